@@ -1,0 +1,34 @@
+# Tests: every tests/**/NAME_test.cpp is one test program, registered with ctest as one test.
+# Windows-only tests (the win32 rule of CMakeLists.txt) run under Wine through the emulator wrapper.
+
+vexilo_sources(test_support_sources ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
+vexilo_library(vexilo_test_support ${test_support_sources})
+if(test_support_sources)
+  target_link_libraries(vexilo_test_support PUBLIC vexilo_core GTest::gmock GTest::gtest)
+else()
+  target_link_libraries(vexilo_test_support INTERFACE vexilo_core GTest::gmock GTest::gtest)
+endif()
+
+vexilo_sources(test_sources ${PROJECT_SOURCE_DIR}/tests/*_test.cpp)
+list(FILTER test_sources EXCLUDE REGEX "/tests/support/")
+foreach(source ${test_sources})
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${source})
+  string(REGEX REPLACE "\\.cpp$" "" name "${rel}")
+  string(REPLACE "/" "_" name "${name}")
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE vexilo_test_support GTest::gtest_main)
+  if(NOT VEXILO_NATIVE)
+    # Test programs are console programs; they still make windows where they need them.
+    target_link_options(${name} PRIVATE -mconsole)
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+endforeach()
+
+# Benchmarks are built but never run by the test command.
+vexilo_sources(bench_sources ${PROJECT_SOURCE_DIR}/bench/*_bench.cpp)
+foreach(source ${bench_sources})
+  get_filename_component(name ${source} NAME_WE)
+  add_executable(${name} EXCLUDE_FROM_ALL ${source})
+  target_link_libraries(${name} PRIVATE vexilo_core)
+endforeach()

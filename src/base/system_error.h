@@ -1,0 +1,22 @@
+#pragma once
+// Errors for failed Windows calls. The cause reads like the system's own message followed by the code,
+// "Access is denied. (os error 5)", below the caller's context.
+
+#include <cstdint>
+#include <string>
+
+#include "src/base/error.h"
+
+namespace vexilo {
+
+// The system's text for a Win32 error code or HRESULT, without trailing line breaks; empty when unknown.
+std::string system_message(std::uint32_t code);
+
+// A Win32 error code (GetLastError) with a context.
+Error win32_error(std::string context, std::uint32_t code);
+// GetLastError() of the calling thread, read at once, with a context.
+Error last_win32_error(std::string context);
+// A failed HRESULT with a context.
+Error hresult_error(std::string context, std::int32_t hr);
+
+} // namespace vexilo
