@@ -23,13 +23,18 @@ std::string system_message(std::uint32_t code)
     return from_wide(text);
 }
 
-Error win32_error(std::string context, std::uint32_t code)
+Error win32_cause(std::uint32_t code)
 {
     std::string cause = system_message(code);
     if (!cause.empty())
         cause += ' ';
     cause += "(os error " + std::to_string(code) + ")";
-    return Error(std::move(cause)).context(std::move(context)).with_code(code);
+    return Error(std::move(cause)).with_code(code);
+}
+
+Error win32_error(std::string context, std::uint32_t code)
+{
+    return win32_cause(code).context(std::move(context));
 }
 
 Error last_win32_error(std::string context) { return win32_error(std::move(context), GetLastError()); }

@@ -1,0 +1,62 @@
+#pragma once
+// Saving the clipboard's contents and putting them back.
+//
+// A ClipboardSnapshot holds every format the clipboard listed that can be saved, in the order
+// EnumClipboardFormats gave them: memory blocks as their bytes, metafiles as deep copies of their own
+// (never the clipboard's handles, which die with the next EmptyClipboard). It also knows whether putting
+// those back would restore everything the clipboard held (format_policy.h). Worker thread; each call
+// opens and closes the clipboard once.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "src/base/error.h"
+#include "src/clipboard/win32/owners.h"
+
+namespace vexilo {
+
+struct SavedMetafilePicture {
+    LONG mapping_mode = 0;
+    LONG x_extent = 0;
+    LONG y_extent = 0;
+    UniqueMetafile metafile;
+};
+
+using SavedFormatContents = std::variant<std::vector<std::byte>, SavedMetafilePicture, UniqueEnhMetafile>;
+
+struct SavedFormat {
+    std::uint32_t format = 0;
+    SavedFormatContents contents;
+};
+
+class ClipboardSnapshot {
+public:
+    ClipboardSnapshot() = default;
+    ClipboardSnapshot(std::vector<SavedFormat> formats, bool keeps_everything)
+        : m_formats(std::move(formats)), m_keeps_everything(keeps_everything)
+    {
+    }
+
+    const std::vector<SavedFormat>& formats() const { return m_formats; }
+    std::vector<SavedFormat> take_formats() && { return std::move(m_formats); }
+    // False when the clipboard held something this snapshot could not keep (too large, private, ...).
+    bool keeps_everything() const { return m_keeps_everything; }
+
+private:
+    std::vector<SavedFormat> m_formats;
+    bool m_keeps_everything = true;
+};
+
+Result<ClipboardSnapshot> snapshot_clipboard();
+
+// Empties the clipboard and sets every saved format again, in order; the system owns what was set.
+Status restore_clipboard(ClipboardSnapshot snapshot);
+
+// A new movable global block holding the bytes.
+Result<UniqueGlobal> alloc_global_copy(std::span<const std::byte> bytes);
+
+} // namespace vexilo
