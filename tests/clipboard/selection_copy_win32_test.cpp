@@ -1,0 +1,509 @@
+// The synthetic copy under Wine: its steps on their own (the keystroke, a busy clipboard, reading, an
+// oversized snapshot), then end to end: an EDIT control on a UI thread of its own holds a selection and
+// the foreground; the capture on the test thread copies it and must leave the clipboard as it found it.
+// All in one program because the clipboard is shared by every process on the desktop.
+
+#include "src/clipboard/selection_copy.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <future>
+#include <map>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "src/clipboard/synthetic_copy_count.h"
+#include "src/clipboard/win32/clipboard_guard.h"
+#include "src/clipboard/win32/clipboard_reading.h"
+#include "src/clipboard/win32/clipboard_snapshot.h"
+#include "src/clipboard/win32/copy_keystroke.h"
+#include "src/clipboard/win32/owners.h"
+
+namespace vexilo {
+namespace {
+
+std::vector<INPUT> recorded_inputs;
+int recorded_input_size = 0;
+UINT inserted_by_fake = 0;
+
+UINT WINAPI recording_send_input(UINT count, LPINPUT inputs, int input_size)
+{
+    recorded_inputs.assign(inputs, inputs + count);
+    recorded_input_size = input_size;
+    return inserted_by_fake;
+}
+
+TEST(CopyKeystroke, SendsCtrlCAsFourKeyInputs)
+{
+    inserted_by_fake = 4;
+    const std::uint64_t copies = load_synthetic_copy_count();
+    const Status sent = send_copy_keystroke(recording_send_input);
+    ASSERT_TRUE(sent.has_value()) << sent.error().to_string();
+    EXPECT_EQ(load_synthetic_copy_count(), copies + 1);
+    EXPECT_EQ(recorded_input_size, static_cast<int>(sizeof(INPUT)));
+    ASSERT_EQ(recorded_inputs.size(), 4u);
+    const WORD keys[] = {VK_CONTROL, 'C', 'C', VK_CONTROL};
+    const DWORD flags[] = {0, 0, KEYEVENTF_KEYUP, KEYEVENTF_KEYUP};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(recorded_inputs[i].type, static_cast<DWORD>(INPUT_KEYBOARD));
+        EXPECT_EQ(recorded_inputs[i].ki.wVk, keys[i]);
+        EXPECT_EQ(recorded_inputs[i].ki.wScan, 0);
+        EXPECT_EQ(recorded_inputs[i].ki.dwFlags, flags[i]);
+        EXPECT_EQ(recorded_inputs[i].ki.time, 0u);
+        EXPECT_EQ(recorded_inputs[i].ki.dwExtraInfo, 0u);
+    }
+}
+
+TEST(CopyKeystroke, ShortSendIsAnErrorAndStillCounted)
+{
+    for (const UINT inserted : {0u, 3u}) {
+        inserted_by_fake = inserted;
+        const std::uint64_t copies = load_synthetic_copy_count();
+        const Status sent = send_copy_keystroke(recording_send_input);
+        ASSERT_FALSE(sent.has_value());
+        EXPECT_EQ(sent.error().to_string(), "SendInput sent " + std::to_string(inserted) + " of 4 inputs");
+        EXPECT_EQ(load_synthetic_copy_count(), copies + 1);
+    }
+}
+
+// Another thread holds the clipboard open with a window of its own, as another application would, until
+// told to let go. (The system refuses a second opener only when its owner window differs.)
+class ClipboardHolder {
+public:
+    ClipboardHolder()
+    {
+        std::promise<bool> opened;
+        auto result = opened.get_future();
+        m_thread = std::thread([this, &opened] {
+            const HWND window = CreateWindowExW(0, L"STATIC", L"holder", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                                GetModuleHandleW(nullptr), nullptr);
+            {
+                const OpenedClipboard open(window);
+                opened.set_value(open.is_open);
+                m_release.get_future().wait();
+            }
+            DestroyWindow(window);
+        });
+        m_opened = result.get();
+    }
+    ~ClipboardHolder()
+    {
+        m_release.set_value();
+        m_thread.join();
+    }
+    bool opened() const { return m_opened; }
+
+private:
+    struct OpenedClipboard {
+        explicit OpenedClipboard(HWND owner) : is_open(owner != nullptr && OpenClipboard(owner)) {}
+        ~OpenedClipboard()
+        {
+            if (is_open)
+                CloseClipboard();
+        }
+        bool is_open;
+    };
+
+    std::promise<void> m_release;
+    std::thread m_thread;
+    bool m_opened = false;
+};
+
+TEST(ClipboardOpening, BusyClipboardGivesThePlatformErrorOfTheLastAttempt)
+{
+    ClipboardHolder holder;
+    ASSERT_TRUE(holder.opened());
+
+    const auto open = open_clipboard_with_retry();
+    ASSERT_FALSE(open.has_value());
+    ASSERT_EQ(open.error().chain().size(), 1u) << open.error().to_string();
+    EXPECT_NE(open.error().message().find("(os error "), std::string::npos) << open.error().to_string();
+    EXPECT_TRUE(open.error().code().has_value());
+
+    // The capture fails at its first step and sends nothing.
+    const std::uint64_t copies = load_synthetic_copy_count();
+    const auto copied = capture_selection_by_copy();
+    ASSERT_FALSE(copied.has_value());
+    EXPECT_EQ(copied.error(), open.error());
+    EXPECT_EQ(load_synthetic_copy_count(), copies);
+}
+
+TEST(ClipboardOpening, GuardClosesTheClipboardForOthers)
+{
+    {
+        auto open = open_clipboard_with_retry();
+        ASSERT_TRUE(open.has_value()) << open.error().to_string();
+    }
+    std::promise<bool> opened;
+    std::thread other([&] { opened.set_value(open_clipboard_with_retry().has_value()); });
+    EXPECT_TRUE(opened.get_future().get());
+    other.join();
+}
+
+TEST(ClipboardReading, TextIsTrimmedAndCutAtTheFirstNul)
+{
+    {
+        auto open = open_clipboard_with_retry();
+        ASSERT_TRUE(open.has_value());
+        ASSERT_TRUE(EmptyClipboard());
+        const std::u16string_view text(u" \r\n line one\tline two \r\n\0hidden\0", 32);
+        auto block = alloc_global_copy(std::as_bytes(std::span(text.data(), text.size())));
+        ASSERT_TRUE(block.has_value());
+        ASSERT_NE(SetClipboardData(CF_UNICODETEXT, block->get()), nullptr);
+        block->release();
+    }
+    const auto text = read_clipboard_text();
+    ASSERT_TRUE(text.has_value()) << text.error().to_string();
+    EXPECT_EQ(*text, CopiedText("line one\tline two"));
+}
+
+TEST(ClipboardSnapshot, OversizedBlockIsLeftOutAndMarksTheSnapshotIncomplete)
+{
+    const UINT large = RegisterClipboardFormatW(L"Vexilo Large Format");
+    {
+        auto open = open_clipboard_with_retry();
+        ASSERT_TRUE(open.has_value());
+        ASSERT_TRUE(EmptyClipboard());
+        auto block = alloc_global_copy(std::vector<std::byte>(8 * 1024 * 1024 + 1));
+        ASSERT_TRUE(block.has_value());
+        ASSERT_NE(SetClipboardData(large, block->get()), nullptr);
+        block->release();
+    }
+    const auto snapshot = snapshot_clipboard();
+    ASSERT_TRUE(snapshot.has_value()) << snapshot.error().to_string();
+    EXPECT_FALSE(snapshot->keeps_everything());
+    EXPECT_TRUE(snapshot->formats().empty());
+}
+
+
+using Bytes = std::vector<std::byte>;
+
+Bytes bytes_of(const void* data, std::size_t size)
+{
+    Bytes out(size);
+    if (size != 0)
+        std::memcpy(out.data(), data, size);
+    return out;
+}
+
+template <typename T>
+Bytes bytes_of(std::basic_string_view<T> text)
+{
+    return bytes_of(text.data(), text.size() * sizeof(T));
+}
+
+// An EDIT control in the foreground, run by a UI thread of its own.
+class ForegroundEdit {
+public:
+    explicit ForegroundEdit(const wchar_t* text)
+    {
+        std::promise<HWND> ready;
+        auto created = ready.get_future();
+        m_thread = std::thread([this, text, &ready] {
+            m_thread_id = GetCurrentThreadId();
+            const HWND edit = CreateWindowExW(0, L"EDIT", text, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400,
+                                              120, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+            if (edit != nullptr) {
+                SetForegroundWindow(edit);
+                SetFocus(edit);
+            }
+            ready.set_value(edit);
+            MSG msg;
+            while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            if (edit != nullptr)
+                DestroyWindow(edit);
+        });
+        m_edit = created.get();
+    }
+    ForegroundEdit(const ForegroundEdit&) = delete;
+    ForegroundEdit& operator=(const ForegroundEdit&) = delete;
+    ~ForegroundEdit()
+    {
+        PostThreadMessageW(m_thread_id, WM_QUIT, 0, 0);
+        m_thread.join();
+    }
+
+    HWND hwnd() const { return m_edit; }
+    void select(int first, int end) const { SendMessageW(m_edit, EM_SETSEL, first, end); }
+
+private:
+    std::thread m_thread;
+    DWORD m_thread_id = 0;
+    HWND m_edit = nullptr;
+};
+
+// Fills the clipboard; each set_* hands one format to the system.
+class ClipboardWriter {
+public:
+    ClipboardWriter() : m_open(open_or_fail()) { EXPECT_TRUE(EmptyClipboard()); }
+
+    void set_bytes(UINT format, const Bytes& bytes)
+    {
+        auto block = alloc_global_copy(bytes);
+        ASSERT_TRUE(block.has_value());
+        ASSERT_NE(SetClipboardData(format, block->get()), nullptr) << "format " << format;
+        block->release();
+    }
+    void set_enhanced_metafile(UniqueEnhMetafile metafile)
+    {
+        ASSERT_NE(SetClipboardData(CF_ENHMETAFILE, metafile.get()), nullptr);
+        metafile.release();
+    }
+
+    void set_metafile_picture(UniqueMetafile metafile)
+    {
+        const METAFILEPICT picture{MM_ANISOTROPIC, 1000, 800, metafile.get()};
+        auto block = alloc_global_copy(std::as_bytes(std::span(&picture, 1)));
+        ASSERT_TRUE(block.has_value());
+        ASSERT_NE(SetClipboardData(CF_METAFILEPICT, block->get()), nullptr);
+        block->release();
+        metafile.release();
+    }
+
+private:
+    static ClipboardGuard open_or_fail()
+    {
+        auto open = open_clipboard_with_retry();
+        if (!open)
+            ADD_FAILURE() << open.error().to_string();
+        return std::move(*open);
+    }
+    ClipboardGuard m_open;
+};
+
+// What the clipboard holds, format by format, in a comparable form: blocks as their bytes, metafiles as
+// their bits, bitmaps by their shape.
+std::map<UINT, Bytes> clipboard_contents()
+{
+    std::map<UINT, Bytes> contents;
+    auto open = open_clipboard_with_retry();
+    if (!open) {
+        ADD_FAILURE() << open.error().to_string();
+        return contents;
+    }
+    for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
+        const HANDLE data = GetClipboardData(format);
+        Bytes& out = contents[format];
+        if (data == nullptr)
+            continue;
+        if (format == CF_ENHMETAFILE) {
+            const auto metafile = static_cast<HENHMETAFILE>(data);
+            out.resize(GetEnhMetaFileBits(metafile, 0, nullptr));
+            GetEnhMetaFileBits(metafile, static_cast<UINT>(out.size()), reinterpret_cast<BYTE*>(out.data()));
+        } else if (format == CF_METAFILEPICT) {
+            GlobalLockView lock(data);
+            const auto* picture = static_cast<const METAFILEPICT*>(lock.data());
+            if (picture == nullptr) {
+                ADD_FAILURE() << "metafile picture cannot be locked";
+                continue;
+            }
+            const LONG header[] = {picture->mm, picture->xExt, picture->yExt};
+            out = bytes_of(header, sizeof header);
+            Bytes bits(GetMetaFileBitsEx(picture->hMF, 0, nullptr));
+            GetMetaFileBitsEx(picture->hMF, static_cast<UINT>(bits.size()), bits.data());
+            out.insert(out.end(), bits.begin(), bits.end());
+        } else if (format == CF_BITMAP) {
+            BITMAP shape{};
+            GetObjectW(data, sizeof shape, &shape);
+            const LONG summary[] = {shape.bmWidth, shape.bmHeight, shape.bmBitsPixel};
+            out = bytes_of(summary, sizeof summary);
+        } else if (format == CF_PALETTE) {
+            const UINT entries = GetPaletteEntries(static_cast<HPALETTE>(data), 0, 0, nullptr);
+            out = bytes_of(&entries, sizeof entries);
+        } else {
+            GlobalLockView lock(data);
+            out = bytes_of(lock.data(), lock.data() ? GlobalSize(data) : 0);
+        }
+    }
+    return contents;
+}
+
+void expect_same_contents(const std::map<UINT, Bytes>& before, const std::map<UINT, Bytes>& after)
+{
+    for (const auto& [format, bytes] : before) {
+        const auto found = after.find(format);
+        if (found == after.end()) {
+            ADD_FAILURE() << "format " << format << " is missing after the capture";
+            continue;
+        }
+        EXPECT_EQ(found->second.size(), bytes.size()) << "format " << format;
+        EXPECT_TRUE(found->second == bytes) << "format " << format << " changed";
+    }
+    for (const auto& [format, bytes] : after)
+        EXPECT_TRUE(before.contains(format)) << "format " << format << " appeared after the capture";
+}
+
+UINT registered(const wchar_t* name) { return RegisterClipboardFormatW(name); }
+
+Bytes numbered_bytes(std::size_t size)
+{
+    Bytes out(size);
+    for (std::size_t i = 0; i < size; ++i)
+        out[i] = static_cast<std::byte>(i * 7 + i / 251);
+    return out;
+}
+
+Bytes small_dib()
+{
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = 4;
+    header.biHeight = 4;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = 4 * 4 * 3;
+    Bytes dib = bytes_of(&header, sizeof header);
+    for (int i = 0; i < 4 * 4 * 3; ++i)
+        dib.push_back(static_cast<std::byte>(i * 5));
+    return dib;
+}
+
+Bytes file_list()
+{
+    DROPFILES header{};
+    header.pFiles = sizeof header;
+    header.fWide = TRUE;
+    Bytes drop = bytes_of(&header, sizeof header);
+    const std::wstring_view files(L"C:\\users\\a.txt\0C:\\users\\b c.txt\0\0", 34);
+    const Bytes names = bytes_of(files);
+    drop.insert(drop.end(), names.begin(), names.end());
+    return drop;
+}
+
+UniqueEnhMetafile small_enhanced_metafile()
+{
+    const HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    MoveToEx(dc, 1, 1, nullptr);
+    LineTo(dc, 40, 30);
+    return UniqueEnhMetafile(CloseEnhMetaFile(dc));
+}
+
+UniqueMetafile small_metafile()
+{
+    const HDC dc = CreateMetaFileW(nullptr);
+    MoveToEx(dc, 2, 3, nullptr);
+    LineTo(dc, 50, 20);
+    return UniqueMetafile(CloseMetaFile(dc));
+}
+
+struct ClipboardCase {
+    const char* name;
+    std::function<void(ClipboardWriter&)> fill;
+};
+
+const std::vector<ClipboardCase>& restored_cases()
+{
+    static const std::vector<ClipboardCase> cases = {
+        {"empty", [](ClipboardWriter&) {}},
+        {"unicode text with an embedded NUL",
+         [](ClipboardWriter& w) { w.set_bytes(CF_UNICODETEXT, bytes_of(std::u16string_view(u"before\0after\0", 13))); }},
+        {"text, HTML and RTF",
+         [](ClipboardWriter& w) {
+             w.set_bytes(CF_UNICODETEXT, bytes_of(std::u16string_view(u"Hello\0", 6)));
+             w.set_bytes(registered(L"HTML Format"),
+                         bytes_of(std::string_view("Version:0.9\r\nStartHTML:-1\r\n<b>Hello</b>")));
+             w.set_bytes(registered(L"Rich Text Format"), bytes_of(std::string_view("{\\rtf1\\ansi {\\b Hello}}")));
+         }},
+        {"a DIB", [](ClipboardWriter& w) { w.set_bytes(CF_DIB, small_dib()); }},
+        {"a file list", [](ClipboardWriter& w) { w.set_bytes(CF_HDROP, file_list()); }},
+        {"a registered custom format",
+         [](ClipboardWriter& w) { w.set_bytes(registered(L"Vexilo Test Format"), numbered_bytes(4096)); }},
+        {"an enhanced metafile", [](ClipboardWriter& w) { w.set_enhanced_metafile(small_enhanced_metafile()); }},
+        {"a metafile picture", [](ClipboardWriter& w) { w.set_metafile_picture(small_metafile()); }},
+        {"a block of exactly 8 MiB",
+         [](ClipboardWriter& w) { w.set_bytes(registered(L"Vexilo Large Format"), numbered_bytes(8 * 1024 * 1024)); }},
+    };
+    return cases;
+}
+
+class SelectionCopy : public ::testing::Test {
+protected:
+    void fill(const ClipboardCase& c)
+    {
+        ClipboardWriter writer;
+        c.fill(writer);
+    }
+};
+
+TEST_F(SelectionCopy, CopiesTheSelectionAndRestoresEachClipboard)
+{
+    ForegroundEdit edit(L"  selected words\r\n and the rest");
+    ASSERT_NE(edit.hwnd(), nullptr);
+    ASSERT_EQ(GetForegroundWindow(), edit.hwnd());
+    for (const auto& c : restored_cases()) {
+        SCOPED_TRACE(c.name);
+        edit.select(0, 18);
+        fill(c);
+        const auto before = clipboard_contents();
+        const std::uint64_t copies = load_synthetic_copy_count();
+
+        const auto copied = capture_selection_by_copy();
+
+        ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
+        EXPECT_EQ(*copied, CopiedText("selected words"));
+        EXPECT_EQ(load_synthetic_copy_count(), copies + 1);
+        expect_same_contents(before, clipboard_contents());
+    }
+}
+
+TEST_F(SelectionCopy, NothingSelectedLeavesTheClipboardUntouched)
+{
+    ForegroundEdit edit(L"nothing selected here");
+    edit.select(3, 3);
+    fill(restored_cases()[2]);
+    const auto before = clipboard_contents();
+    const DWORD sequence = GetClipboardSequenceNumber();
+    const std::uint64_t copies = load_synthetic_copy_count();
+
+    const auto copied = capture_selection_by_copy();
+
+    ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
+    EXPECT_FALSE(copied->has_value());
+    EXPECT_EQ(load_synthetic_copy_count(), copies + 1);
+    EXPECT_EQ(GetClipboardSequenceNumber(), sequence) << "the clipboard was written";
+    expect_same_contents(before, clipboard_contents());
+}
+
+// Contents a snapshot could not put back: the copy is not tried at all.
+TEST_F(SelectionCopy, UnkeepableContentsAreNotCopiedOver)
+{
+    ForegroundEdit edit(L"selected");
+    const std::vector<ClipboardCase> cases = {
+        {"a block of 8 MiB and one byte",
+         [](ClipboardWriter& w) {
+             w.set_bytes(CF_UNICODETEXT, bytes_of(std::u16string_view(u"kept\0", 5)));
+             w.set_bytes(registered(L"Vexilo Large Format"), numbered_bytes(8 * 1024 * 1024 + 1));
+         }},
+        {"a private format", [](ClipboardWriter& w) { w.set_bytes(CF_PRIVATEFIRST, numbered_bytes(16)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit.select(0, 8);
+        fill(c);
+        const auto before = clipboard_contents();
+        const DWORD sequence = GetClipboardSequenceNumber();
+        const std::uint64_t copies = load_synthetic_copy_count();
+
+        const auto copied = capture_selection_by_copy();
+
+        ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
+        EXPECT_FALSE(copied->has_value());
+        EXPECT_EQ(load_synthetic_copy_count(), copies);
+        EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
+        expect_same_contents(before, clipboard_contents());
+    }
+}
+
+} // namespace
+} // namespace vexilo
