@@ -11,20 +11,20 @@
 namespace vexilo {
 
 template <typename Handle, auto Free>
-class UniqueGdiHandle {
+class UniqueOwnedHandle {
 public:
-    UniqueGdiHandle() = default;
-    explicit UniqueGdiHandle(Handle handle) : m_handle(handle) {}
-    UniqueGdiHandle(UniqueGdiHandle&& other) noexcept : m_handle(other.release()) {}
-    UniqueGdiHandle& operator=(UniqueGdiHandle&& other) noexcept
+    UniqueOwnedHandle() = default;
+    explicit UniqueOwnedHandle(Handle handle) : m_handle(handle) {}
+    UniqueOwnedHandle(UniqueOwnedHandle&& other) noexcept : m_handle(other.release()) {}
+    UniqueOwnedHandle& operator=(UniqueOwnedHandle&& other) noexcept
     {
         if (this != &other)
             reset(other.release());
         return *this;
     }
-    UniqueGdiHandle(const UniqueGdiHandle&) = delete;
-    UniqueGdiHandle& operator=(const UniqueGdiHandle&) = delete;
-    ~UniqueGdiHandle() { reset(); }
+    UniqueOwnedHandle(const UniqueOwnedHandle&) = delete;
+    UniqueOwnedHandle& operator=(const UniqueOwnedHandle&) = delete;
+    ~UniqueOwnedHandle() { reset(); }
 
     Handle get() const { return m_handle; }
     explicit operator bool() const { return m_handle != nullptr; }
@@ -47,11 +47,11 @@ inline void delete_enh_metafile(HENHMETAFILE h) { DeleteEnhMetaFile(h); }
 } // namespace detail
 
 // A global memory block from GlobalAlloc.
-using UniqueGlobal = UniqueGdiHandle<HGLOBAL, detail::free_global>;
+using UniqueGlobal = UniqueOwnedHandle<HGLOBAL, detail::free_global>;
 // A Windows metafile (the handle inside a METAFILEPICT).
-using UniqueMetafile = UniqueGdiHandle<HMETAFILE, detail::delete_metafile>;
+using UniqueMetafile = UniqueOwnedHandle<HMETAFILE, detail::delete_metafile>;
 // An enhanced metafile.
-using UniqueEnhMetafile = UniqueGdiHandle<HENHMETAFILE, detail::delete_enh_metafile>;
+using UniqueEnhMetafile = UniqueOwnedHandle<HENHMETAFILE, detail::delete_enh_metafile>;
 
 // A GlobalLock held for one scope; data() is null when the lock failed.
 class GlobalLockView {
