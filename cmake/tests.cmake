@@ -23,6 +23,10 @@ foreach(source ${test_sources})
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  if(source MATCHES "${vexilo_win32_only_regex}")
+    # Windows tests share one desktop: its clipboard, foreground window and input queue.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
+  endif()
 endforeach()
 
 # Benchmarks are built but never run by the test command.
