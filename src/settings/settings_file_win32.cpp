@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <limits>
+#include <optional>
 
 #include "src/base/system_error.h"
 #include "src/base/unique_handle.h"
@@ -60,7 +61,8 @@ public:
 
     FileHandle& file() { return m_file; }
     const std::wstring& path() const { return m_path; }
-    void mark_moved() { m_moved = true; }
+    // The file needs no deleting: it was moved into place, or never created.
+    void dismiss() { m_moved = true; }
 
 private:
     std::wstring m_path;
@@ -76,30 +78,38 @@ Status replace_file_contents(const std::filesystem::path& path, std::string_view
     if (bytes.size() > std::numeric_limits<DWORD>::max())
         return std::unexpected(win32_error(context, ERROR_FILE_TOO_LARGE));
 
+    // A name of its own in the same folder, so that the final move stays on one volume. A leftover of an
+    // earlier process with the same id is never touched: the next number is tried.
     static std::atomic<unsigned> counter{0};
-    TemporaryFile temporary(path.native() + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(++counter) + L".tmp");
-    temporary.file().reset(CreateFileW(temporary.path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!temporary.file()) {
-        const Error error = last_win32_error(context);
-        temporary.mark_moved(); // nothing was created
-        return std::unexpected(error);
+    std::optional<TemporaryFile> temporary;
+    for (int attempt = 0;; ++attempt) {
+        temporary.emplace(path.native() + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                          std::to_wstring(++counter) + L".tmp");
+        temporary->file().reset(CreateFileW(temporary->path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (temporary->file())
+            break;
+        const DWORD code = GetLastError();
+        temporary->dismiss();
+        if (code != ERROR_FILE_EXISTS || attempt == 15)
+            return std::unexpected(win32_error(context, code));
     }
     std::size_t written_total = 0;
     while (written_total < bytes.size()) {
         DWORD written = 0;
-        if (!WriteFile(temporary.file().get(), bytes.data() + written_total,
+        if (!WriteFile(temporary->file().get(), bytes.data() + written_total,
                        static_cast<DWORD>(bytes.size() - written_total), &written, nullptr))
             return std::unexpected(last_win32_error(context));
+        if (written == 0)
+            return std::unexpected(win32_error(context, ERROR_WRITE_FAULT));
         written_total += written;
     }
-    if (!FlushFileBuffers(temporary.file().get()))
+    if (!FlushFileBuffers(temporary->file().get()))
         return std::unexpected(last_win32_error(context));
-    temporary.file().reset();
-    if (!MoveFileExW(temporary.path().c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    temporary->file().reset();
+    if (!MoveFileExW(temporary->path().c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return std::unexpected(last_win32_error(context));
-    temporary.mark_moved();
+    temporary->dismiss();
     return {};
 }
 

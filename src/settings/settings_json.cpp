@@ -121,21 +121,18 @@ std::size_t json_number_length(std::string_view text, std::size_t start)
     return i - start;
 }
 
-// Whether a valid JSON number's magnitude is at least 1 (false for zero).
-bool magnitude_at_least_one(std::string_view number)
+// The decimal exponent of a valid JSON number's first non-zero digit (nothing for zero), saturating far
+// beyond any float's range.
+std::optional<std::int64_t> leading_exponent(std::string_view number)
 {
     std::size_t i = number.starts_with('-') ? 1 : 0;
-    std::int64_t leading_exponent = 0; // decimal exponent of the first non-zero digit
+    std::int64_t exponent = 0;
     bool found = false;
-    std::int64_t integer_digits = 0;
     while (i < number.size() && is_digit(number[i])) {
-        if (!found && number[i] != '0') {
+        if (found)
+            ++exponent;
+        else if (number[i] != '0')
             found = true;
-            leading_exponent = 0;
-        } else if (found) {
-            ++leading_exponent;
-        }
-        ++integer_digits;
         ++i;
     }
     if (i < number.size() && number[i] == '.') {
@@ -145,24 +142,30 @@ bool magnitude_at_least_one(std::string_view number)
             ++position;
             if (!found && number[i] != '0') {
                 found = true;
-                leading_exponent = -position;
+                exponent = -position;
             }
             ++i;
         }
     }
     if (!found)
-        return false;
+        return std::nullopt;
     if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
         ++i;
         const bool negative = i < number.size() && number[i] == '-';
         if (i < number.size() && (number[i] == '+' || number[i] == '-'))
             ++i;
-        std::int64_t exponent = 0;
+        std::int64_t written = 0;
         for (; i < number.size() && is_digit(number[i]); ++i)
-            exponent = std::min<std::int64_t>(exponent * 10 + (number[i] - '0'), 1'000'000'000);
-        leading_exponent += negative ? -exponent : exponent;
+            written = std::min<std::int64_t>(written * 10 + (number[i] - '0'), 1'000'000'000);
+        exponent += negative ? -written : written;
     }
-    return leading_exponent >= 0;
+    return exponent;
+}
+
+bool magnitude_at_least_one(std::string_view number)
+{
+    const std::optional<std::int64_t> exponent = leading_exponent(number);
+    return exponent && *exponent >= 0;
 }
 
 // The 32-bit float nearest to a JSON number's text; beyond the float range it is infinite.
@@ -595,6 +598,40 @@ Status append_value(std::string& out, const AppSettings& settings, const Field& 
         field.member);
 }
 
+// nlohmann fails on numbers beyond the double range, which the reader rules accept. Such numbers are
+// blanked out in the text it reads: "0" and spaces of the same length, so every position stays; the handler
+// converts them from the original text. Numbers far beyond any float are blanked up front; one that still
+// overflows is reported by the parser and blanked before a new pass.
+void blank_number(std::string& text, std::size_t start, std::size_t length)
+{
+    text.replace(start, length, length, ' ');
+    text[start] = '0';
+}
+
+void blank_huge_numbers(std::string& text)
+{
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '-' || is_digit(c)) {
+            const std::size_t length = json_number_length(text, i);
+            if (length == 0)
+                continue;
+            const std::optional<std::int64_t> exponent = leading_exponent(std::string_view(text).substr(i, length));
+            if (exponent && *exponent >= 300)
+                blank_number(text, i, length);
+            i += length - 1;
+        }
+    }
+}
+
 } // namespace
 
 Result<AppSettings> parse_settings_json(std::string_view text, const KeyProtector& protector)
@@ -605,6 +642,7 @@ Result<AppSettings> parse_settings_json(std::string_view text, const KeyProtecto
                           "byte order mark; expected '[', '{', or a literal");
 
     std::string working(text);
+    blank_huge_numbers(working);
     for (;;) {
         const char* cursor = working.data();
         SettingsHandler handler(text, working, cursor, protector);
@@ -618,10 +656,7 @@ Result<AppSettings> parse_settings_json(std::string_view text, const KeyProtecto
         if (ok)
             return handler.take();
         if (const std::optional<Span>& overflow = handler.overflow()) {
-            // Blank the number out (same length, so every position stays) and read again; the handler
-            // converts it from the original text.
-            working.replace(overflow->start, overflow->length, overflow->length, ' ');
-            working[overflow->start] = '0';
+            blank_number(working, overflow->start, overflow->length);
             continue;
         }
         return make_error(handler.error());

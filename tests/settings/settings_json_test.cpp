@@ -64,6 +64,12 @@ TEST(SettingsJson, AcceptedDocuments)
              s.overlay_width = std::numeric_limits<float>::infinity();
              s.accent_bar_height = -std::numeric_limits<float>::infinity();
          }},
+        {"numbers beyond the double range everywhere",
+         R"({"z": [1e999, {"y": -9e99999999999}], "settings_test_text": "\" 1e999", "panel_radius": 5e308})",
+         [](AppSettings& s) {
+             s.settings_test_text = "\" 1e999";
+             s.panel_radius = std::numeric_limits<float>::infinity();
+         }},
         {"float below the float range", R"({"panel_radius": 1e-60, "panel_opacity": -1e-400})",
          [](AppSettings& s) {
              s.panel_radius = 0.0f;
