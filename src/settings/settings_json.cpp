@@ -241,7 +241,7 @@ std::string position_text(std::string_view text, std::size_t end)
 }
 
 // Builds the record from the parser's events. `working` is the text the parser reads: the original text,
-// except for numbers too large for a double, which are blanked out (see parse_settings_json). Number
+// except for numbers too large for a double, which are blanked out (see blank_huge_numbers). Number
 // values are always taken from the original text.
 class SettingsHandler {
 public:
