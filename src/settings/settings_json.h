@@ -1,0 +1,28 @@
+#pragma once
+// The settings file's JSON: reading it into AppSettings and writing AppSettings as the file's text.
+//
+// Reading is strict: one JSON value, an object of known keys (unknown keys are skipped, a key given twice
+// fails) or an array filling the fields in declaration order, each value of its field's type. A failure's
+// message names the line and column ("parse error at line 2, column 6: ..."). Writing gives the exact
+// bytes of the file. Pure functions; any thread.
+
+#include <string>
+#include <string_view>
+
+#include "src/base/error.h"
+#include "src/settings/app_settings.h"
+#include "src/settings/key_protection.h"
+
+namespace vexilo {
+
+// The record the text describes; missing keys keep their defaults. No migration, no blank rule, no clamp.
+// The stored API key is decoded with the protector (decode_stored_key).
+Result<AppSettings> parse_settings_json(std::string_view text, const KeyProtector& protector);
+
+// The whole file: the 36 keys (all but mouse_text_anchor_enabled) pretty-printed with two-space indent,
+// floats in their shortest exact digits, non-ASCII text unescaped, the API key protected, and one line
+// feed after the closing brace. Fails (context "failed to serialize settings") on a float that is not
+// finite, a string that is not UTF-8, or a key that cannot be protected.
+Result<std::string> serialize_settings(const AppSettings& settings, const KeyProtector& protector);
+
+} // namespace vexilo
