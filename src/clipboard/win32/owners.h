@@ -8,50 +8,29 @@
 
 #include <utility>
 
+#include "src/base/unique_handle.h"
+
 namespace vexilo {
 
-template <typename Handle, auto Free>
-class UniqueOwnedHandle {
-public:
-    UniqueOwnedHandle() = default;
-    explicit UniqueOwnedHandle(Handle handle) : m_handle(handle) {}
-    UniqueOwnedHandle(UniqueOwnedHandle&& other) noexcept : m_handle(other.release()) {}
-    UniqueOwnedHandle& operator=(UniqueOwnedHandle&& other) noexcept
-    {
-        if (this != &other)
-            reset(other.release());
-        return *this;
-    }
-    UniqueOwnedHandle(const UniqueOwnedHandle&) = delete;
-    UniqueOwnedHandle& operator=(const UniqueOwnedHandle&) = delete;
-    ~UniqueOwnedHandle() { reset(); }
-
-    Handle get() const { return m_handle; }
-    explicit operator bool() const { return m_handle != nullptr; }
-    Handle release() { return std::exchange(m_handle, nullptr); }
-    void reset(Handle handle = nullptr)
-    {
-        if (m_handle != nullptr)
-            Free(m_handle);
-        m_handle = handle;
-    }
-
-private:
-    Handle m_handle = nullptr;
-};
-
 namespace detail {
+// Traits for handles whose invalid value is null, released by one function.
+template <typename Handle, auto Free>
+struct NullHandleTraits {
+    using value_type = Handle;
+    static Handle invalid() noexcept { return nullptr; }
+    static void close(Handle h) noexcept { Free(h); }
+};
 inline void free_global(HGLOBAL h) { GlobalFree(h); }
 inline void delete_metafile(HMETAFILE h) { DeleteMetaFile(h); }
 inline void delete_enh_metafile(HENHMETAFILE h) { DeleteEnhMetaFile(h); }
 } // namespace detail
 
 // A global memory block from GlobalAlloc.
-using UniqueGlobal = UniqueOwnedHandle<HGLOBAL, detail::free_global>;
+using UniqueGlobal = UniqueHandle<detail::NullHandleTraits<HGLOBAL, detail::free_global>>;
 // A Windows metafile (the handle inside a METAFILEPICT).
-using UniqueMetafile = UniqueOwnedHandle<HMETAFILE, detail::delete_metafile>;
+using UniqueMetafile = UniqueHandle<detail::NullHandleTraits<HMETAFILE, detail::delete_metafile>>;
 // An enhanced metafile.
-using UniqueEnhMetafile = UniqueOwnedHandle<HENHMETAFILE, detail::delete_enh_metafile>;
+using UniqueEnhMetafile = UniqueHandle<detail::NullHandleTraits<HENHMETAFILE, detail::delete_enh_metafile>>;
 
 // A GlobalLock held for one scope; data() is null when the lock failed.
 class GlobalLockView {
