@@ -1,16 +1,10 @@
 #pragma once
-// UniqueHandle: the one owner of an operating-system handle.
+// UniqueHandle<Traits>: the single owner of one operating-system handle.
 //
-// The handle is released exactly once, when the owner is destroyed or reset. The owner moves and never
-// copies. A traits type names the handle type and how to tell a valid one and release it:
-//
-//   struct FileTraits {
-//       using value_type = HANDLE;
-//       static HANDLE invalid() noexcept { return INVALID_HANDLE_VALUE; }
-//       static void close(HANDLE h) noexcept { CloseHandle(h); }
-//   };
-//
-// close() is only called on values that differ from invalid(). Any thread may use an owner it holds.
+// Traits supplies `using Handle = ...;`, `static Handle invalid()` and `static void close(Handle)`.
+// The owner closes a valid handle exactly once when destroyed or reset; it is movable, never copyable.
+// Portable: no system header is needed here, the traits bring their own. Any thread may use an owner it
+// holds; the traits say whether closing is tied to a thread.
 
 #include <utility>
 
@@ -19,16 +13,15 @@ namespace vexilo {
 template <typename Traits>
 class UniqueHandle {
 public:
-    using value_type = typename Traits::value_type;
+    using Handle = typename Traits::Handle;
 
-    UniqueHandle() noexcept = default;
-    explicit UniqueHandle(value_type value) noexcept : m_value(value) {}
+    UniqueHandle() = default;
+    explicit UniqueHandle(Handle handle) : m_handle(handle) {}
     ~UniqueHandle() { reset(); }
 
     UniqueHandle(const UniqueHandle&) = delete;
     UniqueHandle& operator=(const UniqueHandle&) = delete;
-
-    UniqueHandle(UniqueHandle&& other) noexcept : m_value(other.release()) {}
+    UniqueHandle(UniqueHandle&& other) noexcept : m_handle(other.release()) {}
     UniqueHandle& operator=(UniqueHandle&& other) noexcept
     {
         if (this != &other)
@@ -36,22 +29,23 @@ public:
         return *this;
     }
 
-    value_type get() const noexcept { return m_value; }
-    bool valid() const noexcept { return m_value != Traits::invalid(); }
-    explicit operator bool() const noexcept { return valid(); }
+    Handle get() const { return m_handle; }
+    bool valid() const { return m_handle != Traits::invalid(); }
+    explicit operator bool() const { return valid(); }
 
-    // Gives up ownership without releasing.
-    value_type release() noexcept { return std::exchange(m_value, Traits::invalid()); }
+    // Gives up ownership without closing.
+    Handle release() { return std::exchange(m_handle, Traits::invalid()); }
 
-    void reset(value_type value = Traits::invalid()) noexcept
+    // Closes the current handle (if any) and takes the new one.
+    void reset(Handle handle = Traits::invalid())
     {
-        const value_type old = std::exchange(m_value, value);
+        const Handle old = std::exchange(m_handle, handle);
         if (old != Traits::invalid())
             Traits::close(old);
     }
 
 private:
-    value_type m_value = Traits::invalid();
+    Handle m_handle = Traits::invalid();
 };
 
 } // namespace vexilo

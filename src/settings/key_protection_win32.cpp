@@ -15,7 +15,7 @@ namespace vexilo {
 namespace {
 
 struct LocalMemoryTraits {
-    using value_type = BYTE*;
+    using Handle = BYTE*;
     static BYTE* invalid() noexcept { return nullptr; }
     static void close(BYTE* memory) noexcept { LocalFree(memory); }
 };

@@ -16,7 +16,7 @@ namespace vexilo {
 namespace {
 
 struct FileHandleTraits {
-    using value_type = HANDLE;
+    using Handle = HANDLE;
     static HANDLE invalid() noexcept { return INVALID_HANDLE_VALUE; }
     static void close(HANDLE handle) noexcept { CloseHandle(handle); }
 };

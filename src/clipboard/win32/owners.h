@@ -14,9 +14,9 @@ namespace vexilo {
 
 namespace detail {
 // Traits for handles whose invalid value is null, released by one function.
-template <typename Handle, auto Free>
+template <typename H, auto Free>
 struct NullHandleTraits {
-    using value_type = Handle;
+    using Handle = H;
     static Handle invalid() noexcept { return nullptr; }
     static void close(Handle h) noexcept { Free(h); }
 };
