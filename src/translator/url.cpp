@@ -88,7 +88,11 @@ std::string ParsedUrl::display_host() const
 bool ParsedUrl::is_loopback() const
 {
     const std::string name = lower_ascii(host);
-    return name == "localhost" || name == "::1" || name.starts_with("127.");
+    if (name == "localhost" || name == "::1")
+        return true;
+    // A dotted IPv4 address in 127.0.0.0/8, not a name such as "127.example.com".
+    return name.starts_with("127.") &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
 }
 
 Result<ParsedUrl> parse_url(std::string_view url)

@@ -69,7 +69,7 @@ TEST(ParseUrl, KnowsLoopbackHosts)
 {
     for (const char* url : {"http://127.0.0.1:1/", "http://127.5.0.1/", "http://LOCALHOST/", "http://[::1]/"})
         EXPECT_TRUE(parse_url(url)->is_loopback()) << url;
-    for (const char* url : {"http://128.0.0.1/", "https://api.example.com/", "http://localhost.example/"})
+    for (const char* url : {"http://128.0.0.1/", "https://api.example.com/", "http://localhost.example/", "http://127.example.com/"})
         EXPECT_FALSE(parse_url(url)->is_loopback()) << url;
 }
 
