@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -70,6 +71,7 @@ private:
     CannedReply m_default;
     std::vector<RecordedRequest> m_requests;
     std::vector<std::thread> m_connections;
+    std::set<std::uintptr_t> m_open_sockets; // shut down by the destructor so no reader waits for ever
     std::thread m_acceptor;
 };
 

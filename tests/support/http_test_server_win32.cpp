@@ -170,6 +170,11 @@ HttpTestServer::~HttpTestServer()
     m_stopped_cv.notify_all();
     closesocket(static_cast<SOCKET>(m_listener));
     m_acceptor.join();
+    {
+        std::lock_guard lock(m_mutex);
+        for (std::uintptr_t socket : m_open_sockets)
+            shutdown(static_cast<SOCKET>(socket), SD_BOTH);
+    }
     for (std::thread& connection : m_connections)
         connection.join();
 }
@@ -216,6 +221,7 @@ void HttpTestServer::accept_loop()
                 closesocket(client);
             return;
         }
+        m_open_sockets.insert(client);
         m_connections.emplace_back([this, client] { serve(client); });
     }
 }
@@ -245,6 +251,10 @@ void HttpTestServer::serve(std::uintptr_t raw_socket)
         }
     }
     shutdown(socket, SD_SEND);
+    {
+        std::lock_guard lock(m_mutex);
+        m_open_sockets.erase(raw_socket);
+    }
     closesocket(socket);
 }
 

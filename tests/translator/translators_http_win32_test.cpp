@@ -134,6 +134,18 @@ TEST(GoogleOverHttp, ClosedPortFailsToSend)
     EXPECT_TRUE(failed.error().chain()[1].ends_with(")")) << failed.error().to_string();
 }
 
+TEST(GoogleOverHttp, HttpsUrlSpeaksTlsAndFailsAgainstAPlainServer)
+{
+    HttpTestServer server;
+    const std::string https_base = "https://127.0.0.1:" + std::to_string(server.port());
+    Result<GoogleTranslator> google = GoogleTranslator::create(https_base, 1s);
+    ASSERT_TRUE(google);
+    Result<std::string> failed = google->translate("one", "de");
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().message(), "failed to send request to " + host_of(server));
+    EXPECT_EQ(server.request_count(), 0u) << "a plain HTTP request reached the server";
+}
+
 TEST(GoogleOverHttp, FollowsRedirects)
 {
     HttpTestServer target;
