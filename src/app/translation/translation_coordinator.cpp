@@ -1,0 +1,128 @@
+#include "src/app/translation/translation_coordinator.h"
+
+#include <system_error>
+
+namespace vexilo {
+
+std::string request_key(std::string_view text, std::string_view target_code, std::string_view target_name,
+                        std::string_view ai_base_url, std::string_view ai_api_key)
+{
+    std::string key;
+    key.reserve(target_code.size() + target_name.size() + ai_base_url.size() + ai_api_key.size() + text.size() + 4);
+    key += target_code;
+    key += '\n';
+    key += target_name;
+    key += '\n';
+    key += ai_base_url;
+    key += '\n';
+    key += ai_api_key;
+    key += '\n';
+    key += text;
+    return key;
+}
+
+void run_ai_request(AiRequestJob job, const TranslatorFactory& make_translator)
+{
+    AiResultMessage message{job.request_key, std::unexpected(std::string())};
+    Result<Translator> translator = make_translator();
+    if (!translator) {
+        message.result = std::unexpected(translator.error().message());
+    } else {
+        Result<std::string> result =
+            translator->translate(1, job.text, job.target_code, job.target_name, job.ai_base_url, job.ai_api_key);
+        if (result)
+            message.result = std::move(*result);
+        else
+            message.result = std::unexpected(result.error().message());
+    }
+    job.result_sender.send(std::move(message));
+}
+
+TranslationCoordinator::TranslationCoordinator(CoordinatorSeams seams)
+    : m_seams(std::move(seams)), m_result_sender(m_result_receiver.sender())
+{
+}
+
+TranslationOutcome TranslationCoordinator::interim_translation(Translator& translator, std::string_view text,
+                                                               std::string_view target_code)
+{
+    Result<std::string> google = translator.translate(0, text, target_code, {}, {}, {});
+    if (google)
+        return {std::move(*google), false};
+    if (!m_completed_text.empty())
+        return {m_completed_text, false};
+    return {std::string(waiting_for_typing_to_pause), false};
+}
+
+TranslationOutcome TranslationCoordinator::translate(Translator& translator, std::string_view text,
+                                                     std::string_view target_code, std::string_view target_name,
+                                                     std::string_view ai_base_url, std::string_view ai_api_key,
+                                                     const std::function<void()>& on_debounce_started,
+                                                     const std::function<void()>& on_ai_request_started)
+{
+    std::string key = request_key(text, target_code, target_name, ai_base_url, ai_api_key);
+    const auto now = m_seams.now();
+
+    if (key != m_current_key) {
+        m_current_key = key;
+        m_debounce_deadline = now + ai_debounce_delay;
+        if (on_debounce_started)
+            on_debounce_started();
+    }
+
+    for (AiResultMessage& message : m_result_receiver.try_receive_all()) {
+        m_in_flight_keys.erase(message.request_key);
+        if (message.request_key != m_current_key)
+            continue;
+        if (!message.result) {
+            m_debounce_deadline = now + ai_debounce_delay;
+        } else {
+            m_completed_key = std::move(message.request_key);
+            m_completed_text = std::move(*message.result);
+            m_debounce_deadline.reset();
+        }
+    }
+
+    if (m_completed_key == key && !m_completed_text.empty())
+        return {m_completed_text, true};
+    if (m_debounce_deadline && now < *m_debounce_deadline)
+        return interim_translation(translator, text, target_code);
+
+    if (!m_in_flight_keys.contains(key)) {
+        m_in_flight_keys.insert(key);
+        if (on_ai_request_started)
+            on_ai_request_started();
+        AiRequestJob job{m_result_sender,         std::string(text),       std::string(target_code),
+                         std::string(target_name), std::string(ai_base_url), std::string(ai_api_key),
+                         key};
+        try {
+            m_seams.start_thread([job = std::move(job), make = m_seams.make_translator]() mutable {
+                run_ai_request(std::move(job), make);
+            });
+        } catch (const std::system_error&) {
+            // No thread now: release the key so the request is tried again after the debounce delay.
+            m_in_flight_keys.erase(key);
+            m_debounce_deadline = now + ai_debounce_delay;
+        }
+    }
+    return interim_translation(translator, text, target_code);
+}
+
+Result<TranslationOutcome> translate_text(Translator& translator, TranslationCoordinator& coordinator,
+                                          std::int32_t provider_index, std::string_view text,
+                                          std::string_view target_code, std::string_view target_name,
+                                          std::string_view ai_base_url, std::string_view ai_api_key,
+                                          const std::function<void()>& on_debounce_started,
+                                          const std::function<void()>& on_ai_request_started)
+{
+    if (is_ai_provider(provider_index))
+        return coordinator.translate(translator, text, target_code, target_name, ai_base_url, ai_api_key,
+                                     on_debounce_started, on_ai_request_started);
+    Result<std::string> result =
+        translator.translate(provider_index, text, target_code, target_name, ai_base_url, ai_api_key);
+    if (!result)
+        return std::unexpected(std::move(result.error()));
+    return TranslationOutcome{std::move(*result), false};
+}
+
+} // namespace vexilo

@@ -1,0 +1,105 @@
+#pragma once
+// The worker's single entry to translation.
+//
+// Google: translates at once. AI: answers at once with an interim Google result, waits until the request
+// key has stayed the same for 100 ms, then runs the AI request on a detached thread of its own and hands
+// its result out on a later call. The coordinator and the worker's Translator belong to the worker thread;
+// request threads share only the result channel with it. A call never waits for the AI endpoint.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "src/app/translation/result_channel.h"
+#include "src/base/error.h"
+#include "src/translator/translator.h"
+
+namespace vexilo {
+
+inline constexpr std::chrono::milliseconds ai_debounce_delay{100};
+inline constexpr std::string_view waiting_for_typing_to_pause = "Waiting for typing to pause...";
+
+struct TranslationOutcome {
+    std::string text;
+    // True only for a completed AI translation of exactly the current request.
+    bool from_ai = false;
+
+    bool operator==(const TranslationOutcome&) const = default;
+};
+
+struct AiRequestJob {
+    ResultSender result_sender;
+    std::string text;
+    std::string target_code;
+    std::string target_name;
+    std::string ai_base_url;
+    std::string ai_api_key;
+    std::string request_key;
+};
+
+using TranslatorFactory = std::function<Result<Translator>()>;
+
+// What the coordinator needs of the world, replaceable in tests.
+struct CoordinatorSeams {
+    std::function<std::chrono::steady_clock::time_point()> now;
+    // Runs the body on a new detached thread; throws std::system_error when no thread can be started.
+    std::function<void(std::function<void()>)> start_thread;
+    // Builds the fresh Translator of one request thread.
+    TranslatorFactory make_translator;
+};
+
+// The steady clock, detached std::threads and Translator::create (Windows only).
+CoordinatorSeams system_coordinator_seams();
+
+// The target code, target name, AI base URL, AI API key and text, joined by line feeds.
+std::string request_key(std::string_view text, std::string_view target_code, std::string_view target_name,
+                        std::string_view ai_base_url, std::string_view ai_api_key);
+
+// The body of one request thread: a fresh Translator, one AI translation, one message back.
+void run_ai_request(AiRequestJob job, const TranslatorFactory& make_translator);
+
+class TranslationCoordinator {
+public:
+    // With system_coordinator_seams() (Windows only).
+    TranslationCoordinator();
+    explicit TranslationCoordinator(CoordinatorSeams seams);
+
+    // Never fails. on_debounce_started runs when the key changes, on_ai_request_started when a request
+    // thread is started; both synchronously, on the calling thread.
+    TranslationOutcome translate(Translator& translator, std::string_view text, std::string_view target_code,
+                                 std::string_view target_name, std::string_view ai_base_url,
+                                 std::string_view ai_api_key, const std::function<void()>& on_debounce_started,
+                                 const std::function<void()>& on_ai_request_started);
+
+    // The Google translation of the text; on failure the last AI translation or "Waiting for typing to
+    // pause...". Never from_ai.
+    TranslationOutcome interim_translation(Translator& translator, std::string_view text,
+                                           std::string_view target_code);
+
+    std::size_t in_flight_count() const { return m_in_flight_keys.size(); }
+
+private:
+    CoordinatorSeams m_seams;
+    ResultReceiver m_result_receiver;
+    ResultSender m_result_sender;
+    std::string m_current_key;
+    std::string m_completed_key;
+    std::string m_completed_text;
+    std::optional<std::chrono::steady_clock::time_point> m_debounce_deadline;
+    std::set<std::string> m_in_flight_keys;
+};
+
+// Provider 1 goes through the coordinator and never fails; every other provider translates at once with
+// the Translator (Google), returns its error unchanged and calls neither callback.
+Result<TranslationOutcome> translate_text(Translator& translator, TranslationCoordinator& coordinator,
+                                          std::int32_t provider_index, std::string_view text,
+                                          std::string_view target_code, std::string_view target_name,
+                                          std::string_view ai_base_url, std::string_view ai_api_key,
+                                          const std::function<void()>& on_debounce_started,
+                                          const std::function<void()>& on_ai_request_started);
+
+} // namespace vexilo

@@ -1,0 +1,48 @@
+#include "src/translator/google_translator.h"
+
+#include "src/base/utf.h"
+#include "src/translator/answers.h"
+#include "src/translator/url.h"
+
+namespace vexilo {
+
+GoogleTranslator::GoogleTranslator(std::unique_ptr<HttpClient> client, std::string base_url)
+    : m_http_client(std::move(client)), m_base_url(std::move(base_url))
+{
+    while (!m_base_url.empty() && m_base_url.back() == '/')
+        m_base_url.pop_back();
+}
+
+std::string GoogleTranslator::request_url(std::string_view trimmed_text, std::string_view target_code) const
+{
+    return m_base_url + "/translate_a/single?" +
+           form_url_query({{"client", "gtx"}, {"sl", "auto"}, {"tl", target_code}, {"dt", "t"}, {"q", trimmed_text}});
+}
+
+Result<std::string> GoogleTranslator::translate(std::string_view text, std::string_view target_code)
+{
+    const std::string_view trimmed = trim_unicode_whitespace(text);
+    if (trimmed.empty())
+        return std::string(waiting_for_text);
+    if (trimmed == m_last_text && target_code == m_last_target_code)
+        return m_last_result;
+
+    HttpRequest request;
+    request.method = "GET";
+    request.url = request_url(trimmed, target_code);
+    Result<std::string> body = m_http_client->send(request);
+    if (!body)
+        return std::unexpected(std::move(body.error()));
+    Result<std::optional<std::string>> parsed = parse_google_answer(*body);
+    if (!parsed)
+        return std::unexpected(std::move(parsed.error()).context("failed to read the answer from " +
+                                                                 display_host_of(request.url) + " as JSON"));
+
+    std::string result = parsed->has_value() ? std::move(**parsed) : std::string(trimmed);
+    m_last_text = std::string(trimmed);
+    m_last_target_code = std::string(target_code);
+    m_last_result = result;
+    return result;
+}
+
+} // namespace vexilo

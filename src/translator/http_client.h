@@ -1,0 +1,59 @@
+#pragma once
+// A small blocking HTTP client for the translators.
+//
+// Guarantees: status 400..599 is an error, otherwise the body is read whole. Errors read like
+// "failed to send request to HOST: <system message> (os error N)"; they name the host (and a non-default
+// port) only, never the path, the query or a header value. The system implementation (WinHTTP) verifies
+// TLS certificates, uses the system's proxy settings except for loopback hosts and bounds each request by
+// the time-out. A client is used by one thread at a time; different clients may run on different threads.
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "src/base/error.h"
+
+namespace vexilo {
+
+struct HttpHeader {
+    std::string name;
+    std::string value;
+};
+
+struct HttpRequest {
+    std::string method = "GET";
+    std::string url;
+    std::vector<HttpHeader> headers;
+    std::string body;
+};
+
+enum class FollowRedirects { No, Yes };
+
+struct HttpClientOptions {
+    std::chrono::milliseconds timeout{4000};
+    std::string user_agent = "Vexilo/0.1";
+    // With No a 3xx answer is an error naming its status, so nothing (a bearer key above all) is ever
+    // carried to the host a redirect points at.
+    FollowRedirects follow_redirects = FollowRedirects::Yes;
+};
+
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    // Sends the request and returns the whole body of a successful answer.
+    virtual Result<std::string> send(const HttpRequest& request) = 0;
+};
+
+// The system's client (WinHTTP). Defined on Windows only.
+Result<std::unique_ptr<HttpClient>> make_system_http_client(const HttpClientOptions& options);
+
+// "429 Too Many Requests": the code and the standard reason phrase (the code alone when it has none).
+// The server's own reason text is never used, so nothing it sends ends up in an error.
+std::string http_status_text(int status);
+
+// The error for a status the client refuses (4xx, 5xx, and 3xx when redirects are not followed).
+Error http_status_error(const std::string& display_host, int status);
+
+} // namespace vexilo

@@ -1,0 +1,261 @@
+// The coordinator's scenarios, run as tables on a fake clock with request threads that run only when a
+// step says so. The back ends are scripted HTTP clients: Google answers "g:" and the text, the AI
+// "ai:" and the text.
+
+#include "src/app/translation/translation_coordinator.h"
+
+#include <deque>
+#include <system_error>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/fake_http_client.h"
+
+namespace vexilo {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeHttp;
+
+struct Step {
+    int at_ms = 0;
+    const char* text = "hello";
+    const char* key = "k";
+    const char* base = "http://ai/v1";
+    int run_jobs = 0;          // request threads to run, oldest first, before the call, with this step's flags
+    bool google_ok = true;
+    bool ai_ok = true;
+    bool threads_ok = true;
+    bool factory_ok = true;
+    const char* expect_text = "";
+    bool expect_ai = false;
+    int debounces = 0;         // callback 1 calls so far
+    int requests = 0;          // callback 2 calls so far
+    int in_flight = -1;        // in-flight keys after the call, when not -1
+};
+
+struct Scenario {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+// The text after the last "&q=" of a Google URL (the steps use plain words, so nothing is encoded).
+std::string google_query_text(const HttpRequest& request) { return request.url.substr(request.url.rfind("&q=") + 3); }
+
+// The user message's content in a chat body.
+std::string chat_user_text(const HttpRequest& request)
+{
+    const std::string marker = R"({"content":")";
+    const std::size_t start = request.body.rfind(marker) + marker.size();
+    return request.body.substr(start, request.body.find('"', start) - start);
+}
+
+class World {
+public:
+    World()
+    {
+        google_http->set_answer([this](const HttpRequest& r) -> Result<std::string> {
+            if (!google_ok)
+                return make_error("failed to send request to g");
+            return R"([[["g:)" + google_query_text(r) + R"("]]])";
+        });
+        ai_http->set_answer([this](const HttpRequest& r) -> Result<std::string> {
+            if (!ai_ok)
+                return make_error("failed to get an answer from ai");
+            return R"({"choices":[{"message":{"content":"ai:)" + chat_user_text(r) + R"("}}]})";
+        });
+    }
+
+    Translator make_translator() { return Translator(GoogleTranslator(google_http->client(), "https://g"), AiTranslator(ai_http->client())); }
+
+    CoordinatorSeams seams()
+    {
+        CoordinatorSeams seams;
+        seams.now = [this] { return start + now_ms; };
+        seams.start_thread = [this](std::function<void()> body) {
+            if (!threads_ok)
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            pending.push_back(std::move(body));
+        };
+        seams.make_translator = [this]() -> Result<Translator> {
+            if (!factory_ok)
+                return make_error("failed to build the HTTP client");
+            return make_translator();
+        };
+        return seams;
+    }
+
+    void run_jobs(int count)
+    {
+        for (int i = 0; i < count && !pending.empty(); ++i) {
+            std::function<void()> job = std::move(pending.front());
+            pending.pop_front();
+            job();
+        }
+    }
+
+    std::shared_ptr<FakeHttp> google_http = FakeHttp::make();
+    std::shared_ptr<FakeHttp> ai_http = FakeHttp::make();
+    const std::chrono::steady_clock::time_point start{std::chrono::hours(1)};
+    std::chrono::milliseconds now_ms{0};
+    bool google_ok = true;
+    bool ai_ok = true;
+    bool threads_ok = true;
+    bool factory_ok = true;
+    std::deque<std::function<void()>> pending;
+};
+
+const char* const waiting = "Waiting for typing to pause...";
+
+const Scenario scenarios[] = {
+    {"steady text: debounce, one request, then the AI text",
+     {{.at_ms = 0, .expect_text = "g:hello", .debounces = 1, .requests = 0},
+      {.at_ms = 50, .expect_text = "g:hello", .debounces = 1, .requests = 0},
+      {.at_ms = 99, .expect_text = "g:hello", .debounces = 1, .requests = 0},
+      {.at_ms = 100, .expect_text = "g:hello", .debounces = 1, .requests = 1, .in_flight = 1},
+      {.at_ms = 180, .expect_text = "g:hello", .debounces = 1, .requests = 1},
+      {.at_ms = 260, .run_jobs = 1, .expect_text = "ai:hello", .expect_ai = true, .debounces = 1, .requests = 1, .in_flight = 0},
+      {.at_ms = 900, .expect_text = "ai:hello", .expect_ai = true, .debounces = 1, .requests = 1}}},
+    {"new text while a request runs: the old answer is dropped",
+     {{.at_ms = 0, .text = "one", .expect_text = "g:one", .debounces = 1},
+      {.at_ms = 100, .text = "one", .expect_text = "g:one", .debounces = 1, .requests = 1},
+      {.at_ms = 120, .text = "two", .expect_text = "g:two", .debounces = 2, .requests = 1},
+      {.at_ms = 219, .text = "two", .expect_text = "g:two", .debounces = 2, .requests = 1},
+      {.at_ms = 220, .text = "two", .expect_text = "g:two", .debounces = 2, .requests = 2, .in_flight = 2},
+      {.at_ms = 230, .text = "two", .run_jobs = 1, .expect_text = "g:two", .debounces = 2, .requests = 2, .in_flight = 1},
+      {.at_ms = 240, .text = "two", .run_jobs = 1, .expect_text = "ai:two", .expect_ai = true, .debounces = 2, .requests = 2, .in_flight = 0}}},
+    {"back to the last completed text: its AI text at once",
+     {{.at_ms = 0, .text = "one", .expect_text = "g:one", .debounces = 1},
+      {.at_ms = 100, .text = "one", .expect_text = "g:one", .debounces = 1, .requests = 1},
+      {.at_ms = 110, .text = "one", .run_jobs = 1, .expect_text = "ai:one", .expect_ai = true, .debounces = 1, .requests = 1},
+      {.at_ms = 120, .text = "two", .expect_text = "g:two", .debounces = 2, .requests = 1},
+      {.at_ms = 130, .text = "one", .expect_text = "ai:one", .expect_ai = true, .debounces = 3, .requests = 1},
+      {.at_ms = 400, .text = "one", .expect_text = "ai:one", .expect_ai = true, .debounces = 3, .requests = 1}}},
+    {"failing AI: a new request 100 ms after each failure, interim meanwhile",
+     {{.at_ms = 0, .ai_ok = false, .expect_text = "g:hello", .debounces = 1},
+      {.at_ms = 100, .ai_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 1},
+      {.at_ms = 150, .run_jobs = 1, .ai_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 1, .in_flight = 0},
+      {.at_ms = 249, .ai_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 1},
+      {.at_ms = 250, .ai_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 2},
+      {.at_ms = 300, .run_jobs = 1, .ai_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 2},
+      {.at_ms = 400, .ai_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 3}}},
+    {"Google failing too: waiting text until an AI text exists, then that text",
+     {{.at_ms = 0, .text = "one", .google_ok = false, .expect_text = waiting, .debounces = 1},
+      {.at_ms = 100, .text = "one", .google_ok = false, .expect_text = waiting, .debounces = 1, .requests = 1},
+      {.at_ms = 110, .text = "one", .run_jobs = 1, .google_ok = false, .ai_ok = false, .expect_text = waiting, .debounces = 1, .requests = 1},
+      {.at_ms = 210, .text = "one", .google_ok = false, .expect_text = waiting, .debounces = 1, .requests = 2},
+      {.at_ms = 220, .text = "one", .run_jobs = 1, .google_ok = false, .expect_text = "ai:one", .expect_ai = true, .debounces = 1, .requests = 2},
+      {.at_ms = 230, .text = "two", .google_ok = false, .expect_text = "ai:one", .expect_ai = false, .debounces = 2, .requests = 2}}},
+    {"another API key or base URL is a new request key",
+     {{.at_ms = 0, .key = "k1", .expect_text = "g:hello", .debounces = 1},
+      {.at_ms = 100, .key = "k1", .expect_text = "g:hello", .debounces = 1, .requests = 1},
+      {.at_ms = 110, .key = "k1", .run_jobs = 1, .expect_text = "ai:hello", .expect_ai = true, .debounces = 1, .requests = 1},
+      {.at_ms = 120, .key = "k2", .expect_text = "g:hello", .debounces = 2, .requests = 1},
+      {.at_ms = 220, .key = "k2", .expect_text = "g:hello", .debounces = 2, .requests = 2},
+      {.at_ms = 230, .key = "k2", .base = "http://ai2/v1", .expect_text = "g:hello", .debounces = 3, .requests = 2},
+      {.at_ms = 330, .key = "k2", .base = "http://ai2/v1", .expect_text = "g:hello", .debounces = 3, .requests = 3}}},
+    {"a thread that cannot start frees its key and is tried again 100 ms later",
+     {{.at_ms = 0, .expect_text = "g:hello", .debounces = 1},
+      {.at_ms = 100, .threads_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 1, .in_flight = 0},
+      {.at_ms = 150, .expect_text = "g:hello", .debounces = 1, .requests = 1, .in_flight = 0},
+      {.at_ms = 200, .expect_text = "g:hello", .debounces = 1, .requests = 2, .in_flight = 1},
+      {.at_ms = 210, .run_jobs = 1, .expect_text = "ai:hello", .expect_ai = true, .debounces = 1, .requests = 2}}},
+    {"a translator that cannot be built counts as a failed request",
+     {{.at_ms = 0, .expect_text = "g:hello", .debounces = 1},
+      {.at_ms = 100, .expect_text = "g:hello", .debounces = 1, .requests = 1},
+      {.at_ms = 110, .run_jobs = 1, .factory_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 1, .in_flight = 0},
+      {.at_ms = 210, .expect_text = "g:hello", .debounces = 1, .requests = 2},
+      {.at_ms = 220, .run_jobs = 1, .expect_text = "ai:hello", .expect_ai = true, .debounces = 1, .requests = 2}}},
+};
+
+TEST(TranslationCoordinator, Scenarios)
+{
+    for (const Scenario& scenario : scenarios) {
+        SCOPED_TRACE(scenario.name);
+        World world;
+        TranslationCoordinator coordinator(world.seams());
+        Translator worker_translator = world.make_translator();
+        int debounces = 0;
+        int requests = 0;
+        for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
+            const Step& step = scenario.steps[i];
+            SCOPED_TRACE("step " + std::to_string(i) + " at " + std::to_string(step.at_ms) + " ms");
+            world.google_ok = step.google_ok;
+            world.ai_ok = step.ai_ok;
+            world.threads_ok = step.threads_ok;
+            world.factory_ok = step.factory_ok;
+            world.run_jobs(step.run_jobs);
+            world.now_ms = std::chrono::milliseconds(step.at_ms);
+
+            Result<TranslationOutcome> outcome = translate_text(
+                worker_translator, coordinator, 1, step.text, "de", "German", step.base, step.key,
+                [&] { ++debounces; }, [&] { ++requests; });
+            ASSERT_TRUE(outcome);
+            EXPECT_EQ(outcome->text, step.expect_text);
+            EXPECT_EQ(outcome->from_ai, step.expect_ai);
+            EXPECT_EQ(debounces, step.debounces);
+            EXPECT_EQ(requests, step.requests);
+            if (step.in_flight >= 0) {
+                EXPECT_EQ(coordinator.in_flight_count(), static_cast<std::size_t>(step.in_flight));
+            }
+        }
+    }
+}
+
+TEST(TranslationCoordinator, InterimGoogleResultIsCachedAcrossCalls)
+{
+    World world;
+    TranslationCoordinator coordinator(world.seams());
+    Translator translator = world.make_translator();
+    for (int ms : {0, 20, 40, 60, 80}) {
+        world.now_ms = std::chrono::milliseconds(ms);
+        EXPECT_EQ(coordinator.translate(translator, "hello", "de", "German", "http://ai/v1", "k", {}, {}).text, "g:hello");
+    }
+    EXPECT_EQ(world.google_http->request_count(), 1u);
+}
+
+TEST(TranslationCoordinator, RequestKeyJoinsTheInputsByLineFeeds)
+{
+    EXPECT_EQ(request_key("text", "de", "German", "http://ai/v1", "k"), "de\nGerman\nhttp://ai/v1\nk\ntext");
+}
+
+TEST(TranslationCoordinator, ResultSentAfterTheCoordinatorIsGoneIsDropped)
+{
+    World world;
+    {
+        TranslationCoordinator coordinator(world.seams());
+        Translator translator = world.make_translator();
+        coordinator.translate(translator, "hello", "de", "German", "http://ai/v1", "k", {}, {});
+        world.now_ms = 100ms;
+        coordinator.translate(translator, "hello", "de", "German", "http://ai/v1", "k", {}, {});
+    }
+    ASSERT_EQ(world.pending.size(), 1u);
+    world.run_jobs(1);
+    EXPECT_EQ(world.ai_http->request_count(), 1u);
+}
+
+TEST(TranslateText, GoogleProviderTranslatesAtOnceAndReturnsErrors)
+{
+    World world;
+    TranslationCoordinator coordinator(world.seams());
+    Translator translator = world.make_translator();
+    int callbacks = 0;
+    const auto count = [&] { ++callbacks; };
+
+    Result<TranslationOutcome> ok = translate_text(translator, coordinator, 0, "hello", "de", "German", "", "", count, count);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(*ok, (TranslationOutcome{"g:hello", false}));
+
+    world.google_ok = false;
+    for (std::int32_t provider : {0, 2, -1}) {
+        Result<TranslationOutcome> failed =
+            translate_text(translator, coordinator, provider, "other", "de", "German", "", "", count, count);
+        ASSERT_FALSE(failed);
+        EXPECT_EQ(failed.error().to_string(), "failed to send request to g");
+    }
+    EXPECT_EQ(callbacks, 0);
+    EXPECT_TRUE(world.pending.empty());
+}
+
+} // namespace
+} // namespace vexilo
