@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "src/app/appearance/panel_fonts.h"
+#include "src/app/appearance/target_languages.h"
+#include "src/app/appearance/themes.h"
 #include "src/base/utf.h"
 
 #ifndef VEXILO_DEFAULT_AI_BASE_URL
@@ -60,14 +63,12 @@ AppSettings AppSettings::normalized() const
     out.overlay_panel_height = round_then_clamp(overlay_panel_height, 44.0f, 220.0f);
     out.accent_bar_height = clamp_float(accent_bar_height, 1.0f, 8.0f);
     out.translated_font_size = clamp_float(translated_font_size, 10.0f, 36.0f);
-    out.target_language_index = std::clamp(target_language_index, 0, 7);
+    out.target_language_index = clamp_target_language_index(target_language_index);
     out.translation_provider_index = translation_provider_index == 1 ? 1 : 0;
-    out.theme_index = std::clamp(theme_index, 0, 16);
-    if (out.theme_index == 11) // 11 is no theme; it shows as 10
-        out.theme_index = 10;
+    out.theme_index = normalize_theme_index(theme_index);
     out.panel_opacity = clamp_float(panel_opacity, 0.0f, 1.0f);
     out.panel_radius = clamp_float(panel_radius, 0.0f, 24.0f);
-    out.overlay_font_index = std::clamp(overlay_font_index, 0, 3);
+    out.overlay_font_index = clamp_overlay_font_index(overlay_font_index);
     return out;
 }
 
