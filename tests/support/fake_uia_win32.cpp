@@ -88,6 +88,17 @@ HRESULT FakeTextRange::GetBoundingRectangles(SAFEARRAY** rectangles) noexcept
     *rectangles = nullptr;
     if (FAILED(document->bounding_result))
         return document->bounding_result;
+    if (document->bounding_objects) {
+        SAFEARRAY* array = SafeArrayCreateVector(VT_UNKNOWN, 0, static_cast<ULONG>(*document->bounding_objects));
+        if (!array)
+            return E_OUTOFMEMORY;
+        for (LONG i = 0; i < *document->bounding_objects; ++i) {
+            ComPtr<FakeTreeWalker> object = FakeTreeWalker::make();
+            SafeArrayPutElement(array, &i, static_cast<IUnknown*>(object.get())); // adds its own reference
+        }
+        *rectangles = array;
+        return S_OK;
+    }
     if (!document->bounding_values)
         return S_OK;
     const std::vector<double>& values = *document->bounding_values;

@@ -61,6 +61,9 @@ struct FakeDocument {
     // Values returned by GetBoundingRectangles (groups of left, top, width, height); absent gives a null array.
     std::optional<std::vector<double>> bounding_values;
     HRESULT bounding_result = S_OK;
+    // Instead of values: an array of this many fake COM objects, which only SafeArrayDestroy releases,
+    // so that fake_uia_live_objects() shows whether the reader destroyed the array.
+    std::optional<int> bounding_objects;
     HRESULT get_text_result = S_OK;
     HRESULT clone_result = S_OK;
     std::vector<int> get_text_max_lengths;

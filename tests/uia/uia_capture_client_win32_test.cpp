@@ -538,6 +538,29 @@ INSTANTIATE_TEST_SUITE_P(
                       BoundsCase{"TrailingPartialGroupIgnored", {0, 0, 0, 0, 7, 7, 7}, std::nullopt}),
     [](const ::testing::TestParamInfo<BoundsCase>& info) { return std::string(info.param.name); });
 
+TEST_F(UiaClientTest, BoundingArrayIsDestroyedOnEveryPath)
+{
+    auto field = element_of(uia::EditControlTypeId);
+    auto pattern = text_over(field, u"some text");
+    field->offers_text_pattern2 = true;
+    automation->focused = field;
+    const long before = fake_uia_live_objects();
+    {
+        pattern->caret_document->document->bounding_objects = 3;
+        SAFEARRAY* probe = nullptr;
+        ASSERT_EQ(pattern->caret_document->GetBoundingRectangles(&probe), S_OK);
+        EXPECT_EQ(fake_uia_live_objects(), before + 3) << "the array holds the objects";
+        SafeArrayDestroy(probe);
+        ASSERT_EQ(fake_uia_live_objects(), before);
+    }
+    for (const int count : {3, 8}) {
+        pattern->caret_document->document->bounding_objects = count;
+        // The array's elements hold no usable rectangle: too few values, or values that round to nothing.
+        EXPECT_EQ(anchor_of(client->caret_anchor()), std::nullopt) << count;
+        EXPECT_EQ(fake_uia_live_objects(), before) << "the array of " << count << " was not destroyed";
+    }
+}
+
 TEST_F(UiaClientTest, CaretAnchorOfWebDocumentNeedsAnActiveCaret)
 {
     auto page = element_of(uia::DocumentControlTypeId);

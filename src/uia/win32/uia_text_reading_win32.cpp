@@ -249,8 +249,11 @@ Result<std::optional<ScreenRect>> rect_from_bounding_array(SAFEARRAY* array)
     void* data = nullptr;
     if (const HRESULT hr = SafeArrayAccessData(array, &data); FAILED(hr))
         return platform_error(hr);
-    const std::optional<ScreenRect> rect = rect_from_bounding_values(
-        std::span<const double>(static_cast<const double*>(data), static_cast<std::size_t>(count)));
+    // A descriptor without data holds no rectangle.
+    const std::optional<ScreenRect> rect =
+        data ? rect_from_bounding_values(
+                   std::span<const double>(static_cast<const double*>(data), static_cast<std::size_t>(count)))
+             : std::nullopt;
     if (const HRESULT hr = SafeArrayUnaccessData(array); FAILED(hr))
         return platform_error(hr);
     return rect;
