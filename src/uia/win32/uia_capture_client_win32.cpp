@@ -2,8 +2,6 @@
 
 #include <objbase.h>
 
-#include <vector>
-
 #include "src/base/system_error.h"
 #include "src/base/utf.h"
 #include "src/text_capture/capture_text_rules.h"
@@ -37,7 +35,7 @@ public:
         m_current = current;
         return current;
     }
-    // Prepares the parent of the element just visited; false when there is none to be had.
+    // Prepares the parent of the element just visited; the walk ends when there is none to be had.
     void step_up()
     {
         m_next = nullptr;
@@ -62,6 +60,7 @@ struct PointStart {
     ComPtr<uia::IUIAutomationTreeWalker> walker;
 };
 
+// The title of the foreground window; absent without a window or a title.
 std::optional<std::string> foreground_title(HWND window)
 {
     if (!window)

@@ -28,7 +28,8 @@ enum class ElementString { FrameworkId, ClassName };
 // The property trimmed and lowercased; absent when the read fails or nothing is left.
 std::optional<std::string> element_string_lower(IUIAutomationElement* element, ElementString which);
 
-// The element's pattern as `Interface`; null when the element has no such pattern.
+// The element's pattern as `Interface`; null when the element has no such pattern: the call failed, or
+// it succeeded without an object, which is how UI Automation answers for an unsupported pattern.
 template <typename Interface>
 Result<ComPtr<Interface>> element_pattern(IUIAutomationElement* element, PATTERNID pattern, REFIID iid)
 {
