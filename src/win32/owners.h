@@ -1,5 +1,6 @@
 #pragma once
-// Owners of the Win32 handles this program creates: windows, icons, window device contexts and hooks.
+// Owners of the Win32 handles this program creates: kernel handles, windows, icons, window device contexts
+// and hooks.
 // Each releases its handle once, when destroyed, and ignores the result of the release. A window must be
 // destroyed on the thread that created it, so a UniqueWindow stays on that thread.
 
@@ -10,6 +11,15 @@
 #include "src/base/unique_handle.h"
 
 namespace vexilo {
+
+// Kernel objects closed with CloseHandle (processes, threads, events). Null is the invalid value here;
+// wrap INVALID_HANDLE_VALUE results (files) only after checking them.
+struct KernelHandleTraits {
+    using Handle = HANDLE;
+    static Handle invalid() { return nullptr; }
+    static void close(Handle handle) { CloseHandle(handle); }
+};
+using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
 
 struct WindowTraits {
     using Handle = HWND;
