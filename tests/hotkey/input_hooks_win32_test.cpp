@@ -18,13 +18,16 @@ class InputHooks : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        s_lock = new testing::ForegroundLock;
         start_input_hooks();
-        s_window = new UniqueWindow(testing::make_test_window(L"hook target", 300, 300, 400, 300));
+        s_window = new UniqueWindow(testing::make_test_window(L"hook target", 1300, 40, 400, 300));
     }
     static void TearDownTestSuite()
     {
         delete s_window;
         s_window = nullptr;
+        delete s_lock;
+        s_lock = nullptr;
     }
     void SetUp() override
     {
@@ -40,8 +43,10 @@ protected:
         return run_unix_shell("xdotool windowfocus --sync " + id + " key --delay 20 " + keys);
     }
 
+    static testing::ForegroundLock* s_lock;
     static UniqueWindow* s_window;
 };
+testing::ForegroundLock* InputHooks::s_lock = nullptr;
 UniqueWindow* InputHooks::s_window = nullptr;
 
 void send_mouse(DWORD flags, int x = 0, int y = 0)
@@ -74,15 +79,15 @@ std::uint64_t click_sequence()
 TEST_F(InputHooks, InjectedLeftPressIsRecordedWithItsPoint)
 {
     const std::uint64_t before = click_sequence();
-    send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 420, 380);
+    send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 1420, 180);
     send_mouse(MOUSEEVENTF_LEFTDOWN);
     send_mouse(MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(pump_until([&] { return click_sequence() > before; })) << "mouse hook never saw the press";
     const auto click = load_last_click();
     ASSERT_TRUE(click);
     EXPECT_EQ(click->sequence, before + 1);
-    EXPECT_EQ(click->x, 420);
-    EXPECT_EQ(click->y, 380);
+    EXPECT_EQ(click->x, 1420);
+    EXPECT_EQ(click->y, 180);
 }
 
 TEST_F(InputHooks, RightPressAndMovesAreNotClicks)
@@ -95,7 +100,7 @@ TEST_F(InputHooks, RightPressAndMovesAreNotClicks)
     const std::uint64_t before = click_sequence();
     send_mouse(MOUSEEVENTF_RIGHTDOWN);
     send_mouse(MOUSEEVENTF_RIGHTUP);
-    send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 500, 400);
+    send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 1500, 200);
     pump_messages(300ms);
     EXPECT_EQ(click_sequence(), before);
 }

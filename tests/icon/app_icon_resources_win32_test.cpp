@@ -88,7 +88,7 @@ TEST(AppImage, IsTheEmbeddedSquarePng)
 
 TEST(AppIcon, SetAsTheWindowsBigAndSmallIcon)
 {
-    UniqueWindow window = testing::make_test_window(L"icon", 100, 100, 200, 200);
+    UniqueWindow window = testing::make_test_window(L"icon", 1300, 600, 200, 200);
     ASSERT_TRUE(window);
     const Status result = set_window_icon(window.get());
     ASSERT_TRUE(result) << result.error().to_string();

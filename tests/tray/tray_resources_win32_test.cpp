@@ -116,6 +116,8 @@ TEST(TrayIcon, ReleaseDeletesTheIconAndDestroysTheWindow)
 
 TEST(TrayIcon, RealClickOnTheIconRunsTheAction)
 {
+    // The pointer is shared with the other test programs' windows.
+    testing::ForegroundLock lock;
     int clicks = 0;
     auto tray = TrayIcon::make("Vexilo", [&] { ++clicks; });
     ASSERT_TRUE(tray);

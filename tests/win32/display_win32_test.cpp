@@ -59,20 +59,28 @@ TEST(Monitors, WorkAreaOfAMonitorHandle)
 
 class WindowStyling : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_window = new UniqueWindow(make_test_window(L"styling", 300, 200, 400, 300)); }
+    static void SetUpTestSuite()
+    {
+        s_lock = new testing::ForegroundLock;
+        s_window = new UniqueWindow(make_test_window(L"styling", 700, 40, 400, 300));
+    }
     static void TearDownTestSuite()
     {
         delete s_window;
         s_window = nullptr;
+        delete s_lock;
+        s_lock = nullptr;
     }
     void SetUp() override
     {
         ASSERT_TRUE(s_window && *s_window);
         m_window = s_window->get();
     }
+    static testing::ForegroundLock* s_lock;
     static UniqueWindow* s_window;
     HWND m_window = nullptr;
 };
+testing::ForegroundLock* WindowStyling::s_lock = nullptr;
 UniqueWindow* WindowStyling::s_window = nullptr;
 
 TEST_F(WindowStyling, DiagnosticsDescribeTheWindowsMonitor)
@@ -121,7 +129,7 @@ TEST_F(WindowStyling, OperationsWithoutAWindowDoNothing)
 
 TEST_F(WindowStyling, ToolWindowOfAVisibleWindowStaysVisibleWithoutFocus)
 {
-    UniqueWindow other = make_test_window(L"focus keeper", 800, 200, 200, 200);
+    UniqueWindow other = make_test_window(L"focus keeper", 700, 600, 200, 200);
     ShowWindow(m_window, SW_SHOWNA);
     SetForegroundWindow(other.get());
     pump_messages();
@@ -160,7 +168,7 @@ TEST_F(WindowStyling, FailedToolWindowIsAnError)
 
 TEST_F(WindowStyling, BringToFrontRestoresAndActivates)
 {
-    UniqueWindow other = make_test_window(L"other", 800, 200, 200, 200);
+    UniqueWindow other = make_test_window(L"other", 1000, 600, 200, 200);
     ShowWindow(m_window, SW_MINIMIZE);
     pump_messages();
     ASSERT_TRUE(IsIconic(m_window));

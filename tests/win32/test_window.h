@@ -108,3 +108,30 @@ inline unsigned long x11_window_of(HWND window)
 }
 
 } // namespace vexilo::testing
+
+namespace vexilo::testing {
+
+// Test programs run in parallel on one desktop and each wants the foreground window (and the X focus)
+// for itself: suites that depend on it hold this lock, a mutex named across the Wine prefix, from their
+// set-up to their tear-down. An owner that died leaves the mutex abandoned, which still acquires it.
+class ForegroundLock {
+public:
+    ForegroundLock() : m_mutex(CreateMutexW(nullptr, FALSE, L"Local\\VexiloForegroundTestLock"))
+    {
+        if (m_mutex)
+            m_owned = WaitForSingleObject(m_mutex.get(), 120000) != WAIT_TIMEOUT;
+    }
+    ~ForegroundLock()
+    {
+        if (m_owned)
+            ReleaseMutex(m_mutex.get());
+    }
+    ForegroundLock(const ForegroundLock&) = delete;
+    ForegroundLock& operator=(const ForegroundLock&) = delete;
+
+private:
+    UniqueKernelHandle m_mutex;
+    bool m_owned = false;
+};
+
+} // namespace vexilo::testing

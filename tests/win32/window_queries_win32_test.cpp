@@ -48,12 +48,15 @@ class WindowQueries : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_window = new UniqueWindow(make_test_window(L"Vexilo queries \u00e9t\u00e9", 200, 150, 600, 400));
+        s_lock = new testing::ForegroundLock;
+        s_window = new UniqueWindow(make_test_window(L"Vexilo queries \u00e9t\u00e9", 20, 40, 600, 400));
     }
     static void TearDownTestSuite()
     {
         delete s_window;
         s_window = nullptr;
+        delete s_lock;
+        s_lock = nullptr;
     }
     void SetUp() override
     {
@@ -64,9 +67,11 @@ protected:
         pump_messages();
         ASSERT_EQ(GetForegroundWindow(), m_window);
     }
+    static testing::ForegroundLock* s_lock;
     static UniqueWindow* s_window;
     HWND m_window = nullptr;
 };
+testing::ForegroundLock* WindowQueries::s_lock = nullptr;
 UniqueWindow* WindowQueries::s_window = nullptr;
 
 TEST_F(WindowQueries, ForegroundWindowAndItsRect)
@@ -142,7 +147,7 @@ TEST_F(WindowQueries, HungWindowIsNoClientArea)
     std::atomic<HWND> hung{nullptr};
     std::atomic<bool> release{false};
     std::thread owner([&] {
-        UniqueWindow window = make_test_window(L"hung", 900, 150, 300, 300);
+        UniqueWindow window = make_test_window(L"hung", 20, 600, 300, 300);
         hung = window.get();
         // Stops answering messages until released.
         while (!release)
@@ -172,7 +177,7 @@ TEST_F(WindowQueries, ScrollbarBandOfARealClientArea)
 
 TEST_F(WindowQueries, NarrowClientAreaHasNoBand)
 {
-    UniqueWindow narrow = make_test_window(L"narrow", 900, 150, 50, 300, WS_POPUP);
+    UniqueWindow narrow = make_test_window(L"narrow", 400, 600, 50, 300, WS_POPUP);
     const ScreenRect client = client_on_screen(narrow.get());
     for (int x = client.left; x < client.right; x += 7)
         EXPECT_FALSE(is_on_scrollbar_band(x, client.bottom - 2)) << x;
