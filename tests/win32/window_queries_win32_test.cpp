@@ -249,5 +249,22 @@ TEST_F(WindowQueries, ControlKeysTypeNothing)
     }
 }
 
+TEST_F(WindowQueries, DeadKeyTypesNothing)
+{
+    // Wine takes characters from the X keyboard map, not from the layout handle: switch the display to
+    // US-International, where the apostrophe key is a dead acute accent, and back afterwards.
+    ASSERT_TRUE(testing::run_unix_shell("setxkbmap -layout us -variant intl"));
+    pump_messages(std::chrono::milliseconds(500));
+    const auto dead = typed_text_for_key(VK_OEM_7);
+    const auto letter = typed_text_for_key('E');
+    testing::run_unix_shell("setxkbmap -layout us");
+    pump_messages(std::chrono::milliseconds(300));
+    ASSERT_TRUE(dead);
+    EXPECT_EQ(*dead, std::nullopt) << dead->value_or("");
+    ASSERT_TRUE(letter);
+    // Letters still type in that layout (whether the accent combines with them is the layout's affair).
+    EXPECT_TRUE(letter->has_value());
+}
+
 } // namespace
 } // namespace vexilo
