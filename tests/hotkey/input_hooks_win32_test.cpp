@@ -1,0 +1,159 @@
+#include "src/hotkey/input_hooks_win32.h"
+
+#include <gtest/gtest.h>
+
+#include "src/hotkey/input_counters.h"
+#include "tests/win32/test_window.h"
+
+namespace vexilo {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::pump_messages;
+using testing::pump_until;
+using testing::run_unix_shell;
+
+// The hooks are global to the desktop and live as long as this process: one start, one window.
+class InputHooks : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_lock = new testing::ForegroundLock;
+        start_input_hooks();
+        s_window = new UniqueWindow(testing::make_test_window(L"hook target", 1300, 40, 400, 300));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_window;
+        s_window = nullptr;
+        delete s_lock;
+        s_lock = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_window && *s_window);
+        SetForegroundWindow(s_window->get());
+        pump_messages();
+    }
+
+    // Real key events through the X server (XTEST), which the hook sees as not injected.
+    static bool xdotool_keys(const std::string& keys)
+    {
+        const std::string id = std::to_string(testing::x11_window_of(s_window->get()));
+        return run_unix_shell("xdotool windowfocus --sync " + id + " key --delay 20 " + keys);
+    }
+
+    static testing::ForegroundLock* s_lock;
+    static UniqueWindow* s_window;
+};
+testing::ForegroundLock* InputHooks::s_lock = nullptr;
+UniqueWindow* InputHooks::s_window = nullptr;
+
+void send_mouse(DWORD flags, int x = 0, int y = 0)
+{
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    if (flags & MOUSEEVENTF_ABSOLUTE) {
+        input.mi.dx = (x * 65535) / (GetSystemMetrics(SM_CXSCREEN) - 1);
+        input.mi.dy = (y * 65535) / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    }
+    SendInput(1, &input, sizeof input);
+}
+
+void send_key(WORD key, bool up)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &input, sizeof input);
+}
+
+std::uint64_t click_sequence()
+{
+    const auto click = load_last_click();
+    return click ? click->sequence : 0;
+}
+
+TEST_F(InputHooks, InjectedLeftPressIsRecordedWithItsPoint)
+{
+    const std::uint64_t before = click_sequence();
+    send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 1420, 180);
+    send_mouse(MOUSEEVENTF_LEFTDOWN);
+    send_mouse(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(pump_until([&] { return click_sequence() > before; })) << "mouse hook never saw the press";
+    const auto click = load_last_click();
+    ASSERT_TRUE(click);
+    EXPECT_EQ(click->sequence, before + 1);
+    EXPECT_EQ(click->x, 1420);
+    EXPECT_EQ(click->y, 180);
+}
+
+TEST_F(InputHooks, RightPressAndMovesAreNotClicks)
+{
+    // A left press first makes sure the hook is installed.
+    const std::uint64_t start = click_sequence();
+    send_mouse(MOUSEEVENTF_LEFTDOWN);
+    send_mouse(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(pump_until([&] { return click_sequence() > start; }));
+    const std::uint64_t before = click_sequence();
+    send_mouse(MOUSEEVENTF_RIGHTDOWN);
+    send_mouse(MOUSEEVENTF_RIGHTUP);
+    send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 1500, 200);
+    pump_messages(300ms);
+    EXPECT_EQ(click_sequence(), before);
+}
+
+TEST_F(InputHooks, RealKeysCountAndInjectedKeysAreIgnored)
+{
+    const std::uint64_t start = load_typed_key_count();
+    ASSERT_TRUE(xdotool_keys("a"));
+    ASSERT_TRUE(pump_until([&] { return load_typed_key_count() > start; })) << "no real key reached the hook";
+
+    const std::uint64_t before = load_typed_key_count();
+    for (int i = 0; i < 3; ++i) {
+        send_key('B', false);
+        send_key('B', true);
+    }
+    // A real key after the injected ones: once it is counted, the injected ones have passed the hook.
+    ASSERT_TRUE(xdotool_keys("c"));
+    ASSERT_TRUE(pump_until([&] { return load_typed_key_count() > before; }));
+    pump_messages(200ms);
+    EXPECT_EQ(load_typed_key_count(), before + 1);
+}
+
+TEST_F(InputHooks, InjectedShiftTapsAreIgnored)
+{
+    const std::uint64_t taps = load_shift_tap_total();
+    const std::uint64_t triples = load_triple_shift_count();
+    for (int i = 0; i < 3; ++i) {
+        send_key(VK_SHIFT, false);
+        send_key(VK_SHIFT, true);
+    }
+    pump_messages(800ms);
+    EXPECT_EQ(load_triple_shift_count(), triples);
+    EXPECT_EQ(load_shift_tap_total(), taps);
+}
+
+TEST_F(InputHooks, RealTripleShiftTapIsOneTriple)
+{
+    const std::uint64_t taps = load_shift_tap_total();
+    const std::uint64_t triples = load_triple_shift_count();
+    ASSERT_TRUE(xdotool_keys("shift shift shift"));
+    ASSERT_TRUE(pump_until([&] { return load_triple_shift_count() > triples; }))
+        << "taps: " << load_shift_tap_total() - taps;
+    EXPECT_EQ(load_triple_shift_count(), triples + 1);
+    EXPECT_EQ(load_shift_tap_total(), taps);
+}
+
+TEST_F(InputHooks, RealSingleShiftTapIsReportedAfterTheSequenceEnds)
+{
+    const std::uint64_t taps = load_shift_tap_total();
+    ASSERT_TRUE(xdotool_keys("shift"));
+    ASSERT_TRUE(pump_until([&] { return load_shift_tap_total() > taps; }));
+    EXPECT_EQ(load_shift_tap_total(), taps + 1);
+}
+
+} // namespace
+} // namespace vexilo

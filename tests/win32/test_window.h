@@ -1,0 +1,137 @@
+#pragma once
+// Real top-level windows for the Win32 tests, and a message pump. UI thread of the test only.
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "src/win32/owners.h"
+
+namespace vexilo::testing {
+
+inline LRESULT CALLBACK test_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+inline const wchar_t* test_window_class()
+{
+    static const wchar_t* name = [] {
+        WNDCLASSW window_class{};
+        window_class.lpfnWndProc = test_window_proc;
+        window_class.hInstance = GetModuleHandleW(nullptr);
+        window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        window_class.lpszClassName = L"VexiloTestWindow";
+        RegisterClassW(&window_class);
+        return L"VexiloTestWindow";
+    }();
+    return name;
+}
+
+// Pumps this thread's messages for about the given time.
+inline void pump_messages(std::chrono::milliseconds duration = std::chrono::milliseconds(50))
+{
+    const auto end = std::chrono::steady_clock::now() + duration;
+    do {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < end);
+}
+
+// Pumps until the condition holds or the time is up; returns the condition.
+inline bool pump_until(const std::function<bool()>& condition,
+                       std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        pump_messages(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// A window with the given client size at (x, y), shown and brought to the foreground.
+inline UniqueWindow make_test_window(const wchar_t* title, int x, int y, int client_width, int client_height,
+                                     DWORD style = WS_OVERLAPPEDWINDOW)
+{
+    RECT frame{0, 0, client_width, client_height};
+    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    UniqueWindow window(CreateWindowExW(0, test_window_class(), title, style, x, y, frame.right - frame.left,
+                                        frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                        nullptr));
+    if (window) {
+        ShowWindow(window.get(), SW_SHOW);
+        SetForegroundWindow(window.get());
+        pump_messages();
+    }
+    return window;
+}
+
+} // namespace vexilo::testing
+
+namespace vexilo::testing {
+
+// Runs a Linux shell command (xdotool and the like) from inside Wine and waits for it where Wine lets
+// the caller wait; callers still poll for the effect.
+inline bool run_unix_shell(const std::string& command)
+{
+    std::wstring line = L"cmd.exe /c start /wait /unix /bin/sh -c \"";
+    for (const char c : command)
+        line += static_cast<wchar_t>(c);
+    line += L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                        &process))
+        return false;
+    UniqueKernelHandle process_handle(process.hProcess);
+    UniqueKernelHandle thread_handle(process.hThread);
+    WaitForSingleObject(process_handle.get(), 10000);
+    return true;
+}
+
+// The X11 window behind a Wine window, for xdotool.
+inline unsigned long x11_window_of(HWND window)
+{
+    return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(GetPropW(window, L"__wine_x11_whole_window")));
+}
+
+} // namespace vexilo::testing
+
+namespace vexilo::testing {
+
+// Test programs run in parallel on one desktop and each wants the foreground window (and the X focus)
+// for itself: suites that depend on it hold this lock, a mutex named across the Wine prefix, from their
+// set-up to their tear-down. An owner that died leaves the mutex abandoned, which still acquires it.
+class ForegroundLock {
+public:
+    ForegroundLock() : m_mutex(CreateMutexW(nullptr, FALSE, L"Local\\VexiloForegroundTestLock"))
+    {
+        if (m_mutex)
+            m_owned = WaitForSingleObject(m_mutex.get(), 120000) != WAIT_TIMEOUT;
+    }
+    ~ForegroundLock()
+    {
+        if (m_owned)
+            ReleaseMutex(m_mutex.get());
+    }
+    ForegroundLock(const ForegroundLock&) = delete;
+    ForegroundLock& operator=(const ForegroundLock&) = delete;
+
+private:
+    UniqueKernelHandle m_mutex;
+    bool m_owned = false;
+};
+
+} // namespace vexilo::testing

@@ -1,0 +1,270 @@
+#include "src/win32/window_queries.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "tests/win32/test_window.h"
+
+namespace vexilo {
+namespace {
+
+using testing::make_test_window;
+using testing::pump_messages;
+
+ScreenRect client_on_screen(HWND window)
+{
+    const auto rect = client_rect_on_screen(window);
+    EXPECT_TRUE(rect.has_value());
+    return rect.value_or(ScreenRect{});
+}
+
+void send_key(WORD key, bool up)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &input, sizeof input);
+}
+
+// Answers the hit test with HTVSCROLL on the right half of its client area.
+LRESULT CALLBACK half_scroll_bar_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_NCHITTEST) {
+        POINT point{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+        ScreenToClient(window, &point);
+        RECT client{};
+        GetClientRect(window, &client);
+        if (point.x >= client.right / 2)
+            return HTVSCROLL;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+// One window for the suite: creating and destroying windows is slow without a window manager.
+class WindowQueries : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_lock = new testing::ForegroundLock;
+        s_window = new UniqueWindow(make_test_window(L"Vexilo queries \u00e9t\u00e9", 20, 40, 600, 400));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_window;
+        s_window = nullptr;
+        delete s_lock;
+        s_lock = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_window && *s_window);
+        m_window = s_window->get();
+        SetWindowTextW(m_window, L"Vexilo queries \u00e9t\u00e9");
+        SetForegroundWindow(m_window);
+        pump_messages();
+        ASSERT_EQ(GetForegroundWindow(), m_window);
+    }
+    static testing::ForegroundLock* s_lock;
+    static UniqueWindow* s_window;
+    HWND m_window = nullptr;
+};
+testing::ForegroundLock* WindowQueries::s_lock = nullptr;
+UniqueWindow* WindowQueries::s_window = nullptr;
+
+TEST_F(WindowQueries, ForegroundWindowAndItsRect)
+{
+    EXPECT_EQ(foreground_window(), m_window);
+    RECT native{};
+    GetWindowRect(m_window, &native);
+    const auto rect = foreground_window_rect();
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(*rect, ScreenRect::make(native.left, native.top, native.right, native.bottom));
+    EXPECT_EQ(window_rect(m_window), rect);
+}
+
+TEST_F(WindowQueries, WindowRectOfADestroyedWindowIsAbsent)
+{
+    HWND stale = CreateWindowExW(0, testing::test_window_class(), L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(stale);
+    DestroyWindow(stale);
+    EXPECT_EQ(window_rect(stale), std::nullopt);
+}
+
+TEST_F(WindowQueries, TitleIsDecodedAndAnEmptyTitleIsAbsent)
+{
+    EXPECT_EQ(foreground_window_title(), "Vexilo queries \xc3\xa9t\xc3\xa9");
+    SetWindowTextW(m_window, L"");
+    EXPECT_EQ(foreground_window_title(), std::nullopt);
+}
+
+TEST_F(WindowQueries, CaretOfTheForegroundThreadInScreenCoordinates)
+{
+    {
+        const auto none = caret_rect();
+        ASSERT_TRUE(none);
+        EXPECT_EQ(*none, std::nullopt) << "no caret yet";
+    }
+    ASSERT_TRUE(CreateCaret(m_window, nullptr, 2, 20));
+    ASSERT_TRUE(SetCaretPos(30, 40));
+    const ScreenRect client = client_on_screen(m_window);
+    const auto caret = caret_rect();
+    ASSERT_TRUE(caret);
+    EXPECT_EQ(*caret, ScreenRect::make(client.left + 30, client.top + 40, client.left + 32, client.top + 60));
+    DestroyCaret();
+    const auto gone = caret_rect();
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(*gone, std::nullopt);
+}
+
+TEST_F(WindowQueries, CursorPositionFollowsSetCursorPos)
+{
+    ASSERT_TRUE(SetCursorPos(321, 234));
+    EXPECT_EQ(cursor_position(), (ScreenPoint{321, 234}));
+}
+
+TEST_F(WindowQueries, ClientAreaHitTestAsksTheWindow)
+{
+    const ScreenRect client = client_on_screen(m_window);
+    EXPECT_TRUE(is_client_area_at(client.left + 100, client.top + 100));
+    SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(half_scroll_bar_proc));
+    EXPECT_TRUE(is_client_area_at(client.left + 100, client.top + 100));
+    EXPECT_FALSE(is_client_area_at(client.right - 100, client.top + 100));
+    SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(testing::test_window_proc));
+}
+
+TEST_F(WindowQueries, NoClientAreaOutsideEveryWindow)
+{
+    // No window lies this far outside the virtual screen.
+    EXPECT_FALSE(is_client_area_at(-30000, -30000));
+}
+
+TEST_F(WindowQueries, HungWindowIsNoClientArea)
+{
+    std::atomic<HWND> hung{nullptr};
+    std::atomic<bool> release{false};
+    std::thread owner([&] {
+        UniqueWindow window = make_test_window(L"hung", 20, 600, 300, 300);
+        hung = window.get();
+        // Stops answering messages until released.
+        while (!release)
+            Sleep(10);
+    });
+    while (!hung)
+        Sleep(10);
+    const ScreenRect client = client_on_screen(hung);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(is_client_area_at(client.left + 50, client.top + 50));
+    // Not a timing test: only that the call came back at all instead of waiting for the owner.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    release = true;
+    owner.join();
+}
+
+TEST_F(WindowQueries, ScrollbarBandOfARealClientArea)
+{
+    const ScreenRect client = client_on_screen(m_window);
+    const int band = (GetSystemMetrics(SM_CXVSCROLL) > 0 ? GetSystemMetrics(SM_CXVSCROLL) : 16) + 8;
+    EXPECT_TRUE(is_on_scrollbar_band(client.right - 1, client.top + 100));
+    EXPECT_TRUE(is_on_scrollbar_band(client.right - band, client.top + 100));
+    EXPECT_FALSE(is_on_scrollbar_band(client.right - band - 1, client.top + 100));
+    EXPECT_TRUE(is_on_scrollbar_band(client.left + 100, client.bottom - 1));
+    EXPECT_FALSE(is_on_scrollbar_band(client.left + 100, client.top + 100));
+}
+
+TEST_F(WindowQueries, NarrowClientAreaHasNoBand)
+{
+    UniqueWindow narrow = make_test_window(L"narrow", 400, 600, 50, 300, WS_POPUP);
+    const ScreenRect client = client_on_screen(narrow.get());
+    for (int x = client.left; x < client.right; x += 7)
+        EXPECT_FALSE(is_on_scrollbar_band(x, client.bottom - 2)) << x;
+}
+
+TEST_F(WindowQueries, KeyStateFollowsSyntheticInput)
+{
+    send_key(VK_F8, false);
+    pump_messages();
+    EXPECT_TRUE(key_down(VK_F8));
+    EXPECT_TRUE(key_state_bits(VK_F8).down);
+    send_key(VK_F8, true);
+    pump_messages();
+    EXPECT_FALSE(key_down(VK_F8));
+    EXPECT_FALSE(left_button_down());
+}
+
+TEST_F(WindowQueries, TypedTextOfLettersAndDigits)
+{
+    const auto a = typed_text_for_key('A');
+    ASSERT_TRUE(a) << a.error().to_string();
+    EXPECT_EQ(*a, "a");
+    EXPECT_EQ(typed_text_for_key('7').value_or(std::nullopt), "7");
+}
+
+TEST_F(WindowQueries, TypedTextWithSystemWideShift)
+{
+    send_key(VK_SHIFT, false);
+    pump_messages();
+    const auto shifted = typed_text_for_key('A');
+    send_key(VK_SHIFT, true);
+    pump_messages();
+    ASSERT_TRUE(shifted);
+    EXPECT_EQ(*shifted, "A");
+}
+
+TEST_F(WindowQueries, ThreadOnlyShiftIsReplacedBySystemState)
+{
+    BYTE keys[256]{};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    const auto text = typed_text_for_key('A');
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "a");
+}
+
+TEST_F(WindowQueries, TypedTextWithCapsLock)
+{
+    BYTE keys[256]{};
+    GetKeyboardState(keys);
+    keys[VK_CAPITAL] = 0x01;
+    SetKeyboardState(keys);
+    const auto text = typed_text_for_key('A');
+    keys[VK_CAPITAL] = 0;
+    SetKeyboardState(keys);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "A");
+}
+
+TEST_F(WindowQueries, ControlKeysTypeNothing)
+{
+    for (const WORD key : {WORD(VK_RETURN), WORD(VK_TAB), WORD(VK_BACK), WORD(VK_ESCAPE), WORD(VK_F5)}) {
+        const auto text = typed_text_for_key(key);
+        ASSERT_TRUE(text) << key;
+        EXPECT_EQ(*text, std::nullopt) << key;
+    }
+}
+
+TEST_F(WindowQueries, DeadKeyTypesNothing)
+{
+    // Wine takes characters from the X keyboard map, not from the layout handle: switch the display to
+    // US-International, where the apostrophe key is a dead acute accent, and back afterwards.
+    ASSERT_TRUE(testing::run_unix_shell("setxkbmap -layout us -variant intl"));
+    pump_messages(std::chrono::milliseconds(500));
+    const auto dead = typed_text_for_key(VK_OEM_7);
+    const auto letter = typed_text_for_key('E');
+    testing::run_unix_shell("setxkbmap -layout us");
+    pump_messages(std::chrono::milliseconds(300));
+    ASSERT_TRUE(dead);
+    EXPECT_EQ(*dead, std::nullopt) << dead->value_or("");
+    ASSERT_TRUE(letter);
+    // Letters still type in that layout (whether the accent combines with them is the layout's affair).
+    EXPECT_TRUE(letter->has_value());
+}
+
+} // namespace
+} // namespace vexilo
