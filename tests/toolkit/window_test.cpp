@@ -351,6 +351,20 @@ TEST_F(WindowTest, SizeFollowsLayoutConstraintsWithTheScaleFactor)
     EXPECT_FLOAT_EQ(adapter->properties().horizontal.max, 400);
 }
 
+TEST_F(WindowTest, WindowItemPropertiesReachTheAdapterWhenTheyChange)
+{
+    scene->window.title.set("First");
+    turn();
+    EXPECT_EQ(adapter->properties().title, "First");
+    scene->window.title.set("Second");
+    scene->window.always_on_top.set(true);
+    turn();
+    EXPECT_EQ(adapter->properties().title, "Second");
+    EXPECT_TRUE(adapter->properties().always_on_top);
+    EXPECT_TRUE(window().show());
+    EXPECT_TRUE(adapter->visible());
+}
+
 TEST_F(WindowTest, ChangeTrackersRunWhileMinimised)
 {
     window().set_minimized(true);

@@ -48,7 +48,10 @@ void DependencyNode::clear_sources()
 
 void DependencyNode::add_source(const DependencySource* source)
 {
-    if (std::find(m_sources.begin(), m_sources.end(), source) != m_sources.end())
+    // Cheap de-duplication of repeated reads: a render pass reads thousands of properties, so no search.
+    // A duplicate link that slips through is harmless: both sides hold it once more and drop it together.
+    if ((!m_sources.empty() && m_sources.back() == source) ||
+        (!source->m_dependents.empty() && source->m_dependents.back() == this))
         return;
     m_sources.push_back(source);
     source->m_dependents.push_back(this);

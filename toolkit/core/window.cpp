@@ -53,10 +53,9 @@ void Window::set_component(const ComponentRc& component)
     m_grab.reset();
     m_hovered.clear();
     m_dirty = true;
-    m_layout_tracker.init(
-        [this] { return std::pair { layout_info(Orientation::horizontal), layout_info(Orientation::vertical) }; },
-        [this](const auto&) { apply_layout_constraints(); });
-    apply_layout_constraints();
+    m_properties_tracker.init([this] { return window_properties(); },
+                              [this](const WindowProperties& properties) { apply_window_properties(properties); });
+    apply_window_properties(*m_properties_tracker.last_value());
 }
 
 void Window::release_component_resources(ComponentRef tree)
@@ -67,7 +66,7 @@ void Window::release_component_resources(ComponentRef tree)
     m_focus.reset();
     m_grab.reset();
     m_hovered.clear();
-    m_layout_tracker.reset();
+    m_properties_tracker.reset();
     m_render_tracker.clear_sources();
 }
 
@@ -80,22 +79,27 @@ LayoutInfo Window::layout_info(Orientation orientation) const
     return tree.ops->layout_info(tree, orientation);
 }
 
-void Window::apply_layout_constraints()
+WindowProperties Window::window_properties() const
 {
-    LayoutInfo h = layout_info(Orientation::horizontal), v = layout_info(Orientation::vertical);
     WindowProperties properties;
+    properties.horizontal = layout_info(Orientation::horizontal);
+    properties.vertical = layout_info(Orientation::vertical);
     if (auto component = m_component.upgrade()) {
         ComponentRef tree = component->ref();
         if (auto* item = item_cast<WindowItem>(tree.ops->item_ref(tree, 0))) {
-            UntrackedScope untracked;
             properties.title = item->title.get();
             properties.no_frame = item->no_frame.get();
             properties.always_on_top = item->always_on_top.get();
         }
     }
-    properties.horizontal = h;
-    properties.vertical = v;
+    return properties;
+}
+
+void Window::apply_window_properties(const WindowProperties& properties)
+{
     m_adapter.update_window_properties(properties);
+    const LayoutInfo& h = properties.horizontal;
+    const LayoutInfo& v = properties.vertical;
     LogicalSize size = m_size;
     if (size.width == 0 && size.height == 0)
         size = { h.preferred, v.preferred };
@@ -107,6 +111,14 @@ void Window::apply_layout_constraints()
         m_dirty = true;
     }
 }
+
+PlatformStatus Window::show()
+{
+    m_dirty = true;
+    return m_adapter.set_visible(true);
+}
+
+PlatformStatus Window::hide() { return m_adapter.set_visible(false); }
 
 void Window::dispatch_scale_factor_change(float scale)
 {

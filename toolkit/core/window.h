@@ -10,7 +10,8 @@
 // - Rendering walks the tree through a Renderer, recording every property it reads; a change of any of
 //   them marks the window dirty, and the end of the event loop turn asks the adapter for one redraw.
 // - Sizes: physical = logical x scale factor; the window's size limits come from the component's layout
-//   info, and a limit that excludes the current size resizes the window.
+//   info, and a limit that excludes the current size resizes the window. The title, frame and topmost
+//   flags of a root window item and the limits reach the adapter whenever they change (checked each turn).
 // UI thread only.
 
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/input.h"
 #include "toolkit/core/item.h"
+#include "toolkit/core/window_adapter.h"
 
 namespace toolkit {
 
@@ -37,6 +39,8 @@ public:
     ~Window() override;
 
     WindowAdapter& adapter() const { return m_adapter; }
+    PlatformStatus show();
+    PlatformStatus hide();
 
     // Shows `component` in this window from now on.
     void set_component(const ComponentRc& component);
@@ -91,7 +95,8 @@ private:
     };
 
     void redraw_if_needed() override;
-    void apply_layout_constraints();
+    WindowProperties window_properties() const;
+    void apply_window_properties(const WindowProperties& properties);
 
     struct Delivery;
     bool deliver(ComponentRef tree, std::uint32_t index, LogicalPoint parent_point, MouseEvent event, Delivery& d);
@@ -105,7 +110,7 @@ private:
     Property<float> m_scale_factor { 1.0f };
     LogicalSize m_size;
     RenderTracker m_render_tracker;
-    ChangeTracker<std::pair<LayoutInfo, LayoutInfo>> m_layout_tracker;
+    ChangeTracker<WindowProperties> m_properties_tracker;
     bool m_dirty = true;
     bool m_redraw_requested = false;
     bool m_minimized = false;

@@ -22,6 +22,7 @@ struct WindowProperties {
     bool always_on_top = false;
     LayoutInfo horizontal;
     LayoutInfo vertical;
+    bool operator==(const WindowProperties&) const = default;
 };
 
 class WindowAdapter {
