@@ -157,6 +157,17 @@ TEST_F(GreeterTest, AccentChangeRecoloursThroughBindings)
     EXPECT_EQ(commands[1].rect, (LogicalRect { 10, 10, 300, 140 }));
 }
 
+TEST_F(GreeterTest, TextLayoutInfoFollowsTheText)
+{
+    Window& window = adapter->window();
+    std::uint32_t greeting = *g->find("greeting");
+    // "Hello, stranger!" is 16 characters of 5 px at the default 10 px size.
+    EXPECT_FLOAT_EQ(window.item_layout_info(greeting, Orientation::horizontal).preferred, 80);
+    EXPECT_FLOAT_EQ(window.item_layout_info(greeting, Orientation::vertical).preferred, 10);
+    g->greeting.font_size.set(20);
+    EXPECT_FLOAT_EQ(window.item_layout_info(greeting, Orientation::horizontal).preferred, 160);
+}
+
 TEST_F(GreeterTest, PostedClosuresRunInTheNextTurnAndRefusedAfterTheEnd)
 {
     auto& loop = backend.headless_loop();

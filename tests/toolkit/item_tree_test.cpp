@@ -18,7 +18,7 @@ struct Button {
 
 struct Demo : DeclaredComponent {
     WindowItem window;
-    Rectangle panel;
+    FillRectangle panel;
     Text title;
     Clip wrapper;
     Button button;
@@ -82,7 +82,7 @@ TEST(ItemTree, ItemArrayLocatesItemsInsideTheRecordAndIsShared)
     EXPECT_EQ(touch.item, &record_of(b).button.touch);
     EXPECT_EQ(touch.ops, &TouchArea::kind_ops);
     EXPECT_EQ(item_cast<Text>(ref.ops->item_ref(ref, 5)), &record_of(b).title);
-    EXPECT_EQ(item_cast<Rectangle>(ref.ops->item_ref(ref, 5)), nullptr);
+    EXPECT_EQ(item_cast<FillRectangle>(ref.ops->item_ref(ref, 5)), nullptr);
 }
 
 TEST(ItemTree, VisitChildrenForwardsBackwardsAndStops)

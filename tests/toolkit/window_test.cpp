@@ -17,7 +17,7 @@ using headless::DrawCommand;
 
 struct Scene : DeclaredComponent {
     WindowItem window;
-    Rectangle background;
+    FillRectangle background;
     TouchArea back_touch;
     TouchArea front_touch;
     Clip hidden_wrapper;

@@ -105,7 +105,7 @@ bool text_string(const void* p, AccessibleStringProperty kind, std::string* out)
 
 void render_rectangle(void* p, const ItemContext&, Renderer& r)
 {
-    auto& rect = *static_cast<Rectangle*>(p);
+    auto& rect = *static_cast<FillRectangle*>(p);
     const Brush& fill = rect.background.get();
     if (!fill.is_transparent())
         r.draw_rectangle(own_rect(rect), fill, {}, 0, Brush());
@@ -594,7 +594,7 @@ const ItemKindOps WrappingText::kind_ops = [] {
     return ops;
 }();
 
-const ItemKindOps Rectangle::kind_ops = with_render(base_ops(ItemKind::rectangle, "rectangle"), render_rectangle);
+const ItemKindOps FillRectangle::kind_ops = with_render(base_ops(ItemKind::rectangle, "rectangle"), render_rectangle);
 const ItemKindOps BorderRectangle::kind_ops =
     with_render(base_ops(ItemKind::border_rectangle, "bordered rectangle"), render_border_rectangle);
 const ItemKindOps CornerRectangle::kind_ops =

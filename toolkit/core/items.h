@@ -1,7 +1,7 @@
 #pragma once
 // The built-in item kinds, each a struct of properties with its operations table (kind_ops).
 //
-// Kinds: WindowItem, Text, WrappingText, Rectangle, BorderRectangle, CornerRectangle, Clip, ScrollArea with
+// Kinds: WindowItem, Text, WrappingText, FillRectangle, BorderRectangle, CornerRectangle, Clip, ScrollArea with
 // its Viewport, TouchArea, FocusScope, TextInput, Image. Every struct starts with ItemBase (x, y, width,
 // height relative to the parent). A Clip with its flag set clips its children to its rounded shape; a
 // zero-size clip with the flag set therefore hides its whole subtree from drawing, hit testing and focus
@@ -51,7 +51,7 @@ struct WrappingText : Text {
     static const ItemKindOps kind_ops;
 };
 
-struct Rectangle : ItemBase {
+struct FillRectangle : ItemBase {
     Property<Brush> background;
     static const ItemKindOps kind_ops;
 };

@@ -92,19 +92,19 @@ public:
     }
     bool is_constant() const { return m_constant; }
 
-    // Moves from the current value to `target` over the spec's duration.
-    void set_animated(T target, AnimationSpec spec)
+    // Moves from the current value to `target` over the animation's duration (after its delay).
+    void set_animated(T target, AnimationSpec animation)
         requires Interpolatable<T>
     {
-        if (spec.duration.count() <= 0) {
+        if (animation.duration.count() <= 0) {
             set(std::move(target));
             return;
         }
         T from = current();
         drop_binding();
-        Milliseconds now = detail::animation_started(spec.delay + spec.duration);
-        m_animation = std::make_unique<Animation>(Animation { std::move(from), std::move(target), now + spec.delay,
-                                                              spec.duration });
+        Milliseconds now = detail::animation_started(animation.delay + animation.duration);
+        m_animation = std::make_unique<Animation>(Animation { std::move(from), std::move(target), now + animation.delay,
+                                                              animation.duration });
         notify_dependents();
     }
     bool is_animating() const { return m_animation != nullptr; }

@@ -112,6 +112,16 @@ void Window::apply_window_properties(const WindowProperties& properties)
     }
 }
 
+LayoutInfo Window::item_layout_info(std::uint32_t index, Orientation orientation)
+{
+    auto component = m_component.upgrade();
+    if (!component)
+        return {};
+    ComponentRef tree = component->ref();
+    ItemRef ref = tree.ops->item_ref(tree, index);
+    return ref.ops->layout_info(ref.item, orientation, ItemContext(*this, tree, index));
+}
+
 PlatformStatus Window::show()
 {
     m_dirty = true;

@@ -54,6 +54,8 @@ public:
     void dispatch_resize(PhysicalSize size);
     LogicalSize logical_size() const { return m_size; }
     LayoutInfo layout_info(Orientation orientation) const;
+    // An item's own layout information (a text's minimum and preferred size as this window measures it).
+    LayoutInfo item_layout_info(std::uint32_t index, Orientation orientation);
 
     // Pointer input in logical window coordinates.
     void dispatch_pointer_moved(LogicalPoint position);
