@@ -9,6 +9,12 @@ else()
   target_link_libraries(vexilo_test_support INTERFACE vexilo_core GTest::gmock GTest::gtest)
 endif()
 
+# Tests named *_resources_win32_test.cpp are linked with the program's resource scripts.
+if(NOT VEXILO_NATIVE)
+  enable_language(RC)
+  file(GLOB test_resource_scripts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/*.rc)
+endif()
+
 vexilo_sources(test_sources ${PROJECT_SOURCE_DIR}/tests/*_test.cpp)
 list(FILTER test_sources EXCLUDE REGEX "/tests/support/")
 foreach(source ${test_sources})
@@ -16,6 +22,9 @@ foreach(source ${test_sources})
   string(REGEX REPLACE "\\.cpp$" "" name "${rel}")
   string(REPLACE "/" "_" name "${name}")
   add_executable(${name} ${source})
+  if(name MATCHES "_resources_win32_test$")
+    target_sources(${name} PRIVATE ${test_resource_scripts})
+  endif()
   target_link_libraries(${name} PRIVATE vexilo_test_support GTest::gtest_main)
   if(NOT VEXILO_NATIVE)
     # Test programs are console programs; they still make windows where they need them.
