@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <span>
 #include <string>
@@ -33,7 +34,9 @@ LRESULT CALLBACK plain_window_proc(HWND window, UINT message, WPARAM wparam, LPA
 }
 
 // A top-level window of the given class on a thread of its own, made the foreground window with the
-// keyboard focus. Classes other than EDIT are registered here with a plain window procedure.
+// keyboard focus. Classes other than EDIT are registered here with a plain window procedure. A popup
+// with a border, not a captioned window: Wine waits about 2 s for a window manager to withdraw a
+// captioned window when it is hidden or destroyed, and there is none here.
 class ForegroundWindow {
 public:
     ForegroundWindow(const wchar_t* class_name, DWORD style, const wchar_t* text)
@@ -49,7 +52,7 @@ public:
                 window_class.lpszClassName = class_name;
                 RegisterClassW(&window_class);
             }
-            const HWND window = CreateWindowExW(0, class_name, text, WS_OVERLAPPEDWINDOW | WS_VISIBLE | style, 100,
+            const HWND window = CreateWindowExW(0, class_name, text, WS_POPUP | WS_BORDER | WS_VISIBLE | style, 100,
                                                 100, 500, 160, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
             if (window != nullptr) {
                 SetForegroundWindow(window);
@@ -144,7 +147,7 @@ protected:
     ClipboardSelectionEngine engine{active};
 
     void poll() { ASSERT_TRUE(engine.poll().has_value()); }
-    void drag(POINT from, POINT to)
+    void drag(POINT from, POINT to, const std::function<void()>& before_release = [] {})
     {
         send_mouse(MOUSEEVENTF_MOVE, from);
         settle();
@@ -155,6 +158,7 @@ protected:
         send_mouse(MOUSEEVENTF_MOVE, to);
         settle();
         poll();
+        before_release();
         send_mouse(MOUSEEVENTF_LEFTUP);
         settle();
         poll();
@@ -210,7 +214,10 @@ TEST_F(ClipboardEngineOnWine, NoCopyIntoATerminalWindow)
     ASSERT_EQ(window_class_name(reinterpret_cast<WindowHandle>(terminal.hwnd())), "mintty");
     const POINT middle = terminal.client_point();
     const std::uint64_t copies = load_synthetic_copy_count();
-    drag(middle, POINT{middle.x + 40, middle.y});
+    drag(middle, POINT{middle.x + 40, middle.y}, [this] {
+        // A selection gesture by every other measure.
+        EXPECT_EQ(engine.status_text(), "mouse drag ready");
+    });
     EXPECT_FALSE(engine.is_active());
     const Result<std::optional<CapturedText>> taken = take_after_the_delay();
     ASSERT_TRUE(taken.has_value());
