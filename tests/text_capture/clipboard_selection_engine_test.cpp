@@ -132,6 +132,7 @@ TEST_F(ClipboardEngineTest, EachGestureSchedulesAReadOrNot)
     using T = ClipboardEngineTest;
     const std::vector<Gesture> gestures = {
         {"drag of 10 px", [](T& t) { t.drag(100, 100, 110, 100); }, true},
+        {"drag of exactly 8 px", [](T& t) { t.drag(100, 100, 100, 108); }, true},
         {"drag of 7 px is a click", [](T& t) { t.drag(100, 100, 107, 100); }, false},
         {"diagonal drag of 6,6 (72) counts", [](T& t) { t.drag(100, 100, 106, 106); }, true},
         {"drag back to the start still counts",
