@@ -20,5 +20,7 @@ Error win32_error(std::string context, std::uint32_t code);
 Error last_win32_error(std::string context);
 // A failed HRESULT with a context.
 Error hresult_error(std::string context, std::int32_t hr);
+// A failed HRESULT with no context, for errors that callers pass on unchanged.
+Error hresult_error(std::int32_t hr);
 
 } // namespace vexilo

@@ -41,13 +41,18 @@ Error last_win32_error(std::string context) { return win32_error(std::move(conte
 
 Error hresult_error(std::string context, std::int32_t hr)
 {
+    return hresult_error(hr).context(std::move(context));
+}
+
+Error hresult_error(std::int32_t hr)
+{
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(hr));
     std::string cause = system_message(static_cast<std::uint32_t>(hr));
     if (!cause.empty())
         cause += ' ';
     cause += std::string("(HRESULT ") + hex + ")";
-    return Error(std::move(cause)).context(std::move(context)).with_code(hr);
+    return Error(std::move(cause)).with_code(hr);
 }
 
 } // namespace vexilo

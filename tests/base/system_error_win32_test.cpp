@@ -31,5 +31,13 @@ TEST(SystemError, HresultIsShownInHex)
     EXPECT_NE(e.to_string().find("(HRESULT 0x80040154)"), std::string::npos) << e.to_string();
 }
 
+TEST(SystemError, HresultWithoutContextIsTheCauseAlone)
+{
+    const Error e = hresult_error(static_cast<std::int32_t>(0x80004005));
+    ASSERT_EQ(e.chain().size(), 1u);
+    EXPECT_NE(e.message().find("(HRESULT 0x80004005)"), std::string::npos) << e.to_string();
+    EXPECT_EQ(e.code(), static_cast<std::int32_t>(0x80004005));
+}
+
 } // namespace
 } // namespace vexilo

@@ -1,0 +1,67 @@
+#include "src/uia/win32/accessibility_probe.h"
+
+#include <oleacc.h>
+
+namespace vexilo {
+namespace {
+
+constexpr LONG accessible_object_id = 1;
+constexpr auto wake_interval = std::chrono::seconds(2);
+
+} // namespace
+
+WinEventHookGuard::~WinEventHookGuard()
+{
+    if (m_hook)
+        UnhookWinEvent(m_hook);
+}
+
+void request_accessible_object(HWND window, LONG child_id)
+{
+    IAccessible* accessible = nullptr;
+    VARIANT child;
+    VariantInit(&child);
+    // The answer does not matter: asking is what makes the application build its accessibility tree.
+    AccessibleObjectFromEvent(window, static_cast<DWORD>(accessible_object_id), static_cast<DWORD>(child_id),
+                              &accessible, &child);
+    if (accessible)
+        accessible->Release();
+    VariantClear(&child);
+}
+
+void CALLBACK accessibility_alert_proc(HWINEVENTHOOK, DWORD event, HWND window, LONG object_id, LONG child_id, DWORD,
+                                       DWORD)
+{
+    if (event != EVENT_SYSTEM_ALERT || window == nullptr || object_id != accessible_object_id)
+        return;
+    request_accessible_object(window, child_id < 0 ? 0 : child_id);
+}
+
+AccessibilityProbe::AccessibilityProbe(AccessibilityEnvironment environment) : m_environment(std::move(environment))
+{
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT, nullptr, accessibility_alert_proc,
+                                               0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    if (hook)
+        m_alert_hook.emplace(hook);
+}
+
+void AccessibilityProbe::wake()
+{
+    std::lock_guard guard(m_wake->lock);
+    const auto now = m_environment.now();
+    if (m_wake->last_wake && now - *m_wake->last_wake < wake_interval)
+        return;
+    m_wake->last_wake = now;
+    const HWND foreground = m_environment.foreground_window();
+    if (!foreground)
+        return;
+    request_accessible_object(foreground, 0);
+}
+
+std::optional<std::chrono::steady_clock::time_point> AccessibilityProbe::last_wake() const
+{
+    std::lock_guard guard(m_wake->lock);
+    return m_wake->last_wake;
+}
+
+} // namespace vexilo

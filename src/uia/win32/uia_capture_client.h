@@ -1,0 +1,69 @@
+#pragma once
+// UiaCaptureClient: the UI Automation client of one thread. It owns a single-threaded COM apartment on
+// the thread that creates it, the automation object (CUIAutomation8) and an AccessibilityProbe, and
+// answers the text queries of the capture engines and the caret anchor provider: the focused element's
+// text, the selection or text at a screen point, the text under a resting pointer, the caret or
+// selection rectangle and whether the focus takes typed text.
+//
+// Every call happens on the creating thread. A query returns a result (possibly absent) or the first
+// platform error it met, without an added context; an element that cannot be reached is "nothing found".
+// Walks up the element tree are bounded (8 or 24 elements) and every text read is bounded.
+//
+// Destruction releases the automation object, then COM (CoUninitialize, once), then the alert hook.
+
+#include <optional>
+#include <string>
+
+#include "src/base/com_ptr_win32.h"
+#include "src/base/error.h"
+#include "src/text_capture/captured_text.h"
+#include "src/uia/capture_point.h"
+#include "src/uia/uia_caret_anchor.h"
+#include "src/uia/win32/accessibility_probe.h"
+#include "src/uia/win32/com_apartment.h"
+#include "src/uia/win32/uia_client_api.h"
+
+namespace vexilo {
+
+class UiaCaptureClient {
+public:
+    // Enters COM and creates CUIAutomation8: fails with "failed to initialize COM apartment" or
+    // "failed to create CUIAutomation8", each followed by the platform error.
+    static Result<UiaCaptureClient> make();
+    // The same around an automation object the caller made (in tests, a fake); still enters COM on this
+    // thread and installs the probe.
+    static Result<UiaCaptureClient> make_with(ComPtr<uia::IUIAutomation> automation,
+                                              AccessibilityEnvironment environment = {});
+
+    UiaCaptureClient(UiaCaptureClient&&) noexcept = default;
+    UiaCaptureClient& operator=(UiaCaptureClient&&) = delete;
+
+    // Asks the foreground window for its accessible object, at most once every 2 seconds.
+    void wake_accessibility();
+    // The focused element, or null when it cannot be had. Wakes accessibility first.
+    ComPtr<uia::IUIAutomationElement> focused_element();
+    // Whether the element at the point or one of its 7 nearest ancestors is a scroll control.
+    bool is_scroll_control_at(std::int32_t x, std::int32_t y);
+
+    Result<std::optional<CapturedText>> focus_text(CapturePoint point);
+    Result<std::optional<CapturedText>> selection_at_point(std::int32_t x, std::int32_t y);
+    Result<std::optional<CapturedText>> hover_text(std::int32_t x, std::int32_t y);
+    Result<std::optional<CapturedText>> text_at_point(std::int32_t x, std::int32_t y);
+    Result<std::optional<UiaCaretAnchor>> caret_anchor();
+    Result<bool> focus_accepts_typing();
+
+    // The foreground window's title names the online document editor.
+    bool is_document_editor_title() const;
+
+    const AccessibilityProbe& probe() const { return m_probe; }
+
+private:
+    UiaCaptureClient(AccessibilityProbe probe, ComApartmentGuard com, ComPtr<uia::IUIAutomation> automation);
+
+    // Member order gives the release order: automation, then COM, then the probe's hook.
+    AccessibilityProbe m_probe;
+    ComApartmentGuard m_com;
+    ComPtr<uia::IUIAutomation> m_automation;
+};
+
+} // namespace vexilo

@@ -1,0 +1,280 @@
+#include "src/uia/win32/uia_capture_client.h"
+
+#include <objbase.h>
+
+#include <vector>
+
+#include "src/base/system_error.h"
+#include "src/base/utf.h"
+#include "src/text_capture/capture_text_rules.h"
+#include "src/uia/uia_text_rules.h"
+#include "src/uia/win32/uia_element.h"
+#include "src/uia/win32/uia_text_reading.h"
+
+namespace vexilo {
+namespace {
+
+using uia::Element;
+namespace kind = uia::capture_kind;
+
+using MaybeText = Result<std::optional<CapturedText>>;
+
+// Visits an element and then its ancestors, one GetParentElement at a time, up to a number of elements.
+class AncestorWalk {
+public:
+    AncestorWalk(ComPtr<Element> start, uia::IUIAutomationTreeWalker* walker, int max_elements)
+        : m_next(std::move(start)), m_walker(walker), m_remaining(max_elements)
+    {
+    }
+
+    // The next element to visit, or null when the walk is over.
+    ComPtr<Element> next()
+    {
+        if (m_remaining <= 0 || !m_next)
+            return nullptr;
+        --m_remaining;
+        ComPtr<Element> current = std::move(m_next);
+        m_current = current;
+        return current;
+    }
+    // Prepares the parent of the element just visited; false when there is none to be had.
+    void step_up()
+    {
+        m_next = nullptr;
+        if (m_remaining <= 0 || !m_walker || !m_current)
+            return;
+        ComPtr<Element> parent;
+        if (FAILED(m_walker->GetParentElement(m_current.get(), parent.put())) || !parent)
+            return;
+        m_next = std::move(parent);
+    }
+
+private:
+    ComPtr<Element> m_next;
+    ComPtr<Element> m_current;
+    uia::IUIAutomationTreeWalker* m_walker;
+    int m_remaining;
+};
+
+// The element at a point and the raw-view walker for going up from it.
+struct PointStart {
+    ComPtr<Element> element;
+    ComPtr<uia::IUIAutomationTreeWalker> walker;
+};
+
+std::optional<std::string> foreground_title(HWND window)
+{
+    if (!window)
+        return std::nullopt;
+    const int length = GetWindowTextLengthW(window);
+    if (length < 1)
+        return std::nullopt;
+    std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(window, buffer.data(), static_cast<int>(buffer.size()));
+    if (copied < 1)
+        return std::nullopt;
+    buffer.resize(static_cast<std::size_t>(copied));
+    return from_wide(buffer);
+}
+
+} // namespace
+
+UiaCaptureClient::UiaCaptureClient(AccessibilityProbe probe, ComApartmentGuard com,
+                                   ComPtr<uia::IUIAutomation> automation)
+    : m_probe(std::move(probe)), m_com(std::move(com)), m_automation(std::move(automation))
+{
+}
+
+Result<UiaCaptureClient> UiaCaptureClient::make()
+{
+    ComApartmentGuard com = VX_TRY(ComApartmentGuard::enter());
+    ComPtr<uia::IUIAutomation> automation;
+    const HRESULT hr = CoCreateInstance(uia::CLSID_CUIAutomation8, nullptr, CLSCTX_INPROC_SERVER,
+                                        uia::IID_IUIAutomation, automation.put_void());
+    if (FAILED(hr) || !automation)
+        return std::unexpected(hresult_error("failed to create CUIAutomation8", FAILED(hr) ? hr : E_POINTER));
+    return UiaCaptureClient(AccessibilityProbe(), std::move(com), std::move(automation));
+}
+
+Result<UiaCaptureClient> UiaCaptureClient::make_with(ComPtr<uia::IUIAutomation> automation,
+                                                     AccessibilityEnvironment environment)
+{
+    ComApartmentGuard com = VX_TRY(ComApartmentGuard::enter());
+    if (!automation)
+        return std::unexpected(hresult_error("failed to create CUIAutomation8", E_POINTER));
+    return UiaCaptureClient(AccessibilityProbe(std::move(environment)), std::move(com), std::move(automation));
+}
+
+void UiaCaptureClient::wake_accessibility() { m_probe.wake(); }
+
+ComPtr<Element> UiaCaptureClient::focused_element()
+{
+    wake_accessibility();
+    ComPtr<Element> element;
+    if (FAILED(m_automation->GetFocusedElement(element.put())))
+        return nullptr;
+    return element;
+}
+
+bool UiaCaptureClient::is_document_editor_title() const
+{
+    return uia::is_document_editor_title(foreground_title(m_probe.foreground_window()));
+}
+
+namespace {
+
+PointStart element_at(uia::IUIAutomation* automation, std::int32_t x, std::int32_t y)
+{
+    PointStart start;
+    if (FAILED(automation->ElementFromPoint(POINT{x, y}, start.element.put())) || !start.element)
+        return PointStart{};
+    if (FAILED(automation->get_RawViewWalker(start.walker.put())))
+        start.walker = nullptr;
+    return start;
+}
+
+// The first present result of `visit` over the element at the start and its ancestors.
+template <typename Visit>
+MaybeText first_on_walk(const PointStart& start, int max_elements, Visit visit)
+{
+    AncestorWalk walk(start.element, start.walker.get(), max_elements);
+    while (ComPtr<Element> element = walk.next()) {
+        std::optional<CapturedText> found = VX_TRY(visit(element.get()));
+        if (found)
+            return found;
+        walk.step_up();
+    }
+    return std::optional<CapturedText>();
+}
+
+} // namespace
+
+bool UiaCaptureClient::is_scroll_control_at(std::int32_t x, std::int32_t y)
+{
+    wake_accessibility();
+    const PointStart start = element_at(m_automation.get(), x, y);
+    AncestorWalk walk(start.element, start.walker.get(), uia::point_walk_depth);
+    while (ComPtr<Element> element = walk.next()) {
+        if (uia::is_scroll_control(element.get()))
+            return true;
+        walk.step_up();
+    }
+    return false;
+}
+
+MaybeText UiaCaptureClient::selection_at_point(std::int32_t x, std::int32_t y)
+{
+    wake_accessibility();
+    const PointStart start = element_at(m_automation.get(), x, y);
+    return first_on_walk(start, uia::selection_walk_depth,
+                         [](Element* element) { return uia::element_selection_capture(element); });
+}
+
+MaybeText UiaCaptureClient::hover_text(std::int32_t x, std::int32_t y)
+{
+    wake_accessibility();
+    const PointStart start = element_at(m_automation.get(), x, y);
+    return first_on_walk(start, uia::point_walk_depth, [x, y](Element* element) -> MaybeText {
+        if (!uia::is_readable(element) || uia::is_scroll_control(element))
+            return std::optional<CapturedText>();
+        if (const auto sentence = VX_TRY(uia::element_sentence(element, ScreenPoint{x, y})))
+            return uia::make_capture(kind::hover_label, *sentence, kind::hover_method);
+        if (VX_TRY(uia::is_text_input_like(element)))
+            return std::optional<CapturedText>();
+        if (const auto name = uia::element_name_text(element))
+            return CapturedText{std::string(kind::hover_label), first_sentence(*name), kind::name_hover_method};
+        return std::optional<CapturedText>();
+    });
+}
+
+MaybeText UiaCaptureClient::text_at_point(std::int32_t x, std::int32_t y)
+{
+    wake_accessibility();
+    const PointStart start = element_at(m_automation.get(), x, y);
+    if (!start.element)
+        return std::optional<CapturedText>();
+
+    // First pass: the nearest editable element decides alone.
+    AncestorWalk editable_walk(start.element, start.walker.get(), uia::point_walk_depth);
+    while (ComPtr<Element> element = editable_walk.next()) {
+        if (VX_TRY(uia::is_editable(element.get()))) {
+            if (const auto selection = VX_TRY(uia::element_selection_text(element.get())))
+                return uia::make_capture(kind::selected_label, *selection, kind::selection_method);
+            if (const auto value = VX_TRY(uia::element_value_text(element.get())))
+                return uia::make_capture(kind::value_label, *value, kind::value_method);
+            return std::optional<CapturedText>();
+        }
+        editable_walk.step_up();
+    }
+
+    return first_on_walk(start, uia::point_walk_depth,
+                         [x, y](Element* element) { return uia::element_point_capture(element, x, y); });
+}
+
+MaybeText UiaCaptureClient::focus_text(CapturePoint point)
+{
+    const ComPtr<Element> focused = focused_element();
+    if (!focused || !uia::is_readable(focused.get())) {
+        if (point)
+            return text_at_point(point->x, point->y);
+        return std::optional<CapturedText>();
+    }
+    if (const auto selection = VX_TRY(uia::element_selection_text(focused.get())))
+        return uia::make_capture(kind::selected_label, *selection, kind::selection_method);
+
+    if (point) {
+        if (auto at_point = VX_TRY(selection_at_point(point->x, point->y)))
+            return at_point;
+        if (auto at_point = VX_TRY(text_at_point(point->x, point->y))) {
+            // A label of the focused field (its name or help text) is not what the user is reading.
+            if (!VX_TRY(uia::is_label_echo(focused.get(), at_point->text)))
+                return at_point;
+        }
+    }
+
+    const bool editable = VX_TRY(uia::is_editable(focused.get()));
+    if (editable) {
+        if (const auto sentence = VX_TRY(uia::element_sentence(focused.get(), point)))
+            return uia::make_capture(kind::sentence_label, *sentence, kind::sentence_method);
+        if (const auto value = VX_TRY(uia::element_value_text(focused.get())))
+            return uia::make_capture(kind::value_label, *value, kind::value_method);
+        return std::optional<CapturedText>();
+    }
+    if (!point && uia::is_web_content(focused.get()))
+        return std::optional<CapturedText>();
+    if (const auto sentence = VX_TRY(uia::element_sentence(focused.get(), point)))
+        return uia::make_capture(kind::sentence_label, *sentence, kind::sentence_method);
+    return std::optional<CapturedText>();
+}
+
+Result<std::optional<UiaCaretAnchor>> UiaCaptureClient::caret_anchor()
+{
+    const ComPtr<Element> focused = focused_element();
+    if (!focused || !uia::is_readable(focused.get()))
+        return std::optional<UiaCaretAnchor>();
+    if (const auto caret = VX_TRY(uia::uia_caret_rect(focused.get())))
+        return UiaCaretAnchor{*caret, AnchorSource::Uia2TextPattern2, "uia2 caret"};
+    if (!VX_TRY(uia::is_editable(focused.get())) && uia::is_web_content(focused.get()))
+        return std::optional<UiaCaretAnchor>();
+    if (const auto selection = VX_TRY(uia::uia_selection_rect(focused.get())))
+        return UiaCaretAnchor{*selection, AnchorSource::Uia1TextPattern, "uia1 selection"};
+    return std::optional<UiaCaretAnchor>();
+}
+
+Result<bool> UiaCaptureClient::focus_accepts_typing()
+{
+    const ComPtr<Element> focused = focused_element();
+    if (!focused)
+        return false;
+    if (VX_TRY(uia::is_editable(focused.get())))
+        return true;
+    if (!uia::is_readable(focused.get()))
+        return false;
+    if (VX_TRY(uia::uia_caret_rect(focused.get())))
+        return true;
+    if (is_document_editor_title())
+        return true;
+    return !uia::is_web_content(focused.get());
+}
+
+} // namespace vexilo
