@@ -36,7 +36,8 @@ ScreenRect logical_work_area(const ScreenRect& work, float scale)
 {
     if (is_empty_rect(work))
         return ScreenRect::zero();
-    return ScreenRect::make(0, 0, to_logical(saturating_width(work), scale), to_logical(saturating_height(work), scale));
+    return ScreenRect::make(0, 0, to_logical(saturating_width(work), scale),
+                            to_logical(saturating_height(work), scale));
 }
 
 std::int32_t clamp_to_edge(std::int32_t value, std::int32_t low, std::int32_t high)
