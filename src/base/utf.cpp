@@ -136,6 +136,12 @@ bool is_valid_utf8(std::string_view text)
     return true;
 }
 
+char32_t next_code_point(std::string_view text, std::size_t& i)
+{
+    bool ok = true;
+    return decode_utf8(text, i, ok);
+}
+
 bool is_unicode_whitespace(char32_t c)
 {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||

@@ -21,6 +21,10 @@ bool is_unicode_whitespace(char32_t c);
 std::string_view trim_unicode_whitespace(std::string_view text);
 std::u16string_view trim_unicode_whitespace(std::u16string_view text);
 
+// Decodes the code point that starts at text[i] and moves i past it; an ill-formed subpart gives U+FFFD and
+// i moves past that subpart. i must be below text.size().
+char32_t next_code_point(std::string_view text, std::size_t& i);
+
 // Appends one code point as UTF-8.
 void append_utf8(std::string& out, char32_t c);
 

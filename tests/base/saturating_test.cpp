@@ -32,5 +32,31 @@ TEST(Saturating, SignedRoundsHalvesAwayAndStopsAtItsLimits)
         EXPECT_EQ(saturating_round_i32(value), expected) << value;
 }
 
+TEST(Saturating, CeilAndFloorRoundTheirWayAndStopAtTheLimits)
+{
+    EXPECT_EQ(saturating_ceil_i32(840.0f), 840);
+    EXPECT_EQ(saturating_ceil_i32(109.5f), 110);
+    EXPECT_EQ(saturating_ceil_i32(-1.5f), -1);
+    EXPECT_EQ(saturating_floor_i32(-1.5f), -2);
+    EXPECT_EQ(saturating_floor_i32(560.67f), 560);
+    EXPECT_EQ(saturating_ceil_i32(1e30f), INT32_MAX);
+    EXPECT_EQ(saturating_floor_i32(-inf), INT32_MIN);
+    EXPECT_EQ(saturating_ceil_i32(std::nanf("")), 0);
+}
+
+TEST(Saturating, IntegerArithmeticStopsAtTheLimits)
+{
+    EXPECT_EQ(saturating_add_i32(INT32_MAX, 1), INT32_MAX);
+    EXPECT_EQ(saturating_add_i32(INT32_MIN, -1), INT32_MIN);
+    EXPECT_EQ(saturating_add_i32(-5, 3), -2);
+    EXPECT_EQ(saturating_sub_i32(INT32_MIN, 1), INT32_MIN);
+    EXPECT_EQ(saturating_sub_i32(0, INT32_MIN), INT32_MAX);
+    EXPECT_EQ(saturating_sub_i32(10, 12), -2);
+    EXPECT_EQ(saturating_mul_i32(INT32_MAX, 2), INT32_MAX);
+    EXPECT_EQ(saturating_mul_i32(INT32_MIN, INT32_MIN), INT32_MAX);
+    EXPECT_EQ(saturating_mul_i32(INT32_MIN, 2), INT32_MIN);
+    EXPECT_EQ(saturating_mul_i32(-3, 20), -60);
+}
+
 } // namespace
 } // namespace vexilo

@@ -57,5 +57,16 @@ TEST(Utf, TrimsUnicodeWhiteSpaceOnly)
     EXPECT_EQ(trim_unicode_whitespace(std::string_view(" \xE2\x80")), "\xE2\x80");
 }
 
+TEST(Utf, NextCodePointWalksScalarsAndSkipsIllFormedSubparts)
+{
+    const std::string_view text = "a\xC3\xA9\xE4\xB8\x80\xF0\x9F\x98\x80\xE4\xB8!";
+    std::size_t i = 0;
+    std::u32string seen;
+    while (i < text.size())
+        seen += next_code_point(text, i);
+    EXPECT_EQ(seen, std::u32string(U"a\u00E9\u4E00\U0001F600\uFFFD!"));
+    EXPECT_EQ(i, text.size());
+}
+
 } // namespace
 } // namespace vexilo
