@@ -11,44 +11,12 @@
 #include <string>
 
 #include "src/base/saturating.h"
-#include "src/base/unique_handle.h"
 #include "src/base/utf.h"
 #include "src/overlay/text_estimate.h"
+#include "src/win32/owners.h"
 
 namespace vexilo {
 namespace {
-
-struct MemoryDcTraits {
-    using Handle = HDC;
-    static Handle invalid() { return nullptr; }
-    static void close(Handle dc) { DeleteDC(dc); }
-};
-using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
-
-struct FontTraits {
-    using Handle = HFONT;
-    static Handle invalid() { return nullptr; }
-    static void close(Handle font) { DeleteObject(font); }
-};
-using UniqueFont = UniqueHandle<FontTraits>;
-
-// Selects an object into a device context and puts the previous one back when it goes, so that the object
-// is no longer selected when its owner deletes it.
-class ScopedSelection {
-public:
-    ScopedSelection(HDC dc, HGDIOBJ object) : m_dc(dc), m_previous(SelectObject(dc, object)) {}
-    ~ScopedSelection()
-    {
-        if (m_previous != nullptr && m_previous != HGDI_ERROR)
-            SelectObject(m_dc, m_previous);
-    }
-    ScopedSelection(const ScopedSelection&) = delete;
-    ScopedSelection& operator=(const ScopedSelection&) = delete;
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_previous;
-};
 
 constexpr std::wstring_view default_face = L"Segoe UI";
 

@@ -63,4 +63,38 @@ private:
     HDC m_dc;
 };
 
+// A memory device context from CreateCompatibleDC.
+struct MemoryDcTraits {
+    using Handle = HDC;
+    static Handle invalid() { return nullptr; }
+    static void close(Handle dc) { DeleteDC(dc); }
+};
+using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
+
+// A GDI font from CreateFontIndirectW; deselect it before it goes (ScopedSelection does).
+struct FontTraits {
+    using Handle = HFONT;
+    static Handle invalid() { return nullptr; }
+    static void close(Handle font) { DeleteObject(font); }
+};
+using UniqueFont = UniqueHandle<FontTraits>;
+
+// Selects an object into a device context and puts the previous one back when it goes, so that the object
+// is no longer selected when its owner deletes it.
+class ScopedSelection {
+public:
+    ScopedSelection(HDC dc, HGDIOBJ object) : m_dc(dc), m_previous(SelectObject(dc, object)) {}
+    ~ScopedSelection()
+    {
+        if (m_previous != nullptr && m_previous != HGDI_ERROR)
+            SelectObject(m_dc, m_previous);
+    }
+    ScopedSelection(const ScopedSelection&) = delete;
+    ScopedSelection& operator=(const ScopedSelection&) = delete;
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_previous;
+};
+
 } // namespace vexilo
