@@ -1,0 +1,185 @@
+#include "src/text_capture/clipboard_selection_engine.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "src/base/utf.h"
+#include "src/text_capture/window_classes.h"
+
+namespace vexilo {
+namespace {
+
+std::int64_t squared_distance(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1)
+{
+    const std::int64_t dx = std::int64_t{x1} - x0;
+    const std::int64_t dy = std::int64_t{y1} - y0;
+    return dx * dx + dy * dy;
+}
+
+CapturedText clipboard_capture(std::string text)
+{
+    return CapturedText{std::string(clipboard_selection_label), std::move(text), clipboard_selection_method};
+}
+
+} // namespace
+
+ClipboardSelectionEngine::ClipboardSelectionEngine(GateCell active_flag, ClipboardEngineSystem system)
+    : m_system(std::move(system)), m_active_flag(std::move(active_flag))
+{
+}
+
+Status ClipboardSelectionEngine::poll()
+{
+    const bool down = m_system.left_button_down();
+    const std::optional<ScreenPoint> pointer = m_system.cursor_position();
+
+    if (down && !m_was_down) {
+        if (!pointer) {
+            m_press.reset();
+        } else {
+            const bool eligible = press_is_eligible(pointer->x, pointer->y);
+            m_read_deadline.reset();
+            m_read_window.reset();
+            // A click on a scroll bar keeps the cached text but breaks a click streak.
+            if (eligible)
+                m_cached_text.reset();
+            else
+                m_click_streak.reset();
+            m_press = MousePress{m_system.foreground_window(), m_system.foreground_window_rect(), pointer->x,
+                                 pointer->y, false, eligible};
+        }
+    } else if (down && m_was_down) {
+        if (m_press && pointer &&
+            squared_distance(m_press->x, m_press->y, pointer->x, pointer->y) >= drag_min_squared_distance)
+            m_press->dragged = true;
+    } else if (!down && m_was_down) {
+        std::optional<MousePress> released = std::exchange(m_press, std::nullopt);
+        if (released)
+            finish_press(*released);
+    }
+
+    m_was_down = down;
+    sync_active_flag();
+    return {};
+}
+
+void ClipboardSelectionEngine::reset()
+{
+    m_press.reset();
+    m_click_streak.reset();
+    m_read_deadline.reset();
+    m_read_window.reset();
+    m_cached_text.reset();
+    sync_active_flag();
+}
+
+bool ClipboardSelectionEngine::is_active() const { return m_read_deadline.has_value() || m_cached_text.has_value(); }
+
+std::string_view ClipboardSelectionEngine::status_text() const
+{
+    if (m_cached_text)
+        return "clipboard cached";
+    if (m_read_deadline)
+        return "clipboard pending";
+    if (!m_press)
+        return "idle";
+    if (!m_press->eligible)
+        return "mouse non-client";
+    if (m_press->dragged)
+        return "mouse drag ready";
+    return "mouse drag tracking";
+}
+
+Result<std::optional<CapturedText>> ClipboardSelectionEngine::take_capture()
+{
+    if (m_cached_text)
+        return clipboard_capture(*m_cached_text);
+    if (!m_read_deadline || m_system.now() < *m_read_deadline) {
+        sync_active_flag();
+        return std::nullopt;
+    }
+
+    // Once per gesture, whatever the outcome.
+    m_read_deadline.reset();
+    const std::optional<WindowHandle> target = std::exchange(m_read_window, std::nullopt);
+    // Ctrl+C goes to whatever is in front: only send it while the gesture's own window still is.
+    if (m_system.foreground_window() != target || !may_send_copy_to(target)) {
+        sync_active_flag();
+        return std::nullopt;
+    }
+
+    const CopiedText copied = VX_TRY(m_system.copy_selection());
+    const std::string_view trimmed = copied ? trim_unicode_whitespace(*copied) : std::string_view{};
+    if (trimmed.empty()) {
+        sync_active_flag();
+        return std::nullopt;
+    }
+    m_cached_text = std::string(trimmed);
+    sync_active_flag();
+    return clipboard_capture(*m_cached_text);
+}
+
+bool ClipboardSelectionEngine::press_is_eligible(std::int32_t x, std::int32_t y) const
+{
+    if (!m_system.is_client_area_at(x, y) || m_system.is_on_scrollbar_band(x, y))
+        return false;
+    if (m_system.is_scroll_control_at) {
+        const Result<bool> scroll_control = m_system.is_scroll_control_at(x, y);
+        if (scroll_control && *scroll_control)
+            return false;
+    }
+    return true;
+}
+
+void ClipboardSelectionEngine::finish_press(const MousePress& press)
+{
+    if (!press.eligible)
+        return;
+    const std::optional<WindowHandle> window = m_system.foreground_window();
+    if (window != press.foreground)
+        return;
+    // A window that moved or changed size during the gesture was being moved or resized, not selected in.
+    if (m_system.foreground_window_rect() != press.foreground_rect)
+        return;
+
+    if (press.dragged) {
+        m_click_streak.reset();
+        schedule_read(window);
+        return;
+    }
+    if (update_click_streak(press.x, press.y, window) >= 2)
+        schedule_read(window);
+}
+
+std::uint8_t ClipboardSelectionEngine::update_click_streak(std::int32_t x, std::int32_t y,
+                                                           std::optional<WindowHandle> window)
+{
+    const EngineInstant now = m_system.now();
+    std::uint8_t count = 1;
+    if (m_click_streak && m_click_streak->foreground == window && now - m_click_streak->at <= click_streak_max_gap &&
+        squared_distance(m_click_streak->x, m_click_streak->y, x, y) <= click_streak_max_squared_distance)
+        count = static_cast<std::uint8_t>(std::min(m_click_streak->count + 1, 3));
+    m_click_streak = ClickStreak{window, now, x, y, count};
+    return count;
+}
+
+void ClipboardSelectionEngine::schedule_read(std::optional<WindowHandle> window)
+{
+    // A gesture in a terminal is never read: the copy would interrupt its program.
+    if (!may_send_copy_to(window))
+        return;
+    m_read_deadline = m_system.now() + clipboard_read_delay;
+    m_read_window = window;
+}
+
+bool ClipboardSelectionEngine::may_send_copy_to(std::optional<WindowHandle> window) const
+{
+    // Without a window in front the keystroke would land wherever the keyboard focus happens to be.
+    if (!window)
+        return false;
+    return !is_terminal_window_class(m_system.window_class_name(*window));
+}
+
+void ClipboardSelectionEngine::sync_active_flag() { store_gate(m_active_flag, is_active()); }
+
+} // namespace vexilo

@@ -1,0 +1,112 @@
+#pragma once
+// Clipboard selection engine: reads a selection by synthetic copy where UI Automation offers none.
+//
+// poll() watches the left button and the pointer and recognises a selection gesture, a drag of 8 px or
+// more or a double or triple click, that began and ended in the client area of the same, unmoved
+// foreground window. 180 ms after the gesture, the first take_capture() copies the selection through the
+// clipboard (the user's clipboard is put back) and caches the text until the next press in a client area
+// or reset(). The copy is sent only to the window the gesture happened in, and only while it is still in
+// front; never to a console or terminal window, where Ctrl+C interrupts the running program.
+//
+// active_flag mirrors is_active() after each poll, reset and successful take_capture, for the worker's
+// last-click anchor provider. Worker thread only; the system calls come in through ClipboardEngineSystem.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "src/anchor/gate_cells.h"
+#include "src/base/error.h"
+#include "src/clipboard/copy_wait.h"
+#include "src/model/screen_point.h"
+#include "src/model/screen_rect.h"
+#include "src/text_capture/captured_text.h"
+#include "src/text_capture/engine_clock.h"
+
+namespace vexilo {
+
+inline constexpr std::string_view clipboard_selection_label = "Clipboard selection";
+inline constexpr std::string_view clipboard_selection_method = "clipboard selection fallback";
+
+inline constexpr std::int64_t drag_min_squared_distance = 64;       // 8 px
+inline constexpr std::int64_t click_streak_max_squared_distance = 64; // below 65
+inline constexpr auto click_streak_max_gap = std::chrono::milliseconds(550);
+inline constexpr auto clipboard_read_delay = std::chrono::milliseconds(180);
+
+// The system calls of the engine; win32_clipboard_engine_system() binds the real ones.
+struct ClipboardEngineSystem {
+    std::function<bool()> left_button_down;
+    std::function<std::optional<ScreenPoint>()> cursor_position;
+    std::function<std::optional<WindowHandle>()> foreground_window;
+    std::function<std::optional<ScreenRect>()> foreground_window_rect;
+    // The window's class name; empty when it cannot be read.
+    std::function<std::string(WindowHandle)> window_class_name;
+    std::function<bool(std::int32_t x, std::int32_t y)> is_client_area_at;
+    std::function<bool(std::int32_t x, std::int32_t y)> is_on_scrollbar_band;
+    // Whether a scroll bar, slider or similar control lies at the point, by UI Automation. Empty when
+    // there is no UI Automation client; an error counts as no scroll control.
+    std::function<Result<bool>(std::int32_t x, std::int32_t y)> is_scroll_control_at;
+    // Saves the clipboard, sends Ctrl+C to the foreground window, waits for the text, restores.
+    std::function<Result<CopiedText>()> copy_selection;
+    std::function<EngineInstant()> now;
+};
+
+// The real calls (Windows only; defined in clipboard_selection_engine_win32.cpp), without a scroll
+// control query.
+ClipboardEngineSystem win32_clipboard_engine_system();
+
+struct MousePress {
+    std::optional<WindowHandle> foreground;
+    std::optional<ScreenRect> foreground_rect;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    bool dragged = false;
+    bool eligible = false;
+};
+
+struct ClickStreak {
+    std::optional<WindowHandle> foreground;
+    EngineInstant at;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::uint8_t count = 0; // 1 to 3
+};
+
+class ClipboardSelectionEngine {
+public:
+    explicit ClipboardSelectionEngine(GateCell active_flag,
+                                      ClipboardEngineSystem system = win32_clipboard_engine_system());
+
+    // One pass of button and pointer tracking. Has no error of its own.
+    Status poll();
+    // Drops the press, the click streak, a scheduled read and the cached text.
+    void reset();
+    // A read is scheduled or a text is cached.
+    bool is_active() const;
+    // For the debug status line.
+    std::string_view status_text() const;
+    // The cached text, or the result of a read that is due; the read's error is returned as it is.
+    Result<std::optional<CapturedText>> take_capture();
+
+private:
+    bool press_is_eligible(std::int32_t x, std::int32_t y) const;
+    void finish_press(const MousePress& press);
+    std::uint8_t update_click_streak(std::int32_t x, std::int32_t y, std::optional<WindowHandle> window);
+    void schedule_read(std::optional<WindowHandle> window);
+    bool may_send_copy_to(std::optional<WindowHandle> window) const;
+    void sync_active_flag();
+
+    ClipboardEngineSystem m_system;
+    GateCell m_active_flag;
+    std::optional<MousePress> m_press;
+    std::optional<ClickStreak> m_click_streak;
+    std::optional<std::string> m_cached_text;
+    std::optional<EngineInstant> m_read_deadline;
+    // The window of the gesture whose read is scheduled: the only window the copy may go to.
+    std::optional<WindowHandle> m_read_window;
+    bool m_was_down = false;
+};
+
+} // namespace vexilo

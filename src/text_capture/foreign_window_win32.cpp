@@ -1,0 +1,36 @@
+#include "src/text_capture/foreign_window_win32.h"
+
+#include <windows.h>
+
+#include "src/base/utf.h"
+#include "src/text_capture/window_classes.h"
+
+namespace vexilo {
+
+std::string window_class_name(WindowHandle window)
+{
+    // Class names are at most 256 characters long.
+    wchar_t name[257] = {};
+    const int length = GetClassNameW(reinterpret_cast<HWND>(window), name, 257);
+    if (length <= 0)
+        return {};
+    return from_wide(std::wstring_view(name, static_cast<std::size_t>(length)));
+}
+
+bool foreground_focus_is_password_edit()
+{
+    const HWND foreground = GetForegroundWindow();
+    if (foreground == nullptr)
+        return false;
+    const DWORD thread = GetWindowThreadProcessId(foreground, nullptr);
+    if (thread == 0)
+        return false;
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(thread, &info) || info.hwndFocus == nullptr)
+        return false;
+    const auto style = static_cast<std::uint32_t>(GetWindowLongPtrW(info.hwndFocus, GWL_STYLE));
+    return is_password_edit(window_class_name(reinterpret_cast<WindowHandle>(info.hwndFocus)), style);
+}
+
+} // namespace vexilo

@@ -1,0 +1,17 @@
+#pragma once
+// Small Win32 reads about another application's windows for the capture engines. Any thread; a failed
+// call gives an empty or false result.
+
+#include <string>
+
+#include "src/text_capture/engine_clock.h"
+
+namespace vexilo {
+
+// GetClassNameW as UTF-8; empty when it fails.
+std::string window_class_name(WindowHandle window);
+
+// Whether the keyboard focus of the foreground window's GUI thread is a masked password edit control.
+bool foreground_focus_is_password_edit();
+
+} // namespace vexilo

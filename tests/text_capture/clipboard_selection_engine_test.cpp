@@ -1,0 +1,395 @@
+// The clipboard selection engine against a scripted desktop: each gesture is a list of pointer and
+// button steps, polled like the worker does, with a clock that only moves when the script says so.
+
+#include "src/text_capture/clipboard_selection_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vexilo {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr WindowHandle editor = 0x100;
+constexpr WindowHandle other_window = 0x200;
+constexpr WindowHandle terminal = 0x300;
+
+// A desktop with one editor window in front: its client area is everything below y = 30 (the title bar
+// above), with a scroll-bar band from x = 780.
+struct FakeDesktop {
+    bool button = false;
+    std::optional<ScreenPoint> pointer = ScreenPoint{100, 100};
+    std::optional<WindowHandle> foreground = editor;
+    std::optional<ScreenRect> foreground_rect = ScreenRect::make(0, 0, 800, 600);
+    std::map<WindowHandle, std::string> classes{{editor, "Edit"}, {other_window, "Notepad"},
+                                                {terminal, "ConsoleWindowClass"}};
+    bool has_uia = false;
+    std::optional<ScreenRect> scroll_control;     // where UI Automation finds a scroll control
+    bool scroll_query_fails = false;
+    std::deque<Result<CopiedText>> copy_results;  // next answers of the copy; empty: no text
+    int copies = 0;
+    EngineInstant now{};
+
+    ClipboardEngineSystem system()
+    {
+        ClipboardEngineSystem s;
+        s.left_button_down = [this] { return button; };
+        s.cursor_position = [this] { return pointer; };
+        s.foreground_window = [this] { return foreground; };
+        s.foreground_window_rect = [this] { return foreground_rect; };
+        s.window_class_name = [this](WindowHandle w) { return classes[w]; };
+        s.is_client_area_at = [](std::int32_t, std::int32_t y) { return y >= 30; };
+        s.is_on_scrollbar_band = [](std::int32_t x, std::int32_t) { return x >= 780; };
+        if (has_uia)
+            s.is_scroll_control_at = [this](std::int32_t x, std::int32_t y) -> Result<bool> {
+                if (scroll_query_fails)
+                    return make_error("failed to query element");
+                return scroll_control && x >= scroll_control->left && x < scroll_control->right &&
+                       y >= scroll_control->top && y < scroll_control->bottom;
+            };
+        s.copy_selection = [this]() -> Result<CopiedText> {
+            ++copies;
+            if (copy_results.empty())
+                return CopiedText{};
+            Result<CopiedText> next = copy_results.front();
+            copy_results.pop_front();
+            return next;
+        };
+        s.now = [this] { return now; };
+        return s;
+    }
+};
+
+class ClipboardEngineTest : public ::testing::Test {
+public:
+    FakeDesktop desktop;
+    GateCell active = make_gate_cell();
+    std::optional<ClipboardSelectionEngine> engine;
+
+    void make_engine() { engine.emplace(active, desktop.system()); }
+    void SetUp() override { make_engine(); }
+
+    void poll() { ASSERT_TRUE(engine->poll().has_value()); }
+    void press(std::int32_t x, std::int32_t y)
+    {
+        desktop.pointer = ScreenPoint{x, y};
+        desktop.button = true;
+        poll();
+    }
+    void move(std::int32_t x, std::int32_t y)
+    {
+        desktop.pointer = ScreenPoint{x, y};
+        poll();
+    }
+    void release()
+    {
+        desktop.button = false;
+        poll();
+    }
+    void wait(std::chrono::milliseconds d) { desktop.now += d; }
+    void click(std::int32_t x, std::int32_t y)
+    {
+        press(x, y);
+        release();
+    }
+    void drag(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1)
+    {
+        press(x0, y0);
+        move(x1, y1);
+        release();
+    }
+    std::optional<CapturedText> take()
+    {
+        Result<std::optional<CapturedText>> taken = engine->take_capture();
+        EXPECT_TRUE(taken.has_value()) << taken.error().to_string();
+        return taken ? *taken : std::nullopt;
+    }
+};
+
+// Each gesture ends with the button up; a read is due 180 ms later, or none is scheduled.
+struct Gesture {
+    const char* name;
+    std::function<void(ClipboardEngineTest&)> act;
+    bool reads;
+};
+
+void with_uia_scroll_control(ClipboardEngineTest& t)
+{
+    t.desktop.has_uia = true;
+    t.desktop.scroll_control = ScreenRect::make(0, 300, 800, 320);
+    t.make_engine();
+}
+
+TEST_F(ClipboardEngineTest, EachGestureSchedulesAReadOrNot)
+{
+    using T = ClipboardEngineTest;
+    const std::vector<Gesture> gestures = {
+        {"drag of 10 px", [](T& t) { t.drag(100, 100, 110, 100); }, true},
+        {"drag of 7 px is a click", [](T& t) { t.drag(100, 100, 107, 100); }, false},
+        {"diagonal drag of 6,6 (72) counts", [](T& t) { t.drag(100, 100, 106, 106); }, true},
+        {"drag back to the start still counts",
+         [](T& t) { t.press(100, 100); t.move(120, 100); t.move(100, 100); t.release(); }, true},
+        {"drag on the title bar", [](T& t) { t.drag(100, 10, 150, 10); }, false},
+        {"drag on the scroll-bar band", [](T& t) { t.drag(790, 100, 790, 200); }, false},
+        {"window moved during the drag",
+         [](T& t) {
+             t.press(100, 100);
+             t.move(150, 100);
+             t.desktop.foreground_rect = ScreenRect::make(50, 0, 850, 600);
+             t.release();
+         },
+         false},
+        {"another window in front at the release",
+         [](T& t) {
+             t.press(100, 100);
+             t.move(150, 100);
+             t.desktop.foreground = other_window;
+             t.release();
+         },
+         false},
+        {"drag with no foreground window",
+         [](T& t) {
+             t.desktop.foreground.reset();
+             t.desktop.foreground_rect.reset();
+             t.drag(100, 100, 150, 100);
+         },
+         false},
+        {"drag in a console window",
+         [](T& t) {
+             t.desktop.foreground = terminal;
+             t.drag(100, 100, 150, 100);
+         },
+         false},
+        {"single click", [](T& t) { t.click(100, 100); }, false},
+        {"double click 500 ms apart, 3 px", [](T& t) { t.click(100, 100); t.wait(500ms); t.click(103, 100); }, true},
+        {"double click 550 ms apart", [](T& t) { t.click(100, 100); t.wait(550ms); t.click(100, 100); }, true},
+        {"double click 600 ms apart", [](T& t) { t.click(100, 100); t.wait(600ms); t.click(100, 100); }, false},
+        {"double click 8 px apart (64)", [](T& t) { t.click(100, 100); t.wait(100ms); t.click(108, 100); }, true},
+        {"double click 8,1 px apart (65)", [](T& t) { t.click(100, 100); t.wait(100ms); t.click(108, 101); }, false},
+        {"second click in another window",
+         [](T& t) {
+             t.click(100, 100);
+             t.wait(100ms);
+             t.desktop.foreground = other_window;
+             t.click(100, 100);
+         },
+         false},
+        {"click, scroll-bar click, click", [](T& t) { t.click(100, 100); t.click(790, 100); t.click(100, 100); }, false},
+        {"drag over a UI Automation scroll control",
+         [](T& t) {
+             with_uia_scroll_control(t);
+             t.drag(100, 310, 200, 310);
+         },
+         false},
+        {"drag beside a UI Automation scroll control",
+         [](T& t) {
+             with_uia_scroll_control(t);
+             t.drag(100, 100, 200, 100);
+         },
+         true},
+        {"failing scroll-control query counts as none",
+         [](T& t) {
+             with_uia_scroll_control(t);
+             t.desktop.scroll_query_fails = true;
+             t.drag(100, 310, 200, 310);
+         },
+         true},
+    };
+
+    for (const Gesture& gesture : gestures) {
+        SCOPED_TRACE(gesture.name);
+        desktop = FakeDesktop{};
+        make_engine();
+        desktop.copy_results.push_back(CopiedText{"selected words"});
+        gesture.act(*this);
+        EXPECT_EQ(engine->is_active(), gesture.reads);
+        EXPECT_EQ(load_gate(active), gesture.reads);
+        wait(180ms);
+        const std::optional<CapturedText> captured = take();
+        EXPECT_EQ(desktop.copies, gesture.reads ? 1 : 0);
+        EXPECT_EQ(captured.has_value(), gesture.reads);
+    }
+}
+
+TEST_F(ClipboardEngineTest, DragWalksThroughItsStatusTextsAndReadsOnce)
+{
+    EXPECT_EQ(engine->status_text(), "idle");
+    press(100, 100);
+    EXPECT_EQ(engine->status_text(), "mouse drag tracking");
+    move(107, 100);
+    EXPECT_EQ(engine->status_text(), "mouse drag tracking");
+    move(110, 100);
+    EXPECT_EQ(engine->status_text(), "mouse drag ready");
+    release();
+    EXPECT_EQ(engine->status_text(), "clipboard pending");
+    EXPECT_TRUE(load_gate(active));
+
+    desktop.copy_results.push_back(CopiedText{"  Hello world \n"});
+    wait(179ms);
+    EXPECT_FALSE(take().has_value());
+    EXPECT_EQ(desktop.copies, 0);
+    wait(1ms);
+    const std::optional<CapturedText> captured = take();
+    ASSERT_TRUE(captured.has_value());
+    EXPECT_EQ(*captured, (CapturedText{"Clipboard selection", "Hello world", "clipboard selection fallback"}));
+    EXPECT_EQ(engine->status_text(), "clipboard cached");
+
+    // The cache answers from now on; no second copy.
+    EXPECT_EQ(take(), captured);
+    EXPECT_EQ(desktop.copies, 1);
+    EXPECT_TRUE(load_gate(active));
+}
+
+TEST_F(ClipboardEngineTest, PressOutsideTheClientAreaReadsNonClient)
+{
+    press(100, 10);
+    EXPECT_EQ(engine->status_text(), "mouse non-client");
+    release();
+    EXPECT_EQ(engine->status_text(), "idle");
+}
+
+TEST_F(ClipboardEngineTest, PressWithoutPointerPositionIsNoPress)
+{
+    desktop.pointer.reset();
+    desktop.button = true;
+    poll();
+    EXPECT_EQ(engine->status_text(), "idle");
+    desktop.pointer = ScreenPoint{150, 100};
+    poll();
+    release();
+    EXPECT_FALSE(engine->is_active());
+}
+
+TEST_F(ClipboardEngineTest, TripleClickReadsAfterTheLastClick)
+{
+    click(100, 100);
+    wait(200ms);
+    click(100, 100);
+    EXPECT_TRUE(engine->is_active());
+    wait(150ms);
+    // The third press clears the first deadline; the read comes 180 ms after the third click.
+    press(100, 100);
+    EXPECT_FALSE(engine->is_active());
+    release();
+    wait(150ms);
+    EXPECT_FALSE(take().has_value());
+    EXPECT_EQ(desktop.copies, 0);
+    wait(30ms);
+    desktop.copy_results.push_back(CopiedText{"whole line"});
+    EXPECT_TRUE(take().has_value());
+
+    // A fourth click continues the streak at 3: still a read.
+    wait(200ms);
+    click(100, 100);
+    EXPECT_TRUE(engine->is_active());
+}
+
+TEST_F(ClipboardEngineTest, ScrollBarPressKeepsTheCacheAClientPressDropsIt)
+{
+    drag(100, 100, 200, 100);
+    wait(180ms);
+    desktop.copy_results.push_back(CopiedText{"kept"});
+    ASSERT_TRUE(take().has_value());
+
+    click(790, 100);
+    EXPECT_EQ(engine->status_text(), "clipboard cached");
+    ASSERT_TRUE(take().has_value());
+    EXPECT_EQ(take()->text, "kept");
+
+    press(100, 100);
+    EXPECT_FALSE(engine->is_active());
+    EXPECT_FALSE(load_gate(active));
+    EXPECT_FALSE(take().has_value());
+}
+
+TEST_F(ClipboardEngineTest, ReadWithoutTextCachesNothingAndIsNotRetried)
+{
+    for (const CopiedText& answer : {CopiedText{}, CopiedText{" \r\n\t "}}) {
+        desktop.copies = 0;
+        drag(100, 100, 200, 100);
+        wait(180ms);
+        desktop.copy_results.push_back(answer);
+        EXPECT_FALSE(take().has_value());
+        EXPECT_FALSE(engine->is_active());
+        EXPECT_FALSE(load_gate(active));
+        wait(500ms);
+        EXPECT_FALSE(take().has_value());
+        EXPECT_EQ(desktop.copies, 1);
+    }
+}
+
+TEST_F(ClipboardEngineTest, ReadErrorIsReturnedOnceAndNotRetried)
+{
+    drag(100, 100, 200, 100);
+    wait(180ms);
+    desktop.copy_results.push_back(std::unexpected(Error("SendInput sent 0 of 4 inputs").context("failed to send Ctrl+C")));
+    const Result<std::optional<CapturedText>> taken = engine->take_capture();
+    ASSERT_FALSE(taken.has_value());
+    EXPECT_EQ(taken.error().to_string(), "failed to send Ctrl+C: SendInput sent 0 of 4 inputs");
+    EXPECT_FALSE(engine->is_active());
+    // The flag still says active until the next poll corrects it.
+    EXPECT_TRUE(load_gate(active));
+    poll();
+    EXPECT_FALSE(load_gate(active));
+    EXPECT_FALSE(take().has_value());
+    EXPECT_EQ(desktop.copies, 1);
+}
+
+TEST_F(ClipboardEngineTest, ResetWhilePendingMeansNoRead)
+{
+    drag(100, 100, 200, 100);
+    EXPECT_TRUE(load_gate(active));
+    engine->reset();
+    EXPECT_FALSE(engine->is_active());
+    EXPECT_FALSE(load_gate(active));
+    EXPECT_EQ(engine->status_text(), "idle");
+    wait(1s);
+    EXPECT_FALSE(take().has_value());
+    EXPECT_EQ(desktop.copies, 0);
+}
+
+TEST_F(ClipboardEngineTest, ResetDropsTheCacheAndTheClickStreak)
+{
+    drag(100, 100, 200, 100);
+    wait(180ms);
+    desktop.copy_results.push_back(CopiedText{"text"});
+    ASSERT_TRUE(take().has_value());
+    click(100, 100);
+    engine->reset();
+    EXPECT_FALSE(engine->is_active());
+    click(100, 100);
+    EXPECT_FALSE(engine->is_active());
+}
+
+TEST_F(ClipboardEngineTest, CopyIsSkippedWhenAnotherWindowCameToTheFront)
+{
+    drag(100, 100, 200, 100);
+    desktop.foreground = other_window;
+    wait(180ms);
+    desktop.copy_results.push_back(CopiedText{"would go to the wrong window"});
+    EXPECT_FALSE(take().has_value());
+    EXPECT_EQ(desktop.copies, 0);
+    EXPECT_FALSE(engine->is_active());
+
+    // Coming back does not revive the gesture: it was read (skipped) once.
+    desktop.foreground = editor;
+    EXPECT_FALSE(take().has_value());
+    EXPECT_EQ(desktop.copies, 0);
+}
+
+TEST_F(ClipboardEngineTest, ActiveFlagFollowsEveryPoll)
+{
+    store_gate(active, true);
+    poll();
+    EXPECT_FALSE(load_gate(active));
+}
+
+} // namespace
+} // namespace vexilo
