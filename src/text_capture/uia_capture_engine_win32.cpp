@@ -1,0 +1,35 @@
+#include "src/text_capture/uia_capture_engine.h"
+
+#include <windows.h>
+
+#include <utility>
+
+#include "src/text_capture/win32/uia_client_queries.h"
+#include "src/win32/window_queries.h"
+
+namespace vexilo {
+
+UiaEngineSystem win32_uia_engine_system()
+{
+    UiaEngineSystem system;
+    system.foreground_window = []() -> std::optional<WindowHandle> {
+        const std::optional<HWND> window = vexilo::foreground_window();
+        if (!window)
+            return std::nullopt;
+        return reinterpret_cast<WindowHandle>(*window);
+    };
+    system.left_button_down = [] { return vexilo::left_button_down(); };
+    system.cursor_position = [] { return vexilo::cursor_position(); };
+    system.now = [] { return EngineClock::now(); };
+    return system;
+}
+
+Result<UiaCaptureEngine> UiaCaptureEngine::make()
+{
+    Result<std::unique_ptr<UiaQueries>> client = make_uia_client_queries();
+    if (!client)
+        return std::unexpected(std::move(client.error()));
+    return UiaCaptureEngine(std::move(*client));
+}
+
+} // namespace vexilo

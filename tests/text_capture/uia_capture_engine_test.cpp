@@ -1,0 +1,430 @@
+// The UI Automation capture engine against a scripted desktop and a scripted UI Automation source: each
+// gesture is a list of button and pointer steps, ticked like the worker does, with a clock that only
+// moves when the script says so.
+
+#include "src/text_capture/uia_capture_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vexilo {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr WindowHandle editor = 0x100;
+constexpr WindowHandle other_window = 0x200;
+
+CapturedText selection(std::string text) { return {"Selected text", std::move(text), "uia text-pattern selection"}; }
+CapturedText point_text(std::string text) { return {"Point text", std::move(text), "uia text-pattern point"}; }
+CapturedText focused_value(std::string text) { return {"Focused value", std::move(text), "uia value-pattern"}; }
+CapturedText hovered(std::string text) { return {"Hovered text", std::move(text), "uia text-pattern hover"}; }
+
+// What UI Automation answers, and what was asked of it.
+struct FakeUia {
+    std::optional<CapturedText> focus;          // answer of focus_text without a point
+    std::optional<CapturedText> focus_at_point; // answer of focus_text with a point
+    std::optional<CapturedText> selection_at;   // answer of selection_at_point
+    std::optional<CapturedText> hover;
+    std::optional<Error> focus_error;
+    std::optional<Error> hover_error;
+    bool accepts_typing = false;
+
+    std::vector<CapturePoint> focus_points;
+    std::vector<ScreenPoint> selection_points;
+    std::vector<ScreenPoint> hover_points;
+};
+
+class ScriptedQueries final : public UiaQueries {
+public:
+    explicit ScriptedQueries(FakeUia& uia) : m_uia(uia) {}
+
+    Result<std::optional<CapturedText>> focus_text(CapturePoint point) override
+    {
+        m_uia.focus_points.push_back(point);
+        if (m_uia.focus_error)
+            return std::unexpected(*m_uia.focus_error);
+        return point ? m_uia.focus_at_point : m_uia.focus;
+    }
+    Result<std::optional<CapturedText>> selection_at_point(std::int32_t x, std::int32_t y) override
+    {
+        m_uia.selection_points.push_back({x, y});
+        return m_uia.selection_at;
+    }
+    Result<std::optional<CapturedText>> hover_text(std::int32_t x, std::int32_t y) override
+    {
+        m_uia.hover_points.push_back({x, y});
+        if (m_uia.hover_error)
+            return std::unexpected(*m_uia.hover_error);
+        return m_uia.hover;
+    }
+    Result<bool> focus_accepts_typing() override { return m_uia.accepts_typing; }
+    Result<std::optional<UiaCaretAnchor>> caret_anchor() override { return std::optional<UiaCaretAnchor>{}; }
+
+private:
+    FakeUia& m_uia;
+};
+
+class UiaEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UiaEngineSystem system;
+        system.foreground_window = [this] { return foreground; };
+        system.left_button_down = [this] { return button; };
+        system.cursor_position = [this] { return pointer; };
+        system.now = [this] { return now; };
+        engine = std::make_unique<UiaCaptureEngine>(std::make_unique<ScriptedQueries>(uia), std::move(system));
+    }
+
+    // A worker cycle: both polling operations, as the worker calls them.
+    std::optional<CapturedText> cycle()
+    {
+        EXPECT_TRUE(engine->poll_typing_target());
+        Result<std::optional<CapturedText>> result = engine->capture();
+        EXPECT_TRUE(result) << result.error().to_string();
+        return result ? *result : std::nullopt;
+    }
+    void advance(std::chrono::milliseconds step) { now += step; }
+    void press(std::int32_t x, std::int32_t y)
+    {
+        pointer = ScreenPoint{x, y};
+        button = true;
+        cycle();
+    }
+    void move_to(std::int32_t x, std::int32_t y)
+    {
+        pointer = ScreenPoint{x, y};
+        cycle();
+    }
+    void release()
+    {
+        button = false;
+        cycle();
+    }
+    // A short click at the point; the clock stands still.
+    void click(std::int32_t x, std::int32_t y)
+    {
+        press(x, y);
+        release();
+    }
+    CapturePoint last_focus_point() const { return uia.focus_points.empty() ? CapturePoint{} : uia.focus_points.back(); }
+
+    FakeUia uia;
+    std::optional<WindowHandle> foreground = editor;
+    bool button = false;
+    std::optional<ScreenPoint> pointer = ScreenPoint{0, 0};
+    EngineInstant now = EngineInstant(100s);
+    std::unique_ptr<UiaCaptureEngine> engine;
+};
+
+TEST(SquaredPixelDistance, WholePixelsWithoutOverflow)
+{
+    EXPECT_EQ(squared_pixel_distance(0, 0, 5, 6), 61u);
+    EXPECT_EQ(squared_pixel_distance(0, 0, 8, 0), 64u);
+    EXPECT_EQ(squared_pixel_distance(-3, -4, 0, 0), 25u);
+    EXPECT_EQ(squared_pixel_distance(INT32_MIN, 0, INT32_MAX, 0), 0xFFFFFFFFull * 0xFFFFFFFFull);
+    EXPECT_EQ(squared_pixel_distance(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX), UINT64_MAX);
+}
+
+TEST_F(UiaEngineTest, ShortClickHandsItsPointToTheFocusQueryForTwoSeconds)
+{
+    engine->set_select_enabled(false);
+    uia.focus_at_point = point_text("Under the click.");
+    press(40, 50);
+    advance(350ms);
+    release();
+    EXPECT_EQ(last_focus_point(), (ScreenPoint{40, 50}));
+
+    // The point capture is kept: once the element stops answering, the click cache still shows it.
+    uia.focus_at_point.reset();
+    advance(2000ms); // an age of exactly 2 s still counts
+    EXPECT_EQ(cycle(), point_text("Under the click."));
+    EXPECT_EQ(last_focus_point(), (ScreenPoint{40, 50}));
+    advance(1ms);
+    cycle();
+    EXPECT_EQ(last_focus_point(), CapturePoint{});
+}
+
+TEST_F(UiaEngineTest, PressLongerThanAClickSetsNoClickPoint)
+{
+    press(40, 50);
+    advance(351ms);
+    release();
+    EXPECT_EQ(last_focus_point(), CapturePoint{});
+}
+
+TEST_F(UiaEngineTest, DragStartsAtEightPixels)
+{
+    struct Case {
+        std::int32_t x;
+        std::int32_t y;
+        bool drag;
+    };
+    for (const Case c : {Case{5, 6, false}, Case{8, 0, true}, Case{6, 6, true}}) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        SetUp();
+        engine->set_select_enabled(false);
+        press(0, 0);
+        move_to(c.x, c.y);
+        EXPECT_EQ(engine->is_pending(), c.drag);
+        release();
+        // Only an undragged press leaves a click point.
+        EXPECT_EQ(last_focus_point().has_value(), !c.drag);
+    }
+}
+
+TEST_F(UiaEngineTest, RepeatedClickOutsideSelectModeIsPendingAndSkipsHover)
+{
+    engine->set_select_enabled(false);
+    engine->set_hover(true, 350ms);
+    uia.hover = hovered("Icon");
+    click(100, 100);
+    advance(300ms);
+    press(103, 100);
+    EXPECT_TRUE(engine->is_pending());
+    // No press was recorded: its release sets no click point, and the first click's point remains.
+    release();
+    EXPECT_EQ(last_focus_point(), (ScreenPoint{100, 100}));
+    EXPECT_TRUE(uia.hover_points.empty());
+}
+
+TEST_F(UiaEngineTest, RepeatedClickInSelectModeIsAnOrdinaryPress)
+{
+    click(100, 100);
+    advance(300ms);
+    uia.selection_at = selection("word");
+    press(103, 100);
+    EXPECT_FALSE(engine->is_pending());
+    EXPECT_EQ(uia.selection_points.back(), (ScreenPoint{103, 100}));
+}
+
+TEST_F(UiaEngineTest, RepeatedClickNeedsTheGapAndTheDistance)
+{
+    struct Case {
+        std::chrono::milliseconds gap;
+        std::int32_t dx;
+        bool pending;
+    };
+    for (const Case c : {Case{550ms, 8, true}, Case{551ms, 0, false}, Case{100ms, 9, false}}) {
+        SCOPED_TRACE(testing::Message() << c.gap.count() << " ms, " << c.dx << " px");
+        SetUp();
+        engine->set_select_enabled(false);
+        click(100, 100);
+        advance(c.gap);
+        press(100 + c.dx, 100);
+        EXPECT_EQ(engine->is_pending(), c.pending);
+    }
+}
+
+TEST_F(UiaEngineTest, HoverQueriesOncePerDwellAfterTheDelay)
+{
+    engine->set_hover(true, 350ms);
+    uia.hover = hovered("Save");
+    move_to(200, 200);
+    advance(349ms);
+    EXPECT_EQ(cycle(), std::nullopt);
+    EXPECT_TRUE(uia.hover_points.empty());
+    advance(1ms);
+    EXPECT_EQ(cycle(), hovered("Save"));
+    ASSERT_EQ(uia.hover_points.size(), 1u);
+    EXPECT_EQ(uia.hover_points[0], (ScreenPoint{200, 200}));
+    advance(5s);
+    cycle();
+    EXPECT_EQ(uia.hover_points.size(), 1u);
+
+    // 4 px of movement stays in the dwell; 5 px starts a new one and drops the cache.
+    move_to(204, 200);
+    EXPECT_EQ(uia.hover_points.size(), 1u);
+    move_to(209, 200);
+    EXPECT_EQ(cycle(), std::nullopt);
+    advance(350ms);
+    cycle();
+    ASSERT_EQ(uia.hover_points.size(), 2u);
+    EXPECT_EQ(uia.hover_points[1], (ScreenPoint{209, 200}));
+}
+
+TEST_F(UiaEngineTest, HoverDelayIsCappedAtThreeSeconds)
+{
+    engine->set_hover(true, 10s);
+    EXPECT_EQ(engine->hover_delay(), 3s);
+    engine->set_hover(true, 1200ms);
+    EXPECT_EQ(engine->hover_delay(), 1200ms);
+}
+
+TEST_F(UiaEngineTest, FailingHoverQueryIsReturnedAndNotRepeatedForThatDwell)
+{
+    engine->set_hover(true, 350ms);
+    uia.hover_error = Error("hover failed");
+    ASSERT_TRUE(engine->capture());
+    advance(350ms);
+    Result<std::optional<CapturedText>> failed = engine->capture();
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().to_string(), "hover failed");
+    EXPECT_TRUE(engine->capture());
+    EXPECT_EQ(uia.hover_points.size(), 1u);
+}
+
+TEST_F(UiaEngineTest, ClickThatBroughtAnotherWindowToTheFrontKeepsItsPointAndClearsTheCaches)
+{
+    engine->set_select_enabled(false);
+    uia.focus_at_point = point_text("clicked");
+    click(300, 300);
+    uia.focus_at_point.reset();
+    EXPECT_EQ(cycle(), point_text("clicked"));
+
+    advance(1s);
+    foreground = other_window;
+    EXPECT_EQ(cycle(), std::nullopt);
+    EXPECT_EQ(last_focus_point(), (ScreenPoint{300, 300}));
+}
+
+TEST_F(UiaEngineTest, ClickSeenWithTheNewForegroundIsAnOrdinaryClick)
+{
+    foreground = other_window;
+    press(300, 300);
+    release();
+    EXPECT_EQ(last_focus_point(), (ScreenPoint{300, 300}));
+}
+
+TEST_F(UiaEngineTest, FocusedSelectionOutsideSelectModeGivesNothingAndNothingElseIsTried)
+{
+    engine->set_select_enabled(false);
+    engine->set_hover(true, 0ms);
+    uia.hover = hovered("Icon");
+    cycle(); // the hover cache is set
+    uia.focus = selection("chosen");
+    EXPECT_EQ(cycle(), std::nullopt);
+}
+
+TEST_F(UiaEngineTest, SelectionWinsAndIsCachedUntilTheNextPress)
+{
+    uia.focus = selection("chosen");
+    EXPECT_EQ(cycle(), selection("chosen"));
+    uia.focus = focused_value("whole field");
+    EXPECT_EQ(cycle(), selection("chosen"));
+    uia.focus_at_point = point_text("clicked word");
+    press(10, 10);
+    release();
+    EXPECT_EQ(cycle(), point_text("clicked word"));
+}
+
+TEST_F(UiaEngineTest, SelectionAtTheSelectPointWhenTheFocusHasNone)
+{
+    uia.focus = focused_value("field");
+    press(10, 10);
+    move_to(60, 10);
+    uia.selection_at = selection("dragged over");
+    EXPECT_EQ(cycle(), selection("dragged over"));
+    EXPECT_EQ(uia.selection_points.back(), (ScreenPoint{10, 10}));
+    // During the drag the focus query reads at the press point.
+    EXPECT_EQ(last_focus_point(), (ScreenPoint{10, 10}));
+}
+
+TEST_F(UiaEngineTest, DragThatSelectedNothingShowsNothingUntilTheNextPress)
+{
+    engine->set_hover(true, 350ms);
+    uia.focus = focused_value("field");
+    uia.focus_at_point = point_text("at the press");
+    press(10, 10);
+    move_to(60, 10);
+    release();
+    advance(400ms);
+    uia.hover = hovered("later hover");
+    EXPECT_EQ(cycle(), std::nullopt);
+    EXPECT_EQ(cycle(), std::nullopt);
+    // Hours later, the drag's press point is still where selections are looked for.
+    advance(1h);
+    uia.selection_at = selection("found later");
+    EXPECT_EQ(cycle(), selection("found later"));
+    EXPECT_EQ(uia.selection_points.back(), (ScreenPoint{10, 10}));
+
+    uia.selection_at.reset();
+    press(300, 300);
+    release();
+    EXPECT_EQ(cycle(), point_text("at the press"));
+}
+
+TEST_F(UiaEngineTest, HoverWinsOverTheFocusAndTheClickCache)
+{
+    engine->set_select_enabled(false);
+    uia.focus = focused_value("field");
+    engine->set_hover(true, 350ms);
+    uia.hover = hovered("Icon");
+    cycle();
+    advance(350ms);
+    EXPECT_EQ(cycle(), hovered("Icon"));
+}
+
+TEST_F(UiaEngineTest, ModesOffDropTheirState)
+{
+    engine->set_select_enabled(false);
+    uia.focus_at_point = point_text("clicked");
+    click(5, 5);
+    uia.focus_at_point.reset();
+    EXPECT_EQ(cycle(), point_text("clicked"));
+    engine->set_click_enabled(false);
+    EXPECT_EQ(cycle(), std::nullopt);
+    EXPECT_EQ(last_focus_point(), CapturePoint{});
+
+    engine->set_select_enabled(true);
+    uia.focus = selection("s");
+    EXPECT_EQ(cycle(), selection("s"));
+    uia.focus.reset();
+    engine->set_select_enabled(false);
+    EXPECT_EQ(cycle(), std::nullopt);
+}
+
+TEST_F(UiaEngineTest, ClearOperations)
+{
+    engine->set_select_enabled(false);
+    press(0, 0);
+    move_to(20, 0);
+    EXPECT_TRUE(engine->is_pending());
+    engine->clear_pending();
+    EXPECT_FALSE(engine->is_pending());
+    release();
+
+    uia.focus_at_point = point_text("clicked");
+    click(50, 50);
+    uia.focus_at_point.reset();
+    EXPECT_EQ(cycle(), point_text("clicked"));
+    engine->clear_click_cache();
+    EXPECT_EQ(cycle(), std::nullopt);
+}
+
+TEST_F(UiaEngineTest, FocusErrorIsReturnedUnchanged)
+{
+    uia.focus_error = Error("focus failed");
+    Result<std::optional<CapturedText>> result = engine->capture();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().to_string(), "focus failed");
+}
+
+TEST_F(UiaEngineTest, AbsentPointerAndForegroundAreNoErrors)
+{
+    engine->set_hover(true, 0ms);
+    pointer.reset();
+    foreground.reset();
+    button = true;
+    EXPECT_EQ(cycle(), std::nullopt);
+    button = false;
+    EXPECT_EQ(cycle(), std::nullopt);
+    EXPECT_TRUE(uia.hover_points.empty());
+}
+
+TEST_F(UiaEngineTest, TypingTargetComesFromTheFocus)
+{
+    uia.accepts_typing = true;
+    Result<bool> accepts = engine->poll_typing_target();
+    ASSERT_TRUE(accepts);
+    EXPECT_TRUE(*accepts);
+}
+
+} // namespace
+} // namespace vexilo
