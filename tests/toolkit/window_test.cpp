@@ -1,0 +1,381 @@
+#include "toolkit/core/window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "toolkit/core/items.h"
+#include "toolkit/core/tree_declaration.h"
+#include "toolkit/headless/headless_backend.h"
+#include "toolkit/headless/test_driver.h"
+
+namespace toolkit {
+namespace {
+
+using headless::DrawCommand;
+
+struct Scene : DeclaredComponent {
+    WindowItem window;
+    Rectangle background;
+    TouchArea back_touch;
+    TouchArea front_touch;
+    Clip hidden_wrapper;
+    TouchArea hidden_touch;
+    FocusScope hidden_scope;
+    FocusScope scope_a;
+    FocusScope scope_refusing;
+    TextInput input;
+    ScrollArea scroll;
+    Viewport viewport;
+    TouchArea scrolled_touch;
+    Property<float> fixed_width { 300 };
+
+    static TreeDeclaration declaration()
+    {
+        return item<Scene>("window", &Scene::window,
+                           { item<Scene>("background", &Scene::background), item<Scene>("back_touch", &Scene::back_touch),
+                             item<Scene>("front_touch", &Scene::front_touch),
+                             item<Scene>("hidden_wrapper", &Scene::hidden_wrapper,
+                                         { item<Scene>("hidden_touch", &Scene::hidden_touch),
+                                           item<Scene>("hidden_scope", &Scene::hidden_scope) }),
+                             item<Scene>("scope_a", &Scene::scope_a), item<Scene>("scope_refusing", &Scene::scope_refusing),
+                             item<Scene>("input", &Scene::input),
+                             item<Scene>("scroll", &Scene::scroll,
+                                         { item<Scene>("viewport", &Scene::viewport,
+                                                       { item<Scene>("scrolled_touch", &Scene::scrolled_touch) }) }) });
+    }
+
+    LayoutInfo layout_info(Orientation o) const override
+    {
+        LayoutInfo info;
+        float size = o == Orientation::horizontal ? fixed_width.get() : 200.0f;
+        info.min = info.max = info.preferred = size;
+        return info;
+    }
+
+    Scene()
+    {
+        auto place = [](ItemBase& item, float x, float y, float w, float h) {
+            item.x.set(x);
+            item.y.set(y);
+            item.width.set(w);
+            item.height.set(h);
+        };
+        place(background, 0, 0, 300, 200);
+        background.background.set(Color::from_rgb(0xeeeeee));
+        place(back_touch, 0, 0, 300, 200);
+        place(front_touch, 10, 10, 50, 30);
+        place(hidden_touch, 100, 10, 50, 30);
+        place(hidden_scope, 0, 0, 10, 10);
+        place(scope_a, 0, 0, 10, 10);
+        place(scope_refusing, 0, 0, 10, 10);
+        scope_refusing.focus_on_tab_navigation.set(false);
+        place(input, 10, 150, 100, 20);
+        place(scroll, 200, 50, 80, 100);
+        place(viewport, 0, 0, 80, 300);
+        place(scrolled_touch, 0, 0, 80, 20);
+    }
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    WindowTest()
+    {
+        rc = make_declared_component<Scene>();
+        scene = static_cast<Scene*>(rc.record());
+        auto created = scene->window_adapter_try_get();
+        adapter = std::static_pointer_cast<headless::HeadlessWindowAdapter>(*created);
+    }
+    Window& window() { return adapter->window(); }
+    std::string name_at(float x, float y)
+    {
+        auto index = window().item_at({ x, y });
+        return index ? scene->tree_tables().names[*index] : "";
+    }
+    void turn() { backend.headless_loop().run_turn(); }
+
+    headless::HeadlessBackend backend;
+    ComponentRc rc;
+    Scene* scene = nullptr;
+    std::shared_ptr<headless::HeadlessWindowAdapter> adapter;
+};
+
+TEST_F(WindowTest, HitTestingInReverseDrawingOrder)
+{
+    struct Case {
+        const char* name;
+        bool wrapper_clips;
+        float viewport_y;
+        LogicalPoint point;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "later sibling on top", true, 0, { 20, 20 }, "front_touch" },
+        { "earlier sibling below", true, 0, { 5, 5 }, "back_touch" },
+        { "hidden subtree is not hit", true, 0, { 110, 20 }, "back_touch" },
+        { "clear clip flag limits nothing", false, 0, { 110, 20 }, "hidden_touch" },
+        { "content of a scroll area", true, 0, { 220, 60 }, "scrolled_touch" },
+        { "scrolled content moves away", true, -50, { 220, 60 }, "scroll" },
+        { "scroll area clips its content", true, 0, { 220, 170 }, "back_touch" },
+        { "outside the window", true, 0, { 400, 20 }, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->hidden_wrapper.clip.set(c.wrapper_clips);
+        scene->viewport.y.set(c.viewport_y);
+        EXPECT_EQ(name_at(c.point.x, c.point.y), c.expected);
+    }
+}
+
+struct Recorded {
+    PointerEvent event;
+    bool pressed_at_report;
+    bool operator==(const Recorded&) const = default;
+};
+
+TEST_F(WindowTest, TouchAreaStateSequences)
+{
+    using K = PointerEventKind;
+    using B = PointerButton;
+    enum class Step { press_left, press_right, release_left, release_right, move_inside, move_outside, exit_window };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<PointerEvent> reported; // besides moves
+        int clicks;
+        bool pressed_after;
+    };
+    const Case cases[] = {
+        { "click", { Step::press_left, Step::release_left }, { { B::left, K::down }, { B::left, K::up } }, 1, false },
+        { "release outside", { Step::press_left, Step::move_outside, Step::release_left },
+          { { B::left, K::down }, { B::left, K::up } }, 0, false },
+        { "drag back inside", { Step::press_left, Step::move_outside, Step::move_inside, Step::release_left },
+          { { B::left, K::down }, { B::left, K::up } }, 1, false },
+        { "right button never presses", { Step::press_right, Step::release_right },
+          { { B::right, K::down }, { B::right, K::up } }, 0, false },
+        { "leaving the window cancels", { Step::press_left, Step::exit_window },
+          { { B::left, K::down }, { B::left, K::cancel } }, 0, false },
+        { "still held", { Step::press_left }, { { B::left, K::down } }, 0, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window().dispatch_pointer_exited();
+        TouchArea& t = scene->front_touch;
+        std::vector<PointerEvent> reported;
+        bool pressed_seen_on_up = false;
+        int clicks = 0, moved = 0, back_events = 0;
+        t.pointer_event.set_handler([&](PointerEvent e) {
+            if (e.kind == K::move)
+                return;
+            if ((e.kind == K::up || e.kind == K::cancel) && t.pressed.get())
+                pressed_seen_on_up = true;
+            reported.push_back(e);
+        });
+        t.clicked.set_handler([&] { ++clicks; });
+        t.moved.set_handler([&] { ++moved; });
+        scene->back_touch.pointer_event.set_handler([&](PointerEvent e) {
+            if (e.kind != K::move)
+                ++back_events;
+        });
+        LogicalPoint inside { 20, 20 }, outside { 150, 100 };
+        window().dispatch_pointer_moved(inside);
+        LogicalPoint last = inside;
+        for (Step step : c.steps) {
+            switch (step) {
+            case Step::press_left: window().dispatch_pointer_pressed(inside, B::left); break;
+            case Step::press_right: window().dispatch_pointer_pressed(inside, B::right); break;
+            case Step::release_left: window().dispatch_pointer_released(last, B::left); break;
+            case Step::release_right: window().dispatch_pointer_released(inside, B::right); break;
+            case Step::move_inside: window().dispatch_pointer_moved(last = inside); break;
+            case Step::move_outside: window().dispatch_pointer_moved(last = outside); break;
+            case Step::exit_window: window().dispatch_pointer_exited(); break;
+            }
+        }
+        EXPECT_EQ(reported, c.reported);
+        EXPECT_FALSE(pressed_seen_on_up) << "pressed is cleared before up or cancel";
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(t.pressed.get(), c.pressed_after);
+        EXPECT_EQ(back_events, 0) << "the pointer stays with the pressed area";
+        if (std::find(c.steps.begin(), c.steps.end(), Step::move_outside) != c.steps.end()) {
+            EXPECT_GE(moved, 1) << "moves while pressed are reported";
+        }
+        if (c.pressed_after)
+            window().dispatch_pointer_released(inside, B::left);
+    }
+}
+
+TEST_F(WindowTest, HoverEntersAndLeaves)
+{
+    window().dispatch_pointer_moved({ 20, 20 });
+    EXPECT_TRUE(scene->front_touch.has_hover.get());
+    EXPECT_FALSE(scene->back_touch.has_hover.get());
+    window().dispatch_pointer_moved({ 5, 5 });
+    EXPECT_FALSE(scene->front_touch.has_hover.get());
+    EXPECT_TRUE(scene->back_touch.has_hover.get());
+    EXPECT_FLOAT_EQ(scene->back_touch.mouse_x.get(), 5);
+    window().dispatch_pointer_exited();
+    EXPECT_FALSE(scene->back_touch.has_hover.get());
+}
+
+TEST_F(WindowTest, DisabledTouchAreaTakesNothing)
+{
+    int clicks = 0;
+    scene->front_touch.enabled.set(false);
+    scene->front_touch.clicked.set_handler([&] { ++clicks; });
+    headless::TestDriver(window()).click("front_touch");
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(scene->front_touch.pressed.get());
+}
+
+TEST_F(WindowTest, WheelScrollsTheAreaUnderThePointerWithinItsContent)
+{
+    int flicked = 0;
+    scene->scroll.flicked.set_handler([&] { ++flicked; });
+    window().dispatch_pointer_wheel({ 220, 60 }, 0, -30);
+    EXPECT_FLOAT_EQ(scene->viewport.y.get(), -30);
+    EXPECT_EQ(flicked, 1);
+    window().dispatch_pointer_wheel({ 220, 60 }, 0, -1000);
+    EXPECT_FLOAT_EQ(scene->viewport.y.get(), -200) << "content 300 in an area of 100";
+    window().dispatch_pointer_wheel({ 220, 60 }, 0, -10);
+    EXPECT_EQ(flicked, 2) << "no report when nothing moved";
+    scene->viewport.y.set(-20); // a program write is not the user scrolling
+    EXPECT_EQ(flicked, 2);
+    window().dispatch_pointer_wheel({ 20, 20 }, 0, -10);
+    EXPECT_FLOAT_EQ(scene->viewport.y.get(), -20) << "not under the pointer";
+}
+
+TEST_F(WindowTest, TabTraversalSkipsHiddenAndRefusingItems)
+{
+    struct Case {
+        const char* name;
+        bool shift;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        { "forward wraps", false, { "scope_a", "input", "scope_a" } },
+        { "backward wraps", true, { "input", "scope_a", "input" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window().clear_focus(FocusReason::programmatic);
+        std::vector<std::string> seen;
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            window().dispatch_key(KeyEvent { KeyEvent::Kind::pressed, keys::tab, KeyboardModifiers { c.shift } });
+            seen.push_back(window().focus_item() ? scene->tree_tables().names[*window().focus_item()] : "");
+        }
+        EXPECT_EQ(seen, c.expected);
+    }
+    scene->hidden_wrapper.clip.set(false); // the flag clear: the subtree takes part again
+    window().clear_focus(FocusReason::programmatic);
+    window().dispatch_key(KeyEvent { KeyEvent::Kind::pressed, keys::tab, {} });
+    EXPECT_EQ(scene->tree_tables().names[*window().focus_item()], "hidden_scope");
+}
+
+TEST_F(WindowTest, ProgrammaticFocusCarriesItsReason)
+{
+    std::vector<std::string> log;
+    scene->scope_a.focus_lost.set_handler([&](FocusReason) { log.push_back("a lost"); });
+    scene->scope_refusing.focus_gained.set_handler([&](FocusReason r) {
+        log.push_back(r == FocusReason::programmatic ? "refusing gained programmatically" : "wrong reason");
+    });
+    ASSERT_TRUE(window().set_focus_item(*scene->find("scope_a"), FocusReason::programmatic));
+    EXPECT_TRUE(scene->scope_a.has_focus.get());
+    EXPECT_TRUE(window().set_focus_item(*scene->find("scope_refusing"), FocusReason::programmatic))
+        << "refusing Tab is not refusing focus";
+    EXPECT_EQ(log, std::vector<std::string>({ "a lost", "refusing gained programmatically" }));
+    EXPECT_FALSE(scene->scope_a.has_focus.get());
+    EXPECT_FALSE(window().set_focus_item(*scene->find("background"), FocusReason::programmatic));
+}
+
+TEST_F(WindowTest, KeysGoToTheFocusedItem)
+{
+    std::string got;
+    scene->scope_a.key_pressed.set_handler([&](KeyEvent e) {
+        got += e.text;
+        return KeyEventResult::accepted;
+    });
+    headless::TestDriver(window()).press_key("x");
+    EXPECT_EQ(got, "") << "nothing focused";
+    window().set_focus_item(*scene->find("scope_a"), FocusReason::programmatic);
+    headless::TestDriver(window()).press_key("x");
+    EXPECT_EQ(got, "x");
+}
+
+TEST_F(WindowTest, RenderingSkipsHiddenSubtreesAndBalancesClips)
+{
+    scene->hidden_touch.width.set(50);
+    adapter->paint();
+    const auto& commands = adapter->recording().commands();
+    int depth = 0, max_depth = 0;
+    for (const DrawCommand& c : commands) {
+        if (c.kind == DrawCommand::Kind::push_clip)
+            max_depth = std::max(max_depth, ++depth);
+        if (c.kind == DrawCommand::Kind::pop_clip)
+            --depth;
+    }
+    EXPECT_EQ(depth, 0);
+    EXPECT_EQ(max_depth, 1) << "the scroll area clips; the hidden wrapper is skipped whole";
+    // The window background, then the grey rectangle at its absolute place.
+    ASSERT_GE(commands.size(), 2u);
+    EXPECT_EQ(commands[1].fill, Brush(Color::from_rgb(0xeeeeee)));
+    EXPECT_EQ(commands[1].rect, (LogicalRect { 0, 0, 300, 200 }));
+}
+
+TEST_F(WindowTest, RedrawRequestsAreCollectedOncePerTurn)
+{
+    turn();
+    adapter->paint_if_requested();
+    int before = adapter->redraw_requests();
+    turn();
+    EXPECT_EQ(adapter->redraw_requests(), before) << "nothing changed";
+    scene->background.background.set(Color::from_rgb(0x111111));
+    scene->background.background.set(Color::from_rgb(0x222222));
+    EXPECT_EQ(adapter->redraw_requests(), before) << "never during a write";
+    turn();
+    EXPECT_EQ(adapter->redraw_requests(), before + 1);
+    turn();
+    EXPECT_EQ(adapter->redraw_requests(), before + 1) << "until it has painted";
+    EXPECT_TRUE(adapter->paint_if_requested());
+    EXPECT_EQ(adapter->recording().commands()[1].fill, Brush(Color::from_rgb(0x222222)));
+}
+
+TEST_F(WindowTest, SizeFollowsLayoutConstraintsWithTheScaleFactor)
+{
+    EXPECT_EQ(adapter->size(), (PhysicalSize { 300, 200 }));
+    window().dispatch_scale_factor_change(2);
+    scene->fixed_width.set(400);
+    turn();
+    EXPECT_EQ(adapter->size(), (PhysicalSize { 800, 400 }));
+    EXPECT_EQ(window().logical_size(), (LogicalSize { 400, 200 }));
+    EXPECT_FLOAT_EQ(adapter->properties().horizontal.max, 400);
+}
+
+TEST_F(WindowTest, WindowItemPropertiesReachTheAdapterWhenTheyChange)
+{
+    scene->window.title.set("First");
+    turn();
+    EXPECT_EQ(adapter->properties().title, "First");
+    scene->window.title.set("Second");
+    scene->window.always_on_top.set(true);
+    turn();
+    EXPECT_EQ(adapter->properties().title, "Second");
+    EXPECT_TRUE(adapter->properties().always_on_top);
+    EXPECT_TRUE(window().show());
+    EXPECT_TRUE(adapter->visible());
+}
+
+TEST_F(WindowTest, ChangeTrackersRunWhileMinimised)
+{
+    window().set_minimized(true);
+    EXPECT_TRUE(adapter->is_minimized());
+    int notified = 0;
+    ChangeTracker<float> tracker;
+    tracker.init([&] { return scene->viewport.y.get(); }, [&](const float&) { ++notified; });
+    scene->viewport.y.set(-5);
+    turn();
+    EXPECT_EQ(notified, 1);
+}
+
+} // namespace
+} // namespace toolkit

@@ -1,0 +1,47 @@
+#include "toolkit/core/change_tracker.h"
+
+#include <algorithm>
+
+#include "toolkit/core/context.h"
+
+namespace toolkit {
+
+ChangeTrackerBase::ChangeTrackerBase() : m_queue(Context::current().change_trackers()) {}
+
+ChangeTrackerBase::~ChangeTrackerBase() { m_queue.remove(this); }
+
+void ChangeTrackerBase::mark_dirty()
+{
+    if (m_queued)
+        return;
+    m_queued = true;
+    m_queue.push(this);
+}
+
+void ChangeTrackerQueue::remove(ChangeTrackerBase* tracker)
+{
+    std::replace(m_pending.begin(), m_pending.end(), tracker, static_cast<ChangeTrackerBase*>(nullptr));
+    if (m_batch)
+        std::replace(m_batch->begin(), m_batch->end(), tracker, static_cast<ChangeTrackerBase*>(nullptr));
+}
+
+void ChangeTrackerQueue::run()
+{
+    constexpr int max_rounds = 8;
+    for (int round = 0; round < max_rounds && !m_pending.empty(); ++round) {
+        std::vector<ChangeTrackerBase*> batch;
+        batch.swap(m_pending);
+        std::vector<ChangeTrackerBase*>* outer = m_batch;
+        m_batch = &batch;
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            ChangeTrackerBase* tracker = batch[i];
+            if (!tracker)
+                continue;
+            tracker->m_queued = false;
+            tracker->evaluate();
+        }
+        m_batch = outer;
+    }
+}
+
+} // namespace toolkit

@@ -1,0 +1,163 @@
+#pragma once
+// Item tree tables derived from one nested declaration, and the ready-made operations of a declared
+// component.
+//
+// A component type C (deriving from DeclaredComponent) declares its tree once:
+//     static TreeDeclaration declaration() {
+//         return item<C>("root", &C::window, { item<C>("ok", &C::button, { item<C>("ok_touch", &C::touch) }) });
+//     }
+// build_item_tree numbers the nodes by one rule (root 0; on reaching a node all of its children get the
+// next consecutive numbers, then the walk descends into each), so nobody numbers nodes by hand. The tables
+// are built once per process per type (from the first record, for the item offsets) and shared by every
+// instance. UI thread only.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/component.h"
+#include "toolkit/core/error.h"
+#include "toolkit/core/item.h"
+
+namespace toolkit {
+
+class WindowAdapter;
+
+struct TreeDeclaration {
+    std::string name;
+    const ItemKindOps* ops = nullptr;
+    std::function<ItemBase&(void*)> access; // the item inside a record
+    bool accessible = false;
+    std::vector<TreeDeclaration> children;
+
+    // Marks the item as exposed to accessibility (its kind's role and strings answer).
+    TreeDeclaration&& exposed() &&
+    {
+        accessible = true;
+        return std::move(*this);
+    }
+};
+
+template <typename C, typename T>
+TreeDeclaration item(std::string name, T C::*member, std::vector<TreeDeclaration> children = {})
+{
+    return TreeDeclaration { std::move(name), &T::kind_ops,
+                             [member](void* record) -> ItemBase& { return static_cast<C*>(record)->*member; }, false,
+                             std::move(children) };
+}
+
+// An item reached through an accessor, e.g. an item inside a nested widget struct.
+template <typename C, typename T>
+TreeDeclaration item_at(std::string name, T& (*access)(C&), std::vector<TreeDeclaration> children = {})
+{
+    return TreeDeclaration { std::move(name), &T::kind_ops,
+                             [access](void* record) -> ItemBase& { return access(*static_cast<C*>(record)); }, false,
+                             std::move(children) };
+}
+
+struct ItemTreeTables {
+    std::vector<UiTreeNode> nodes;
+    std::vector<ItemArrayEntry> items;
+    std::vector<std::string> names;
+};
+
+// Numbers the declaration's nodes and fills the node table, the item array and the names. `record` is any
+// instance of the component type; only item offsets are taken from it.
+ItemTreeTables build_item_tree(const TreeDeclaration& root, void* record);
+
+// The base of components declared with a TreeDeclaration. The virtual hooks answer the tree operations
+// that depend on the component; the defaults give kinds' own accessibility for exposed nodes, no actions,
+// and layout constraints from the root window item's size when it has one.
+class DeclaredComponent {
+public:
+    virtual ~DeclaredComponent() = default;
+
+    virtual LayoutInfo layout_info(Orientation orientation) const;
+    virtual AccessibleRole accessible_role(std::uint32_t index) const;
+    virtual bool accessible_string(std::uint32_t index, AccessibleStringProperty kind, std::string* out) const;
+    virtual void accessibility_action(std::uint32_t, AccessibilityAction) {}
+    virtual SupportedAccessibilityActions supported_actions(std::uint32_t) const { return {}; }
+
+    const ItemTreeTables& tree_tables() const { return *m_tables; }
+    ItemRef item_ref(std::uint32_t index) const;
+    // The node index of a declared name.
+    std::optional<std::uint32_t> find(std::string_view name) const;
+
+    // The window adapter: created through the backend on first use and attached to this component.
+    PlatformResult<std::shared_ptr<WindowAdapter>> window_adapter_try_get();
+    std::shared_ptr<WindowAdapter> window_adapter_if_exists() const { return m_adapter; }
+    const ComponentWeak& self() const { return m_self; }
+
+private:
+    template <typename C>
+    friend const UiTreeOps& declared_tree_ops();
+    template <typename C, typename... Args>
+    friend ComponentRc make_declared_component(Args&&... args);
+
+    const ItemTreeTables* m_tables = nullptr;
+    std::shared_ptr<WindowAdapter> m_adapter;
+    ComponentWeak m_self;
+    bool m_creating_adapter = false;
+};
+
+namespace detail {
+DeclaredComponent& declared(ComponentRef ref);
+void release_declared(DeclaredComponent& component, ComponentRef ref);
+VisitResult declared_visit(ComponentRef, std::int32_t, TraversalOrder, ItemVisitor&);
+ItemRef declared_item_ref(ComponentRef, std::uint32_t);
+IndexRange declared_subtree_range(ComponentRef, std::uint32_t);
+void declared_subtree(ComponentRef, std::uint32_t, std::size_t, ComponentWeak*);
+std::span<const UiTreeNode> declared_item_tree(ComponentRef);
+void declared_parent_node(ComponentRef, ComponentWeak*, std::uint32_t*);
+bool declared_embed(ComponentRef, const ComponentWeak&, std::uint32_t);
+std::size_t declared_subtree_index(ComponentRef);
+LayoutInfo declared_layout_info(ComponentRef, Orientation);
+LogicalRect declared_item_geometry(ComponentRef, std::uint32_t);
+AccessibleRole declared_accessible_role(ComponentRef, std::uint32_t);
+bool declared_accessible_string(ComponentRef, std::uint32_t, AccessibleStringProperty, std::string*);
+void declared_accessibility_action(ComponentRef, std::uint32_t, AccessibilityAction);
+SupportedAccessibilityActions declared_supported_actions(ComponentRef, std::uint32_t);
+bool declared_element_infos(ComponentRef, std::uint32_t, ElementInfo*);
+void declared_window_adapter(ComponentRef, bool, std::shared_ptr<WindowAdapter>*);
+} // namespace detail
+
+// The operations table of a declared component type C; the record is a C, which derives from
+// DeclaredComponent as its first base.
+template <typename C>
+const UiTreeOps& declared_tree_ops()
+{
+    static const UiTreeOps ops {
+        detail::declared_visit, detail::declared_item_ref, detail::declared_subtree_range, detail::declared_subtree,
+        detail::declared_item_tree, detail::declared_parent_node, detail::declared_embed,
+        detail::declared_subtree_index, detail::declared_layout_info, detail::declared_item_geometry,
+        detail::declared_accessible_role, detail::declared_accessible_string, detail::declared_accessibility_action,
+        detail::declared_supported_actions, detail::declared_element_infos, detail::declared_window_adapter,
+        [](ComponentRef ref) -> MemoryLayout {
+            C* record = static_cast<C*>(ref.record);
+            detail::release_declared(*record, ref);
+            record->~C();
+            return { sizeof(C), alignof(C) };
+        },
+        free_component_memory,
+    };
+    return ops;
+}
+
+// Makes a C and its tables (built on the first call for C).
+template <typename C, typename... Args>
+ComponentRc make_declared_component(Args&&... args)
+{
+    static_assert(std::is_base_of_v<DeclaredComponent, C>);
+    ComponentRc rc = make_component<C>(&declared_tree_ops<C>(), std::forward<Args>(args)...);
+    C* record = static_cast<C*>(rc.record());
+    if (static_cast<void*>(static_cast<DeclaredComponent*>(record)) != static_cast<void*>(record))
+        fatal_error("DeclaredComponent must be the first base of a declared component");
+    static const ItemTreeTables tables = build_item_tree(C::declaration(), record);
+    record->m_tables = &tables;
+    record->m_self = ComponentWeak(rc);
+    return rc;
+}
+
+} // namespace toolkit

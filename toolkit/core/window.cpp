@@ -1,0 +1,473 @@
+#include "toolkit/core/window.h"
+
+#include <algorithm>
+
+#include "toolkit/core/items.h"
+#include "toolkit/core/renderer.h"
+#include "toolkit/core/window_adapter.h"
+
+// Sections: item context; set-up and size; pointer delivery; keys and focus; rendering.
+
+namespace toolkit {
+
+// ---- item context
+
+TextLayout& ItemContext::text_layout() const { return m_window.m_adapter.text_layout(); }
+
+void ItemContext::focus_self(FocusReason reason) const { m_window.set_focus_item(m_index, reason); }
+
+ItemRef ItemContext::first_child() const
+{
+    auto nodes = m_tree.ops->item_tree(m_tree);
+    if (m_index >= nodes.size() || nodes[m_index].child_count == 0)
+        return {};
+    return m_tree.ops->item_ref(m_tree, nodes[m_index].first_child);
+}
+
+std::string ItemContext::clipboard_text() const { return m_window.m_adapter.clipboard_text(); }
+
+void ItemContext::set_clipboard_text(const std::string& text) const { m_window.m_adapter.set_clipboard_text(text); }
+
+// ---- set-up and size
+
+namespace {
+
+std::span<const UiTreeNode> nodes_of(ComponentRef tree) { return tree.ops->item_tree(tree); }
+
+LogicalRect geometry_of(ComponentRef tree, std::uint32_t index) { return tree.ops->item_geometry(tree, index); }
+
+} // namespace
+
+Window::Window(WindowAdapter& adapter) : m_adapter(adapter)
+{
+    m_render_tracker.window = this;
+    Context::current().add_redraw_target(this);
+}
+
+Window::~Window() { Context::current().remove_redraw_target(this); }
+
+void Window::set_component(const ComponentRc& component)
+{
+    m_component = ComponentWeak(component);
+    m_focus.reset();
+    m_grab.reset();
+    m_hovered.clear();
+    m_dirty = true;
+    m_properties_tracker.init([this] { return window_properties(); },
+                              [this](const WindowProperties& properties) { apply_window_properties(properties); });
+    apply_window_properties(*m_properties_tracker.last_value());
+}
+
+void Window::release_component_resources(ComponentRef tree)
+{
+    auto current = m_component.upgrade();
+    if (current && current->ref() != tree)
+        return;
+    m_focus.reset();
+    m_grab.reset();
+    m_hovered.clear();
+    m_properties_tracker.reset();
+    m_render_tracker.clear_sources();
+}
+
+LayoutInfo Window::layout_info(Orientation orientation) const
+{
+    auto component = m_component.upgrade();
+    if (!component)
+        return {};
+    ComponentRef tree = component->ref();
+    return tree.ops->layout_info(tree, orientation);
+}
+
+WindowProperties Window::window_properties() const
+{
+    WindowProperties properties;
+    properties.horizontal = layout_info(Orientation::horizontal);
+    properties.vertical = layout_info(Orientation::vertical);
+    if (auto component = m_component.upgrade()) {
+        ComponentRef tree = component->ref();
+        if (auto* item = item_cast<WindowItem>(tree.ops->item_ref(tree, 0))) {
+            properties.title = item->title.get();
+            properties.no_frame = item->no_frame.get();
+            properties.always_on_top = item->always_on_top.get();
+        }
+    }
+    return properties;
+}
+
+void Window::apply_window_properties(const WindowProperties& properties)
+{
+    m_adapter.update_window_properties(properties);
+    const LayoutInfo& h = properties.horizontal;
+    const LayoutInfo& v = properties.vertical;
+    LogicalSize size = m_size;
+    if (size.width == 0 && size.height == 0)
+        size = { h.preferred, v.preferred };
+    LogicalSize limited { std::clamp(size.width, h.min, std::max(h.min, h.max)),
+                          std::clamp(size.height, v.min, std::max(v.min, v.max)) };
+    if (!(limited == m_size)) {
+        m_adapter.set_size(to_physical(limited, scale_factor()));
+        m_size = limited;
+        m_dirty = true;
+    }
+}
+
+PlatformStatus Window::show()
+{
+    m_dirty = true;
+    return m_adapter.set_visible(true);
+}
+
+PlatformStatus Window::hide() { return m_adapter.set_visible(false); }
+
+void Window::dispatch_scale_factor_change(float scale)
+{
+    if (scale <= 0)
+        return;
+    m_scale_factor.set(scale);
+    m_dirty = true;
+}
+
+void Window::dispatch_resize(PhysicalSize size)
+{
+    LogicalSize logical = to_logical(size, scale_factor());
+    if (logical == m_size)
+        return;
+    m_size = logical;
+    if (auto component = m_component.upgrade()) {
+        ComponentRef tree = component->ref();
+        if (auto* item = item_cast<WindowItem>(tree.ops->item_ref(tree, 0))) {
+            item->width.set(logical.width);
+            item->height.set(logical.height);
+        }
+    }
+    m_dirty = true;
+}
+
+void Window::set_minimized(bool minimized)
+{
+    m_minimized = minimized;
+    m_adapter.set_minimized(minimized);
+}
+
+LogicalRect Window::absolute_geometry(std::uint32_t index) const
+{
+    auto component = m_component.upgrade();
+    if (!component)
+        return {};
+    ComponentRef tree = component->ref();
+    auto nodes = nodes_of(tree);
+    LogicalRect rect = geometry_of(tree, index);
+    for (std::uint32_t at = index; at != 0;) {
+        at = nodes[at].parent;
+        LogicalRect parent = geometry_of(tree, at);
+        rect.x += parent.x;
+        rect.y += parent.y;
+    }
+    return rect;
+}
+
+bool Window::is_hidden(std::uint32_t index) const
+{
+    auto component = m_component.upgrade();
+    if (!component)
+        return true;
+    ComponentRef tree = component->ref();
+    auto nodes = nodes_of(tree);
+    for (std::uint32_t at = index;; at = nodes[at].parent) {
+        ItemRef ref = tree.ops->item_ref(tree, at);
+        if (ref.ops->clip(ref.item) && geometry_of(tree, at).is_empty())
+            return true;
+        if (at == 0)
+            return false;
+    }
+}
+
+// ---- pointer delivery
+
+struct Window::Delivery {
+    std::vector<std::uint32_t> received; // items that took a move (the new hover set)
+    std::optional<std::uint32_t> grab;
+    bool hit_only = false; // item_at: find, do not send
+    std::optional<std::uint32_t> hit;
+};
+
+InputEventResult Window::send_mouse(ComponentRef tree, std::uint32_t index, MouseEvent event)
+{
+    ItemRef ref = tree.ops->item_ref(tree, index);
+    return ref.ops->input_event(ref.item, event, ItemContext(*this, tree, index));
+}
+
+// Delivers to the subtree of `index`, topmost first; true once an item took the event.
+bool Window::deliver(ComponentRef tree, std::uint32_t index, LogicalPoint parent_point, MouseEvent event, Delivery& d)
+{
+    ItemRef ref = tree.ops->item_ref(tree, index);
+    LogicalRect geometry = geometry_of(tree, index);
+    LogicalPoint local { parent_point.x - geometry.x, parent_point.y - geometry.y };
+    LogicalRect own { 0, 0, geometry.width, geometry.height };
+    bool inside = own.contains(local);
+    if (ref.ops->clip(ref.item) && !inside)
+        return false;
+    event.position = local;
+    ItemContext ctx(*this, tree, index);
+    InputFilterResult filter = d.hit_only ? InputFilterResult::forward_to_children
+                                          : ref.ops->input_event_filter_before_children(ref.item, event, ctx);
+    if (filter != InputFilterResult::intercept) {
+        const UiTreeNode& node = nodes_of(tree)[index];
+        for (std::uint32_t i = node.child_count; i-- > 0;)
+            if (deliver(tree, node.first_child + i, local, event, d))
+                return true;
+        if (filter == InputFilterResult::forward_and_ignore)
+            return false;
+    }
+    if (!inside)
+        return false;
+    if (d.hit_only) {
+        if (ref.ops->kind == ItemKind::touch_area ||
+            ref.ops->kind == ItemKind::text_input || ref.ops->kind == ItemKind::scroll_area) {
+            d.hit = index;
+            return true;
+        }
+        return false;
+    }
+    InputEventResult result = ref.ops->input_event(ref.item, event, ctx);
+    if (result == InputEventResult::ignored)
+        return false;
+    if (event.kind == MouseEvent::Kind::moved)
+        d.received.push_back(index);
+    if (result == InputEventResult::grab_mouse)
+        d.grab = index;
+    return true;
+}
+
+void Window::dispatch_mouse(MouseEvent::Kind kind, LogicalPoint position, PointerButton button, float dx, float dy)
+{
+    auto component = m_component.upgrade();
+    if (!component)
+        return;
+    ComponentRef tree = component->ref();
+    MouseEvent event { kind, position, button, dx, dy };
+
+    if (m_grab && kind != MouseEvent::Kind::wheel) {
+        std::uint32_t grabbed = *m_grab;
+        LogicalRect at = absolute_geometry(grabbed);
+        event.position = { position.x - at.x, position.y - at.y };
+        InputEventResult result = send_mouse(tree, grabbed, event);
+        if (kind == MouseEvent::Kind::released || result != InputEventResult::grab_mouse)
+            m_grab.reset();
+        if (m_grab || kind != MouseEvent::Kind::released)
+            return;
+        // After the release, hover follows the pointer again.
+        kind = MouseEvent::Kind::moved;
+        event = MouseEvent { kind, position, PointerButton::other, 0, 0 };
+    }
+
+    Delivery d;
+    deliver(tree, 0, position, event, d);
+    if (d.grab)
+        m_grab = d.grab;
+    if (kind == MouseEvent::Kind::moved) {
+        for (std::uint32_t old : m_hovered)
+            if (std::find(d.received.begin(), d.received.end(), old) == d.received.end())
+                send_mouse(tree, old, MouseEvent { MouseEvent::Kind::exit, {}, PointerButton::other, 0, 0 });
+        m_hovered = d.received;
+    }
+}
+
+void Window::dispatch_pointer_moved(LogicalPoint p) { dispatch_mouse(MouseEvent::Kind::moved, p, PointerButton::other, 0, 0); }
+
+void Window::dispatch_pointer_pressed(LogicalPoint p, PointerButton button)
+{
+    dispatch_mouse(MouseEvent::Kind::pressed, p, button, 0, 0);
+}
+
+void Window::dispatch_pointer_released(LogicalPoint p, PointerButton button)
+{
+    dispatch_mouse(MouseEvent::Kind::released, p, button, 0, 0);
+}
+
+void Window::dispatch_pointer_wheel(LogicalPoint p, float dx, float dy)
+{
+    dispatch_mouse(MouseEvent::Kind::wheel, p, PointerButton::other, dx, dy);
+}
+
+void Window::dispatch_pointer_exited()
+{
+    auto component = m_component.upgrade();
+    if (!component)
+        return;
+    ComponentRef tree = component->ref();
+    std::vector<std::uint32_t> targets = m_hovered;
+    if (m_grab && std::find(targets.begin(), targets.end(), *m_grab) == targets.end())
+        targets.push_back(*m_grab);
+    m_hovered.clear();
+    m_grab.reset();
+    for (std::uint32_t index : targets)
+        send_mouse(tree, index, MouseEvent { MouseEvent::Kind::exit, {}, PointerButton::other, 0, 0 });
+}
+
+std::optional<std::uint32_t> Window::item_at(LogicalPoint position) const
+{
+    auto component = m_component.upgrade();
+    if (!component)
+        return std::nullopt;
+    Delivery d;
+    d.hit_only = true;
+    UntrackedScope untracked;
+    const_cast<Window*>(this)->deliver(component->ref(), 0, position, MouseEvent {}, d);
+    return d.hit;
+}
+
+// ---- keys and focus
+
+void Window::send_focus(std::uint32_t index, bool focus_in, FocusReason reason)
+{
+    auto component = m_component.upgrade();
+    if (!component)
+        return;
+    ComponentRef tree = component->ref();
+    ItemRef ref = tree.ops->item_ref(tree, index);
+    ref.ops->focus_event(ref.item, FocusEvent { focus_in, reason }, ItemContext(*this, tree, index));
+}
+
+bool Window::set_focus_item(std::uint32_t index, FocusReason reason)
+{
+    auto component = m_component.upgrade();
+    if (!component)
+        return false;
+    ComponentRef tree = component->ref();
+    if (index >= nodes_of(tree).size())
+        return false;
+    ItemRef ref = tree.ops->item_ref(tree, index);
+    if (!ref.ops->accepts_focus(ref.item, reason))
+        return false;
+    if (m_focus == index)
+        return true;
+    if (m_focus) {
+        std::uint32_t old = *m_focus;
+        m_focus.reset();
+        send_focus(old, false, reason);
+    }
+    m_focus = index;
+    send_focus(index, true, reason);
+    return true;
+}
+
+void Window::clear_focus(FocusReason reason)
+{
+    if (!m_focus)
+        return;
+    std::uint32_t old = *m_focus;
+    m_focus.reset();
+    send_focus(old, false, reason);
+}
+
+void Window::collect_focus_chain(ComponentRef tree, std::uint32_t index, std::vector<std::uint32_t>& out) const
+{
+    ItemRef ref = tree.ops->item_ref(tree, index);
+    if (ref.ops->clip(ref.item) && geometry_of(tree, index).is_empty())
+        return; // a hidden subtree
+    if (ref.ops->accepts_focus(ref.item, FocusReason::tab_navigation))
+        out.push_back(index);
+    const UiTreeNode& node = nodes_of(tree)[index];
+    for (std::uint32_t i = 0; i < node.child_count; ++i)
+        collect_focus_chain(tree, node.first_child + i, out);
+}
+
+bool Window::focus_next(TraversalOrder order)
+{
+    auto component = m_component.upgrade();
+    if (!component)
+        return false;
+    std::vector<std::uint32_t> chain;
+    {
+        UntrackedScope untracked;
+        collect_focus_chain(component->ref(), 0, chain);
+    }
+    if (chain.empty())
+        return false;
+    std::size_t next;
+    auto at = m_focus ? std::find(chain.begin(), chain.end(), *m_focus) : chain.end();
+    if (at == chain.end())
+        next = order == TraversalOrder::forward ? 0 : chain.size() - 1;
+    else if (order == TraversalOrder::forward)
+        next = (std::size_t(at - chain.begin()) + 1) % chain.size();
+    else
+        next = (std::size_t(at - chain.begin()) + chain.size() - 1) % chain.size();
+    return set_focus_item(chain[next], FocusReason::tab_navigation);
+}
+
+void Window::dispatch_key(const KeyEvent& event)
+{
+    auto component = m_component.upgrade();
+    if (!component)
+        return;
+    ComponentRef tree = component->ref();
+    auto nodes = nodes_of(tree);
+    if (m_focus) {
+        for (std::uint32_t at = *m_focus;; at = nodes[at].parent) {
+            ItemRef ref = tree.ops->item_ref(tree, at);
+            if (ref.ops->key_event(ref.item, event, ItemContext(*this, tree, at)) == KeyEventResult::accepted)
+                return;
+            if (at == 0)
+                break;
+        }
+    }
+    if (event.kind == KeyEvent::Kind::pressed && event.text == keys::tab && !event.modifiers.control)
+        focus_next(event.modifiers.shift ? TraversalOrder::backward : TraversalOrder::forward);
+}
+
+void Window::dispatch_active_changed(bool active)
+{
+    if (!active)
+        clear_focus(FocusReason::window_activation);
+}
+
+// ---- rendering
+
+namespace {
+
+void render_node(Window& window, ComponentRef tree, std::uint32_t index, Renderer& renderer)
+{
+    ItemRef ref = tree.ops->item_ref(tree, index);
+    LogicalRect geometry = geometry_of(tree, index);
+    std::optional<ClipShape> clip = ref.ops->clip(ref.item);
+    if (clip && geometry.is_empty())
+        return; // hidden with everything inside
+    renderer.translate(geometry.x, geometry.y);
+    ItemContext ctx(window, tree, index);
+    ref.ops->render(ref.item, ctx, renderer);
+    if (clip)
+        renderer.push_clip({ 0, 0, geometry.width, geometry.height },
+                           clip->radii.clamped_to({ geometry.width, geometry.height }), clip->border_width);
+    const UiTreeNode& node = nodes_of(tree)[index];
+    for (std::uint32_t i = 0; i < node.child_count; ++i)
+        render_node(window, tree, node.first_child + i, renderer);
+    if (clip)
+        renderer.pop_clip();
+    renderer.translate(-geometry.x, -geometry.y);
+}
+
+} // namespace
+
+void Window::render(Renderer& renderer)
+{
+    m_dirty = false;
+    m_redraw_requested = false;
+    m_render_tracker.clear_sources();
+    TrackingScope scope(&m_render_tracker);
+    renderer.begin_frame(m_size, scale_factor());
+    if (auto component = m_component.upgrade())
+        render_node(*this, component->ref(), 0, renderer);
+    renderer.end_frame();
+}
+
+void Window::redraw_if_needed()
+{
+    if (!m_dirty || m_redraw_requested)
+        return;
+    m_redraw_requested = true;
+    m_adapter.request_redraw();
+}
+
+} // namespace toolkit

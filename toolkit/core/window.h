@@ -1,0 +1,122 @@
+#pragma once
+// The portable window logic: one window shows one component (held weakly; the component's owner keeps it
+// alive) and turns the backend's input into item events.
+//
+// - Pointer: hit testing in reverse drawing order (last child first), skipping subtrees outside a clipping
+//   item; hover enter/leave; a press that an item grabs sends later moves and the release to that item.
+//   The wheel goes to the scroll area under the pointer that can still move.
+// - Keys go to the focused item and then up its ancestors; an unhandled Tab moves the focus to the next
+//   (Shift+Tab: previous) item that takes Tab focus, skipping hidden items.
+// - Rendering walks the tree through a Renderer, recording every property it reads; a change of any of
+//   them marks the window dirty, and the end of the event loop turn asks the adapter for one redraw.
+// - Sizes: physical = logical x scale factor; the window's size limits come from the component's layout
+//   info, and a limit that excludes the current size resizes the window. The title, frame and topmost
+//   flags of a root window item and the limits reach the adapter whenever they change (checked each turn).
+// UI thread only.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/change_tracker.h"
+#include "toolkit/core/component.h"
+#include "toolkit/core/context.h"
+#include "toolkit/core/input.h"
+#include "toolkit/core/item.h"
+#include "toolkit/core/window_adapter.h"
+
+namespace toolkit {
+
+class Renderer;
+class WindowAdapter;
+
+class Window : private RedrawTarget {
+public:
+    explicit Window(WindowAdapter& adapter);
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    ~Window() override;
+
+    WindowAdapter& adapter() const { return m_adapter; }
+    PlatformStatus show();
+    PlatformStatus hide();
+
+    // Shows `component` in this window from now on.
+    void set_component(const ComponentRc& component);
+    std::optional<ComponentRc> component() const { return m_component.upgrade(); }
+    // Forgets focus, hover and grab in a component that is being destroyed.
+    void release_component_resources(ComponentRef tree);
+
+    float scale_factor() const { return m_scale_factor.get(); }
+    void dispatch_scale_factor_change(float scale);
+    // The backend reports the client area's new size.
+    void dispatch_resize(PhysicalSize size);
+    LogicalSize logical_size() const { return m_size; }
+    LayoutInfo layout_info(Orientation orientation) const;
+
+    // Pointer input in logical window coordinates.
+    void dispatch_pointer_moved(LogicalPoint position);
+    void dispatch_pointer_pressed(LogicalPoint position, PointerButton button);
+    void dispatch_pointer_released(LogicalPoint position, PointerButton button);
+    void dispatch_pointer_wheel(LogicalPoint position, float delta_x, float delta_y);
+    void dispatch_pointer_exited();
+    void dispatch_key(const KeyEvent& event);
+    // The OS window gained or lost activation.
+    void dispatch_active_changed(bool active);
+
+    // Focus: the focused node, if any; set_focus_item gives the focus to a node (the previous holder loses
+    // it first); an item that refuses the focus for that reason is not focused.
+    std::optional<std::uint32_t> focus_item() const { return m_focus; }
+    bool set_focus_item(std::uint32_t index, FocusReason reason);
+    void clear_focus(FocusReason reason);
+    // Moves the focus as Tab (forward) or Shift+Tab (backward) does; false when nothing takes it.
+    bool focus_next(TraversalOrder order);
+
+    // The topmost node under a point whose kind takes input, for tests and tools.
+    std::optional<std::uint32_t> item_at(LogicalPoint position) const;
+    // Whether a node is hidden by a zero-size clipping ancestor.
+    bool is_hidden(std::uint32_t index) const;
+    // The node's rectangle in window coordinates.
+    LogicalRect absolute_geometry(std::uint32_t index) const;
+
+    // Draws the whole tree. Called by the backend when it paints.
+    void render(Renderer& renderer);
+    bool needs_redraw() const { return m_dirty; }
+
+    bool minimized() const { return m_minimized; }
+    void set_minimized(bool minimized);
+
+private:
+    friend class ItemContext;
+    struct RenderTracker final : DependencyNode {
+        Window* window = nullptr;
+        void mark_dirty() override { window->m_dirty = true; }
+    };
+
+    void redraw_if_needed() override;
+    WindowProperties window_properties() const;
+    void apply_window_properties(const WindowProperties& properties);
+
+    struct Delivery;
+    bool deliver(ComponentRef tree, std::uint32_t index, LogicalPoint parent_point, MouseEvent event, Delivery& d);
+    void dispatch_mouse(MouseEvent::Kind kind, LogicalPoint position, PointerButton button, float dx, float dy);
+    InputEventResult send_mouse(ComponentRef tree, std::uint32_t index, MouseEvent event);
+    void send_focus(std::uint32_t index, bool focus_in, FocusReason reason);
+    void collect_focus_chain(ComponentRef tree, std::uint32_t index, std::vector<std::uint32_t>& out) const;
+
+    WindowAdapter& m_adapter;
+    ComponentWeak m_component;
+    Property<float> m_scale_factor { 1.0f };
+    LogicalSize m_size;
+    RenderTracker m_render_tracker;
+    ChangeTracker<WindowProperties> m_properties_tracker;
+    bool m_dirty = true;
+    bool m_redraw_requested = false;
+    bool m_minimized = false;
+    std::optional<std::uint32_t> m_focus;
+    std::optional<std::uint32_t> m_grab;
+    std::vector<std::uint32_t> m_hovered;
+};
+
+} // namespace toolkit

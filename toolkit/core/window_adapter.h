@@ -1,0 +1,47 @@
+#pragma once
+// The window adapter: the backend's side of one window. The OS feeds events into the portable Window
+// (its dispatch_* functions); the Window asks the adapter to show, size and redraw. request_redraw only
+// schedules a paint (the backend paints later by calling Window::render); it never paints inside the call.
+// UI thread only.
+
+#include <cstdint>
+#include <string>
+
+#include "toolkit/core/error.h"
+#include "toolkit/core/geometry.h"
+
+namespace toolkit {
+
+class Renderer;
+class TextLayout;
+class Window;
+
+struct WindowProperties {
+    std::string title;
+    bool no_frame = false;
+    bool always_on_top = false;
+    LayoutInfo horizontal;
+    LayoutInfo vertical;
+    bool operator==(const WindowProperties&) const = default;
+};
+
+class WindowAdapter {
+public:
+    virtual ~WindowAdapter() = default;
+    virtual Window& window() = 0;
+    virtual PlatformStatus set_visible(bool visible) = 0;
+    virtual void set_size(PhysicalSize size) = 0;
+    virtual PhysicalSize size() const = 0;
+    virtual void set_position(PhysicalPoint) {}
+    virtual PhysicalPoint position() const { return {}; }
+    virtual void set_minimized(bool) {}
+    virtual void request_redraw() = 0;
+    virtual Renderer& renderer() = 0;
+    virtual TextLayout& text_layout() = 0;
+    virtual void update_window_properties(const WindowProperties&) {}
+    virtual std::uintptr_t native_handle() const { return 0; }
+    virtual std::string clipboard_text() { return {}; }
+    virtual void set_clipboard_text(const std::string&) {}
+};
+
+} // namespace toolkit
