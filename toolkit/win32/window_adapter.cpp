@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "toolkit/core/items.h"
+#include "toolkit/win32/uia_provider.h"
 
 // Sections: creation; window state; painting; input; the window procedure.
 
@@ -578,6 +579,11 @@ LRESULT Win32WindowAdapter::handle(UINT message, WPARAM wparam, LPARAM lparam)
                 return 0; // the committed text is delivered; no WM_IME_CHAR follows
             }
         }
+        break;
+    case WM_GETOBJECT:
+        if (auto component = m_window.component())
+            if (LRESULT answer = answer_uia_request(m_hwnd, wparam, lparam, ComponentWeak(*component)))
+                return answer;
         break;
     case WM_SETFOCUS:
         m_window.dispatch_active_changed(true);

@@ -33,8 +33,8 @@ struct Sample : DeclaredComponent {
     {
         return item<Sample>("window", &Sample::window,
                             { item<Sample>("card", &Sample::card, { item<Sample>("card_touch", &Sample::card_touch) }),
-                              item<Sample>("gradient", &Sample::gradient), item<Sample>("label", &Sample::label),
-                              item<Sample>("picture", &Sample::picture), item<Sample>("input", &Sample::input),
+                              item<Sample>("gradient", &Sample::gradient), item<Sample>("label", &Sample::label).exposed(),
+                              item<Sample>("picture", &Sample::picture), item<Sample>("input", &Sample::input).exposed(),
                               item<Sample>("hidden", &Sample::hidden, { item<Sample>("hidden_fill", &Sample::hidden_fill) }) });
     }
 
