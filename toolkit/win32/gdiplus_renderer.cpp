@@ -102,7 +102,6 @@ void GdiplusRenderer::begin_frame(LogicalSize, float scale_factor)
     m_graphics->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     m_graphics->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
     m_graphics->SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
-    m_graphics->SetCompositingQuality(Gdiplus::CompositingQualityHighQuality);
     m_graphics->SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
     m_graphics->ScaleTransform(scale_factor > 0 ? scale_factor : 1, scale_factor > 0 ? scale_factor : 1);
 }
@@ -180,7 +179,10 @@ void GdiplusRenderer::draw_text(LogicalRect rect, const TextDrawing& text)
         return;
     Gdiplus::Font& font = m_fonts.font(text.font);
     std::wstring wide = widen(text.text);
-    auto format = make_string_format(text.horizontal, text.vertical, text.wrap, text.overflow);
+    auto key = std::make_tuple(text.horizontal, text.vertical, text.wrap, text.overflow);
+    auto& format = m_formats[key];
+    if (!format)
+        format = make_string_format(text.horizontal, text.vertical, text.wrap, text.overflow);
     Gdiplus::RectF bounds = to_rectf(rect);
     auto brush = make_brush(text.color, bounds);
     m_graphics->DrawString(wide.c_str(), INT(wide.size()), &font, bounds, format.get(), brush.get());

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "toolkit/core/renderer.h"
@@ -39,6 +40,9 @@ private:
     std::unique_ptr<Gdiplus::Bitmap> m_target;
     std::unique_ptr<Gdiplus::Graphics> m_graphics;
     std::vector<Gdiplus::GraphicsState> m_clips;
+    std::map<std::tuple<TextHorizontalAlignment, TextVerticalAlignment, TextWrap, TextOverflow>,
+             std::unique_ptr<Gdiplus::StringFormat>>
+        m_formats;
     // Keyed by the shared bytes, which each entry keeps alive so the address is not reused.
     struct DecodedImage {
         ImageSource source;
