@@ -164,5 +164,43 @@ TEST_F(WindowAdapterTest, TypingReachesTheFocusedTextInput)
     EXPECT_FALSE(sample->input.has_focus.get());
 }
 
+TEST_F(WindowAdapterTest, CtrlShortcutsCopyAndPasteThroughTheClipboard)
+{
+    adapter->set_clipboard_text("from the clipboard \xc3\xa9");
+    EXPECT_EQ(adapter->clipboard_text(), "from the clipboard \xc3\xa9");
+
+    ASSERT_TRUE(adapter->window().show());
+    SetForegroundWindow(hwnd);
+    SetFocus(hwnd);
+    test::pump();
+    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(50, 110));
+    SendMessageW(hwnd, WM_LBUTTONUP, 0, at(50, 110));
+    ASSERT_TRUE(sample->input.has_focus.get());
+    for (wchar_t c : std::wstring(L"typed"))
+        SendMessageW(hwnd, WM_CHAR, c, 0);
+    // Real key strokes, so the keyboard state knows Ctrl is held.
+    auto chord = [](WORD key) {
+        INPUT inputs[4] = {};
+        WORD order[4] = { VK_CONTROL, key, key, VK_CONTROL };
+        for (int i = 0; i < 4; ++i) {
+            inputs[i].type = INPUT_KEYBOARD;
+            inputs[i].ki.wVk = order[i];
+            inputs[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+        }
+        SendInput(4, inputs, sizeof(INPUT));
+        for (int i = 0; i < 20; ++i) {
+            test::pump(1);
+            Sleep(5);
+        }
+    };
+    ASSERT_EQ(GetFocus(), hwnd);
+    chord('A');
+    chord('C');
+    EXPECT_EQ(adapter->clipboard_text(), "typed");
+    SendMessageW(hwnd, WM_KEYDOWN, VK_END, 0); // ends the selection
+    chord('V');
+    EXPECT_EQ(sample->input.text.get(), "typedtyped");
+}
+
 } // namespace
 } // namespace toolkit
