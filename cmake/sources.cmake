@@ -83,3 +83,9 @@ if(NOT VEXILO_NATIVE AND EXISTS ${PROJECT_SOURCE_DIR}/src/main.cpp)
   target_link_libraries(vexilo PRIVATE vexilo_core)
   set_target_properties(vexilo PROPERTIES OUTPUT_NAME Vexilo)
 endif()
+
+# The toolkit's demo window (tools/toolkit_demo.cpp), on the Win32 backend.
+if(NOT VEXILO_NATIVE AND EXISTS ${PROJECT_SOURCE_DIR}/tools/toolkit_demo.cpp)
+  add_executable(toolkit_demo WIN32 ${PROJECT_SOURCE_DIR}/tools/toolkit_demo.cpp)
+  target_link_libraries(toolkit_demo PRIVATE vexilo_toolkit)
+endif()

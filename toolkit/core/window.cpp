@@ -34,6 +34,16 @@ namespace {
 
 std::span<const UiTreeNode> nodes_of(ComponentRef tree) { return tree.ops->item_tree(tree); }
 
+bool is_opaque(const Brush& brush)
+{
+    if (brush.is_solid())
+        return brush.color().alpha() == 255;
+    for (const auto& stop : brush.gradient()->stops)
+        if (stop.color.alpha() != 255)
+            return false;
+    return !brush.gradient()->stops.empty();
+}
+
 LogicalRect geometry_of(ComponentRef tree, std::uint32_t index) { return tree.ops->item_geometry(tree, index); }
 
 } // namespace
@@ -90,6 +100,7 @@ WindowProperties Window::window_properties() const
             properties.title = item->title.get();
             properties.no_frame = item->no_frame.get();
             properties.always_on_top = item->always_on_top.get();
+            properties.transparent = !is_opaque(item->background.get());
         }
     }
     return properties;

@@ -20,6 +20,8 @@ struct WindowProperties {
     std::string title;
     bool no_frame = false;
     bool always_on_top = false;
+    // The root's background is not fully opaque: the backend draws the window with per-pixel alpha.
+    bool transparent = false;
     LayoutInfo horizontal;
     LayoutInfo vertical;
     bool operator==(const WindowProperties&) const = default;

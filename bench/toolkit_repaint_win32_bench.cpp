@@ -1,0 +1,136 @@
+// Full repaints through GDI+ under the Win32 backend: a 980x590 window of 541 items (180 rounded rows,
+// each with a touch area and a text) and a 560x72 translucent panel (rounded card, gradient bar, two
+// texts). Goals: the window in at most 8 ms, the panel in at most 2 ms.
+
+#include <windows.h>
+
+#include <array>
+#include <string>
+
+#include "bench/toolkit_bench_scene.h"
+#include "toolkit/win32/backend.h"
+#include "toolkit/win32/window_adapter.h"
+
+namespace {
+
+using namespace toolkit;
+
+struct Settings : DeclaredComponent {
+    static constexpr int row_count = 180;
+    WindowItem window;
+    std::array<bench::Row, row_count> rows;
+
+    static TreeDeclaration declaration()
+    {
+        TreeDeclaration root { "window", &WindowItem::kind_ops,
+                               [](void* r) -> ItemBase& { return static_cast<Settings*>(r)->window; }, false, {} };
+        for (int i = 0; i < row_count; ++i) {
+            TreeDeclaration row { "row" + std::to_string(i), &BorderRectangle::kind_ops,
+                                  [i](void* r) -> ItemBase& { return static_cast<Settings*>(r)->rows[i].background; }, false, {} };
+            row.children.push_back({ "touch" + std::to_string(i), &TouchArea::kind_ops,
+                                     [i](void* r) -> ItemBase& { return static_cast<Settings*>(r)->rows[i].touch; }, false, {} });
+            row.children.push_back({ "label" + std::to_string(i), &Text::kind_ops,
+                                     [i](void* r) -> ItemBase& { return static_cast<Settings*>(r)->rows[i].label; }, false, {} });
+            root.children.push_back(std::move(row));
+        }
+        return root;
+    }
+
+    Settings()
+    {
+        window.width.set(980);
+        window.height.set(590);
+        window.background.set(Brush(Color::from_argb(0xf01e1e2e)));
+        for (int i = 0; i < row_count; ++i) {
+            bench::Row& row = rows[i];
+            row.background.x.set(float(10 + (i % 3) * 320));
+            row.background.y.set(float(10 + (i / 3) * 9.6f));
+            row.background.width.set(310);
+            row.background.height.set(9);
+            row.background.border_width.set(1);
+            row.background.border_radius.set(4);
+            row.background.background.set(Brush(Color::from_rgb(0x313244 + std::uint32_t(i % 7) * 0x010101)));
+            row.background.border_color.set(Brush(Color::from_rgb(0x585b70)));
+            row.touch.width.set(310);
+            row.touch.height.set(9);
+            row.label.x.set(6);
+            row.label.width.set(300);
+            row.label.height.set(9);
+            row.label.font_size.set(8);
+            row.label.text.set("Setting row " + std::to_string(i));
+            row.label.color.set(Brush(Color::from_rgb(0xcdd6f4)));
+        }
+    }
+};
+
+struct Panel : DeclaredComponent {
+    WindowItem window;
+    BorderRectangle card;
+    toolkit::Rectangle bar;
+    Text summary;
+    WrappingText translation;
+
+    static TreeDeclaration declaration()
+    {
+        return item<Panel>("window", &Panel::window,
+                           { item<Panel>("card", &Panel::card,
+                                         { item<Panel>("bar", &Panel::bar), item<Panel>("summary", &Panel::summary),
+                                           item<Panel>("translation", &Panel::translation) }) });
+    }
+
+    Panel()
+    {
+        window.width.set(560);
+        window.height.set(72);
+        window.background.set(Brush(Color {}));
+        card.width.set(560);
+        card.height.set(72);
+        card.border_radius.set(12);
+        card.border_width.set(1);
+        card.border_color.set(Brush(Color::from_argb(0x40ffffff)));
+        card.background.set(Brush(Color::from_argb(0xe6282a36)));
+        bar.width.set(560);
+        bar.height.set(3);
+        bar.background.set(Brush(LinearGradient { 90, { { Color::from_rgb(0x50fa7b), 0 }, { Color::from_rgb(0x8be9fd), 1 } } }));
+        summary.x.set(12);
+        summary.y.set(8);
+        summary.width.set(536);
+        summary.height.set(16);
+        summary.font_size.set(11);
+        summary.color.set(Brush(Color::from_rgb(0x9ca3af)));
+        summary.text.set("UIA selection in notepad.exe");
+        translation.x.set(12);
+        translation.y.set(26);
+        translation.width.set(536);
+        translation.height.set(40);
+        translation.font_size.set(15);
+        translation.font_weight.set(600);
+        translation.color.set(Brush(Color::from_rgb(0xf8f8f2)));
+        translation.text.set("The quick brown fox jumps over the lazy dog, twice, to fill two lines of panel text.");
+    }
+};
+
+template <typename C>
+void repaint(const char* what, int iterations, bool without_text = false)
+{
+    ComponentRc rc = make_declared_component<C>();
+    auto* component = static_cast<C*>(rc.record());
+    if constexpr (requires { component->rows; })
+        if (without_text)
+            for (auto& row : component->rows)
+                row.label.text.set("");
+    auto adapter = std::static_pointer_cast<win32::Win32WindowAdapter>(*component->window_adapter_try_get());
+    (void)adapter->window().show();
+    bench::measure(what, iterations, [&] { adapter->paint_now(); });
+    adapter.reset();
+}
+
+} // namespace
+
+int main()
+{
+    win32::Win32Backend backend;
+    repaint<Settings>("settings-size repaint, 980x590, 541 items", 100);
+    repaint<Settings>("the same without its texts (shapes only)", 100, true);
+    repaint<Panel>("panel repaint, 560x72 layered", 500);
+}

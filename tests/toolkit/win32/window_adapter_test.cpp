@@ -1,0 +1,206 @@
+// The Win32 window adapter over a real HWND: styles and title from the window item, sizes, visibility,
+// the close request, and mouse and keyboard input reaching items.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "tests/toolkit/win32/pump.h"
+#include "tests/toolkit/win32/sample_component.h"
+#include "toolkit/win32/backend.h"
+#include "toolkit/win32/window_adapter.h"
+
+namespace toolkit {
+namespace {
+
+class WindowAdapterTest : public ::testing::Test {
+protected:
+    WindowAdapterTest()
+    {
+        rc = make_declared_component<test::Sample>();
+        sample = static_cast<test::Sample*>(rc.record());
+        auto made = sample->window_adapter_try_get();
+        EXPECT_TRUE(made.has_value());
+        adapter = std::static_pointer_cast<win32::Win32WindowAdapter>(*made);
+        hwnd = adapter->hwnd();
+    }
+    ~WindowAdapterTest() override
+    {
+        adapter.reset();
+        rc = ComponentRc();
+    }
+    SIZE client_size() const
+    {
+        RECT r {};
+        GetClientRect(hwnd, &r);
+        return { r.right, r.bottom };
+    }
+    LPARAM at(float x, float y) const
+    {
+        float s = adapter->window().scale_factor();
+        return MAKELPARAM(int(x * s), int(y * s));
+    }
+
+    win32::Win32Backend backend;
+    ComponentRc rc;
+    test::Sample* sample = nullptr;
+    std::shared_ptr<win32::Win32WindowAdapter> adapter;
+    HWND hwnd = nullptr;
+};
+
+TEST_F(WindowAdapterTest, TakesTitleFrameTopmostAndSizeFromTheWindowItem)
+{
+    ASSERT_TRUE(IsWindow(hwnd));
+    EXPECT_EQ(adapter->native_handle(), reinterpret_cast<std::uintptr_t>(hwnd));
+    wchar_t title[32] = {};
+    GetWindowTextW(hwnd, title, 32);
+    EXPECT_STREQ(title, L"Sample");
+    LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+    LONG_PTR ex = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+    EXPECT_TRUE(style & WS_POPUP);
+    EXPECT_FALSE(style & WS_CAPTION);
+    EXPECT_TRUE(ex & WS_EX_TOPMOST);
+    EXPECT_TRUE(ex & WS_EX_LAYERED); // the background is transparent
+    float s = adapter->window().scale_factor();
+    EXPECT_EQ(s, float(GetDpiForWindow(hwnd)) / 96.0f);
+    SIZE size = client_size();
+    EXPECT_EQ(size.cx, LONG(std::lround(200 * s)));
+    EXPECT_EQ(size.cy, LONG(std::lround(120 * s)));
+
+    sample->window.no_frame.set(false);
+    sample->window.always_on_top.set(false);
+    sample->window.title.set("Framed");
+    Context::current().run_turn();
+    // The client area keeps its size under the new frame (Wine's X11 driver may move it by a border
+    // afterwards, without a window manager, so this is checked right away).
+    EXPECT_EQ(client_size().cx, size.cx);
+    test::pump();
+    style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+    EXPECT_TRUE(style & WS_CAPTION);
+    EXPECT_FALSE(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    GetWindowTextW(hwnd, title, 32);
+    EXPECT_STREQ(title, L"Framed");
+}
+
+TEST_F(WindowAdapterTest, SizesSetFromOutsideAreKept)
+{
+    adapter->set_size({ 333, 77 });
+    test::pump();
+    EXPECT_EQ(client_size().cx, 333);
+    EXPECT_EQ(client_size().cy, 77);
+    EXPECT_EQ(adapter->size(), (PhysicalSize { 333, 77 }));
+    SetWindowPos(hwnd, nullptr, 0, 0, 251, 93, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    test::pump();
+    EXPECT_EQ(adapter->size(), (PhysicalSize { 251, 93 }));
+    float s = adapter->window().scale_factor();
+    EXPECT_FLOAT_EQ(adapter->window().logical_size().width, 251 / s);
+    adapter->set_position({ 40, 50 });
+    EXPECT_EQ(adapter->position(), (PhysicalPoint { 40, 50 }));
+}
+
+TEST_F(WindowAdapterTest, ShowsHidesMinimisesAndRestores)
+{
+    ASSERT_TRUE(adapter->window().show());
+    EXPECT_TRUE(adapter->visible());
+    adapter->window().set_minimized(true);
+    EXPECT_TRUE(adapter->is_minimized());
+    adapter->window().set_minimized(false);
+    EXPECT_FALSE(adapter->is_minimized());
+    ASSERT_TRUE(adapter->window().hide());
+    EXPECT_FALSE(adapter->visible());
+}
+
+TEST_F(WindowAdapterTest, CloseRequestIsAnsweredByTheApplication)
+{
+    ASSERT_TRUE(adapter->window().show());
+    int asked = 0;
+    adapter->on_close_requested([&] {
+        ++asked;
+        return win32::CloseRequestResponse::keep_window_shown;
+    });
+    SendMessageW(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(adapter->visible());
+    EXPECT_TRUE(IsWindow(hwnd));
+    adapter->on_close_requested([] { return win32::CloseRequestResponse::hide_window; });
+    SendMessageW(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(adapter->visible());
+    EXPECT_TRUE(IsWindow(hwnd));
+}
+
+TEST_F(WindowAdapterTest, ClickReachesTheTouchAreaWithCaptureWhilePressed)
+{
+    ASSERT_TRUE(adapter->window().show());
+    test::pump();
+    SendMessageW(hwnd, WM_MOUSEMOVE, 0, at(50, 30));
+    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(50, 30));
+    EXPECT_EQ(GetCapture(), hwnd);
+    EXPECT_TRUE(sample->card_touch.pressed.get());
+    SendMessageW(hwnd, WM_LBUTTONUP, 0, at(50, 30));
+    EXPECT_NE(GetCapture(), hwnd);
+    EXPECT_EQ(sample->clicks, 1);
+    EXPECT_TRUE(sample->card_touch.has_hover.get());
+    SendMessageW(hwnd, WM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(sample->card_touch.has_hover.get());
+}
+
+TEST_F(WindowAdapterTest, TypingReachesTheFocusedTextInput)
+{
+    ASSERT_TRUE(adapter->window().show());
+    test::pump();
+    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(50, 110));
+    SendMessageW(hwnd, WM_LBUTTONUP, 0, at(50, 110));
+    ASSERT_TRUE(sample->input.has_focus.get());
+    for (wchar_t c : std::wstring(L"Ok\u00e9"))
+        SendMessageW(hwnd, WM_CHAR, c, 0);
+    SendMessageW(hwnd, WM_CHAR, 0xd83d, 0); // a surrogate pair arrives in two messages
+    SendMessageW(hwnd, WM_CHAR, 0xde00, 0);
+    EXPECT_EQ(sample->input.text.get(), "Ok\xc3\xa9\xf0\x9f\x98\x80");
+    SendMessageW(hwnd, WM_KEYDOWN, VK_BACK, 0);
+    SendMessageW(hwnd, WM_KEYDOWN, VK_LEFT, 0);
+    SendMessageW(hwnd, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(sample->input.text.get(), "Ok");
+    SendMessageW(hwnd, WM_KILLFOCUS, 0, 0);
+    EXPECT_FALSE(sample->input.has_focus.get());
+}
+
+TEST_F(WindowAdapterTest, CtrlShortcutsCopyAndPasteThroughTheClipboard)
+{
+    adapter->set_clipboard_text("from the clipboard \xc3\xa9");
+    EXPECT_EQ(adapter->clipboard_text(), "from the clipboard \xc3\xa9");
+
+    ASSERT_TRUE(adapter->window().show());
+    SetForegroundWindow(hwnd);
+    SetFocus(hwnd);
+    test::pump();
+    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(50, 110));
+    SendMessageW(hwnd, WM_LBUTTONUP, 0, at(50, 110));
+    ASSERT_TRUE(sample->input.has_focus.get());
+    for (wchar_t c : std::wstring(L"typed"))
+        SendMessageW(hwnd, WM_CHAR, c, 0);
+    // Real key strokes, so the keyboard state knows Ctrl is held.
+    auto chord = [](WORD key) {
+        INPUT inputs[4] = {};
+        WORD order[4] = { VK_CONTROL, key, key, VK_CONTROL };
+        for (int i = 0; i < 4; ++i) {
+            inputs[i].type = INPUT_KEYBOARD;
+            inputs[i].ki.wVk = order[i];
+            inputs[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+        }
+        SendInput(4, inputs, sizeof(INPUT));
+        for (int i = 0; i < 20; ++i) {
+            test::pump(1);
+            Sleep(5);
+        }
+    };
+    ASSERT_EQ(GetFocus(), hwnd);
+    chord('A');
+    chord('C');
+    EXPECT_EQ(adapter->clipboard_text(), "typed");
+    SendMessageW(hwnd, WM_KEYDOWN, VK_END, 0); // ends the selection
+    chord('V');
+    EXPECT_EQ(sample->input.text.get(), "typedtyped");
+}
+
+} // namespace
+} // namespace toolkit

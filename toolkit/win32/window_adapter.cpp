@@ -1,0 +1,600 @@
+#include "toolkit/win32/window_adapter.h"
+
+#include <imm.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "toolkit/core/items.h"
+#include "toolkit/win32/uia_provider.h"
+
+// Sections: creation; window state; painting; input; the window procedure.
+
+namespace toolkit::win32 {
+
+namespace {
+
+constexpr wchar_t window_class_name[] = L"ToolkitWindow";
+constexpr UINT redraw_message = WM_APP + 0x40;
+
+PlatformStatus register_window_class(WNDPROC procedure)
+{
+    static DWORD registration_error = [procedure] {
+        WNDCLASSEXW wc {};
+        wc.cbSize = sizeof(wc);
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = procedure;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = window_class_name;
+        return RegisterClassExW(&wc) ? DWORD(0) : GetLastError();
+    }();
+    if (registration_error && registration_error != ERROR_CLASS_ALREADY_EXISTS)
+        return platform_error(system_error_text("failed to register the window class", registration_error));
+    return {};
+}
+
+bool fixed_size(const WindowProperties& p)
+{
+    return p.horizontal.min >= p.horizontal.max && p.vertical.min >= p.vertical.max;
+}
+
+KeyboardModifiers current_modifiers()
+{
+    auto down = [](int vk) { return (GetKeyState(vk) & 0x8000) != 0; };
+    return { down(VK_SHIFT), down(VK_CONTROL), down(VK_MENU), down(VK_LWIN) || down(VK_RWIN) };
+}
+
+const char* key_text(WPARAM vk)
+{
+    switch (vk) {
+    case VK_BACK: return keys::backspace;
+    case VK_TAB: return keys::tab;
+    case VK_RETURN: return keys::enter;
+    case VK_ESCAPE: return keys::escape;
+    case VK_DELETE: return keys::del;
+    case VK_LEFT: return keys::left;
+    case VK_RIGHT: return keys::right;
+    case VK_UP: return keys::up;
+    case VK_DOWN: return keys::down;
+    case VK_HOME: return keys::home;
+    case VK_END: return keys::end;
+    default: return nullptr;
+    }
+}
+
+// The input context of a window, released when the scope ends.
+class ImeContext {
+public:
+    explicit ImeContext(HWND hwnd) : m_hwnd(hwnd), m_context(ImmGetContext(hwnd)) {}
+    ImeContext(const ImeContext&) = delete;
+    ImeContext& operator=(const ImeContext&) = delete;
+    ~ImeContext()
+    {
+        if (m_context)
+            ImmReleaseContext(m_hwnd, m_context);
+    }
+    HIMC get() const { return m_context; }
+
+private:
+    HWND m_hwnd;
+    HIMC m_context;
+};
+
+} // namespace
+
+// ---- creation
+
+Win32WindowAdapter::Win32WindowAdapter(FontCache& fonts)
+    : m_fonts(fonts), m_renderer(fonts), m_text_layout(fonts), m_window(*this)
+{
+}
+
+PlatformResult<std::shared_ptr<Win32WindowAdapter>> Win32WindowAdapter::create(FontCache& fonts)
+{
+    if (auto registered = register_window_class(window_proc); !registered)
+        return std::unexpected(registered.error());
+    std::shared_ptr<Win32WindowAdapter> adapter(new Win32WindowAdapter(fonts));
+    // The procedure stores the adapter on WM_NCCREATE; nothing here reaches the component.
+    // A popup at a fixed place: overlapped windows made with CW_USEDEFAULT take their first size and
+    // placement again when first shown, which would undo the size the component gives the window.
+    HWND hwnd = CreateWindowExW(0, window_class_name, L"", WS_POPUP, 100, 100, 100, 100,
+                                nullptr, nullptr, GetModuleHandleW(nullptr), adapter.get());
+    if (!hwnd)
+        return platform_error(system_error_text("failed to create a window", GetLastError()));
+    adapter->m_created = true;
+    UINT dpi = GetDpiForWindow(hwnd);
+    adapter->m_window.dispatch_scale_factor_change(dpi ? float(dpi) / 96.0f : 1.0f);
+    return adapter;
+}
+
+Win32WindowAdapter::~Win32WindowAdapter()
+{
+    if (m_hwnd) {
+        SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0);
+        DestroyWindow(m_hwnd);
+    }
+    if (m_frame_dc_previous)
+        SelectObject(m_frame_dc.get(), m_frame_dc_previous);
+}
+
+// ---- window state
+
+DWORD Win32WindowAdapter::style_for(const WindowProperties& p) const
+{
+    DWORD visible = m_hwnd ? DWORD(GetWindowLongPtrW(m_hwnd, GWL_STYLE) & (WS_VISIBLE | WS_MINIMIZE)) : 0;
+    DWORD style = p.no_frame ? (WS_POPUP | WS_MINIMIZEBOX | WS_SYSMENU) : WS_OVERLAPPEDWINDOW;
+    if (!p.no_frame && fixed_size(p))
+        style &= ~DWORD(WS_THICKFRAME | WS_MAXIMIZEBOX);
+    return style | visible;
+}
+
+void Win32WindowAdapter::update_window_properties(const WindowProperties& p)
+{
+    bool first = !m_properties_known;
+    WindowProperties old = m_properties;
+    m_properties = p;
+    m_properties_known = true;
+    if (first || old.title != p.title)
+        SetWindowTextW(m_hwnd, widen(p.title).c_str());
+    if (first || old.no_frame != p.no_frame || fixed_size(old) != fixed_size(p)) {
+        PhysicalSize client = m_size; // the new frame changes it on the way
+        SetWindowLongPtrW(m_hwnd, GWL_STYLE, LONG_PTR(style_for(p)));
+        SetWindowPos(m_hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (client.width && client.height)
+            set_size(client); // the client area keeps its size under the new frame
+    }
+    if (first || old.always_on_top != p.always_on_top)
+        SetWindowPos(m_hwnd, p.always_on_top ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (first || old.transparent != p.transparent) {
+        LONG_PTR ex = GetWindowLongPtrW(m_hwnd, GWL_EXSTYLE);
+        SetWindowLongPtrW(m_hwnd, GWL_EXSTYLE, p.transparent ? (ex | WS_EX_LAYERED) : (ex & ~LONG_PTR(WS_EX_LAYERED)));
+        request_redraw();
+    }
+}
+
+PlatformStatus Win32WindowAdapter::set_visible(bool visible)
+{
+    if (visible) {
+        // A layered window shows nothing until its first update.
+        if (m_properties.transparent)
+            paint_now();
+        ShowWindow(m_hwnd, SW_SHOW);
+        if (!m_properties.transparent)
+            InvalidateRect(m_hwnd, nullptr, FALSE);
+    } else {
+        ShowWindow(m_hwnd, SW_HIDE);
+    }
+    return {};
+}
+
+bool Win32WindowAdapter::visible() const { return IsWindowVisible(m_hwnd) != FALSE; }
+
+bool Win32WindowAdapter::is_minimized() const { return IsIconic(m_hwnd) != FALSE; }
+
+void Win32WindowAdapter::set_size(PhysicalSize size)
+{
+    RECT outer { 0, 0, LONG(size.width), LONG(size.height) };
+    DWORD style = DWORD(GetWindowLongPtrW(m_hwnd, GWL_STYLE));
+    if (!(style & WS_POPUP) || (style & WS_CAPTION))
+        AdjustWindowRectEx(&outer, style, FALSE, DWORD(GetWindowLongPtrW(m_hwnd, GWL_EXSTYLE)));
+    m_size = size;
+    int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    SetWindowPos(m_hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The frame may measure differently from what AdjustWindowRectEx predicts (themes, Wine): correct once.
+    RECT client {};
+    if (GetClientRect(m_hwnd, &client) && (client.right != LONG(size.width) || client.bottom != LONG(size.height)) &&
+        !IsIconic(m_hwnd)) {
+        width += LONG(size.width) - client.right;
+        height += LONG(size.height) - client.bottom;
+        m_size = size;
+        SetWindowPos(m_hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    m_size = size;
+}
+
+void Win32WindowAdapter::set_position(PhysicalPoint position)
+{
+    SetWindowPos(m_hwnd, nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+PhysicalPoint Win32WindowAdapter::position() const
+{
+    RECT rect {};
+    if (!GetWindowRect(m_hwnd, &rect))
+        return {};
+    return { rect.left, rect.top };
+}
+
+void Win32WindowAdapter::set_minimized(bool minimized) { ShowWindow(m_hwnd, minimized ? SW_MINIMIZE : SW_RESTORE); }
+
+std::string Win32WindowAdapter::clipboard_text()
+{
+    OpenClipboardScope clipboard(m_hwnd);
+    if (!clipboard.ok())
+        return {};
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (!data)
+        return {};
+    const wchar_t* text = static_cast<const wchar_t*>(GlobalLock(data));
+    if (!text)
+        return {};
+    std::size_t limit = GlobalSize(data) / sizeof(wchar_t);
+    std::wstring copy(text, wcsnlen(text, limit));
+    GlobalUnlock(data);
+    return narrow(copy);
+}
+
+void Win32WindowAdapter::set_clipboard_text(const std::string& text)
+{
+    std::wstring wide = widen(text);
+    GlobalMemory memory((wide.size() + 1) * sizeof(wchar_t));
+    if (!memory.get())
+        return;
+    if (void* target = GlobalLock(memory.get())) {
+        std::memcpy(target, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+        GlobalUnlock(memory.get());
+    } else {
+        return;
+    }
+    OpenClipboardScope clipboard(m_hwnd);
+    if (!clipboard.ok() || !EmptyClipboard())
+        return;
+    if (SetClipboardData(CF_UNICODETEXT, memory.get()))
+        memory.release(); // the clipboard owns it now
+}
+
+// ---- painting
+
+void Win32WindowAdapter::request_redraw()
+{
+    if (m_redraw_posted || !m_hwnd)
+        return;
+    m_redraw_posted = PostMessageW(m_hwnd, redraw_message, 0, 0) != FALSE;
+}
+
+bool Win32WindowAdapter::render_frame()
+{
+    if (m_size.width == 0 || m_size.height == 0)
+        return false;
+    if (m_frame.width != m_size.width || m_frame.height != m_size.height || !m_frame.bitmap) {
+        BITMAPINFO info {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = LONG(m_size.width);
+        info.bmiHeader.biHeight = -LONG(m_size.height); // top-down rows
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* pixels = nullptr;
+        GdiObject<HBITMAP> bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+        if (!bitmap || !pixels)
+            return false;
+        if (m_frame_dc_previous)
+            SelectObject(m_frame_dc.get(), m_frame_dc_previous);
+        m_frame_dc_previous = SelectObject(m_frame_dc.get(), bitmap.get());
+        m_frame.bitmap = std::move(bitmap);
+        m_frame.pixels = pixels;
+        m_frame.width = m_size.width;
+        m_frame.height = m_size.height;
+        m_renderer.set_target(pixels, m_frame.width, m_frame.height);
+    }
+    m_window.render(m_renderer);
+    GdiFlush();
+    return true;
+}
+
+bool Win32WindowAdapter::present_layered()
+{
+    SIZE size { LONG(m_frame.width), LONG(m_frame.height) };
+    POINT source { 0, 0 };
+    BLENDFUNCTION blend { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
+    auto update = [&] {
+        return UpdateLayeredWindow(m_hwnd, nullptr, nullptr, &size, m_frame_dc.get(), &source, 0, &blend, ULW_ALPHA) !=
+               FALSE;
+    };
+    if (update())
+        return true;
+    // After SetLayeredWindowAttributes the window refuses per-pixel updates until WS_EX_LAYERED is set anew.
+    LONG_PTR ex = GetWindowLongPtrW(m_hwnd, GWL_EXSTYLE);
+    SetWindowLongPtrW(m_hwnd, GWL_EXSTYLE, ex & ~LONG_PTR(WS_EX_LAYERED));
+    SetWindowLongPtrW(m_hwnd, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+    if (!update())
+        return false;
+    ++m_layered_restorations;
+    return true;
+}
+
+bool Win32WindowAdapter::paint_now()
+{
+    m_redraw_posted = false;
+    if (!render_frame())
+        return false;
+    if (m_properties.transparent)
+        return present_layered();
+    InvalidateRect(m_hwnd, nullptr, FALSE);
+    return true;
+}
+
+std::optional<std::uint32_t> Win32WindowAdapter::frame_pixel(std::uint32_t x, std::uint32_t y) const
+{
+    if (!m_frame.pixels || x >= m_frame.width || y >= m_frame.height)
+        return std::nullopt;
+    return static_cast<const std::uint32_t*>(m_frame.pixels)[std::size_t(y) * m_frame.width + x];
+}
+
+// ---- input
+
+LogicalPoint Win32WindowAdapter::logical_point(LPARAM lparam) const
+{
+    return to_logical(PhysicalPoint { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) }, m_window.scale_factor());
+}
+
+void Win32WindowAdapter::mouse_button(UINT message, LPARAM lparam)
+{
+    PointerButton button = PointerButton::other;
+    bool pressed = false;
+    switch (message) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: button = PointerButton::left; pressed = true; break;
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: button = PointerButton::right; pressed = true; break;
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: button = PointerButton::middle; pressed = true; break;
+    case WM_LBUTTONUP: button = PointerButton::left; break;
+    case WM_RBUTTONUP: button = PointerButton::right; break;
+    case WM_MBUTTONUP: button = PointerButton::middle; break;
+    default: break;
+    }
+    LogicalPoint at = logical_point(lparam);
+    if (pressed) {
+        // The pointer stays ours while a button is held, even outside the window.
+        if (m_buttons_down++ == 0)
+            SetCapture(m_hwnd);
+        m_window.dispatch_pointer_pressed(at, button);
+    } else {
+        if (m_buttons_down > 0 && --m_buttons_down == 0)
+            ReleaseCapture();
+        m_window.dispatch_pointer_released(at, button);
+    }
+}
+
+void Win32WindowAdapter::deliver_key(KeyEvent::Kind kind, std::string text)
+{
+    m_window.dispatch_key(KeyEvent { kind, std::move(text), current_modifiers() });
+}
+
+bool Win32WindowAdapter::key_down(WPARAM vk, bool pressed)
+{
+    KeyEvent::Kind kind = pressed ? KeyEvent::Kind::pressed : KeyEvent::Kind::released;
+    if (const char* text = key_text(vk)) {
+        deliver_key(kind, text);
+        return true;
+    }
+    KeyboardModifiers modifiers = current_modifiers();
+    // Ctrl+letter: WM_CHAR would bring a control character, so the letter goes out from here.
+    if (modifiers.control && !modifiers.alt && vk >= 'A' && vk <= 'Z') {
+        deliver_key(kind, std::string(1, char('a' + (vk - 'A'))));
+        return true;
+    }
+    return false;
+}
+
+void Win32WindowAdapter::deliver_characters(std::wstring_view text)
+{
+    for (wchar_t c : text) {
+        if (IS_HIGH_SURROGATE(c)) {
+            m_high_surrogate = c;
+            continue;
+        }
+        std::wstring unit;
+        if (IS_LOW_SURROGATE(c)) {
+            if (!m_high_surrogate)
+                continue;
+            unit = { m_high_surrogate, c };
+        } else {
+            unit = { c };
+        }
+        m_high_surrogate = 0;
+        if (c < 0x20 || c == 0x7f)
+            continue; // keys without a character arrive through WM_KEYDOWN
+        deliver_key(KeyEvent::Kind::pressed, narrow(unit));
+    }
+}
+
+// ---- the window procedure
+
+LRESULT CALLBACK Win32WindowAdapter::window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+        auto* adapter = static_cast<Win32WindowAdapter*>(create->lpCreateParams);
+        adapter->m_hwnd = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(adapter));
+    }
+    auto* adapter = reinterpret_cast<Win32WindowAdapter*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!adapter)
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        adapter->m_hwnd = nullptr;
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+    return adapter->handle(message, wparam, lparam);
+}
+
+LRESULT Win32WindowAdapter::handle(UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case redraw_message:
+        m_redraw_posted = false;
+        if (m_properties.transparent) {
+            if (render_frame())
+                present_layered();
+        } else {
+            InvalidateRect(m_hwnd, nullptr, FALSE);
+        }
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(m_hwnd, &ps);
+        if (!m_properties.transparent && render_frame())
+            BitBlt(dc, 0, 0, int(m_frame.width), int(m_frame.height), m_frame_dc.get(), 0, 0, SRCCOPY);
+        EndPaint(m_hwnd, &ps);
+        if (m_properties.transparent && render_frame())
+            present_layered();
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SIZE:
+        if (wparam != SIZE_MINIMIZED) {
+            PhysicalSize size { LOWORD(lparam), HIWORD(lparam) };
+            // The size chosen at creation is a placeholder: the window's own size comes with its component.
+            if (m_created) {
+                m_size = size;
+                m_window.dispatch_resize(size);
+                request_redraw();
+            }
+        }
+        return 0;
+    case WM_ENTERSIZEMOVE:
+        m_in_size_move = true;
+        break;
+    case WM_EXITSIZEMOVE:
+        m_in_size_move = false;
+        break;
+    case WM_GETMINMAXINFO:
+        // Limits apply to the user's dragging only, so sizes the program sets are kept as given.
+        if (m_in_size_move && m_properties_known) {
+            auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
+            float scale = m_window.scale_factor();
+            RECT frame { 0, 0, 0, 0 };
+            AdjustWindowRectEx(&frame, DWORD(GetWindowLongPtrW(m_hwnd, GWL_STYLE)), FALSE,
+                               DWORD(GetWindowLongPtrW(m_hwnd, GWL_EXSTYLE)));
+            LONG extra_x = frame.right - frame.left, extra_y = frame.bottom - frame.top;
+            auto limit = [scale](float v) { return LONG(std::min(v * scale, 30000.0f)); };
+            info->ptMinTrackSize = { limit(m_properties.horizontal.min) + extra_x,
+                                     limit(m_properties.vertical.min) + extra_y };
+            if (m_properties.horizontal.max < 1e30f)
+                info->ptMaxTrackSize.x = limit(m_properties.horizontal.max) + extra_x;
+            if (m_properties.vertical.max < 1e30f)
+                info->ptMaxTrackSize.y = limit(m_properties.vertical.max) + extra_y;
+            return 0;
+        }
+        break;
+    case WM_DPICHANGED: {
+        m_window.dispatch_scale_factor_change(float(HIWORD(wparam)) / 96.0f);
+        const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+        SetWindowPos(m_hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        request_redraw();
+        return 0;
+    }
+    case WM_CLOSE: {
+        CloseRequestResponse answer = m_close_handler ? m_close_handler() : CloseRequestResponse::hide_window;
+        if (answer == CloseRequestResponse::hide_window)
+            ShowWindow(m_hwnd, SW_HIDE);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (!m_tracking_leave) {
+            TRACKMOUSEEVENT track { sizeof(track), TME_LEAVE, m_hwnd, 0 };
+            m_tracking_leave = TrackMouseEvent(&track) != FALSE;
+        }
+        m_window.dispatch_pointer_moved(logical_point(lparam));
+        return 0;
+    case WM_MOUSELEAVE:
+        m_tracking_leave = false;
+        if (m_buttons_down == 0)
+            m_window.dispatch_pointer_exited();
+        return 0;
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK:
+    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
+        mouse_button(message, lparam);
+        return 0;
+    case WM_CAPTURECHANGED:
+        m_buttons_down = 0;
+        return 0;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL: {
+        POINT at { GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam) };
+        ScreenToClient(m_hwnd, &at);
+        // One notch (120) scrolls three lines of about 16 logical pixels.
+        float distance = float(GET_WHEEL_DELTA_WPARAM(wparam)) / WHEEL_DELTA * 48.0f;
+        LogicalPoint position = to_logical(PhysicalPoint { at.x, at.y }, m_window.scale_factor());
+        if (message == WM_MOUSEWHEEL)
+            m_window.dispatch_pointer_wheel(position, 0, distance);
+        else
+            m_window.dispatch_pointer_wheel(position, -distance, 0);
+        return 0;
+    }
+    case WM_SETCURSOR:
+        if (LOWORD(lparam) == HTCLIENT) {
+            POINT at {};
+            GetCursorPos(&at);
+            ScreenToClient(m_hwnd, &at);
+            bool over_text = false;
+            if (auto index = m_window.item_at(to_logical(PhysicalPoint { at.x, at.y }, m_window.scale_factor())))
+                if (auto component = m_window.component()) {
+                    ComponentRef tree = component->ref();
+                    over_text = tree.ops->item_ref(tree, *index).ops->kind == ItemKind::text_input;
+                }
+            SetCursor(LoadCursorW(nullptr, over_text ? IDC_IBEAM : IDC_ARROW));
+            return TRUE;
+        }
+        break;
+    case WM_KEYDOWN:
+        if (key_down(wparam, true))
+            return 0;
+        break;
+    case WM_KEYUP:
+        if (key_down(wparam, false))
+            return 0;
+        break;
+    case WM_CHAR: {
+        KeyboardModifiers modifiers = current_modifiers();
+        if (modifiers.control && !modifiers.alt)
+            return 0; // already delivered as Ctrl+letter
+        wchar_t c = wchar_t(wparam);
+        deliver_characters(std::wstring_view(&c, 1));
+        return 0;
+    }
+    case WM_IME_CHAR: {
+        wchar_t c = wchar_t(wparam);
+        deliver_characters(std::wstring_view(&c, 1));
+        return 0;
+    }
+    case WM_IME_COMPOSITION:
+        if (lparam & GCS_RESULTSTR) {
+            ImeContext context(m_hwnd);
+            if (context.get()) {
+                LONG bytes = ImmGetCompositionStringW(context.get(), GCS_RESULTSTR, nullptr, 0);
+                if (bytes > 0) {
+                    std::wstring text(std::size_t(bytes) / sizeof(wchar_t), L'\0');
+                    ImmGetCompositionStringW(context.get(), GCS_RESULTSTR, text.data(), DWORD(bytes));
+                    deliver_characters(text);
+                }
+                return 0; // the committed text is delivered; no WM_IME_CHAR follows
+            }
+        }
+        break;
+    case WM_GETOBJECT:
+        if (auto component = m_window.component())
+            if (LRESULT answer = answer_uia_request(m_hwnd, wparam, lparam, ComponentWeak(*component)))
+                return answer;
+        break;
+    case WM_SETFOCUS:
+        m_window.dispatch_active_changed(true);
+        return 0;
+    case WM_KILLFOCUS:
+        m_window.dispatch_active_changed(false);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(m_hwnd, message, wparam, lparam);
+}
+
+} // namespace toolkit::win32

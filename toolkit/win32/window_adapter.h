@@ -1,0 +1,107 @@
+#pragma once
+// The Win32 window adapter: one top-level HWND showing a toolkit Window.
+//
+// Creation makes the HWND and reads its DPI, and nothing else: it never calls into a component (none is
+// attached yet), so making an adapter cannot re-enter the component's adapter creation. Frames are drawn by GdiplusRenderer into a 32-bit
+// premultiplied DIB; an opaque window copies it to the screen in WM_PAINT, a transparent one hands it to
+// UpdateLayeredWindow. When that fails because someone switched the window to SetLayeredWindowAttributes,
+// the adapter sets WS_EX_LAYERED afresh (back to per-pixel alpha) and updates again. request_redraw posts
+// one message; painting happens when the loop delivers it. Sizes are physical pixels; a size set from
+// outside (SetWindowPos or set_size) is kept as given. WM_GETOBJECT hands UI Automation the tree's
+// provider (uia_provider.h). UI thread only.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "toolkit/core/window.h"
+#include "toolkit/core/window_adapter.h"
+#include "toolkit/win32/gdiplus_renderer.h"
+#include "toolkit/win32/gdiplus_text.h"
+#include "toolkit/win32/native.h"
+
+namespace toolkit::win32 {
+
+// What happens when the user asks to close the window (the close button, Alt+F4).
+enum class CloseRequestResponse { hide_window, keep_window_shown };
+
+class Win32WindowAdapter final : public WindowAdapter {
+public:
+    static PlatformResult<std::shared_ptr<Win32WindowAdapter>> create(FontCache& fonts);
+    Win32WindowAdapter(const Win32WindowAdapter&) = delete;
+    Win32WindowAdapter& operator=(const Win32WindowAdapter&) = delete;
+    ~Win32WindowAdapter() override;
+
+    Window& window() override { return m_window; }
+    PlatformStatus set_visible(bool visible) override;
+    void set_size(PhysicalSize size) override;
+    PhysicalSize size() const override { return m_size; }
+    void set_position(PhysicalPoint position) override;
+    PhysicalPoint position() const override;
+    void set_minimized(bool minimized) override;
+    void request_redraw() override;
+    Renderer& renderer() override { return m_renderer; }
+    TextLayout& text_layout() override { return m_text_layout; }
+    void update_window_properties(const WindowProperties& properties) override;
+    std::uintptr_t native_handle() const override { return reinterpret_cast<std::uintptr_t>(m_hwnd); }
+    std::string clipboard_text() override;
+    void set_clipboard_text(const std::string& text) override;
+
+    // The application's answer to a close request (default: hide the window).
+    void on_close_requested(std::function<CloseRequestResponse()> handler) { m_close_handler = std::move(handler); }
+
+    HWND hwnd() const { return m_hwnd; }
+    bool visible() const;
+    bool is_minimized() const;
+    // Draws a frame now (what the posted redraw does); false when nothing could be drawn.
+    bool paint_now();
+    // A pixel of the last frame as premultiplied ARGB, for tests and tools.
+    std::optional<std::uint32_t> frame_pixel(std::uint32_t x, std::uint32_t y) const;
+    // How often per-pixel alpha had to be restored after UpdateLayeredWindow failed.
+    int layered_restorations() const { return m_layered_restorations; }
+
+private:
+    explicit Win32WindowAdapter(FontCache& fonts);
+    static LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
+
+    DWORD style_for(const WindowProperties& properties) const;
+    bool render_frame();
+    bool present_layered();
+    LogicalPoint logical_point(LPARAM lparam) const;
+    void mouse_button(UINT message, LPARAM lparam);
+    void deliver_key(KeyEvent::Kind kind, std::string text);
+    bool key_down(WPARAM vk, bool pressed);
+    void deliver_characters(std::wstring_view text);
+
+    struct FrameBuffer {
+        GdiObject<HBITMAP> bitmap;
+        void* pixels = nullptr;
+        std::uint32_t width = 0, height = 0;
+    };
+
+    FontCache& m_fonts;
+    GdiplusRenderer m_renderer;
+    GdiplusTextLayout m_text_layout;
+    Window m_window;
+    HWND m_hwnd = nullptr;
+    MemoryDc m_frame_dc;
+    FrameBuffer m_frame;
+    HGDIOBJ m_frame_dc_previous = nullptr;
+    PhysicalSize m_size;
+    WindowProperties m_properties;
+    bool m_properties_known = false;
+    bool m_created = false;
+    bool m_redraw_posted = false;
+    bool m_tracking_leave = false;
+    bool m_in_size_move = false;
+    int m_buttons_down = 0;
+    wchar_t m_high_surrogate = 0;
+    int m_layered_restorations = 0;
+    std::function<CloseRequestResponse()> m_close_handler;
+};
+
+} // namespace toolkit::win32
