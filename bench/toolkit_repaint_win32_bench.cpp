@@ -66,7 +66,7 @@ struct Settings : DeclaredComponent {
 struct Panel : DeclaredComponent {
     WindowItem window;
     BorderRectangle card;
-    toolkit::Rectangle bar;
+    toolkit::FillRectangle bar;
     Text summary;
     WrappingText translation;
 

@@ -21,7 +21,7 @@ using namespace toolkit;
 struct Demo : DeclaredComponent {
     WindowItem window;
     BorderRectangle card;
-    toolkit::Rectangle header;
+    toolkit::FillRectangle header;
     Text heading;
     WrappingText body;
     BorderRectangle button;

@@ -21,12 +21,12 @@ struct Sample : DeclaredComponent {
     WindowItem window;
     BorderRectangle card;
     TouchArea card_touch;
-    Rectangle gradient;
+    FillRectangle gradient;
     Text label;
     Image picture;
     TextInput input;
     Clip hidden;
-    Rectangle hidden_fill;
+    FillRectangle hidden_fill;
     int clicks = 0;
 
     static TreeDeclaration declaration()
