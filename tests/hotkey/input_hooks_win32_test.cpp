@@ -18,36 +18,30 @@ class InputHooks : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_lock = new testing::ForegroundLock;
+        s_suite.open(L"hook target", 1300, 40, 400, 300);
         start_input_hooks();
-        s_window = new UniqueWindow(testing::make_test_window(L"hook target", 1300, 40, 400, 300));
     }
     static void TearDownTestSuite()
     {
-        delete s_window;
-        s_window = nullptr;
-        delete s_lock;
-        s_lock = nullptr;
+        s_suite.close();
     }
     void SetUp() override
     {
-        ASSERT_TRUE(s_window && *s_window);
-        SetForegroundWindow(s_window->get());
+        ASSERT_TRUE(s_suite.get());
+        SetForegroundWindow(s_suite.get());
         pump_messages();
     }
 
     // Real key events through the X server (XTEST), which the hook sees as not injected.
     static bool xdotool_keys(const std::string& keys)
     {
-        const std::string id = std::to_string(testing::x11_window_of(s_window->get()));
+        const std::string id = std::to_string(testing::x11_window_of(s_suite.get()));
         return run_unix_shell("xdotool windowfocus --sync " + id + " key --delay 20 " + keys);
     }
 
-    static testing::ForegroundLock* s_lock;
-    static UniqueWindow* s_window;
+    static testing::SuiteWindow s_suite;
 };
-testing::ForegroundLock* InputHooks::s_lock = nullptr;
-UniqueWindow* InputHooks::s_window = nullptr;
+testing::SuiteWindow InputHooks::s_suite;
 
 void send_mouse(DWORD flags, int x = 0, int y = 0)
 {

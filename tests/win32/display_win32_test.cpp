@@ -61,27 +61,21 @@ class WindowStyling : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_lock = new testing::ForegroundLock;
-        s_window = new UniqueWindow(make_test_window(L"styling", 700, 40, 400, 300));
+        s_suite.open(L"styling", 700, 40, 400, 300);
     }
     static void TearDownTestSuite()
     {
-        delete s_window;
-        s_window = nullptr;
-        delete s_lock;
-        s_lock = nullptr;
+        s_suite.close();
     }
     void SetUp() override
     {
-        ASSERT_TRUE(s_window && *s_window);
-        m_window = s_window->get();
+        ASSERT_TRUE(s_suite.get());
+        m_window = s_suite.get();
     }
-    static testing::ForegroundLock* s_lock;
-    static UniqueWindow* s_window;
+    static testing::SuiteWindow s_suite;
     HWND m_window = nullptr;
 };
-testing::ForegroundLock* WindowStyling::s_lock = nullptr;
-UniqueWindow* WindowStyling::s_window = nullptr;
+testing::SuiteWindow WindowStyling::s_suite;
 
 TEST_F(WindowStyling, DiagnosticsDescribeTheWindowsMonitor)
 {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -132,6 +133,27 @@ public:
 private:
     UniqueKernelHandle m_mutex;
     bool m_owned = false;
+};
+
+// One test window for a whole suite, held with the foreground lock from the suite's set-up to its
+// tear-down: making and destroying windows is slow without a window manager.
+class SuiteWindow {
+public:
+    void open(const wchar_t* title, int x, int y, int client_width, int client_height)
+    {
+        m_lock.emplace();
+        m_window = make_test_window(title, x, y, client_width, client_height);
+    }
+    void close()
+    {
+        m_window.reset();
+        m_lock.reset();
+    }
+    HWND get() const { return m_window.get(); }
+
+private:
+    std::optional<ForegroundLock> m_lock;
+    UniqueWindow m_window;
 };
 
 } // namespace vexilo::testing

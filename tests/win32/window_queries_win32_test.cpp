@@ -48,31 +48,25 @@ class WindowQueries : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_lock = new testing::ForegroundLock;
-        s_window = new UniqueWindow(make_test_window(L"Vexilo queries \u00e9t\u00e9", 20, 40, 600, 400));
+        s_suite.open(L"Vexilo queries \u00e9t\u00e9", 20, 40, 600, 400);
     }
     static void TearDownTestSuite()
     {
-        delete s_window;
-        s_window = nullptr;
-        delete s_lock;
-        s_lock = nullptr;
+        s_suite.close();
     }
     void SetUp() override
     {
-        ASSERT_TRUE(s_window && *s_window);
-        m_window = s_window->get();
+        ASSERT_TRUE(s_suite.get());
+        m_window = s_suite.get();
         SetWindowTextW(m_window, L"Vexilo queries \u00e9t\u00e9");
         SetForegroundWindow(m_window);
         pump_messages();
         ASSERT_EQ(GetForegroundWindow(), m_window);
     }
-    static testing::ForegroundLock* s_lock;
-    static UniqueWindow* s_window;
+    static testing::SuiteWindow s_suite;
     HWND m_window = nullptr;
 };
-testing::ForegroundLock* WindowQueries::s_lock = nullptr;
-UniqueWindow* WindowQueries::s_window = nullptr;
+testing::SuiteWindow WindowQueries::s_suite;
 
 TEST_F(WindowQueries, ForegroundWindowAndItsRect)
 {
