@@ -151,6 +151,26 @@ TEST_F(TextInputTest, ReadOnlyAndDisabledInputs)
     EXPECT_FALSE(adapter->window().set_focus_item(*form->find("field"), FocusReason::tab_navigation));
 }
 
+TEST_F(TextInputTest, ReplacingTheTextProgrammaticallyEditsAsTheUserDoes)
+{
+    form->field.text.set("old text");
+    EXPECT_TRUE(replace_text_by_editing(form->field, "new\r\nline"));
+    EXPECT_EQ(form->field.text.get(), "newline") << "a single line drops breaks as a paste does";
+    EXPECT_EQ(edits, std::vector<std::string>({ "newline" }));
+    EXPECT_EQ(form->field.cursor_position.get(), 7);
+    EXPECT_EQ(form->field.anchor_position.get(), 7);
+    EXPECT_TRUE(replace_text_by_editing(form->notes, "a\nb"));
+    EXPECT_EQ(form->notes.text.get(), "a\nb");
+
+    form->field.read_only.set(true);
+    EXPECT_FALSE(replace_text_by_editing(form->field, "refused"));
+    form->field.read_only.set(false);
+    form->field.enabled.set(false);
+    EXPECT_FALSE(replace_text_by_editing(form->field, "refused"));
+    EXPECT_EQ(form->field.text.get(), "newline");
+    EXPECT_EQ(edits.size(), 1u);
+}
+
 TEST_F(TextInputTest, WrappedLayoutInfoUsesTheWidth)
 {
     form->notes.text.set("aaaa bbbb cccc dddd eeee");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,24 @@ TEST_F(WindowTest, HitTestingInReverseDrawingOrder)
         scene->viewport.y.set(c.viewport_y);
         EXPECT_EQ(name_at(c.point.x, c.point.y), c.expected);
     }
+}
+
+TEST_F(WindowTest, HitTestingWithAFilterFindsTheTopmostNodeItTakes)
+{
+    auto taking = [this](std::vector<std::string> names) {
+        return [this, names](ComponentRef, std::uint32_t index) {
+            return std::find(names.begin(), names.end(), scene->tree_tables().names[index]) != names.end();
+        };
+    };
+    auto name_of = [this](std::optional<std::uint32_t> index) {
+        return index ? scene->tree_tables().names[*index] : std::string();
+    };
+    EXPECT_EQ(name_of(window().item_at({ 20, 20 }, taking({ "background", "front_touch" }))), "front_touch");
+    EXPECT_EQ(name_of(window().item_at({ 20, 20 }, taking({ "background" }))), "background")
+        << "nodes the filter refuses do not hide what lies beneath";
+    EXPECT_EQ(name_of(window().item_at({ 110, 20 }, taking({ "hidden_touch", "background" }))), "background")
+        << "a hidden subtree is skipped";
+    EXPECT_EQ(name_of(window().item_at({ 20, 20 }, taking({}))), "");
 }
 
 struct Recorded {

@@ -576,6 +576,18 @@ std::string single_line_text(std::string_view text)
     return out;
 }
 
+bool replace_text_by_editing(TextInput& input, std::string_view text)
+{
+    if (!input.enabled.get() || input.read_only.get())
+        return false;
+    std::string replacement = input.single_line.get() ? single_line_text(text) : std::string(text);
+    // Select everything, then "type" the replacement, so the edit follows the user's path.
+    input.anchor_position.set(0);
+    input.cursor_position.set(int(input.text.get().size()));
+    replace_selection(input, replacement);
+    return true;
+}
+
 const ItemKindOps WindowItem::kind_ops = with_render(base_ops(ItemKind::window, "window"), render_window);
 
 const ItemKindOps Text::kind_ops = [] {

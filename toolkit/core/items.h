@@ -153,6 +153,11 @@ struct Image : ItemBase {
     static const ItemKindOps kind_ops;
 };
 
+// Replaces the whole text as the user's editing does: the caret ends after the new text and `edited` is
+// raised; a single-line input drops line breaks and control characters, as from a paste. A disabled or
+// read-only input is left alone and the answer is false. For programmatic editing such as accessibility.
+bool replace_text_by_editing(TextInput& input, std::string_view text);
+
 // Removes line breaks and control characters, for pasting into a single-line input.
 std::string single_line_text(std::string_view text);
 

@@ -210,6 +210,7 @@ struct Window::Delivery {
     std::vector<std::uint32_t> received; // items that took a move (the new hover set)
     std::optional<std::uint32_t> grab;
     bool hit_only = false; // item_at: find, do not send
+    const std::function<bool(ComponentRef, std::uint32_t)>* accept = nullptr; // what item_at finds
     std::optional<std::uint32_t> hit;
 };
 
@@ -244,8 +245,7 @@ bool Window::deliver(ComponentRef tree, std::uint32_t index, LogicalPoint parent
     if (!inside)
         return false;
     if (d.hit_only) {
-        if (ref.ops->kind == ItemKind::touch_area ||
-            ref.ops->kind == ItemKind::text_input || ref.ops->kind == ItemKind::scroll_area) {
+        if ((*d.accept)(tree, index)) {
             d.hit = index;
             return true;
         }
@@ -329,11 +329,21 @@ void Window::dispatch_pointer_exited()
 
 std::optional<std::uint32_t> Window::item_at(LogicalPoint position) const
 {
+    return item_at(position, [](ComponentRef tree, std::uint32_t index) {
+        ItemKind kind = tree.ops->item_ref(tree, index).ops->kind;
+        return kind == ItemKind::touch_area || kind == ItemKind::text_input || kind == ItemKind::scroll_area;
+    });
+}
+
+std::optional<std::uint32_t> Window::item_at(LogicalPoint position,
+                                             const std::function<bool(ComponentRef, std::uint32_t)>& accept) const
+{
     auto component = m_component.upgrade();
     if (!component)
         return std::nullopt;
     Delivery d;
     d.hit_only = true;
+    d.accept = &accept;
     UntrackedScope untracked;
     const_cast<Window*>(this)->deliver(component->ref(), 0, position, MouseEvent {}, d);
     return d.hit;

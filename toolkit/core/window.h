@@ -15,6 +15,7 @@
 // UI thread only.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +78,10 @@ public:
 
     // The topmost node under a point whose kind takes input, for tests and tools.
     std::optional<std::uint32_t> item_at(LogicalPoint position) const;
+    // The topmost node under a point that `accept` takes, found as pointer input is (reverse drawing
+    // order, hidden and clipped-out subtrees skipped); for platform bridges such as accessibility.
+    std::optional<std::uint32_t> item_at(LogicalPoint position,
+                                         const std::function<bool(ComponentRef, std::uint32_t)>& accept) const;
     // Whether a node is hidden by a zero-size clipping ancestor.
     bool is_hidden(std::uint32_t index) const;
     // The node's rectangle in window coordinates.

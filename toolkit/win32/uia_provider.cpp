@@ -2,11 +2,16 @@
 
 #include <oleauto.h>
 
-#include <cmath>
+#include <memory>
+#include <new>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "toolkit/core/accessibility.h"
 #include "toolkit/core/items.h"
+#include "toolkit/core/window.h"
+#include "toolkit/core/window_adapter.h"
 #include "toolkit/win32/native.h"
 
 // uiautomationcoreapi.h is not C++-clean here: the two entry points used are declared from their
@@ -24,12 +29,14 @@ namespace {
 constexpr PATTERNID value_pattern = 10002;
 constexpr PROPERTYID control_type_property = 30003;
 constexpr PROPERTYID name_property = 30005;
+constexpr PROPERTYID has_keyboard_focus_property = 30008;
+constexpr PROPERTYID is_keyboard_focusable_property = 30009;
 constexpr PROPERTYID is_enabled_property = 30010;
 constexpr PROPERTYID is_password_property = 30019;
-constexpr PROPERTYID is_keyboard_focusable_property = 30009;
+constexpr HRESULT element_not_enabled = HRESULT(0x80040200);
 constexpr HRESULT element_not_available = HRESULT(0x80040201);
+constexpr HRESULT invalid_operation = HRESULT(0x80131509);
 constexpr int append_runtime_id = 3;
-constexpr HRESULT not_supported = HRESULT(0x80040204);
 
 long control_type(AccessibleRole role, std::uint32_t index)
 {
@@ -54,18 +61,88 @@ long control_type(AccessibleRole role, std::uint32_t index)
     return index == 0 ? 50032 : 50033; // the window itself, else a pane
 }
 
-std::optional<std::string> string_property(ComponentRef tree, std::uint32_t index, AccessibleStringProperty kind)
+// One call's view of a live element: a strong reference (so nothing the call runs can free the component
+// under it), the tree and its node table, and the element's node (known to be in the table).
+struct LiveNode {
+    ComponentRc component;
+    ComponentRef tree;
+    std::span<const UiTreeNode> nodes;
+    std::uint32_t index;
+
+    AccessibleRole role() const { return tree.ops->accessible_role(tree, index); }
+    std::optional<std::string> string_property(AccessibleStringProperty kind) const
+    {
+        std::string value;
+        if (!tree.ops->accessible_string_property(tree, index, kind, &value))
+            return std::nullopt;
+        return value;
+    }
+    bool enabled() const { return string_property(AccessibleStringProperty::enabled).value_or("true") != "false"; }
+    bool read_only() const { return string_property(AccessibleStringProperty::read_only).value_or("false") == "true"; }
+    bool password() const
+    {
+        auto* input = item_cast<TextInput>(tree.ops->item_ref(tree, index));
+        return input && input->input_type.get() == InputType::password;
+    }
+    // The text input behind the value pattern, when the node has that pattern.
+    TextInput* value_input() const
+    {
+        if (role() != AccessibleRole::text_input)
+            return nullptr;
+        return item_cast<TextInput>(tree.ops->item_ref(tree, index));
+    }
+    // The adapter of the window showing the component; null once the window is gone.
+    std::shared_ptr<WindowAdapter> adapter() const
+    {
+        std::shared_ptr<WindowAdapter> adapter;
+        tree.ops->window_adapter(tree, false, &adapter);
+        return adapter;
+    }
+};
+
+// The common opening of every call that reads the tree: runs `body` with the element's live node, or
+// answers UIA_E_ELEMENTNOTAVAILABLE when the component is gone, the node left its table, or the call
+// arrived on another thread than the component's (a weak handle upgrades only there, so such a call never
+// touches the tree). Exceptions end here as HRESULTs and never cross the COM boundary.
+template <typename Body>
+HRESULT with_live_node(const ComponentWeak& weak, std::uint32_t index, Body&& body) noexcept
 {
-    std::string value;
-    if (!tree.ops->accessible_string_property(tree, index, kind, &value))
-        return std::nullopt;
-    return value;
+    try {
+        std::optional<ComponentRc> component = weak.upgrade();
+        if (!component)
+            return element_not_available;
+        ComponentRef tree = component->ref();
+        std::span<const UiTreeNode> nodes = tree.ops->item_tree(tree);
+        if (index >= nodes.size())
+            return element_not_available;
+        return body(LiveNode { std::move(*component), tree, nodes, index });
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
 }
 
-bool is_password(ComponentRef tree, std::uint32_t index)
+// Between logical window coordinates and screen pixels: screen = origin + logical x scale, where the
+// origin is the client area's top-left corner on the screen and the scale the window's own (the one its
+// pointer input is converted with).
+struct ScreenMapping {
+    double x = 0, y = 0, scale = 1;
+};
+
+ScreenMapping screen_mapping(HWND hwnd, const Window& window)
 {
-    auto* input = item_cast<TextInput>(tree.ops->item_ref(tree, index));
-    return input && input->input_type.get() == InputType::password;
+    POINT origin { 0, 0 };
+    ClientToScreen(hwnd, &origin);
+    float scale = window.scale_factor();
+    return { double(origin.x), double(origin.y), scale > 0 ? double(scale) : 1.0 };
+}
+
+// The node may take the keyboard focus now: its item accepts it and it is not hidden.
+bool takes_focus(const LiveNode& node, const Window& window)
+{
+    ItemRef ref = node.tree.ops->item_ref(node.tree, node.index);
+    return ref.ops->accepts_focus(ref.item, FocusReason::programmatic) && !window.is_hidden(node.index);
 }
 
 HRESULT set_bool(VARIANT* out, bool value)
@@ -75,10 +152,15 @@ HRESULT set_bool(VARIANT* out, bool value)
     return S_OK;
 }
 
+BSTR make_bstr(const std::string& utf8)
+{
+    std::wstring wide = widen(utf8);
+    return SysAllocStringLen(wide.data(), UINT(wide.size()));
+}
+
 HRESULT set_string(VARIANT* out, const std::string& value)
 {
-    std::wstring wide = widen(value);
-    BSTR text = SysAllocStringLen(wide.data(), UINT(wide.size()));
+    BSTR text = make_bstr(value);
     if (!text)
         return E_OUTOFMEMORY;
     out->vt = VT_BSTR;
@@ -148,15 +230,13 @@ HRESULT UiaElement::GetPatternProvider(PATTERNID pattern, IUnknown** out) noexce
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    auto component = m_component.upgrade();
-    if (!component)
-        return element_not_available;
-    ComponentRef tree = component->ref();
-    if (pattern == value_pattern && tree.ops->accessible_role(tree, m_index) == AccessibleRole::text_input) {
-        *out = static_cast<IValueProvider*>(this);
-        AddRef();
-    }
-    return S_OK;
+    return with_live_node(m_component, m_index, [&](const LiveNode& node) -> HRESULT {
+        if (pattern == value_pattern && node.value_input()) {
+            *out = static_cast<IValueProvider*>(this);
+            AddRef();
+        }
+        return S_OK;
+    });
 }
 
 HRESULT UiaElement::GetPropertyValue(PROPERTYID property, VARIANT* out) noexcept
@@ -164,35 +244,37 @@ HRESULT UiaElement::GetPropertyValue(PROPERTYID property, VARIANT* out) noexcept
     if (!out)
         return E_POINTER;
     VariantInit(out);
-    auto component = m_component.upgrade();
-    if (!component)
-        return element_not_available;
-    ComponentRef tree = component->ref();
-    try {
+    HRESULT result = with_live_node(m_component, m_index, [&](const LiveNode& node) -> HRESULT {
         switch (property) {
         case control_type_property:
             out->vt = VT_I4;
-            out->lVal = control_type(tree.ops->accessible_role(tree, m_index), m_index);
+            out->lVal = control_type(node.role(), m_index);
             return S_OK;
         case name_property:
-            if (auto label = string_property(tree, m_index, AccessibleStringProperty::label))
+            if (auto label = node.string_property(AccessibleStringProperty::label))
                 return set_string(out, *label);
             return S_OK;
-        case is_enabled_property: {
-            auto enabled = string_property(tree, m_index, AccessibleStringProperty::enabled);
-            return set_bool(out, !enabled || *enabled != "false");
-        }
+        case is_enabled_property:
+            return set_bool(out, node.enabled());
         case is_password_property:
-            return set_bool(out, is_password(tree, m_index));
+            return set_bool(out, node.password());
         case is_keyboard_focusable_property:
-            return set_bool(out, tree.ops->accessible_role(tree, m_index) == AccessibleRole::text_input);
+        case has_keyboard_focus_property: {
+            auto adapter = node.adapter();
+            if (!adapter)
+                return set_bool(out, false);
+            Window& window = adapter->window();
+            if (property == has_keyboard_focus_property)
+                return set_bool(out, window.focus_item() == m_index);
+            return set_bool(out, takes_focus(node, window));
+        }
         default:
             return S_OK; // VT_EMPTY: not supported here
         }
-    } catch (...) {
+    });
+    if (FAILED(result))
         VariantClear(out);
-        return E_OUTOFMEMORY;
-    }
+    return result;
 }
 
 HRESULT UiaElement::get_HostRawElementProvider(IRawElementProviderSimple** out) noexcept
@@ -210,49 +292,44 @@ HRESULT UiaElement::Navigate(NavigateDirection direction, IRawElementProviderFra
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    auto component = m_component.upgrade();
-    if (!component)
-        return element_not_available;
-    ComponentRef tree = component->ref();
-    auto nodes = tree.ops->item_tree(tree);
-    if (m_index >= nodes.size())
-        return element_not_available;
-    const UiTreeNode& node = nodes[m_index];
-    std::optional<std::uint32_t> target;
-    switch (direction) {
-    case NavigateDirection_Parent:
-        if (m_index != 0)
-            target = node.parent;
-        break;
-    case NavigateDirection_FirstChild:
-        if (node.child_count)
-            target = node.first_child;
-        break;
-    case NavigateDirection_LastChild:
-        if (node.child_count)
-            target = node.first_child + node.child_count - 1;
-        break;
-    case NavigateDirection_NextSibling:
-    case NavigateDirection_PreviousSibling:
-        if (m_index != 0) {
-            const UiTreeNode& parent = nodes[node.parent];
-            std::uint32_t first = parent.first_child, last = parent.first_child + parent.child_count - 1;
-            if (direction == NavigateDirection_NextSibling && m_index < last)
-                target = m_index + 1;
-            if (direction == NavigateDirection_PreviousSibling && m_index > first)
-                target = m_index - 1;
+    return with_live_node(m_component, m_index, [&](const LiveNode& node) -> HRESULT {
+        const UiTreeNode& here = node.nodes[m_index];
+        std::optional<std::uint32_t> target;
+        switch (direction) {
+        case NavigateDirection_Parent:
+            if (m_index != 0)
+                target = here.parent;
+            break;
+        case NavigateDirection_FirstChild:
+            if (here.child_count)
+                target = here.first_child;
+            break;
+        case NavigateDirection_LastChild:
+            if (here.child_count)
+                target = here.first_child + here.child_count - 1;
+            break;
+        case NavigateDirection_NextSibling:
+        case NavigateDirection_PreviousSibling:
+            if (m_index != 0) {
+                const UiTreeNode& parent = node.nodes[here.parent];
+                std::uint32_t first = parent.first_child, last = parent.first_child + parent.child_count - 1;
+                if (direction == NavigateDirection_NextSibling && m_index < last)
+                    target = m_index + 1;
+                if (direction == NavigateDirection_PreviousSibling && m_index > first)
+                    target = m_index - 1;
+            }
+            break;
+        default:
+            break;
         }
-        break;
-    default:
-        break;
-    }
-    if (!target)
+        if (!target)
+            return S_OK;
+        UiaElement* element = create(m_hwnd, m_component, *target);
+        if (!element)
+            return E_OUTOFMEMORY;
+        *out = element;
         return S_OK;
-    UiaElement* element = create(m_hwnd, m_component, *target);
-    if (!element)
-        return E_OUTOFMEMORY;
-    *out = element;
-    return S_OK;
+    });
 }
 
 HRESULT UiaElement::GetRuntimeId(SAFEARRAY** out) noexcept
@@ -280,28 +357,19 @@ HRESULT UiaElement::get_BoundingRectangle(UiaRect* out) noexcept
     if (!out)
         return E_POINTER;
     *out = {};
-    auto component = m_component.upgrade();
-    if (!component)
-        return element_not_available;
-    ComponentRef tree = component->ref();
-    auto nodes = tree.ops->item_tree(tree);
-    if (m_index >= nodes.size())
-        return element_not_available;
-    LogicalRect rect = tree.ops->item_geometry(tree, m_index);
-    for (std::uint32_t at = m_index; at != 0;) {
-        at = nodes[at].parent;
-        LogicalRect parent = tree.ops->item_geometry(tree, at);
-        rect.x += parent.x;
-        rect.y += parent.y;
-    }
-    if (m_index == 0)
-        rect.x = rect.y = 0;
-    UINT dpi = GetDpiForWindow(m_hwnd);
-    double scale = dpi ? dpi / 96.0 : 1.0;
-    POINT origin { 0, 0 };
-    ClientToScreen(m_hwnd, &origin);
-    *out = { origin.x + rect.x * scale, origin.y + rect.y * scale, rect.width * scale, rect.height * scale };
-    return S_OK;
+    return with_live_node(m_component, m_index, [&](const LiveNode& node) -> HRESULT {
+        auto adapter = node.adapter();
+        if (!adapter)
+            return element_not_available;
+        Window& window = adapter->window();
+        LogicalRect rect = window.absolute_geometry(m_index);
+        if (m_index == 0)
+            rect.x = rect.y = 0;
+        ScreenMapping map = screen_mapping(m_hwnd, window);
+        *out = { map.x + rect.x * map.scale, map.y + rect.y * map.scale, rect.width * map.scale,
+                 rect.height * map.scale };
+        return S_OK;
+    });
 }
 
 HRESULT UiaElement::GetEmbeddedFragmentRoots(SAFEARRAY** out) noexcept
@@ -312,7 +380,23 @@ HRESULT UiaElement::GetEmbeddedFragmentRoots(SAFEARRAY** out) noexcept
     return S_OK;
 }
 
-HRESULT UiaElement::SetFocus() noexcept { return S_OK; }
+HRESULT UiaElement::SetFocus() noexcept
+{
+    return with_live_node(m_component, m_index, [&](const LiveNode& node) -> HRESULT {
+        // UI Automation focuses the host window before calling here; the root itself is that window.
+        if (m_index == 0)
+            return S_OK;
+        if (!node.enabled())
+            return element_not_enabled;
+        auto adapter = node.adapter();
+        if (!adapter)
+            return element_not_available;
+        Window& window = adapter->window();
+        if (!takes_focus(node, window) || !window.set_focus_item(m_index, FocusReason::programmatic))
+            return invalid_operation;
+        return S_OK;
+    });
+}
 
 HRESULT UiaElement::get_FragmentRoot(IRawElementProviderFragmentRoot** out) noexcept
 {
@@ -326,12 +410,27 @@ HRESULT UiaElement::get_FragmentRoot(IRawElementProviderFragmentRoot** out) noex
     return S_OK;
 }
 
-HRESULT UiaElement::ElementProviderFromPoint(double, double, IRawElementProviderFragment** out) noexcept
+HRESULT UiaElement::ElementProviderFromPoint(double x, double y, IRawElementProviderFragment** out) noexcept
 {
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    return S_OK; // the root answers for every point
+    return with_live_node(m_component, m_index, [&](const LiveNode& node) -> HRESULT {
+        auto adapter = node.adapter();
+        if (!adapter)
+            return element_not_available;
+        Window& window = adapter->window();
+        ScreenMapping map = screen_mapping(m_hwnd, window);
+        LogicalPoint point { float((x - map.x) / map.scale), float((y - map.y) / map.scale) };
+        auto hit = window.item_at(point, [](ComponentRef tree, std::uint32_t index) {
+            return index != 0 && tree.ops->accessible_role(tree, index) != AccessibleRole::none;
+        });
+        UiaElement* element = create(m_hwnd, m_component, hit.value_or(0)); // nothing accessible: the root
+        if (!element)
+            return E_OUTOFMEMORY;
+        *out = element;
+        return S_OK;
+    });
 }
 
 HRESULT UiaElement::GetFocus(IRawElementProviderFragment** out) noexcept
@@ -339,27 +438,52 @@ HRESULT UiaElement::GetFocus(IRawElementProviderFragment** out) noexcept
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    return S_OK;
+    return with_live_node(m_component, m_index, [&](const LiveNode& node) -> HRESULT {
+        auto adapter = node.adapter();
+        if (!adapter)
+            return S_OK;
+        std::optional<std::uint32_t> focus = adapter->window().focus_item();
+        if (!focus || *focus == 0 || *focus >= node.nodes.size())
+            return S_OK; // the focus is on the window itself, or nowhere
+        UiaElement* element = create(m_hwnd, m_component, *focus);
+        if (!element)
+            return E_OUTOFMEMORY;
+        *out = element;
+        return S_OK;
+    });
 }
 
-HRESULT UiaElement::SetValue(LPCWSTR) noexcept { return not_supported; }
+HRESULT UiaElement::SetValue(LPCWSTR value) noexcept
+{
+    if (!value)
+        return E_INVALIDARG;
+    return with_live_node(m_component, m_index, [&](const LiveNode& node) -> HRESULT {
+        TextInput* input = node.value_input();
+        if (!input)
+            return invalid_operation;
+        if (!node.enabled())
+            return element_not_enabled;
+        if (node.read_only())
+            return E_ACCESSDENIED;
+        // The user's editing path, so the input's change callbacks run as for typing.
+        if (!replace_text_by_editing(*input, narrow(value)))
+            return invalid_operation;
+        return S_OK;
+    });
+}
 
 HRESULT UiaElement::get_Value(BSTR* out) noexcept
 {
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    auto component = m_component.upgrade();
-    if (!component)
-        return element_not_available;
-    ComponentRef tree = component->ref();
-    // A password's text never leaves through accessibility.
-    std::string value = is_password(tree, m_index)
-                            ? std::string()
-                            : string_property(tree, m_index, AccessibleStringProperty::value).value_or("");
-    std::wstring wide = widen(value);
-    *out = SysAllocStringLen(wide.data(), UINT(wide.size()));
-    return *out ? S_OK : E_OUTOFMEMORY;
+    return with_live_node(m_component, m_index, [&](const LiveNode& node) -> HRESULT {
+        // A password's text never leaves through accessibility: its value reads as empty.
+        std::string value =
+            node.password() ? std::string() : node.string_property(AccessibleStringProperty::value).value_or("");
+        *out = make_bstr(value);
+        return *out ? S_OK : E_OUTOFMEMORY;
+    });
 }
 
 HRESULT UiaElement::get_IsReadOnly(BOOL* out) noexcept
@@ -367,13 +491,10 @@ HRESULT UiaElement::get_IsReadOnly(BOOL* out) noexcept
     if (!out)
         return E_POINTER;
     *out = FALSE;
-    auto component = m_component.upgrade();
-    if (!component)
-        return element_not_available;
-    ComponentRef tree = component->ref();
-    auto read_only = string_property(tree, m_index, AccessibleStringProperty::read_only);
-    *out = read_only && *read_only == "true";
-    return S_OK;
+    return with_live_node(m_component, m_index, [&](const LiveNode& node) -> HRESULT {
+        *out = node.read_only() ? TRUE : FALSE;
+        return S_OK;
+    });
 }
 
 } // namespace toolkit::win32

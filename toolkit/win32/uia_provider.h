@@ -1,9 +1,14 @@
 #pragma once
 // The UI Automation provider of a toolkit window: one COM object per item-tree node, answering from the
-// tree's accessibility queries (name, control type, value and password flag, enabled, read-only) and
-// navigating the node table. The root node is the fragment root and is hosted by the window's HWND.
+// tree's accessibility queries (name, control type, value and password flag, enabled, read-only, keyboard
+// focus) and navigating the node table. The root node is the fragment root and is hosted by the window's
+// HWND: it finds the topmost accessible item under a screen point (by the window's own hit testing) and
+// the focused item. A text input's value pattern sets its text through the user's editing path; a
+// password's value reads as empty. SetFocus moves the toolkit's keyboard focus.
+//
 // Elements hold the component weakly: once it is gone they answer UIA_E_ELEMENTNOTAVAILABLE. UIA calls
-// them on the window's (UI) thread.
+// them on the window's (UI) thread (COM threading); a call from any other thread gets the same answer and
+// never touches the tree. Every COM method is noexcept and clears its out-pointer first.
 
 #include <windows.h>
 #include <ole2.h>

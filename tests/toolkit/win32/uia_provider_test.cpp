@@ -1,14 +1,21 @@
 // The UI Automation provider, called directly (Wine has no UIA client): properties from the tree's
-// accessibility, the value pattern of a text input (never a password's text), navigation over the
-// node table, the root handed out through WM_GETOBJECT, and elements outliving their component.
+// accessibility, the value pattern of a text input (never a password's text; setting it edits as the user
+// does), navigation over the node table, the fragment root's hit testing and focus, setting the focus,
+// the root handed out through WM_GETOBJECT, and elements outliving their component or called from
+// another thread.
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "tests/toolkit/win32/pump.h"
 #include "tests/toolkit/win32/sample_component.h"
 #include "toolkit/win32/backend.h"
+#include "toolkit/win32/native.h"
 #include "toolkit/win32/uia_provider.h"
 #include "toolkit/win32/window_adapter.h"
 
@@ -17,6 +24,11 @@ namespace {
 
 // Node numbers of the sample: the root's children first, then the grandchildren.
 constexpr std::uint32_t card_node = 1, label_node = 3, picture_node = 4, input_node = 5;
+constexpr std::uint32_t no_node = 0xffffffffu;
+
+constexpr HRESULT element_not_enabled = HRESULT(0x80040200);
+constexpr HRESULT element_not_available = HRESULT(0x80040201);
+constexpr HRESULT invalid_operation = HRESULT(0x80131509);
 
 // An owned provider reference.
 template <typename T>
@@ -61,15 +73,40 @@ protected:
         VariantClear(&v);
         return name;
     }
+    // The node of a fragment a call handed out (and releases it), or no_node for none.
+    static std::uint32_t index_of(IRawElementProviderFragment* fragment)
+    {
+        if (!fragment)
+            return no_node;
+        std::uint32_t index = static_cast<win32::UiaElement*>(fragment)->index();
+        fragment->Release();
+        return index;
+    }
     std::uint32_t navigate(win32::UiaElement* e, NavigateDirection direction)
     {
         IRawElementProviderFragment* next = nullptr;
         EXPECT_EQ(e->Navigate(direction, &next), S_OK);
-        if (!next)
-            return 0xffffffffu;
-        std::uint32_t index = static_cast<win32::UiaElement*>(next)->index();
-        next->Release();
-        return index;
+        return index_of(next);
+    }
+    std::uint32_t node_at(win32::UiaElement* root, double x, double y)
+    {
+        IRawElementProviderFragment* found = nullptr;
+        EXPECT_EQ(root->ElementProviderFromPoint(x, y, &found), S_OK);
+        return index_of(found);
+    }
+    std::uint32_t focused(win32::UiaElement* root)
+    {
+        IRawElementProviderFragment* found = reinterpret_cast<IRawElementProviderFragment*>(1);
+        EXPECT_EQ(root->GetFocus(&found), S_OK);
+        return index_of(found);
+    }
+    std::string input_value(win32::UiaElement* e)
+    {
+        BSTR text = nullptr;
+        EXPECT_EQ(e->get_Value(&text), S_OK);
+        std::string value = text ? win32::narrow(std::wstring_view(text, SysStringLen(text))) : "";
+        SysFreeString(text);
+        return value;
     }
 
     win32::Win32Backend backend;
@@ -138,11 +175,11 @@ TEST_F(UiaProviderTest, NavigatesTheNodeTable)
     Owned<win32::UiaElement> label { element(label_node) };
     Owned<win32::UiaElement> card { element(card_node) };
     EXPECT_EQ(navigate(root.p, NavigateDirection_FirstChild), card_node);
-    EXPECT_EQ(navigate(root.p, NavigateDirection_Parent), 0xffffffffu);
+    EXPECT_EQ(navigate(root.p, NavigateDirection_Parent), no_node);
     EXPECT_EQ(navigate(label.p, NavigateDirection_NextSibling), picture_node);
     EXPECT_EQ(navigate(label.p, NavigateDirection_PreviousSibling), 2u);
     EXPECT_EQ(navigate(label.p, NavigateDirection_Parent), 0u);
-    EXPECT_EQ(navigate(card.p, NavigateDirection_PreviousSibling), 0xffffffffu);
+    EXPECT_EQ(navigate(card.p, NavigateDirection_PreviousSibling), no_node);
     EXPECT_EQ(navigate(card.p, NavigateDirection_FirstChild), 7u);
 
     UiaRect bounds {};
@@ -178,15 +215,146 @@ TEST_F(UiaProviderTest, RootIsHandedOutThroughWmGetObject)
     EXPECT_EQ(SendMessageW(adapter->hwnd(), WM_GETOBJECT, 0, LPARAM(OBJID_CLIENT)), 0);
 }
 
+TEST_F(UiaProviderTest, RootFindsTheTopmostAccessibleItemUnderAScreenPoint)
+{
+    Owned<win32::UiaElement> root { element(0) };
+    Owned<win32::UiaElement> label { element(label_node) };
+    Owned<win32::UiaElement> input { element(input_node) };
+    // At the window's own scale and at a doubled one: the centre of each item's screen rectangle finds it.
+    for (float scale : { adapter->window().scale_factor(), 2.0f }) {
+        SCOPED_TRACE(scale);
+        adapter->window().dispatch_scale_factor_change(scale);
+        for (auto* e : { label.p, input.p }) {
+            UiaRect r {};
+            ASSERT_EQ(e->get_BoundingRectangle(&r), S_OK);
+            EXPECT_EQ(node_at(root.p, r.left + r.width / 2, r.top + r.height / 2), e->index());
+        }
+        POINT origin { 0, 0 };
+        ClientToScreen(adapter->hwnd(), &origin);
+        EXPECT_EQ(node_at(root.p, origin.x + 50 * scale, origin.y + 30 * scale), 0u)
+            << "the card and its touch area are not exposed: the root answers";
+        EXPECT_EQ(node_at(root.p, origin.x + 110 * scale, origin.y + 110 * scale), 0u) << "the picture is not exposed";
+        EXPECT_EQ(node_at(root.p, origin.x - 40, origin.y - 40), 0u);
+    }
+}
+
+TEST_F(UiaProviderTest, FocusMovesToFocusableEnabledItemsAndTheRootReportsIt)
+{
+    Owned<win32::UiaElement> root { element(0) };
+    Owned<win32::UiaElement> label { element(label_node) };
+    Owned<win32::UiaElement> input { element(input_node) };
+    EXPECT_EQ(focused(root.p), no_node) << "nothing focused";
+    EXPECT_EQ(property(input.p, 30009).boolVal, VARIANT_TRUE);
+    EXPECT_EQ(property(label.p, 30009).boolVal, VARIANT_FALSE);
+    EXPECT_EQ(property(input.p, 30008).boolVal, VARIANT_FALSE);
+
+    EXPECT_EQ(input->SetFocus(), S_OK);
+    EXPECT_EQ(adapter->window().focus_item(), input_node);
+    EXPECT_TRUE(sample->input.has_focus.get());
+    EXPECT_EQ(focused(root.p), input_node);
+    EXPECT_EQ(property(input.p, 30008).boolVal, VARIANT_TRUE);
+
+    EXPECT_EQ(label->SetFocus(), invalid_operation) << "a text takes no focus";
+    EXPECT_EQ(root->SetFocus(), S_OK) << "the host window holds the root's focus";
+    EXPECT_EQ(adapter->window().focus_item(), input_node);
+
+    adapter->window().clear_focus(FocusReason::programmatic);
+    sample->input.enabled.set(false);
+    EXPECT_EQ(input->SetFocus(), element_not_enabled);
+    EXPECT_EQ(property(input.p, 30009).boolVal, VARIANT_FALSE);
+    EXPECT_EQ(focused(root.p), no_node);
+}
+
+TEST_F(UiaProviderTest, SetValueEditsAsTheUserDoesAndIsRefusedWhenItMayNot)
+{
+    struct Case {
+        const char* name;
+        bool read_only, enabled, password;
+        const wchar_t* value;
+        HRESULT expected;
+        const char* text_after;
+    };
+    const Case cases[] = {
+        { "editable", false, true, false, L"new w\u00f6rds", S_OK, "new w\xc3\xb6rds" },
+        { "single line drops breaks", false, true, false, L"one\r\ntwo", S_OK, "onetwo" },
+        { "empty value", false, true, false, L"", S_OK, "" },
+        { "password is settable", false, true, true, L"hidden", S_OK, "hidden" },
+        { "read-only", true, true, false, L"refused", E_ACCESSDENIED, "old" },
+        { "disabled", false, false, false, L"refused", element_not_enabled, "old" },
+        { "no value", false, true, false, nullptr, E_INVALIDARG, "old" },
+    };
+    std::vector<std::string> edits;
+    sample->input.edited.set_handler([&](std::string text) { edits.push_back(text); });
+    Owned<win32::UiaElement> input { element(input_node) };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sample->input.text.set("old");
+        sample->input.read_only.set(c.read_only);
+        sample->input.enabled.set(c.enabled);
+        sample->input.input_type.set(c.password ? InputType::password : InputType::text);
+        edits.clear();
+        BOOL read_only = !c.read_only;
+        EXPECT_EQ(input->get_IsReadOnly(&read_only), S_OK);
+        EXPECT_EQ(bool(read_only), c.read_only);
+
+        EXPECT_EQ(input->SetValue(c.value), c.expected);
+        EXPECT_EQ(sample->input.text.get(), c.text_after);
+        if (c.expected == S_OK) {
+            EXPECT_EQ(edits, std::vector<std::string>({ c.text_after })) << "the change callback ran";
+            EXPECT_EQ(sample->input.cursor_position.get(), int(sample->input.text.get().size()));
+        } else {
+            EXPECT_TRUE(edits.empty());
+        }
+        EXPECT_EQ(input_value(input.p), c.password ? "" : c.text_after);
+    }
+    Owned<win32::UiaElement> label { element(label_node) };
+    EXPECT_EQ(label->SetValue(L"x"), invalid_operation) << "a text has no value pattern";
+}
+
+TEST_F(UiaProviderTest, CallsFromAnotherThreadNeverTouchTheTree)
+{
+    sample->input.text.set("kept");
+    Owned<win32::UiaElement> input { element(input_node) };
+    Owned<win32::UiaElement> root { element(0) };
+    HRESULT set = S_OK, get = S_OK, at = S_OK, property_answer = S_OK;
+    VARIANT v;
+    std::thread([&] {
+        set = input->SetValue(L"changed");
+        BSTR text = nullptr;
+        get = input->get_Value(&text);
+        IRawElementProviderFragment* found = nullptr;
+        at = root->ElementProviderFromPoint(0, 0, &found);
+        property_answer = input->GetPropertyValue(30005, &v);
+    }).join();
+    EXPECT_EQ(set, element_not_available);
+    EXPECT_EQ(get, element_not_available);
+    EXPECT_EQ(at, element_not_available);
+    EXPECT_EQ(property_answer, element_not_available);
+    EXPECT_EQ(v.vt, VT_EMPTY);
+    EXPECT_EQ(sample->input.text.get(), "kept");
+}
+
 TEST_F(UiaProviderTest, ElementsOutlivingTheirComponentReportItGone)
 {
     Owned<win32::UiaElement> label { element(label_node) };
+    Owned<win32::UiaElement> root { element(0) };
     adapter.reset();
     rc = ComponentRc();
     VARIANT v;
-    EXPECT_EQ(label->GetPropertyValue(30005, &v), HRESULT(0x80040201));
-    IRawElementProviderFragment* next = nullptr;
-    EXPECT_EQ(label->Navigate(NavigateDirection_Parent, &next), HRESULT(0x80040201));
+    EXPECT_EQ(label->GetPropertyValue(30005, &v), element_not_available);
+    IRawElementProviderFragment* next = reinterpret_cast<IRawElementProviderFragment*>(1);
+    EXPECT_EQ(label->Navigate(NavigateDirection_Parent, &next), element_not_available);
+    EXPECT_EQ(next, nullptr) << "out-pointers are cleared before anything can fail";
+    next = reinterpret_cast<IRawElementProviderFragment*>(1);
+    EXPECT_EQ(root->GetFocus(&next), element_not_available);
+    EXPECT_EQ(next, nullptr);
+    next = reinterpret_cast<IRawElementProviderFragment*>(1);
+    EXPECT_EQ(root->ElementProviderFromPoint(1, 1, &next), element_not_available);
+    EXPECT_EQ(next, nullptr);
+    EXPECT_EQ(label->SetFocus(), element_not_available);
+    EXPECT_EQ(label->SetValue(L"x"), element_not_available);
+    EXPECT_EQ(root->GetFocus(nullptr), E_POINTER);
+    EXPECT_EQ(root->ElementProviderFromPoint(1, 1, nullptr), E_POINTER);
 }
 
 } // namespace
