@@ -152,29 +152,30 @@ Desktop* OverlayWindowOpsTest::desktop = nullptr;
 
 TEST_F(OverlayWindowOpsTest, StylingSetsExactlyItsBitsOnceAndKeepsPerPixelAlpha)
 {
-    // No native window yet: success, and the guard stays open for a later call.
+    // No native window yet: success, and the guard stays open, so that the next call styles the window.
+    RelaxedCell<bool> guard { false };
     {
         toolkit::headless::HeadlessWindowAdapter headless;
-        RelaxedCell<bool> guard { false };
         EXPECT_TRUE(style_overlay_window(headless.window(), guard).has_value());
         EXPECT_FALSE(guard.load());
     }
 
-    const LONG_PTR before = GetWindowLongPtrW(hwnd(), GWL_EXSTYLE);
-    if (!desktop->styled.load()) {
-        SetWindowLongPtrW(hwnd(), GWL_EXSTYLE, before | WS_EX_APPWINDOW);
-        ensure_styled();
-        EXPECT_TRUE(desktop->styled.load());
-        const LONG_PTR after = GetWindowLongPtrW(hwnd(), GWL_EXSTYLE);
-        EXPECT_EQ(after, (before & ~LONG_PTR(WS_EX_APPWINDOW)) | styled_bits | WS_EX_TOPMOST) << std::hex << after;
-    }
+    const LONG_PTR before = GetWindowLongPtrW(hwnd(), GWL_EXSTYLE) | WS_EX_APPWINDOW;
+    SetWindowLongPtrW(hwnd(), GWL_EXSTYLE, before);
+    ASSERT_TRUE(style_overlay_window(window(), guard).has_value());
+    EXPECT_TRUE(guard.load());
+    desktop->styled.store(true);
+    // The window was topmost before (the toolkit's always-on-top) and stays so.
+    const LONG_PTR after = GetWindowLongPtrW(hwnd(), GWL_EXSTYLE);
+    EXPECT_EQ(after, (before & ~LONG_PTR(WS_EX_APPWINDOW)) | styled_bits) << std::hex << after;
+    EXPECT_TRUE(after & WS_EX_TOPMOST);
     EXPECT_TRUE(IsWindowVisible(hwnd()));
     EXPECT_NE(GetForegroundWindow(), hwnd());
 
     // The guard holds: a second call changes nothing, even what someone else changed since.
     const LONG_PTR styled = GetWindowLongPtrW(hwnd(), GWL_EXSTYLE);
     SetWindowLongPtrW(hwnd(), GWL_EXSTYLE, styled & ~LONG_PTR(WS_EX_TOOLWINDOW));
-    ensure_styled();
+    EXPECT_TRUE(style_overlay_window(window(), guard).has_value());
     EXPECT_EQ(GetWindowLongPtrW(hwnd(), GWL_EXSTYLE), styled & ~LONG_PTR(WS_EX_TOOLWINDOW));
     SetWindowLongPtrW(hwnd(), GWL_EXSTYLE, styled);
 
@@ -182,6 +183,7 @@ TEST_F(OverlayWindowOpsTest, StylingSetsExactlyItsBitsOnceAndKeepsPerPixelAlpha)
     apply_view(overlay(), panel_view(300, 300));
     settle();
     EXPECT_TRUE(desktop->adapter->paint_now());
+    EXPECT_GE(desktop->adapter->layered_restorations(), 1);
     EXPECT_EQ(GetWindowLongPtrW(hwnd(), GWL_EXSTYLE) & styled_bits, styled_bits);
     EXPECT_EQ(desktop->adapter->frame_pixel(0, 0).value_or(1) >> 24, 0u); // transparent outside the body
 }
