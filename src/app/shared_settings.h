@@ -15,26 +15,10 @@
 #include <memory>
 
 #include "src/base/guarded.h"
+#include "src/base/relaxed_cell.h"
 #include "src/settings/app_settings.h"
 
 namespace vexilo {
-
-// One value that any thread may read or write whole, without tearing; every access is relaxed.
-template <typename T>
-class RelaxedCell {
-public:
-    explicit RelaxedCell(T initial) noexcept : m_value(initial) {}
-
-    RelaxedCell(const RelaxedCell&) = delete;
-    RelaxedCell& operator=(const RelaxedCell&) = delete;
-
-    T load() const noexcept { return m_value.load(std::memory_order_relaxed); }
-    void store(T value) noexcept { m_value.store(value, std::memory_order_relaxed); }
-
-private:
-    static_assert(std::atomic<T>::is_always_lock_free);
-    std::atomic<T> m_value;
-};
 
 using BoolCell = RelaxedCell<bool>;
 using U32Cell = RelaxedCell<std::uint32_t>;
