@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -148,6 +149,24 @@ void idle_cpu(const testing::HttpTestServer& server)
         std::printf("%d idle steps: thread CPU %.1f ms (%.3f ms a step), process CPU %.1f ms, wall %.1f ms, "
                     "%d failed\n",
                     idle_steps, thread, thread / idle_steps, process, wall, failed);
+
+        // Where an idle step's time goes: each part alone, as many times.
+        const auto part = [&](const char* name, const std::function<void()>& body) {
+            const double cpu_before = thread_cpu_ms();
+            const auto part_start = Clock::now();
+            for (int i = 0; i < idle_steps; ++i)
+                body();
+            std::printf("  %-28s thread CPU %.3f ms, wall %.3f ms a call\n", name,
+                        (thread_cpu_ms() - cpu_before) / idle_steps, ms(Clock::now() - part_start) / idle_steps);
+        };
+        part("keyboard buffer poll", [&] { (void)parts->keyboard->poll(true); });
+        part("clipboard engine poll", [&] { (void)parts->clipboard->poll(); });
+        part("primary anchor providers", [&] { (void)resolve_anchor(parts->primary_providers); });
+        part("last-click-only provider", [&] { (void)resolve_anchor(parts->last_click_only_providers); });
+        part("cursor fallback anchor", [&] { (void)cursor_fallback_anchor(parts->system.pointer); });
+        part("text measuring", [&] {
+            (void)parts->system.placement.measure_text_height("Hallo Welt", 536, true, 2, 15.0f, "", false);
+        });
     }).join();
 }
 
