@@ -167,10 +167,9 @@ TEST_F(MainRoad, SelectingOffHidesTheViewWithItsReasonAndCopiesNothing)
     const std::uint64_t copies = load_synthetic_copy_count();
     const std::size_t before = worker.record_count();
     drag_over_the_first_words(window);
-    const std::optional<testing::WorkerRecord> hidden = worker.wait_for(
-        [](const OverlayView& view) { return !view.panel_visible && !view.dot_visible; }, generous, before);
-    ASSERT_TRUE(hidden);
-    EXPECT_EQ(*hidden->view, hidden_view("Select to translate disabled"));
+    const auto is_disabled = [](const OverlayView& view) { return view == hidden_view("Select to translate disabled"); };
+    const std::optional<testing::WorkerRecord> hidden = worker.wait_for(is_disabled, generous, before);
+    ASSERT_TRUE(hidden) << (worker.latest() && worker.latest()->view ? worker.latest()->view->status_line : "");
 
     // Well past the clipboard engine's read time: still no copy, and the clipboard untouched.
     std::this_thread::sleep_for(clipboard_read_delay + 3 * testing::worker_cycle);

@@ -291,8 +291,11 @@ TEST_F(WorkerStepTest, HoverAnchorsAtTheCursorUnlessTheLastClickOnlyAnchorExists
         std::int32_t x, y;
         const char* summary;
     };
-    for (const Case& c : {Case{"caret resolves", false, 500, 300 + 24 + 12, "Anchor: cursor | Text: Hovered text"},
-                          Case{"last click only", true, 700, 200 + 24 + 12, "Anchor: last click | Text: Hovered text"}}) {
+    const std::vector<Case> cases = {
+        {"caret resolves", false, 500, 300 + 24 + 12, "Anchor: cursor | Text: Hovered text"},
+        {"last click only", true, 700, 200 + 24 + 12, "Anchor: last click | Text: Hovered text"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         desktop = Desktop{};
         parts = WorkerParts{};
@@ -451,6 +454,70 @@ TEST_F(WorkerStepTest, EngineAndProviderErrorsEndTheStep)
         EXPECT_EQ(view.error().message(), c.message);
         EXPECT_EQ(google->request_count(), 0u);
     }
+}
+
+TEST_F(WorkerStepTest, HorizontalLockHoldsTheLeftEdgeFromTheCycleAfterTypingStarts)
+{
+    build(false);
+    settings.lock_horizontal_anchor_enabled = true;
+    // The caret moves right as the user types; the typing-start edge is reported one cycle late and
+    // that cycle is never locked.
+    const std::vector<std::pair<std::int32_t, std::int32_t>> caret_then_panel_x = {
+        {100, 100}, {110, 110}, {120, 120}, {130, 120}, {140, 120}};
+    for (const auto& [caret_left, panel_x] : caret_then_panel_x) {
+        desktop.caret = std::optional<ScreenRect>(ScreenRect::make(caret_left, 100, caret_left + 2, 120));
+        type({'A'});
+        const OverlayView view = good_step();
+        ASSERT_TRUE(view.panel_visible);
+        EXPECT_EQ(view.x, panel_x) << "caret at " << caret_left;
+    }
+}
+
+TEST_F(WorkerStepTest, FollowMouseAnchorsASelectionAtTheCursor)
+{
+    build(false);
+    settings.selected_text_follow_mouse_enabled = true;
+    desktop.caret = std::optional<ScreenRect>(caret_box);
+    drag();
+    desktop.now += clipboard_read_delay;
+    desktop.point_at(600, 500);
+    OverlayView view = good_step();
+    ASSERT_TRUE(view.panel_visible) << view.status_line;
+    EXPECT_EQ(view.anchor_summary, "Anchor: cursor | Text: Clipboard selection");
+    EXPECT_EQ(view.x, 600);
+
+    desktop.fallback_pointer = std::optional<ScreenPoint>{};
+    EXPECT_EQ(good_step(), hidden_view("No text anchor"));
+}
+
+TEST_F(WorkerStepTest, AnUnchangedSelectionIsAutoHiddenAfterFiveSeconds)
+{
+    build(false);
+    settings.selected_text_auto_hide_enabled = true;
+    desktop.caret = std::optional<ScreenRect>(caret_box);
+    drag();
+    desktop.now += clipboard_read_delay;
+    ASSERT_TRUE(good_step().panel_visible);
+    desktop.now += 4900ms;
+    EXPECT_TRUE(good_step().panel_visible);
+    desktop.now += 100ms;
+    EXPECT_EQ(good_step(), hidden_view("Text auto-hidden"));
+}
+
+TEST_F(WorkerStepTest, TheAiRequestStartsAfterTheDebounceAndRaisesItsCallback)
+{
+    build(false);
+    int requests = 0;
+    callbacks.on_ai_request_started = [&] { ++requests; };
+    settings.translation_provider_index = 1;
+    desktop.caret = std::optional<ScreenRect>(caret_box);
+    type({'H'});
+    good_step();
+    EXPECT_EQ(requests, 0);
+    desktop.now += 100ms;
+    good_step();
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(jobs.size(), 1u);
 }
 
 TEST(WorkerHoverDelay, TakenAsSignedAndClamped)

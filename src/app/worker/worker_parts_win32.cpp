@@ -35,7 +35,8 @@ Result<WorkerParts> make_worker_parts(const WorkerPartsOptions& options, WorkerG
             return uia->is_scroll_control_at(x, y);
         };
     }
-    parts.clipboard = std::make_unique<ClipboardSelectionEngine>(gates.clipboard_text_flag, std::move(clipboard_system));
+    parts.clipboard =
+        std::make_unique<ClipboardSelectionEngine>(gates.clipboard_text_flag, std::move(clipboard_system));
     parts.keyboard = std::make_unique<KeyboardBuffer>(gates.keyboard_text_flag);
 
     Result<Translator> translator = Translator::create(options.endpoints);
