@@ -21,4 +21,8 @@ struct PlacementSeams {
     TextMeasurer measure_text_height;
 };
 
+// The monitor and DPI queries of the Win32 layer and GDI text measuring (Windows only; defined in
+// placement_seams_win32.cpp).
+PlacementSeams win32_placement_seams();
+
 } // namespace vexilo

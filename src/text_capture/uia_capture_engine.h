@@ -90,6 +90,10 @@ public:
     // then the focused element's text or the text at the last click.
     Result<std::optional<CapturedText>> capture();
 
+    // Asks the engine's client whether a scroll control lies at the point (for the clipboard engine,
+    // which has no client of its own); no tick.
+    bool is_scroll_control_at(std::int32_t x, std::int32_t y) { return m_client->is_scroll_control_at(x, y); }
+
     void clear_click_cache();
     void clear_hover();
     void clear_selection_cache();

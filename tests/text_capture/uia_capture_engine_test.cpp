@@ -64,6 +64,7 @@ public:
         return m_uia.hover;
     }
     Result<bool> focus_accepts_typing() override { return m_uia.accepts_typing; }
+    bool is_scroll_control_at(std::int32_t, std::int32_t) override { return false; }
     Result<std::optional<UiaCaretAnchor>> caret_anchor() override { return std::optional<UiaCaretAnchor>{}; }
 
 private:

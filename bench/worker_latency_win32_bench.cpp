@@ -1,0 +1,187 @@
+// Worker latency on the main road under Wine: the time from the release of a SendInput drag over an
+// EDIT to the first worker view with the translated panel, over 20 runs, with the real hooks, clipboard
+// engine, anchor providers and Google translator talking to a local server; the floor the design allows
+// (180 ms after the release, plus the copy through the clipboard, plus up to two cycles of alignment);
+// and the CPU time of 1,000 idle worker steps.
+//
+//   ninja -C build/cross worker_latency_win32_bench && tools/wine-run build/cross/wine \
+//       build/cross/worker_latency_win32_bench.exe
+
+#include <windows.h>
+
+#include <algorithm>
+#include <functional>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "src/clipboard/selection_copy.h"
+#include "src/hotkey/input_hooks_win32.h"
+#include "tests/support/sentence_window_win32.h"
+#include "tests/support/worker_runner_win32.h"
+// The benchmarks link only the program's library: the test server is compiled in here.
+#include "tests/support/http_test_server_win32.cpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace vexilo;
+using Clock = std::chrono::steady_clock;
+
+constexpr int runs = 20;
+constexpr int idle_steps = 1000;
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double filetime_ms(const FILETIME& time)
+{
+    const ULONGLONG ticks = (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    return static_cast<double>(ticks) / 10000.0; // 100 ns units
+}
+
+double thread_cpu_ms()
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user))
+        return 0;
+    return filetime_ms(kernel) + filetime_ms(user);
+}
+
+double process_cpu_ms()
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return 0;
+    return filetime_ms(kernel) + filetime_ms(user);
+}
+
+WorkerPartsOptions parts_options(const testing::HttpTestServer& server)
+{
+    WorkerPartsOptions options;
+    options.last_click_only_enabled = std::make_shared<BoolCell>(false);
+    options.endpoints.google_base_url = server.base_url();
+    return options;
+}
+
+bool is_clipboard_panel(const OverlayView& view)
+{
+    return view.panel_visible && view.anchor_summary.ends_with("| Text: Clipboard selection");
+}
+
+// The copy alone, as the clipboard engine makes it 180 ms after the release.
+double median_copy_ms(const testing::SentenceWindow& window)
+{
+    std::vector<double> copies;
+    for (int i = 0; i < 10; ++i) {
+        SendMessageW(window.hwnd(), EM_SETSEL, 0, 11);
+        const auto start = Clock::now();
+        const Result<CopiedText> copied = capture_selection_by_copy();
+        copies.push_back(ms(Clock::now() - start));
+        if (!copied || !*copied)
+            std::printf("copy %d: no text\n", i);
+    }
+    return median(copies);
+}
+
+void latency(const testing::HttpTestServer& server, const testing::SentenceWindow& window)
+{
+    testing::WorkerRunner worker(parts_options(server), WorkerCycleSettings{});
+    if (const std::optional<Error> error = worker.setup_error()) {
+        std::printf("worker parts: %s\n", error->to_string().c_str());
+        return;
+    }
+    std::vector<double> latencies;
+    for (int run = 0; run < runs; ++run) {
+        // Two selections in turn, so that every run asks the server (the translator caches one text).
+        const int chars = run % 2 == 0 ? 11 : 5;
+        const std::size_t before = worker.record_count();
+        const auto released = testing::drag_over_first_chars(window, chars, 3 * testing::worker_cycle);
+        if (!released) {
+            std::printf("run %d: input not sent\n", run);
+            continue;
+        }
+        const auto shown = worker.wait_for(is_clipboard_panel, 10s, before);
+        if (!shown) {
+            std::printf("run %d: no panel within 10 s\n", run);
+            continue;
+        }
+        latencies.push_back(ms(shown->at - *released));
+        std::this_thread::sleep_for(200ms);
+    }
+    if (latencies.empty())
+        return;
+    const double copy = median_copy_ms(window);
+    std::printf("drag -> view over %zu runs: median %.1f ms, max %.1f ms, min %.1f ms\n", latencies.size(),
+                median(latencies), *std::max_element(latencies.begin(), latencies.end()),
+                *std::min_element(latencies.begin(), latencies.end()));
+    std::printf("floor: release + 180 ms + copy %.1f ms = %.1f ms, plus cycle alignment 0..%lld ms\n", copy,
+                180.0 + copy, static_cast<long long>(2 * testing::worker_cycle.count()));
+    std::printf("requests served: %zu\n", server.request_count());
+}
+
+void idle_cpu(const testing::HttpTestServer& server)
+{
+    std::thread([&] {
+        Result<WorkerParts> parts = make_worker_parts(parts_options(server));
+        if (!parts) {
+            std::printf("worker parts: %s\n", parts.error().to_string().c_str());
+            return;
+        }
+        const WorkerCycleSettings settings;
+        (void)worker_step(*parts, settings, {}); // the first step asks the server; the rest are idle
+        const double thread_before = thread_cpu_ms();
+        const double process_before = process_cpu_ms();
+        const auto start = Clock::now();
+        int failed = 0;
+        for (int i = 0; i < idle_steps; ++i)
+            failed += worker_step(*parts, settings, {}) ? 0 : 1;
+        const double wall = ms(Clock::now() - start);
+        const double thread = thread_cpu_ms() - thread_before;
+        const double process = process_cpu_ms() - process_before;
+        std::printf("%d idle steps: thread CPU %.1f ms (%.3f ms a step), process CPU %.1f ms, wall %.1f ms, "
+                    "%d failed\n",
+                    idle_steps, thread, thread / idle_steps, process, wall, failed);
+
+        // Where an idle step's time goes: each part alone, as many times.
+        const auto part = [&](const char* name, const std::function<void()>& body) {
+            const double cpu_before = thread_cpu_ms();
+            const auto part_start = Clock::now();
+            for (int i = 0; i < idle_steps; ++i)
+                body();
+            std::printf("  %-28s thread CPU %.3f ms, wall %.3f ms a call\n", name,
+                        (thread_cpu_ms() - cpu_before) / idle_steps, ms(Clock::now() - part_start) / idle_steps);
+        };
+        part("keyboard buffer poll", [&] { (void)parts->keyboard->poll(true); });
+        part("clipboard engine poll", [&] { (void)parts->clipboard->poll(); });
+        part("primary anchor providers", [&] { (void)resolve_anchor(parts->primary_providers); });
+        part("last-click-only provider", [&] { (void)resolve_anchor(parts->last_click_only_providers); });
+        part("cursor fallback anchor", [&] { (void)cursor_fallback_anchor(parts->system.pointer); });
+        part("text measuring", [&] {
+            (void)parts->system.placement.measure_text_height("Hallo Welt", 536, true, 2, 15.0f, "", false);
+        });
+    }).join();
+}
+
+} // namespace
+
+int main()
+{
+    start_input_hooks();
+    testing::HttpTestServer server;
+    server.set_default(testing::CannedReply::json(R"([[["Hallo Welt","Hello world",null,null,10]],null,"en"])"));
+    if (!testing::set_clipboard_text(L"the user's own clipboard"))
+        std::printf("clipboard not set\n");
+    const testing::SentenceWindow window;
+    std::this_thread::sleep_for(300ms);
+    latency(server, window);
+    idle_cpu(server);
+    return 0;
+}
