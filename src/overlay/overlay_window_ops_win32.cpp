@@ -8,7 +8,7 @@
 #include "src/overlay/overlay_units.h"
 #include "src/overlay/panel_size.h"
 #include "src/overlay/placement.h"
-#include "src/overlay/system_placement_seams_win32.h"
+#include "src/overlay/placement_seams.h"
 #include "src/overlay/window_rules.h"
 #include "src/win32/display.h"
 #include "src/win32/toolkit_window.h"
@@ -20,7 +20,11 @@ namespace {
 // The extended style bits the styling adds, and the one it removes.
 constexpr LONG_PTR overlay_ex_style = WS_EX_LAYERED | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT;
 
-const PlacementSeams& seams() { return system_placement_seams(); }
+const PlacementSeams& seams()
+{
+    static const PlacementSeams system = win32_placement_seams();
+    return system;
+}
 
 // The window's own scale, else that of the monitor at its corner.
 float scale_of(const toolkit::Window& native, toolkit::PhysicalPoint at)

@@ -17,7 +17,7 @@
 #include "src/app/appearance/theme_application.h"
 #include "src/overlay/overlay_units.h"
 #include "src/overlay/placement.h"
-#include "src/overlay/system_placement_seams_win32.h"
+#include "src/overlay/placement_seams.h"
 #include "src/overlay/window_rules.h"
 #include "src/win32/display.h"
 #include "tests/toolkit/win32/pump.h"
@@ -275,7 +275,7 @@ TEST_F(OverlayWindowOpsTest, ScreenShowsThePanelWhereTheViewPutsIt)
     PanelLayout layout;
     layout.auto_height = false;
     layout.fixed_height = 80;
-    OverlayView view = place_panel(system_placement_seams(), anchor, layout, "summary", "Hola", false, 0, "");
+    OverlayView view = place_panel(win32_placement_seams(), anchor, layout, "summary", "Hola", false, 0, "");
     ASSERT_EQ(view.x, 420);
     ASSERT_EQ(view.y, 350 + 12);
     apply_view(overlay(), view);
