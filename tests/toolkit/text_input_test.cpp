@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,171 @@ TEST_F(TextInputTest, WrappedLayoutInfoUsesTheWidth)
     // Characters of 5 px give 10 columns in 50 px: two words to a line, three lines.
     LayoutInfo v = TextInput::kind_ops.layout_info(&form->notes, Orientation::vertical, ctx);
     EXPECT_FLOAT_EQ(v.preferred, 30);
+}
+
+// Horizontal scrolling of a single-line input 50 px wide: characters are 5 px wide, so nine characters
+// and the 1 px caret fit, and a text of 15 characters overflows by 75 + 1 - 50 = 26 px.
+class ScrollingTextInputTest : public TextInputTest {
+protected:
+    ScrollingTextInputTest() { form->field.width.set(50); }
+    void press(float x, float y = 10) { adapter->window().dispatch_pointer_pressed({ x, y }, PointerButton::left); }
+    void move(float x, float y = 10) { adapter->window().dispatch_pointer_moved({ x, y }); }
+    void release(float x, float y = 10) { adapter->window().dispatch_pointer_released({ x, y }, PointerButton::left); }
+    float scroll() const { return form->field.scroll_x.get(); }
+    int cursor() const { return form->field.cursor_position.get(); }
+    int anchor() const { return form->field.anchor_position.get(); }
+    // The field's drawing: its text command and the caret (the last 1 px wide rectangle).
+    struct Drawn {
+        std::optional<headless::DrawCommand> clip, text, caret;
+        bool clip_closed = false;
+    };
+    Drawn drawn()
+    {
+        adapter->paint();
+        Drawn d;
+        for (const auto& c : adapter->recording().commands()) {
+            if (c.kind == headless::DrawCommand::Kind::push_clip && !d.text)
+                d.clip = c;
+            if (c.kind == headless::DrawCommand::Kind::text && c.rect.y < 50)
+                d.text = c;
+            if (c.kind == headless::DrawCommand::Kind::rectangle && c.rect.width == 1)
+                d.caret = c;
+            if (c.kind == headless::DrawCommand::Kind::pop_clip && d.caret)
+                d.clip_closed = true;
+        }
+        return d;
+    }
+};
+
+TEST_F(ScrollingTextInputTest, TypingPastTheEndScrollsAndTheTextIsDrawnShiftedAndClipped)
+{
+    focus_field();
+    driver().type_text("abcdefghi");
+    EXPECT_EQ(scroll(), 0) << "nine characters and the caret fit";
+    EXPECT_FALSE(drawn().clip) << "a text that fits needs no clip";
+    driver().type_text("jklmno");
+    EXPECT_FLOAT_EQ(scroll(), 26);
+    Drawn d = drawn();
+    ASSERT_TRUE(d.clip && d.text && d.caret);
+    EXPECT_EQ(d.clip->rect, (LogicalRect { 0, 0, 50, 20 }));
+    EXPECT_FLOAT_EQ(d.text->rect.x, -26);
+    EXPECT_EQ(d.text->text.horizontal, TextHorizontalAlignment::left);
+    EXPECT_GE(d.text->rect.width, 75);
+    EXPECT_FLOAT_EQ(d.caret->rect.x, 49) << "the caret sits at the right edge, inside the field";
+    EXPECT_TRUE(d.clip_closed);
+}
+
+TEST_F(ScrollingTextInputTest, HomeEndAndArrowsKeepTheCaretVisible)
+{
+    focus_field();
+    driver().type_text("abcdefghijklmno");
+    driver().press_key(keys::home);
+    EXPECT_EQ(scroll(), 0);
+    EXPECT_FLOAT_EQ(drawn().caret->rect.x, 0);
+    for (int i = 0; i < 9; ++i)
+        driver().press_key(keys::right);
+    EXPECT_EQ(scroll(), 0) << "the caret at 45 px is still inside";
+    driver().press_key(keys::right);
+    EXPECT_FLOAT_EQ(scroll(), 1) << "at 50 px the view moves by just one pixel";
+    driver().press_key(keys::end);
+    EXPECT_FLOAT_EQ(scroll(), 26);
+    for (int i = 0; i < 10; ++i)
+        driver().press_key(keys::left);
+    EXPECT_FLOAT_EQ(scroll(), 25) << "the caret at 25 px reached the left edge";
+    driver().press_key(keys::left, KeyboardModifiers { true });
+    EXPECT_FLOAT_EQ(scroll(), 20) << "a selection's moving end is kept visible too";
+    EXPECT_EQ(cursor(), 4);
+    EXPECT_EQ(anchor(), 5);
+}
+
+TEST_F(ScrollingTextInputTest, ClickPlacesTheCaretWhereTheScrolledTextIsShown)
+{
+    focus_field();
+    driver().type_text("abcdefghijklmno");
+    ASSERT_FLOAT_EQ(scroll(), 26);
+    press(24);
+    release(24);
+    EXPECT_EQ(cursor(), 10) << "24 px in the field is 50 px into the text";
+    EXPECT_EQ(anchor(), 10);
+    EXPECT_FLOAT_EQ(scroll(), 26);
+}
+
+TEST_F(ScrollingTextInputTest, DraggingSelectsAndScrollsPastTheEdges)
+{
+    focus_field();
+    driver().type_text("abcdefghijklmno");
+    driver().press_key(keys::home);
+    press(10);
+    move(30);
+    EXPECT_EQ(anchor(), 2);
+    EXPECT_EQ(cursor(), 6);
+    move(80); // beyond the right edge, still grabbed
+    EXPECT_EQ(cursor(), 15);
+    EXPECT_FLOAT_EQ(scroll(), 26);
+    move(-40);
+    EXPECT_EQ(cursor(), 0);
+    EXPECT_EQ(scroll(), 0);
+    move(40);
+    release(40);
+    EXPECT_EQ(anchor(), 2);
+    EXPECT_EQ(cursor(), 8);
+    move(5);
+    EXPECT_EQ(cursor(), 8) << "after the release, moves no longer select";
+    driver().press_key("c", KeyboardModifiers { false, true });
+    EXPECT_EQ(adapter->clipboard_text(), "cdefgh");
+}
+
+TEST_F(ScrollingTextInputTest, ShorterTextScrollsBack)
+{
+    focus_field();
+    driver().type_text("abcdefghijklmno");
+    driver().press_key(keys::backspace);
+    EXPECT_FLOAT_EQ(scroll(), 21);
+    form->field.text.set("short");
+    Drawn d = drawn();
+    EXPECT_FALSE(d.clip);
+    EXPECT_FLOAT_EQ(d.text->rect.x, 0) << "a stale offset is not drawn";
+    driver().type_text("!");
+    EXPECT_EQ(scroll(), 0);
+}
+
+TEST_F(ScrollingTextInputTest, PasswordScrollsByItsBullets)
+{
+    form->field.input_type.set(InputType::password);
+    focus_field();
+    driver().type_text("s\xc3\xa9" "cretpassword1"); // 15 characters, one of them two bytes
+    EXPECT_FLOAT_EQ(scroll(), 26);
+    driver().press_key(keys::home);
+    EXPECT_EQ(scroll(), 0);
+}
+
+TEST_F(ScrollingTextInputTest, MultiLineInputsWrapInsteadOfScrolling)
+{
+    ASSERT_TRUE(driver().click("notes"));
+    driver().type_text("abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(form->notes.scroll_x.get(), 0);
+    adapter->paint();
+    for (const auto& c : adapter->recording().commands()) {
+        if (c.kind == headless::DrawCommand::Kind::text && c.rect.y >= 50) {
+            EXPECT_EQ(c.rect, (LogicalRect { 0, 50, 50, 100 }));
+            EXPECT_EQ(c.text.wrap, TextWrap::word_wrap);
+        }
+    }
+}
+
+TEST_F(ScrollingTextInputTest, AlignedTextPlacesCaretAndClicksWhereItIsDrawn)
+{
+    form->field.horizontal_alignment.set(TextHorizontalAlignment::center);
+    form->field.vertical_alignment.set(TextVerticalAlignment::center);
+    focus_field();
+    driver().type_text("ab");
+    Drawn d = drawn();
+    // "ab" is 10 px wide and 10 px high: centred at (20, 5) in the 50 x 20 field.
+    EXPECT_FLOAT_EQ(d.caret->rect.x, 30);
+    EXPECT_FLOAT_EQ(d.caret->rect.y, 5);
+    press(24);
+    release(24);
+    EXPECT_EQ(cursor(), 1);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "toolkit/core/renderer.h"
+#include "toolkit/core/text_scroll.h"
 
 // Sections: defaults shared by every kind; drawing kinds; clip and scroll area; touch area; focus scope;
 // text input; the operations tables.
@@ -340,6 +341,44 @@ std::optional<float> input_wrap_width(const TextInput& t)
     return std::nullopt;
 }
 
+constexpr float caret_width = 1;
+
+// Where the input's text starts in the input's own coordinates. A single-line text that does not fit
+// with a caret after it scrolls: it starts at minus the (clamped) scroll offset and is drawn clipped.
+// Otherwise it is placed by the horizontal alignment (single line) or at the left (multi-line), and
+// the vertical alignment moves it down, as the renderer places it.
+struct TextPlacement {
+    float x = 0, y = 0;
+    float text_width = 0;
+    bool scrolls = false;
+};
+
+TextPlacement place_text(const TextInput& t, TextLayout& layout, std::string_view shown, const FontRequest& font)
+{
+    LogicalSize size = layout.measure(shown, font, input_wrap_width(t));
+    float width = t.width.get(), height = t.height.get();
+    TextPlacement at;
+    at.text_width = size.width;
+    switch (t.vertical_alignment.get()) {
+    case TextVerticalAlignment::top: at.y = 0; break;
+    case TextVerticalAlignment::center: at.y = (height - size.height) / 2; break;
+    case TextVerticalAlignment::bottom: at.y = height - size.height; break;
+    }
+    if (!t.single_line.get())
+        return at;
+    if (size.width + caret_width > width) {
+        at.scrolls = true;
+        at.x = -clamp_text_scroll(t.scroll_x.get(), size.width, width, caret_width);
+        return at;
+    }
+    switch (t.horizontal_alignment.get()) {
+    case TextHorizontalAlignment::left: at.x = 0; break;
+    case TextHorizontalAlignment::center: at.x = (width - size.width) / 2; break;
+    case TextHorizontalAlignment::right: at.x = width - size.width; break;
+    }
+    return at;
+}
+
 void render_text_input(void* p, const ItemContext& ctx, Renderer& r)
 {
     auto& t = *static_cast<TextInput*>(p);
@@ -347,21 +386,64 @@ void render_text_input(void* p, const ItemContext& ctx, Renderer& r)
     std::string shown = t.display_text();
     FontRequest font = t.font();
     std::optional<float> wrap = input_wrap_width(t);
+    TextLayout& layout = ctx.text_layout();
+    TextPlacement at = place_text(t, layout, shown, font);
+    auto caret_at = [&](std::size_t offset) {
+        LogicalRect caret = layout.caret_rect(shown, font, wrap, display_offset(t, offset));
+        return LogicalRect { caret.x + at.x, caret.y + at.y, caret.width, caret.height };
+    };
     std::size_t cursor = clamp_offset(t.text.get(), t.cursor_position.get());
     std::size_t anchor = clamp_offset(t.text.get(), t.anchor_position.get());
+    if (at.scrolls)
+        r.push_clip(rect, {}, 0);
     if (t.has_focus.get() && cursor != anchor) {
-        LogicalRect a = ctx.text_layout().caret_rect(shown, font, wrap, display_offset(t, std::min(cursor, anchor)));
-        LogicalRect b = ctx.text_layout().caret_rect(shown, font, wrap, display_offset(t, std::max(cursor, anchor)));
+        LogicalRect a = caret_at(std::min(cursor, anchor));
+        LogicalRect b = caret_at(std::max(cursor, anchor));
         if (a.y == b.y)
             r.draw_rectangle({ a.x, a.y, b.x - a.x, a.height }, t.selection_background_color.get(), {}, 0, Brush());
     }
     TextDrawing d { shown, font, t.color.get(), t.horizontal_alignment.get(), t.vertical_alignment.get(),
                     wrap ? TextWrap::word_wrap : TextWrap::no_wrap, TextOverflow::clip };
-    r.draw_text(rect, d);
-    if (t.has_focus.get() && t.enabled.get()) {
-        LogicalRect caret = ctx.text_layout().caret_rect(shown, font, wrap, display_offset(t, cursor));
-        r.draw_rectangle({ caret.x, caret.y, 1, caret.height }, t.color.get(), {}, 0, Brush());
+    if (at.scrolls) {
+        // The whole line, shifted left; the clip shows the part inside the input.
+        d.horizontal = TextHorizontalAlignment::left;
+        r.draw_text({ at.x, 0, at.text_width + rect.width, rect.height }, d);
+    } else {
+        r.draw_text(rect, d);
     }
+    if (t.has_focus.get() && t.enabled.get()) {
+        LogicalRect caret = caret_at(cursor);
+        r.draw_rectangle({ caret.x, caret.y, caret_width, caret.height }, t.color.get(), {}, 0, Brush());
+    }
+    if (at.scrolls)
+        r.pop_clip();
+}
+
+// Scrolls a single-line input just far enough that its caret is inside it.
+void keep_caret_visible(TextInput& t, const ItemContext& ctx)
+{
+    if (!t.single_line.get()) {
+        t.scroll_x.set(0);
+        return;
+    }
+    std::string shown = t.display_text();
+    FontRequest font = t.font();
+    TextLayout& layout = ctx.text_layout();
+    float text_width = layout.measure(shown, font, std::nullopt).width;
+    std::size_t cursor = clamp_offset(t.text.get(), t.cursor_position.get());
+    float caret_x = layout.caret_rect(shown, font, std::nullopt, display_offset(t, cursor)).x;
+    t.scroll_x.set(scroll_to_show_caret(t.scroll_x.get(), caret_x, text_width, t.width.get(), caret_width));
+}
+
+// The text offset under a point of the input, as the text is shown (scrolled and aligned).
+std::size_t offset_under(const TextInput& t, const ItemContext& ctx, LogicalPoint point)
+{
+    std::string shown = t.display_text();
+    FontRequest font = t.font();
+    TextLayout& layout = ctx.text_layout();
+    TextPlacement at = place_text(t, layout, shown, font);
+    std::size_t display = layout.offset_at(shown, font, input_wrap_width(t), { point.x - at.x, point.y - at.y });
+    return text_offset_from_display(t, display);
 }
 
 void set_caret(TextInput& t, std::size_t cursor, bool keep_anchor)
@@ -396,9 +478,8 @@ bool is_printable(std::string_view text)
     return true;
 }
 
-KeyEventResult text_input_key(void* p, const KeyEvent& event, const ItemContext& ctx)
+KeyEventResult edit_by_key(TextInput& t, const KeyEvent& event, const ItemContext& ctx)
 {
-    auto& t = *static_cast<TextInput*>(p);
     if (!t.enabled.get() || event.kind != KeyEvent::Kind::pressed)
         return KeyEventResult::ignored;
     const std::string& s = t.text.get();
@@ -482,22 +563,50 @@ KeyEventResult text_input_key(void* p, const KeyEvent& event, const ItemContext&
     return KeyEventResult::ignored; // Tab, Escape, arrows up and down go on to the window
 }
 
+KeyEventResult text_input_key(void* p, const KeyEvent& event, const ItemContext& ctx)
+{
+    auto& t = *static_cast<TextInput*>(p);
+    KeyEventResult result = edit_by_key(t, event, ctx);
+    if (result == KeyEventResult::accepted)
+        keep_caret_visible(t, ctx);
+    return result;
+}
+
 InputEventResult text_input_mouse(void* p, const MouseEvent& event, const ItemContext& ctx)
 {
     auto& t = *static_cast<TextInput*>(p);
-    if (!t.enabled.get())
+    if (!t.enabled.get()) {
+        t.selecting = false;
         return InputEventResult::ignored;
-    if (event.kind == MouseEvent::Kind::pressed && event.button == PointerButton::left) {
+    }
+    switch (event.kind) {
+    case MouseEvent::Kind::pressed:
+        if (event.button != PointerButton::left)
+            return InputEventResult::ignored;
         if (!t.has_focus.get())
             ctx.focus_self(FocusReason::pointer);
-        std::size_t display =
-            ctx.text_layout().offset_at(t.display_text(), t.font(), input_wrap_width(t), event.position);
-        set_caret(t, text_offset_from_display(t, display), false);
+        set_caret(t, offset_under(t, ctx, event.position), false);
+        keep_caret_visible(t, ctx);
+        t.selecting = true;
         return InputEventResult::grab_mouse;
-    }
-    if (event.kind == MouseEvent::Kind::moved)
+    case MouseEvent::Kind::moved:
+        if (!t.selecting)
+            return InputEventResult::accepted;
+        // Past either end the caret goes to that end, so dragging out of the input scrolls it.
+        set_caret(t, offset_under(t, ctx, event.position), true);
+        keep_caret_visible(t, ctx);
+        return InputEventResult::grab_mouse;
+    case MouseEvent::Kind::released:
+        if (event.button == PointerButton::left)
+            t.selecting = false;
         return InputEventResult::accepted;
-    return event.kind == MouseEvent::Kind::released ? InputEventResult::accepted : InputEventResult::ignored;
+    case MouseEvent::Kind::exit:
+        t.selecting = false;
+        return InputEventResult::ignored;
+    case MouseEvent::Kind::wheel:
+        return InputEventResult::ignored;
+    }
+    return InputEventResult::ignored;
 }
 
 void text_input_focus(void* p, const FocusEvent& event, const ItemContext&)

@@ -125,6 +125,9 @@ enum class InputType : std::uint8_t { text, password };
 // Editable text. `edited` is raised on every change by the user, `accepted` on Enter in a single-line
 // input. A single-line input drops line breaks and control characters from pasted text; a password input
 // draws bullets and refuses copy and cut. Writing an equal text leaves the caret alone. Offsets are bytes.
+// A left press places the caret and a drag from it selects. A single-line text wider than the input
+// scrolls horizontally so that the caret stays in view while the user types, moves the caret or drags;
+// it is drawn shifted and clipped to the input. Multi-line inputs wrap (or not) and never scroll.
 struct TextInput : ItemBase, FontProperties {
     Property<std::string> text;
     Property<Brush> color { Brush(Color::from_rgb(0x000000)) };
@@ -140,6 +143,11 @@ struct TextInput : ItemBase, FontProperties {
     Property<bool> has_focus;
     Property<int> cursor_position;
     Property<int> anchor_position;
+    // How far a single-line text is scrolled left, in logical pixels (kept by the input; drawing and hit
+    // testing clamp it to what the text overflows the input by).
+    Property<float> scroll_x;
+    // A left press on the input is selecting: moves drag the caret while the anchor stays.
+    bool selecting = false;
     Callback<void(std::string)> edited;
     Callback<void(std::string)> accepted;
     // The text as drawn: bullets for a password.

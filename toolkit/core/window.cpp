@@ -101,6 +101,7 @@ WindowProperties Window::window_properties() const
             properties.no_frame = item->no_frame.get();
             properties.always_on_top = item->always_on_top.get();
             properties.transparent = !is_opaque(item->background.get());
+            properties.icon = item->icon.get();
         }
     }
     return properties;

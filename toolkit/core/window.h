@@ -10,8 +10,9 @@
 // - Rendering walks the tree through a Renderer, recording every property it reads; a change of any of
 //   them marks the window dirty, and the end of the event loop turn asks the adapter for one redraw.
 // - Sizes: physical = logical x scale factor; the window's size limits come from the component's layout
-//   info, and a limit that excludes the current size resizes the window. The title, frame and topmost
-//   flags of a root window item and the limits reach the adapter whenever they change (checked each turn).
+//   info, and a limit that excludes the current size resizes the window. The title, icon, frame and
+//   topmost flags of a root window item and the limits reach the adapter whenever they change (checked
+//   each turn).
 // UI thread only.
 
 #include <cstdint>

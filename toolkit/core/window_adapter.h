@@ -9,6 +9,7 @@
 
 #include "toolkit/core/error.h"
 #include "toolkit/core/geometry.h"
+#include "toolkit/core/image.h"
 
 namespace toolkit {
 
@@ -22,6 +23,8 @@ struct WindowProperties {
     bool always_on_top = false;
     // The root's background is not fully opaque: the backend draws the window with per-pixel alpha.
     bool transparent = false;
+    // The window's icon (PNG bytes); empty: none of its own. The backend scales it to the sizes it needs.
+    ImageSource icon;
     LayoutInfo horizontal;
     LayoutInfo vertical;
     bool operator==(const WindowProperties&) const = default;

@@ -91,6 +91,34 @@ private:
     HGLOBAL m_handle;
 };
 
+// An owned icon made by CreateIconIndirect (not a shared icon from LoadIcon, which must not be destroyed).
+class OwnedIcon {
+public:
+    OwnedIcon() = default;
+    explicit OwnedIcon(HICON icon) : m_icon(icon) {}
+    OwnedIcon(OwnedIcon&& other) noexcept : m_icon(std::exchange(other.m_icon, nullptr)) {}
+    OwnedIcon& operator=(OwnedIcon&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_icon = std::exchange(other.m_icon, nullptr);
+        }
+        return *this;
+    }
+    ~OwnedIcon() { reset(); }
+    void reset()
+    {
+        if (m_icon)
+            DestroyIcon(m_icon);
+        m_icon = nullptr;
+    }
+    HICON get() const { return m_icon; }
+    explicit operator bool() const { return m_icon != nullptr; }
+
+private:
+    HICON m_icon = nullptr;
+};
+
 // An owned COM interface pointer.
 template <typename T>
 class ComRef {

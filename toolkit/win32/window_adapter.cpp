@@ -9,6 +9,7 @@
 
 #include "toolkit/core/items.h"
 #include "toolkit/win32/uia_provider.h"
+#include "toolkit/win32/window_icon.h"
 
 // Sections: creation; window state; painting; input; the window procedure.
 
@@ -147,6 +148,8 @@ void Win32WindowAdapter::update_window_properties(const WindowProperties& p)
         if (client.width && client.height)
             set_size(client); // the client area keeps its size under the new frame
     }
+    if ((first && !p.icon.empty()) || !(old.icon == p.icon))
+        apply_icon(p.icon);
     if (first || old.always_on_top != p.always_on_top)
         SetWindowPos(m_hwnd, p.always_on_top ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -155,6 +158,25 @@ void Win32WindowAdapter::update_window_properties(const WindowProperties& p)
         SetWindowLongPtrW(m_hwnd, GWL_EXSTYLE, p.transparent ? (ex | WS_EX_LAYERED) : (ex & ~LONG_PTR(WS_EX_LAYERED)));
         request_redraw();
     }
+}
+
+void Win32WindowAdapter::apply_icon(const ImageSource& image)
+{
+    OwnedIcon big, little;
+    if (!image.empty()) {
+        UINT dpi = GetDpiForWindow(m_hwnd);
+        if (!dpi)
+            dpi = USER_DEFAULT_SCREEN_DPI;
+        if (auto made = icon_from_png(image.bytes(), GetSystemMetricsForDpi(SM_CXICON, dpi)))
+            big = std::move(*made);
+        if (auto made = icon_from_png(image.bytes(), GetSystemMetricsForDpi(SM_CXSMICON, dpi)))
+            little = std::move(*made);
+    }
+    SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+    SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(little.get()));
+    // The icons set before are released only now that the window no longer uses them.
+    m_big_icon = std::move(big);
+    m_small_icon = std::move(little);
 }
 
 PlatformStatus Win32WindowAdapter::set_visible(bool visible)
@@ -485,6 +507,8 @@ LRESULT Win32WindowAdapter::handle(UINT message, WPARAM wparam, LPARAM lparam)
         break;
     case WM_DPICHANGED: {
         m_window.dispatch_scale_factor_change(float(HIWORD(wparam)) / 96.0f);
+        if (!m_properties.icon.empty())
+            apply_icon(m_properties.icon); // icon sizes follow the DPI
         const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
         SetWindowPos(m_hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -8,7 +8,9 @@
 // the adapter sets WS_EX_LAYERED afresh (back to per-pixel alpha) and updates again. request_redraw posts
 // one message; painting happens when the loop delivers it. Sizes are physical pixels; a size set from
 // outside (SetWindowPos or set_size) is kept as given. WM_GETOBJECT hands UI Automation the tree's
-// provider (uia_provider.h). UI thread only.
+// provider (uia_provider.h). The window item's icon becomes the window's big and small icons
+// (WM_SETICON), made at the window's DPI; an image that cannot be decoded leaves the window without one.
+// UI thread only.
 
 #include <windows.h>
 
@@ -69,6 +71,7 @@ private:
     LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
 
     DWORD style_for(const WindowProperties& properties) const;
+    void apply_icon(const ImageSource& image);
     bool render_frame();
     bool present_layered();
     LogicalPoint logical_point(LPARAM lparam) const;
@@ -102,6 +105,7 @@ private:
     wchar_t m_high_surrogate = 0;
     int m_layered_restorations = 0;
     std::function<CloseRequestResponse()> m_close_handler;
+    OwnedIcon m_big_icon, m_small_icon;
 };
 
 } // namespace toolkit::win32

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "tests/toolkit/win32/pump.h"
 #include "tests/toolkit/win32/sample_component.h"
 #include "toolkit/win32/backend.h"
@@ -80,6 +83,71 @@ TEST_F(WindowAdapterTest, TakesTitleFrameTopmostAndSizeFromTheWindowItem)
     EXPECT_FALSE(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
     GetWindowTextW(hwnd, title, 32);
     EXPECT_STREQ(title, L"Framed");
+}
+
+// The icon's size and the colour at its centre as straight ARGB.
+struct IconFacts {
+    LONG width = 0, height = 0;
+    std::uint32_t centre = 0;
+};
+
+IconFacts icon_facts(HICON icon)
+{
+    IconFacts facts;
+    ICONINFO info {};
+    if (!GetIconInfo(icon, &info))
+        return facts;
+    BITMAP bitmap {};
+    GetObjectW(info.hbmColor, sizeof(bitmap), &bitmap);
+    facts.width = bitmap.bmWidth;
+    facts.height = bitmap.bmHeight;
+    BITMAPINFO request {};
+    request.bmiHeader.biSize = sizeof(request.bmiHeader);
+    request.bmiHeader.biWidth = bitmap.bmWidth;
+    request.bmiHeader.biHeight = -bitmap.bmHeight;
+    request.bmiHeader.biPlanes = 1;
+    request.bmiHeader.biBitCount = 32;
+    request.bmiHeader.biCompression = BI_RGB;
+    std::vector<std::uint32_t> pixels(std::size_t(bitmap.bmWidth) * std::size_t(bitmap.bmHeight));
+    HDC screen = GetDC(nullptr);
+    if (GetDIBits(screen, info.hbmColor, 0, UINT(bitmap.bmHeight), pixels.data(), &request, DIB_RGB_COLORS) && !pixels.empty())
+        facts.centre = pixels[std::size_t(bitmap.bmHeight / 2) * std::size_t(bitmap.bmWidth) + std::size_t(bitmap.bmWidth / 2)];
+    ReleaseDC(nullptr, screen);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return facts;
+}
+
+TEST_F(WindowAdapterTest, WindowIconComesFromTheWindowItemsImage)
+{
+    auto big = [&] { return reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0)); };
+    auto small_icon = [&] { return reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0)); };
+    EXPECT_EQ(big(), nullptr) << "no icon of its own yet";
+
+    sample->window.icon.set(ImageSource::from_png(test::green_png));
+    Context::current().run_turn();
+    ASSERT_NE(big(), nullptr);
+    ASSERT_NE(small_icon(), nullptr);
+    UINT dpi = GetDpiForWindow(hwnd);
+    IconFacts large = icon_facts(big());
+    EXPECT_EQ(large.width, GetSystemMetricsForDpi(SM_CXICON, dpi));
+    EXPECT_EQ(large.height, GetSystemMetricsForDpi(SM_CYICON, dpi));
+    EXPECT_EQ(large.centre, 0xff008000u) << std::hex << large.centre; // the 4 x 4 green image, scaled up
+    IconFacts little = icon_facts(small_icon());
+    EXPECT_EQ(little.width, GetSystemMetricsForDpi(SM_CXSMICON, dpi));
+    EXPECT_EQ(little.centre, 0xff008000u) << std::hex << little.centre;
+
+    const std::uint8_t broken[] = { 0x89, 'P', 'N', 'G', 1, 2, 3 };
+    sample->window.icon.set(ImageSource::from_png(broken));
+    Context::current().run_turn();
+    EXPECT_EQ(big(), nullptr) << "an image that does not decode leaves no icon";
+    sample->window.icon.set(ImageSource::from_png(test::green_png));
+    Context::current().run_turn();
+    EXPECT_NE(big(), nullptr);
+    sample->window.icon.set(ImageSource());
+    Context::current().run_turn();
+    EXPECT_EQ(big(), nullptr);
+    EXPECT_EQ(small_icon(), nullptr);
 }
 
 TEST_F(WindowAdapterTest, SizesSetFromOutsideAreKept)
