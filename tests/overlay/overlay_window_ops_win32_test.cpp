@@ -392,6 +392,18 @@ TEST_F(OverlayWindowOpsTest, SizesComeFromLogicalSizesAtTheWindowScale)
     const ScreenRect native = native_window_rect(window()).value();
     EXPECT_EQ(window_position(window()), (toolkit::PhysicalPoint { native.left, native.top }));
     EXPECT_EQ(window_dpi_scale(window()), float(GetDpiForWindow(hwnd())) / 96.0f);
+
+    // A view of another size: the window keeps the rule's size (with its margin) after the toolkit has
+    // seen the new panel size.
+    OverlayView wider = panel_view(200, 200);
+    wider.width = 430;
+    wider.height = 90;
+    apply_view(overlay(), wider);
+    settle();
+    GetClientRect(hwnd(), &client);
+    EXPECT_EQ(client.right, to_physical(430, s));
+    EXPECT_EQ(client.bottom, to_physical(90, s));
+
     apply_view(overlay(), panel_view(200, 200));
     settle();
 }

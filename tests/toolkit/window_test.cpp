@@ -370,6 +370,26 @@ TEST_F(WindowTest, SizeFollowsLayoutConstraintsWithTheScaleFactor)
     EXPECT_FLOAT_EQ(adapter->properties().horizontal.max, 400);
 }
 
+TEST_F(WindowTest, ASizeSetFromOutsideAfterTheConstraintsChangedIsKept)
+{
+    // An application that writes what the constraints are bound to and then sizes the window itself
+    // (with a margin of its own) keeps that size.
+    scene->fixed_width.set(350);
+    adapter->set_size({ 352, 202 });
+    turn();
+    EXPECT_EQ(adapter->size(), (PhysicalSize { 352, 202 }));
+
+    // The next change of the bound value resizes the window again, even though it was sized from outside
+    // earlier, and an unrelated property change leaves the size alone.
+    scene->fixed_width.set(320);
+    turn();
+    EXPECT_EQ(adapter->size(), (PhysicalSize { 320, 200 }));
+    adapter->set_size({ 322, 202 });
+    scene->window.title.set("Renamed");
+    turn();
+    EXPECT_EQ(adapter->size(), (PhysicalSize { 322, 202 }));
+}
+
 TEST_F(WindowTest, WindowItemPropertiesReachTheAdapterWhenTheyChange)
 {
     scene->window.title.set("First");

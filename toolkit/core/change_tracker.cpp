@@ -12,6 +12,8 @@ ChangeTrackerBase::~ChangeTrackerBase() { m_queue.remove(this); }
 
 void ChangeTrackerBase::mark_dirty()
 {
+    if (m_dirty_hook)
+        m_dirty_hook();
     if (m_queued)
         return;
     m_queued = true;

@@ -24,11 +24,15 @@ public:
     ChangeTrackerBase();
     ~ChangeTrackerBase() override;
     void mark_dirty() override;
+    // Called on every change of a dependency, before the re-evaluation is queued; it must not touch the
+    // tracker or the values it depends on.
+    void set_dirty_hook(std::function<void()> hook) { m_dirty_hook = std::move(hook); }
 
 protected:
     friend class ChangeTrackerQueue;
     virtual void evaluate() = 0;
     ChangeTrackerQueue& m_queue;
+    std::function<void()> m_dirty_hook;
     bool m_queued = false;
 };
 

@@ -63,8 +63,10 @@ void Window::set_component(const ComponentRc& component)
     m_grab.reset();
     m_hovered.clear();
     m_dirty = true;
+    m_applied_limits.reset();
     m_properties_tracker.init([this] { return window_properties(); },
                               [this](const WindowProperties& properties) { apply_window_properties(properties); });
+    m_properties_tracker.set_dirty_hook([this] { m_resized_from_outside = false; });
     apply_window_properties(*m_properties_tracker.last_value());
 }
 
@@ -112,13 +114,23 @@ void Window::apply_window_properties(const WindowProperties& properties)
     m_adapter.update_window_properties(properties);
     const LayoutInfo& h = properties.horizontal;
     const LayoutInfo& v = properties.vertical;
+    bool first = !m_applied_limits;
+    bool limits_changed = first || m_applied_limits->first != h || m_applied_limits->second != v;
+    bool keep_outside_size = !first && m_resized_from_outside; // resized after the constraints' values changed
+    m_applied_limits.emplace(h, v);
+    m_resized_from_outside = false;
+    // Only new constraints move the window.
+    if (!limits_changed || keep_outside_size)
+        return;
     LogicalSize size = m_size;
     if (size.width == 0 && size.height == 0)
         size = { h.preferred, v.preferred };
     LogicalSize limited { std::clamp(size.width, h.min, std::max(h.min, h.max)),
                           std::clamp(size.height, v.min, std::max(v.min, v.max)) };
     if (!(limited == m_size)) {
+        m_applying_limits = true;
         m_adapter.set_size(to_physical(limited, scale_factor()));
+        m_applying_limits = false;
         m_size = limited;
         m_dirty = true;
     }
@@ -155,6 +167,8 @@ void Window::dispatch_resize(PhysicalSize size)
     LogicalSize logical = to_logical(size, scale_factor());
     if (logical == m_size)
         return;
+    if (!m_applying_limits)
+        m_resized_from_outside = true;
     m_size = logical;
     if (auto component = m_component.upgrade()) {
         ComponentRef tree = component->ref();

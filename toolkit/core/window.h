@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,12 @@ private:
     ComponentWeak m_component;
     Property<float> m_scale_factor { 1.0f };
     LogicalSize m_size;
+    // The size constraints last applied, and whether the window was resized by anyone but the constraints
+    // since what they are bound to last changed: an application that sizes the window itself right after
+    // changing those values keeps its size.
+    std::optional<std::pair<LayoutInfo, LayoutInfo>> m_applied_limits;
+    bool m_resized_from_outside = false;
+    bool m_applying_limits = false;
     RenderTracker m_render_tracker;
     ChangeTracker<WindowProperties> m_properties_tracker;
     bool m_dirty = true;
