@@ -25,6 +25,7 @@
 #include "src/clipboard/win32/clipboard_snapshot.h"
 #include "src/clipboard/win32/copy_keystroke.h"
 #include "src/clipboard/win32/owners.h"
+#include "tests/support/foreground_window_win32.h"
 
 namespace vexilo {
 namespace {
@@ -200,46 +201,8 @@ Bytes bytes_of(std::basic_string_view<T> text)
 }
 
 // An EDIT control in the foreground, run by a UI thread of its own.
-class ForegroundEdit {
-public:
-    explicit ForegroundEdit(const wchar_t* text)
-    {
-        std::promise<HWND> ready;
-        auto created = ready.get_future();
-        m_thread = std::thread([this, text, &ready] {
-            m_thread_id = GetCurrentThreadId();
-            const HWND edit = CreateWindowExW(0, L"EDIT", text, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400,
-                                              120, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-            if (edit != nullptr) {
-                SetForegroundWindow(edit);
-                SetFocus(edit);
-            }
-            ready.set_value(edit);
-            MSG msg;
-            while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-            if (edit != nullptr)
-                DestroyWindow(edit);
-        });
-        m_edit = created.get();
-    }
-    ForegroundEdit(const ForegroundEdit&) = delete;
-    ForegroundEdit& operator=(const ForegroundEdit&) = delete;
-    ~ForegroundEdit()
-    {
-        PostThreadMessageW(m_thread_id, WM_QUIT, 0, 0);
-        m_thread.join();
-    }
-
-    HWND hwnd() const { return m_edit; }
-    void select(int first, int end) const { SendMessageW(m_edit, EM_SETSEL, first, end); }
-
-private:
-    std::thread m_thread;
-    DWORD m_thread_id = 0;
-    HWND m_edit = nullptr;
+struct ForegroundEdit : testing::ForegroundWindow {
+    explicit ForegroundEdit(const wchar_t* text) : ForegroundWindow(L"EDIT", 0, text) {}
 };
 
 // Fills the clipboard; each set_* hands one format to the system.

@@ -22,100 +22,16 @@
 #include "src/text_capture/clipboard_selection_engine.h"
 #include "src/text_capture/foreign_window_win32.h"
 #include "src/text_capture/keyboard_buffer.h"
+#include "tests/support/foreground_window_win32.h"
 
 namespace vexilo {
 namespace {
 
 using namespace std::chrono_literals;
 
-LRESULT CALLBACK plain_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    return DefWindowProcW(window, message, wparam, lparam);
-}
+using testing::ForegroundWindow;
 
-// A top-level window of the given class on a thread of its own, made the foreground window with the
-// keyboard focus. Classes other than EDIT are registered here with a plain window procedure. A popup
-// with a border, not a captioned window: Wine waits about 2 s for a window manager to withdraw a
-// captioned window when it is hidden or destroyed, and there is none here.
-class ForegroundWindow {
-public:
-    ForegroundWindow(const wchar_t* class_name, DWORD style, const wchar_t* text)
-    {
-        std::promise<HWND> ready;
-        auto created = ready.get_future();
-        m_thread = std::thread([this, class_name, style, text, &ready] {
-            m_thread_id = GetCurrentThreadId();
-            if (lstrcmpiW(class_name, L"EDIT") != 0) {
-                WNDCLASSW window_class{};
-                window_class.lpfnWndProc = plain_window_proc;
-                window_class.hInstance = GetModuleHandleW(nullptr);
-                window_class.lpszClassName = class_name;
-                RegisterClassW(&window_class);
-            }
-            const HWND window = CreateWindowExW(0, class_name, text, WS_POPUP | WS_BORDER | WS_VISIBLE | style, 100,
-                                                100, 500, 160, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-            if (window != nullptr) {
-                SetForegroundWindow(window);
-                SetFocus(window);
-            }
-            ready.set_value(window);
-            MSG msg;
-            while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-            if (window != nullptr)
-                DestroyWindow(window);
-        });
-        m_window = created.get();
-    }
-    ForegroundWindow(const ForegroundWindow&) = delete;
-    ForegroundWindow& operator=(const ForegroundWindow&) = delete;
-    ~ForegroundWindow()
-    {
-        PostThreadMessageW(m_thread_id, WM_QUIT, 0, 0);
-        m_thread.join();
-    }
-
-    HWND hwnd() const { return m_window; }
-    void bring_to_front() const { SetForegroundWindow(m_window); }
-
-    // The screen point a few pixels into the line beside character `index` of an EDIT.
-    POINT char_point(int index) const
-    {
-        const LRESULT packed = SendMessageW(m_window, EM_POSFROMCHAR, index, 0);
-        POINT point{static_cast<short>(LOWORD(packed)) + 1, static_cast<short>(HIWORD(packed)) + 4};
-        ClientToScreen(m_window, &point);
-        return point;
-    }
-    // A point in the middle of the client area.
-    POINT client_point() const
-    {
-        RECT client{};
-        GetClientRect(m_window, &client);
-        POINT point{client.right / 2, client.bottom / 2};
-        ClientToScreen(m_window, &point);
-        return point;
-    }
-
-private:
-    std::thread m_thread;
-    DWORD m_thread_id = 0;
-    HWND m_window = nullptr;
-};
-
-void send_mouse(DWORD flags, POINT at = {})
-{
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    if (flags & MOUSEEVENTF_MOVE) {
-        input.mi.dx = MulDiv(at.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-        input.mi.dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-        flags |= MOUSEEVENTF_ABSOLUTE;
-    }
-    input.mi.dwFlags = flags;
-    ASSERT_EQ(SendInput(1, &input, sizeof(INPUT)), 1u);
-}
+void send_mouse(DWORD flags, POINT at = {}) { ASSERT_TRUE(testing::send_mouse(flags, at)); }
 
 void send_key(WORD key, bool up)
 {
@@ -129,17 +45,7 @@ void send_key(WORD key, bool up)
 // Lets the input reach the key state the next query reads.
 void settle() { std::this_thread::sleep_for(30ms); }
 
-void set_clipboard_text(const std::wstring& text)
-{
-    auto open = open_clipboard_with_retry();
-    ASSERT_TRUE(open.has_value()) << open.error().to_string();
-    ASSERT_TRUE(EmptyClipboard());
-    const auto* bytes = reinterpret_cast<const std::byte*>(text.c_str());
-    auto block = alloc_global_copy(std::span<const std::byte>(bytes, (text.size() + 1) * sizeof(wchar_t)));
-    ASSERT_TRUE(block.has_value());
-    ASSERT_NE(SetClipboardData(CF_UNICODETEXT, block->get()), nullptr);
-    block->release();
-}
+void set_clipboard_text(const std::wstring& text) { ASSERT_TRUE(testing::set_clipboard_text(text)); }
 
 class ClipboardEngineOnWine : public ::testing::Test {
 protected:

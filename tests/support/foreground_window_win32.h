@@ -1,0 +1,118 @@
+#pragma once
+// Another application's window for tests and benchmarks (Windows only; header-only): a top-level window
+// on a UI thread of its own, made the foreground window with the keyboard focus; plus the SendInput mouse
+// and a clipboard text setter those tests share.
+
+#include <windows.h>
+
+#include <future>
+#include <span>
+#include <string>
+#include <thread>
+
+#include "src/clipboard/win32/clipboard_guard.h"
+#include "src/clipboard/win32/clipboard_snapshot.h"
+
+namespace vexilo::testing {
+
+// Classes other than EDIT are registered with a plain window procedure. A popup with a border, not a
+// captioned window: without a window manager Wine waits about 2 s when a captioned window is hidden or
+// destroyed.
+class ForegroundWindow {
+public:
+    ForegroundWindow(const wchar_t* class_name, DWORD style, const wchar_t* text)
+    {
+        std::promise<HWND> ready;
+        auto created = ready.get_future();
+        m_thread = std::thread([this, class_name, style, text, &ready] {
+            m_thread_id = GetCurrentThreadId();
+            if (lstrcmpiW(class_name, L"EDIT") != 0) {
+                WNDCLASSW window_class {};
+                window_class.lpfnWndProc = DefWindowProcW;
+                window_class.hInstance = GetModuleHandleW(nullptr);
+                window_class.lpszClassName = class_name;
+                RegisterClassW(&window_class);
+            }
+            const HWND window = CreateWindowExW(0, class_name, text, WS_POPUP | WS_BORDER | WS_VISIBLE | style, 100,
+                                                100, 500, 160, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+            if (window != nullptr) {
+                SetForegroundWindow(window);
+                SetFocus(window);
+            }
+            ready.set_value(window);
+            MSG msg;
+            while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            if (window != nullptr)
+                DestroyWindow(window);
+        });
+        m_window = created.get();
+    }
+    ForegroundWindow(const ForegroundWindow&) = delete;
+    ForegroundWindow& operator=(const ForegroundWindow&) = delete;
+    ~ForegroundWindow()
+    {
+        PostThreadMessageW(m_thread_id, WM_QUIT, 0, 0);
+        m_thread.join();
+    }
+
+    HWND hwnd() const { return m_window; }
+    void bring_to_front() const { SetForegroundWindow(m_window); }
+    // Selects characters [first, end) of an EDIT.
+    void select(int first, int end) const { SendMessageW(m_window, EM_SETSEL, first, end); }
+
+    // The screen point a few pixels into the line beside character `index` of an EDIT.
+    POINT char_point(int index) const
+    {
+        const LRESULT packed = SendMessageW(m_window, EM_POSFROMCHAR, index, 0);
+        POINT point { static_cast<short>(LOWORD(packed)) + 1, static_cast<short>(HIWORD(packed)) + 4 };
+        ClientToScreen(m_window, &point);
+        return point;
+    }
+    // A point in the middle of the client area.
+    POINT client_point() const
+    {
+        RECT client {};
+        GetClientRect(m_window, &client);
+        POINT point { client.right / 2, client.bottom / 2 };
+        ClientToScreen(m_window, &point);
+        return point;
+    }
+
+private:
+    std::thread m_thread;
+    DWORD m_thread_id = 0;
+    HWND m_window = nullptr;
+};
+
+// One mouse event through SendInput, moves in absolute screen coordinates; false when it was not sent.
+inline bool send_mouse(DWORD flags, POINT at = {})
+{
+    INPUT input {};
+    input.type = INPUT_MOUSE;
+    if (flags & MOUSEEVENTF_MOVE) {
+        input.mi.dx = MulDiv(at.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+        input.mi.dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+        flags |= MOUSEEVENTF_ABSOLUTE;
+    }
+    input.mi.dwFlags = flags;
+    return SendInput(1, &input, sizeof(INPUT)) == 1;
+}
+
+// Puts a text alone on the clipboard; false when it could not.
+inline bool set_clipboard_text(const std::wstring& text)
+{
+    auto open = open_clipboard_with_retry();
+    if (!open || !EmptyClipboard())
+        return false;
+    const auto* bytes = reinterpret_cast<const std::byte*>(text.c_str());
+    auto block = alloc_global_copy(std::span<const std::byte>(bytes, (text.size() + 1) * sizeof(wchar_t)));
+    if (!block || SetClipboardData(CF_UNICODETEXT, block->get()) == nullptr)
+        return false;
+    block->release();
+    return true;
+}
+
+} // namespace vexilo::testing
