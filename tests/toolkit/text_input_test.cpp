@@ -141,6 +141,22 @@ TEST_F(TextInputTest, MultiLineEnterInsertsABreakAndPasteKeepsIt)
     EXPECT_EQ(form->notes.text.get(), "a\nb\nc");
 }
 
+TEST_F(TextInputTest, ASelectionAcrossLinesIsHighlightedOnEachLine)
+{
+    ASSERT_TRUE(driver().click("notes"));
+    form->notes.text.set("abcd\nefgh\nijkl");
+    form->notes.anchor_position.set(2);
+    form->notes.cursor_position.set(12);
+    adapter->paint();
+    std::vector<LogicalRect> highlighted;
+    for (const auto& c : adapter->recording().commands()) {
+        if (c.kind == headless::DrawCommand::Kind::rectangle && c.fill == Brush(form->notes.selection_background_color.get()))
+            highlighted.push_back(c.rect);
+    }
+    // Characters are 5 wide and lines 10 high; the input is 50 wide at y 50.
+    EXPECT_EQ(highlighted, (std::vector<LogicalRect> { { 10, 50, 40, 10 }, { 0, 60, 50, 10 }, { 0, 70, 10, 10 } }));
+}
+
 TEST_F(TextInputTest, ReadOnlyAndDisabledInputs)
 {
     form->field.text.set("fixed");

@@ -399,8 +399,17 @@ void render_text_input(void* p, const ItemContext& ctx, Renderer& r)
     if (t.has_focus.get() && cursor != anchor) {
         LogicalRect a = caret_at(std::min(cursor, anchor));
         LogicalRect b = caret_at(std::max(cursor, anchor));
-        if (a.y == b.y)
-            r.draw_rectangle({ a.x, a.y, b.x - a.x, a.height }, t.selection_background_color.get(), {}, 0, Brush());
+        Color selection = t.selection_background_color.get();
+        if (a.y == b.y) {
+            r.draw_rectangle({ a.x, a.y, b.x - a.x, a.height }, selection, {}, 0, Brush());
+        } else if (a.height > 0) {
+            // Across lines: the rest of the first line, every line between, the start of the last one.
+            float left = at.x, right = wrap.value_or(rect.width);
+            r.draw_rectangle({ a.x, a.y, std::max(right - a.x, 0.0f), a.height }, selection, {}, 0, Brush());
+            for (float y = a.y + a.height; y + a.height / 2 < b.y; y += a.height)
+                r.draw_rectangle({ left, y, right - left, a.height }, selection, {}, 0, Brush());
+            r.draw_rectangle({ left, b.y, std::max(b.x - left, 0.0f), b.height }, selection, {}, 0, Brush());
+        }
     }
     TextDrawing d { shown, font, t.color.get(), t.horizontal_alignment.get(), t.vertical_alignment.get(),
                     wrap ? TextWrap::word_wrap : TextWrap::no_wrap, TextOverflow::clip };
