@@ -141,20 +141,31 @@ TEST_F(TextInputTest, MultiLineEnterInsertsABreakAndPasteKeepsIt)
     EXPECT_EQ(form->notes.text.get(), "a\nb\nc");
 }
 
-TEST_F(TextInputTest, ASelectionAcrossLinesIsHighlightedOnEachLine)
+TEST_F(TextInputTest, ASelectionAcrossLinesIsHighlightedOnEachLineInTheSelectionColours)
 {
     ASSERT_TRUE(driver().click("notes"));
     form->notes.text.set("abcd\nefgh\nijkl");
     form->notes.anchor_position.set(2);
     form->notes.cursor_position.set(12);
     adapter->paint();
-    std::vector<LogicalRect> highlighted;
+    std::vector<LogicalRect> highlighted, clips_of_selected_text;
+    std::optional<LogicalRect> clip;
     for (const auto& c : adapter->recording().commands()) {
         if (c.kind == headless::DrawCommand::Kind::rectangle && c.fill == Brush(form->notes.selection_background_color.get()))
             highlighted.push_back(c.rect);
+        if (c.kind == headless::DrawCommand::Kind::push_clip)
+            clip = c.rect;
+        if (c.kind == headless::DrawCommand::Kind::pop_clip)
+            clip.reset();
+        if (c.kind == headless::DrawCommand::Kind::text && c.text.color == Brush(form->notes.selection_foreground_color.get()) &&
+            clip)
+            clips_of_selected_text.push_back(*clip);
     }
-    // Characters are 5 wide and lines 10 high; the input is 50 wide at y 50.
-    EXPECT_EQ(highlighted, (std::vector<LogicalRect> { { 10, 50, 40, 10 }, { 0, 60, 50, 10 }, { 0, 70, 10, 10 } }));
+    // Characters are 5 wide and lines 10 high; the input is 50 wide at y 50. The selected characters are
+    // drawn again in the selection's text colour, clipped to each box.
+    const std::vector<LogicalRect> boxes { { 10, 50, 40, 10 }, { 0, 60, 50, 10 }, { 0, 70, 10, 10 } };
+    EXPECT_EQ(highlighted, boxes);
+    EXPECT_EQ(clips_of_selected_text, boxes);
 }
 
 TEST_F(TextInputTest, ReadOnlyAndDisabledInputs)

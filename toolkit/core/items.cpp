@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "toolkit/core/renderer.h"
 #include "toolkit/core/text_scroll.h"
@@ -396,29 +397,39 @@ void render_text_input(void* p, const ItemContext& ctx, Renderer& r)
     std::size_t anchor = clamp_offset(t.text.get(), t.anchor_position.get());
     if (at.scrolls)
         r.push_clip(rect, {}, 0);
+    // The selection's boxes: one on a line, else the rest of the first line, every line between and the
+    // start of the last one.
+    std::vector<LogicalRect> selected;
     if (t.has_focus.get() && cursor != anchor) {
         LogicalRect a = caret_at(std::min(cursor, anchor));
         LogicalRect b = caret_at(std::max(cursor, anchor));
-        Color selection = t.selection_background_color.get();
         if (a.y == b.y) {
-            r.draw_rectangle({ a.x, a.y, b.x - a.x, a.height }, selection, {}, 0, Brush());
+            selected.push_back({ a.x, a.y, b.x - a.x, a.height });
         } else if (a.height > 0) {
-            // Across lines: the rest of the first line, every line between, the start of the last one.
             float left = at.x, right = wrap.value_or(rect.width);
-            r.draw_rectangle({ a.x, a.y, std::max(right - a.x, 0.0f), a.height }, selection, {}, 0, Brush());
+            selected.push_back({ a.x, a.y, std::max(right - a.x, 0.0f), a.height });
             for (float y = a.y + a.height; y + a.height / 2 < b.y; y += a.height)
-                r.draw_rectangle({ left, y, right - left, a.height }, selection, {}, 0, Brush());
-            r.draw_rectangle({ left, b.y, std::max(b.x - left, 0.0f), b.height }, selection, {}, 0, Brush());
+                selected.push_back({ left, y, right - left, a.height });
+            selected.push_back({ left, b.y, std::max(b.x - left, 0.0f), b.height });
         }
     }
+    for (const LogicalRect& box : selected)
+        r.draw_rectangle(box, t.selection_background_color.get(), {}, 0, Brush());
     TextDrawing d { shown, font, t.color.get(), t.horizontal_alignment.get(), t.vertical_alignment.get(),
                     wrap ? TextWrap::word_wrap : TextWrap::no_wrap, TextOverflow::clip };
+    LogicalRect text_rect = rect;
     if (at.scrolls) {
         // The whole line, shifted left; the clip shows the part inside the input.
         d.horizontal = TextHorizontalAlignment::left;
-        r.draw_text({ at.x, 0, at.text_width + rect.width, rect.height }, d);
-    } else {
-        r.draw_text(rect, d);
+        text_rect = { at.x, 0, at.text_width + rect.width, rect.height };
+    }
+    r.draw_text(text_rect, d);
+    // The selected characters again, in the selection's own colour and clipped to its boxes.
+    d.color = t.selection_foreground_color.get();
+    for (const LogicalRect& box : selected) {
+        r.push_clip(box, {}, 0);
+        r.draw_text(text_rect, d);
+        r.pop_clip();
     }
     if (t.has_focus.get() && t.enabled.get()) {
         LogicalRect caret = caret_at(cursor);
