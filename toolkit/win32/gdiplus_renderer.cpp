@@ -62,13 +62,21 @@ void GdiplusRenderer::begin_frame(LogicalSize, float scale_factor)
     m_gdiplus_pending = false;
     m_origin = {};
     m_scale = scale_factor > 0 ? scale_factor : 1;
-    if (m_surface.pixels)
+    // Cleared on the first write, unless that write fills the whole frame anyway.
+    m_clear_pending = true;
+}
+
+void GdiplusRenderer::clear_if_pending()
+{
+    if (m_clear_pending && m_surface.pixels)
         std::memset(m_surface.pixels, 0, std::size_t(m_surface.width) * std::size_t(m_surface.height) * 4);
+    m_clear_pending = false;
 }
 
 void GdiplusRenderer::end_frame()
 {
     finish_gdiplus();
+    clear_if_pending();
     m_clips.clear();
     m_graphics_clips_current = false;
 }
@@ -181,6 +189,7 @@ Gdiplus::Graphics* GdiplusRenderer::graphics()
     }
     if (!m_graphics_origin || !(*m_graphics_origin == m_origin))
         set_origin(m_origin);
+    clear_if_pending();
     m_gdiplus_pending = true;
     return m_graphics.get();
 }
@@ -211,6 +220,16 @@ bool GdiplusRenderer::fill_pixels(std::initializer_list<DeviceRect> rects, Devic
     }
     finish_gdiplus();
     std::uint32_t color = premultiply(paint.color());
+    const DeviceRect& first = *rects.begin();
+    PixelRect frame = m_surface.bounds();
+    if (m_clear_pending && rects.size() == 1 && clip == frame &&
+        PixelRect { round_int(first.left), round_int(first.top), round_int(first.right), round_int(first.bottom) }.contains(frame)) {
+        // Over a cleared frame a fill is its own colour: one pass instead of clearing and blending.
+        std::fill(m_surface.pixels, m_surface.pixels + std::size_t(frame.right) * std::size_t(frame.bottom), color);
+        m_clear_pending = false;
+        return true;
+    }
+    clear_if_pending();
     for (const DeviceRect& d : rects)
         fill_over(m_surface, { round_int(d.left), round_int(d.top), round_int(d.right), round_int(d.bottom) }, color, clip);
     return true;
@@ -265,6 +284,7 @@ bool GdiplusRenderer::blend_layer(LayerKey key, const Brush& paint, float x, flo
         break;
     }
     finish_gdiplus();
+    clear_if_pending();
     if (key.gradient)
         blend_image_over(m_surface, area.left, area.top, layer->image, clip);
     else

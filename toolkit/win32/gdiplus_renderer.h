@@ -3,11 +3,12 @@
 // frame buffer) with antialiasing, in logical coordinates scaled by the window's scale factor.
 //
 // GDI+ is slow where it runs in software (under Wine every call rebuilds regions and fonts), so a frame
-// draws as little through it as it can: the buffer is cleared directly, whole-pixel solid rectangles are
-// filled directly, and fills, borders and texts GDI+ has rasterised once (gdiplus_layers.h) are blended
-// from a bounded cache. Whatever the clip stack makes uncertain (a drawing crossing a clip edge that is
-// not on whole pixels, or a rounded corner of a clip) is drawn by GDI+ into the frame as before, with the
-// clip applied. Drawings entirely outside the clip or the frame are skipped. Decoded images are cached
+// draws as little through it as it can: the buffer is cleared directly (or just filled, when the first
+// drawing covers it), whole-pixel solid rectangles are filled directly, and fills, borders and texts
+// GDI+ has rasterised once (gdiplus_layers.h) are blended from a bounded cache. Whatever the clip stack
+// makes uncertain (a drawing crossing a clip edge that is not on whole pixels, or a rounded corner of a
+// clip) is drawn by GDI+ into the frame as before, with the clip applied. Drawings entirely outside the
+// clip or the frame are skipped. Decoded images are cached
 // by their shared data. UI thread only.
 
 #include "toolkit/win32/gdiplus_include.h"
@@ -68,6 +69,8 @@ private:
     Gdiplus::Graphics* graphics();
     // Before writing pixels directly, GDI+ must have finished its own.
     void finish_gdiplus();
+    // The frame is cleared before the first drawing that writes to it.
+    void clear_if_pending();
     // Blends the cached layer for `key` painted with `paint` at device position (x, y); false when the
     // caller must draw with GDI+ instead.
     bool blend_layer(LayerKey key, const Brush& paint, float x, float y);
@@ -87,6 +90,7 @@ private:
     bool m_graphics_clips_current = false;
     std::optional<LogicalPoint> m_graphics_origin;
     bool m_gdiplus_pending = false;
+    bool m_clear_pending = false;
     bool m_layers_enabled = true;
     LayerCache m_layers { 16u << 20, 4096 };
     // Keyed by the shared bytes, which each entry keeps alive so the address is not reused.
