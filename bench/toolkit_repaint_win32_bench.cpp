@@ -163,7 +163,14 @@ void repaint(const char* what, int iterations, Mode mode = Mode::layers)
     if (adapter->size() != to_physical(LogicalSize { component->window.width.get(), component->window.height.get() },
                                        adapter->window().scale_factor()))
         std::printf("(the window is %ux%u, not its declared size)\n", adapter->size().width, adapter->size().height);
-    adapter->paint_now(); // the first sighting of each drawing goes through GDI+; the second rasterises it
+    // The first frame at the window's size rasterises the layers; the measured ones only blend them.
+    for (const char* frame : { "first frame" }) {
+        auto start = std::chrono::steady_clock::now();
+        adapter->paint_now();
+        if (mode == Mode::layers)
+            std::printf("  %-46s %10.2f us\n", frame,
+                        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
     // Other work on the machine spoils means: the median of single repaints is the figure to compare.
     std::vector<double> times;
     for (int i = 0; i < iterations; ++i) {

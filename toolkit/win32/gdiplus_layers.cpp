@@ -60,7 +60,6 @@ std::size_t LayerKeyHash::operator()(const LayerKey& key) const
 Layer rasterise_layer(const LayerKey& key, const Gdiplus::Font* font, const Gdiplus::StringFormat* format)
 {
     Layer layer;
-    layer.rasterised = true;
     // Text is clipped to its box only roughly (whole lines, rounded regions): give it a line's room.
     int margin = shape_margin;
     if (key.shape == LayerShape::text)

@@ -49,9 +49,6 @@ struct LayerKeyHash {
 };
 
 struct Layer {
-    // False for a drawing seen once so far: it is drawn straight away, and rasterised when seen again,
-    // so one-off drawings (a slide in progress) cost no scratch bitmaps.
-    bool rasterised = false;
     // The pixels' top-left corner relative to the drawing's first device pixel.
     int x = 0, y = 0;
     CoverageMask mask;        // solid paints

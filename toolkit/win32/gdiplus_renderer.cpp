@@ -254,10 +254,6 @@ bool GdiplusRenderer::blend_layer(LayerKey key, const Brush& paint, float x, flo
 
     Layer* layer = m_layers.find(key);
     if (!layer) {
-        m_layers.insert(key, Layer {}, sizeof(Layer) + key.text.size());
-        return false;
-    }
-    if (!layer->rasterised) {
         const Gdiplus::Font* font = nullptr;
         const Gdiplus::StringFormat* format = nullptr;
         if (key.shape == LayerShape::text) {

@@ -152,8 +152,8 @@ TEST_F(LayerRenderTest, BlendedFramesMatchFramesDrawnByGdiplus)
     renderer().set_layers_enabled(false);
     std::vector<std::uint32_t> direct = frame(1);
     renderer().set_layers_enabled(true);
-    // The first sighting draws through GDI+, the second rasterises layers, the third only blends.
-    for (int paints : { 1, 1, 1 }) {
+    // The first frame rasterises the layers, the next ones only blend them.
+    for (int paints : { 1, 1 }) {
         std::vector<std::uint32_t> layered = frame(paints);
         ASSERT_EQ(layered.size(), direct.size());
         int worst = 0;
