@@ -1,13 +1,20 @@
 // Full repaints through GDI+ under the Win32 backend: a 980x590 window of 541 items (180 rounded rows,
 // each with a touch area and a text) and a 560x72 translucent panel (rounded card, gradient bar, two
-// texts). Goals: the window in at most 8 ms, the panel in at most 2 ms.
+// texts). Goals: the window in at most 8 ms, the panel in at most 2 ms. For comparison: the same with
+// every drawing through GDI+ (no cached layers), and empty frames of both sizes (clearing the buffer and
+// UpdateLayeredWindow alone, the floor of any repaint).
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench/toolkit_bench_scene.h"
+#include "toolkit/core/context.h"
 #include "toolkit/win32/backend.h"
 #include "toolkit/win32/window_adapter.h"
 
@@ -40,6 +47,7 @@ struct Settings : DeclaredComponent {
     {
         window.width.set(980);
         window.height.set(590);
+        window.no_frame.set(true); // frameless with rounded corners, as a settings window is
         window.background.set(Brush(Color::from_argb(0xf01e1e2e)));
         for (int i = 0; i < row_count; ++i) {
             bench::Row& row = rows[i];
@@ -82,6 +90,7 @@ struct Panel : DeclaredComponent {
     {
         window.width.set(560);
         window.height.set(72);
+        window.no_frame.set(true);
         window.background.set(Brush(Color {}));
         card.width.set(560);
         card.height.set(72);
@@ -110,18 +119,71 @@ struct Panel : DeclaredComponent {
     }
 };
 
+template <int width, int height>
+struct Empty : DeclaredComponent {
+    WindowItem window;
+    static TreeDeclaration declaration() { return item<Empty>("window", &Empty::window); }
+    Empty()
+    {
+        window.width.set(width);
+        window.height.set(height);
+        window.no_frame.set(true);
+        window.background.set(Brush(Color {}));
+    }
+};
+
+// A few loop turns by hand: the window takes its declared size from the loop, not at creation.
+void settle()
+{
+    for (int i = 0; i < 4; ++i) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Context::current().run_turn();
+    }
+}
+
+enum class Mode { layers, gdiplus_only, without_text, render_only };
+
 template <typename C>
-void repaint(const char* what, int iterations, bool without_text = false)
+void repaint(const char* what, int iterations, Mode mode = Mode::layers)
 {
     ComponentRc rc = make_declared_component<C>();
     auto* component = static_cast<C*>(rc.record());
     if constexpr (requires { component->rows; })
-        if (without_text)
+        if (mode == Mode::without_text)
             for (auto& row : component->rows)
                 row.label.text.set("");
     auto adapter = std::static_pointer_cast<win32::Win32WindowAdapter>(*component->window_adapter_try_get());
     (void)adapter->window().show();
-    bench::measure(what, iterations, [&] { adapter->paint_now(); });
+    settle();
+    static_cast<win32::GdiplusRenderer&>(adapter->renderer()).set_layers_enabled(mode != Mode::gdiplus_only);
+    if (adapter->size() != to_physical(LogicalSize { component->window.width.get(), component->window.height.get() },
+                                       adapter->window().scale_factor()))
+        std::printf("(the window is %ux%u, not its declared size)\n", adapter->size().width, adapter->size().height);
+    // The first frame at the window's size rasterises the layers; the measured ones only blend them.
+    for (const char* frame : { "first frame" }) {
+        auto start = std::chrono::steady_clock::now();
+        adapter->paint_now();
+        if (mode == Mode::layers)
+            std::printf("  %-46s %10.2f us\n", frame,
+                        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    // Other work on the machine spoils means: the median of single repaints is the figure to compare.
+    std::vector<double> times;
+    for (int i = 0; i < iterations; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        if (mode == Mode::render_only)
+            adapter->window().render(adapter->renderer());
+        else
+            adapter->paint_now();
+        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%-48s %10.2f us median, %10.2f us fastest (%d runs)\n", what, times[times.size() / 2], times.front(),
+                iterations);
     adapter.reset();
 }
 
@@ -130,7 +192,13 @@ void repaint(const char* what, int iterations, bool without_text = false)
 int main()
 {
     win32::Win32Backend backend;
-    repaint<Settings>("settings-size repaint, 980x590, 541 items", 100);
-    repaint<Settings>("the same without its texts (shapes only)", 100, true);
-    repaint<Panel>("panel repaint, 560x72 layered", 500);
+    repaint<Settings>("settings-size repaint, 980x590, 541 items", 200);
+    repaint<Settings>("the same without its texts (shapes only)", 200, Mode::without_text);
+    repaint<Settings>("the same, drawing only (no layered update)", 200, Mode::render_only);
+    repaint<Settings>("the same, every drawing through GDI+", 30, Mode::gdiplus_only);
+    repaint<Empty<980, 590>>("empty 980x590 frame (clear + layered update)", 200);
+    repaint<Panel>("panel repaint, 560x72 layered", 1000);
+    repaint<Panel>("the same, drawing only (no layered update)", 1000, Mode::render_only);
+    repaint<Panel>("the same, every drawing through GDI+", 300, Mode::gdiplus_only);
+    repaint<Empty<560, 72>>("empty 560x72 frame (clear + layered update)", 1000);
 }

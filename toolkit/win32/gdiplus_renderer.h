@@ -1,17 +1,28 @@
 #pragma once
 // The Renderer over GDI+: draws a frame into a 32-bit premultiplied ARGB pixel buffer (the window's
-// frame buffer) with antialiasing, in logical coordinates scaled by the window's scale factor. Decoded
-// images are cached by their shared data. UI thread only.
+// frame buffer) with antialiasing, in logical coordinates scaled by the window's scale factor.
+//
+// GDI+ is slow where it runs in software (under Wine every call rebuilds regions and fonts), so a frame
+// draws as little through it as it can: the buffer is cleared directly (or just filled, when the first
+// drawing covers it), whole-pixel solid rectangles are filled directly, and fills, borders and texts
+// GDI+ has rasterised once (gdiplus_layers.h) are blended from a bounded cache. Whatever the clip stack
+// makes uncertain (a drawing crossing a clip edge that is not on whole pixels, or a rounded corner of a
+// clip) is drawn by GDI+ into the frame as before, with the clip applied. Drawings entirely outside the
+// clip or the frame are skipped. Decoded images are cached
+// by their shared data. UI thread only.
 
 #include "toolkit/win32/gdiplus_include.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
-#include <tuple>
+#include <optional>
 #include <vector>
 
+#include "toolkit/core/pixel_blend.h"
 #include "toolkit/core/renderer.h"
+#include "toolkit/win32/gdiplus_layers.h"
 #include "toolkit/win32/gdiplus_text.h"
 
 namespace toolkit::win32 {
@@ -22,6 +33,8 @@ public:
 
     // The pixels the next frame is drawn into: width x height, rows top-down, 4 bytes per pixel.
     void set_target(void* pixels, std::uint32_t width, std::uint32_t height);
+    // Off, every drawing goes through GDI+ straight into the frame (to compare both ways). On by default.
+    void set_layers_enabled(bool enabled);
 
     void begin_frame(LogicalSize size, float scale_factor) override;
     void end_frame() override;
@@ -34,15 +47,52 @@ public:
     void draw_image(LogicalRect rect, const ImageSource& image, ImageFit fit) override;
 
 private:
+    struct DeviceRect {
+        float left, top, right, bottom;
+    };
+    struct ClipEntry {
+        LogicalPoint origin; // where the clip was pushed, to apply it to GDI+ again
+        LogicalRect rect;    // inside the border
+        CornerRadii radii;
+        DeviceRect device;
+        float device_radius[4]; // top-left, top-right, bottom-right, bottom-left
+        bool whole_pixels;
+    };
+    enum class Placement { skip, blend, direct };
+
+    DeviceRect device_rect(LogicalRect rect) const;
+    // What to do with a drawing whose pixels cover `area`; `clip` narrows to whole-pixel clip edges.
+    Placement placement(PixelRect area, PixelRect& clip) const;
+    // Whether a drawing covering up to `area` (device pixels) is surely clipped away.
+    bool clipped_away(DeviceRect area) const;
+    // GDI+ drawing into the frame, at the current origin and clips; null without a target.
+    Gdiplus::Graphics* graphics();
+    // Before writing pixels directly, GDI+ must have finished its own.
+    void finish_gdiplus();
+    // The frame is cleared before the first drawing that writes to it.
+    void clear_if_pending();
+    // Blends the cached layer for `key` painted with `paint` at device position (x, y); false when the
+    // caller must draw with GDI+ instead.
+    bool blend_layer(LayerKey key, const Brush& paint, float x, float y);
+    // A solid fill of `rects` (whole device pixels inside `bounds`) straight into the buffer; false, with
+    // nothing drawn, when it cannot be.
+    bool fill_pixels(std::initializer_list<DeviceRect> rects, DeviceRect bounds, const Brush& paint);
     Gdiplus::Bitmap* decoded(const ImageSource& image);
 
     FontCache& m_fonts;
+    StringFormats m_formats;
     std::unique_ptr<Gdiplus::Bitmap> m_target;
     std::unique_ptr<Gdiplus::Graphics> m_graphics;
-    std::vector<Gdiplus::GraphicsState> m_clips;
-    std::map<std::tuple<TextHorizontalAlignment, TextVerticalAlignment, TextWrap, TextOverflow>,
-             std::unique_ptr<Gdiplus::StringFormat>>
-        m_formats;
+    PixelSurface m_surface;
+    float m_scale = 1;
+    LogicalPoint m_origin;
+    std::vector<ClipEntry> m_clips;
+    bool m_graphics_clips_current = false;
+    std::optional<LogicalPoint> m_graphics_origin;
+    bool m_gdiplus_pending = false;
+    bool m_clear_pending = false;
+    bool m_layers_enabled = true;
+    LayerCache m_layers { 16u << 20, 4096 };
     // Keyed by the shared bytes, which each entry keeps alive so the address is not reused.
     struct DecodedImage {
         ImageSource source;
@@ -50,10 +100,5 @@ private:
     };
     std::map<const std::uint8_t*, DecodedImage> m_images;
 };
-
-// A GDI+ brush painting `brush` over `bounds` (a gradient spans the box as CSS lays it out).
-std::unique_ptr<Gdiplus::Brush> make_brush(const Brush& brush, const Gdiplus::RectF& bounds);
-// The outline of a rectangle with per-corner radii (clamped to the rectangle).
-void add_rounded_rect(Gdiplus::GraphicsPath& path, LogicalRect rect, CornerRadii radii);
 
 } // namespace toolkit::win32

@@ -84,6 +84,8 @@ Gdiplus::Font& FontCache::font(const FontRequest& request)
         font = std::make_unique<Gdiplus::Font>(family.c_str(), size, style, Gdiplus::UnitPixel);
     }
     Gdiplus::Font& result = *font;
+    if (m_fonts.size() >= max_fonts)
+        m_fonts.clear(); // an animated size could otherwise make fonts without end
     m_fonts.emplace(key, std::move(font));
     return result;
 }
@@ -104,6 +106,15 @@ std::unique_ptr<Gdiplus::StringFormat> make_string_format(TextHorizontalAlignmen
     format->SetTrimming(overflow == TextOverflow::elide ? Gdiplus::StringTrimmingEllipsisCharacter
                                                         : Gdiplus::StringTrimmingNone);
     return format;
+}
+
+const Gdiplus::StringFormat& StringFormats::get(TextHorizontalAlignment horizontal, TextVerticalAlignment vertical,
+                                                TextWrap wrap, TextOverflow overflow)
+{
+    auto& format = m_formats[std::make_tuple(horizontal, vertical, wrap, overflow)];
+    if (!format)
+        format = make_string_format(horizontal, vertical, wrap, overflow);
+    return *format;
 }
 
 std::size_t utf16_index_of(std::string_view utf8, std::size_t byte_offset)
@@ -141,18 +152,34 @@ namespace {
 constexpr float unbounded = 1.0e6f;
 }
 
+std::size_t GdiplusTextLayout::MeasureKeyHash::operator()(const MeasureKey& key) const
+{
+    std::size_t h = std::hash<std::string> {}(key.text);
+    h = h * 31 + std::hash<std::string> {}(key.font.family);
+    h = h * 31 + std::hash<float> {}(key.font.size);
+    h = h * 31 + std::size_t(key.font.weight) * 2 + (key.font.italic ? 1 : 0);
+    return h * 31 + (key.wrap_width ? std::hash<float> {}(*key.wrap_width) : 7);
+}
+
 LogicalSize GdiplusTextLayout::measure(std::string_view text, const FontRequest& request, std::optional<float> wrap_width)
 {
+    MeasureKey key { std::string(text), request, wrap_width };
+    if (const LogicalSize* known = m_measured.find(key))
+        return *known;
     Gdiplus::Font& font = m_fonts.font(request);
     std::wstring wide = widen(text);
-    auto format = make_string_format(TextHorizontalAlignment::left, TextVerticalAlignment::top,
-                                     wrap_width ? TextWrap::word_wrap : TextWrap::no_wrap, TextOverflow::clip);
-    if (wide.empty())
-        return { 0, line_height(font) };
-    Gdiplus::RectF layout(0, 0, wrap_width ? std::max(1.0f, *wrap_width) : unbounded, unbounded);
-    Gdiplus::RectF bounds;
-    m_graphics.MeasureString(wide.c_str(), INT(wide.size()), &font, layout, format.get(), &bounds);
-    return { std::ceil(bounds.Width), std::ceil(std::max(bounds.Height, line_height(font))) };
+    LogicalSize size { 0, line_height(font) };
+    if (!wide.empty()) {
+        const Gdiplus::StringFormat& format =
+            m_formats.get(TextHorizontalAlignment::left, TextVerticalAlignment::top,
+                          wrap_width ? TextWrap::word_wrap : TextWrap::no_wrap, TextOverflow::clip);
+        Gdiplus::RectF layout(0, 0, wrap_width ? std::max(1.0f, *wrap_width) : unbounded, unbounded);
+        Gdiplus::RectF bounds;
+        m_graphics.MeasureString(wide.c_str(), INT(wide.size()), &font, layout, &format, &bounds);
+        size = { std::ceil(bounds.Width), std::ceil(std::max(bounds.Height, line_height(font))) };
+    }
+    m_measured.insert(std::move(key), size, sizeof(MeasureKey) + text.size());
+    return size;
 }
 
 float GdiplusTextLayout::line_height(Gdiplus::Font& font) { return font.GetHeight(&m_graphics); }

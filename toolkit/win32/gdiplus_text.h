@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "toolkit/core/bounded_cache.h"
 #include "toolkit/core/renderer.h"
 #include "toolkit/core/text.h"
 
@@ -34,8 +35,10 @@ private:
 
 class FontCache {
 public:
-    // The font for a request, in logical pixels (the caller's transform scales it). Never null.
+    // The font for a request, in logical pixels (the caller's transform scales it). Never null. The cache
+    // holds at most max_fonts; the reference stays valid until a request for a font it does not hold.
     Gdiplus::Font& font(const FontRequest& request);
+    static constexpr std::size_t max_fonts = 128;
     // The installed family a request's family resolves to.
     std::wstring resolve_family(const std::string& family);
 
@@ -48,6 +51,18 @@ private:
 std::unique_ptr<Gdiplus::StringFormat> make_string_format(TextHorizontalAlignment horizontal,
                                                           TextVerticalAlignment vertical, TextWrap wrap,
                                                           TextOverflow overflow);
+
+// One string format per combination of options (there are few), made when first asked for.
+class StringFormats {
+public:
+    const Gdiplus::StringFormat& get(TextHorizontalAlignment horizontal, TextVerticalAlignment vertical, TextWrap wrap,
+                                     TextOverflow overflow);
+
+private:
+    std::map<std::tuple<TextHorizontalAlignment, TextVerticalAlignment, TextWrap, TextOverflow>,
+             std::unique_ptr<Gdiplus::StringFormat>>
+        m_formats;
+};
 
 // The UTF-16 index for a UTF-8 byte offset and back (offsets inside a character round down).
 std::size_t utf16_index_of(std::string_view utf8, std::size_t byte_offset);
@@ -68,7 +83,20 @@ private:
                                                 std::optional<float> wrap_width);
     float line_height(Gdiplus::Font& font);
 
+    // Layout asks for the same sizes again and again (each pass, each orientation).
+    struct MeasureKey {
+        std::string text;
+        FontRequest font;
+        std::optional<float> wrap_width;
+        bool operator==(const MeasureKey&) const = default;
+    };
+    struct MeasureKeyHash {
+        std::size_t operator()(const MeasureKey& key) const;
+    };
+
     FontCache& m_fonts;
+    StringFormats m_formats;
+    BoundedCache<MeasureKey, LogicalSize, MeasureKeyHash> m_measured { 1 << 20, 2048 };
     Gdiplus::Bitmap m_surface { 1, 1, PixelFormat32bppPARGB };
     Gdiplus::Graphics m_graphics { &m_surface };
 };
