@@ -111,10 +111,14 @@ WindowProperties Window::window_properties() const
 
 void Window::apply_window_properties(const WindowProperties& properties)
 {
+    bool first = !m_applied_limits;
+    // A native window's first frame reports the placeholder size it was created with; the window's own
+    // size comes from its constraints below, so that report must not replace it.
+    m_ignoring_resizes = first;
     m_adapter.update_window_properties(properties);
+    m_ignoring_resizes = false;
     const LayoutInfo& h = properties.horizontal;
     const LayoutInfo& v = properties.vertical;
-    bool first = !m_applied_limits;
     bool limits_changed = first || m_applied_limits->first != h || m_applied_limits->second != v;
     bool keep_outside_size = !first && m_resized_from_outside; // resized after the constraints' values changed
     m_applied_limits.emplace(h, v);
@@ -165,7 +169,7 @@ void Window::dispatch_scale_factor_change(float scale)
 void Window::dispatch_resize(PhysicalSize size)
 {
     LogicalSize logical = to_logical(size, scale_factor());
-    if (logical == m_size)
+    if (m_ignoring_resizes || logical == m_size)
         return;
     if (!m_applying_limits)
         m_resized_from_outside = true;

@@ -124,6 +124,7 @@ private:
     std::optional<std::pair<LayoutInfo, LayoutInfo>> m_applied_limits;
     bool m_resized_from_outside = false;
     bool m_applying_limits = false;
+    bool m_ignoring_resizes = false;
     RenderTracker m_render_tracker;
     ChangeTracker<WindowProperties> m_properties_tracker;
     bool m_dirty = true;

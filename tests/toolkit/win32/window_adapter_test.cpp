@@ -85,6 +85,30 @@ TEST_F(WindowAdapterTest, TakesTitleFrameTopmostAndSizeFromTheWindowItem)
     EXPECT_STREQ(title, L"Framed");
 }
 
+TEST(FramedWindow, OpensAtTheWindowItemsSize)
+{
+    // The frame's first size report (the placeholder the window was created with) must not win over the
+    // declared size.
+    win32::Win32Backend backend;
+    ComponentRc rc = make_declared_component<test::Sample>();
+    auto* sample = static_cast<test::Sample*>(rc.record());
+    sample->window.no_frame.set(false);
+    auto made = sample->window_adapter_try_get();
+    ASSERT_TRUE(made.has_value());
+    auto adapter = std::static_pointer_cast<win32::Win32WindowAdapter>(*made);
+    // Checked right away: without a window manager, Wine's X11 driver later takes the frame off the client
+    // area of a captioned window.
+    RECT client {};
+    GetClientRect(adapter->hwnd(), &client);
+    float s = adapter->window().scale_factor();
+    EXPECT_EQ(client.right, LONG(std::lround(200 * s)));
+    EXPECT_EQ(client.bottom, LONG(std::lround(120 * s)));
+    EXPECT_TRUE(GetWindowLongPtrW(adapter->hwnd(), GWL_STYLE) & WS_CAPTION);
+    EXPECT_FLOAT_EQ(sample->window.width.get(), 200);
+    adapter.reset();
+    rc = ComponentRc();
+}
+
 // The icon's size and the colour at its centre as straight ARGB.
 struct IconFacts {
     LONG width = 0, height = 0;
