@@ -188,6 +188,20 @@ UiaElement* UiaElement::create(HWND hwnd, ComponentWeak component, std::uint32_t
     return new (std::nothrow) UiaElement(hwnd, std::move(component), index);
 }
 
+namespace {
+
+// Hands a new element out through an out-pointer; a failed allocation is E_OUTOFMEMORY.
+template <typename Interface>
+HRESULT hand_out(Interface** out, UiaElement* element)
+{
+    if (!element)
+        return E_OUTOFMEMORY;
+    *out = element;
+    return S_OK;
+}
+
+} // namespace
+
 HRESULT UiaElement::QueryInterface(REFIID iid, void** out) noexcept
 {
     if (!out)
@@ -324,11 +338,7 @@ HRESULT UiaElement::Navigate(NavigateDirection direction, IRawElementProviderFra
         }
         if (!target)
             return S_OK;
-        UiaElement* element = create(m_hwnd, m_component, *target);
-        if (!element)
-            return E_OUTOFMEMORY;
-        *out = element;
-        return S_OK;
+        return hand_out(out, create(m_hwnd, m_component, *target));
     });
 }
 
@@ -403,11 +413,7 @@ HRESULT UiaElement::get_FragmentRoot(IRawElementProviderFragmentRoot** out) noex
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    UiaElement* root = create(m_hwnd, m_component, 0);
-    if (!root)
-        return E_OUTOFMEMORY;
-    *out = root;
-    return S_OK;
+    return hand_out(out, create(m_hwnd, m_component, 0));
 }
 
 HRESULT UiaElement::ElementProviderFromPoint(double x, double y, IRawElementProviderFragment** out) noexcept
@@ -425,11 +431,7 @@ HRESULT UiaElement::ElementProviderFromPoint(double x, double y, IRawElementProv
         auto hit = window.item_at(point, [](ComponentRef tree, std::uint32_t index) {
             return index != 0 && tree.ops->accessible_role(tree, index) != AccessibleRole::none;
         });
-        UiaElement* element = create(m_hwnd, m_component, hit.value_or(0)); // nothing accessible: the root
-        if (!element)
-            return E_OUTOFMEMORY;
-        *out = element;
-        return S_OK;
+        return hand_out(out, create(m_hwnd, m_component, hit.value_or(0))); // nothing accessible: the root
     });
 }
 
@@ -445,11 +447,7 @@ HRESULT UiaElement::GetFocus(IRawElementProviderFragment** out) noexcept
         std::optional<std::uint32_t> focus = adapter->window().focus_item();
         if (!focus || *focus == 0 || *focus >= node.nodes.size())
             return S_OK; // the focus is on the window itself, or nowhere
-        UiaElement* element = create(m_hwnd, m_component, *focus);
-        if (!element)
-            return E_OUTOFMEMORY;
-        *out = element;
-        return S_OK;
+        return hand_out(out, create(m_hwnd, m_component, *focus));
     });
 }
 
