@@ -28,15 +28,27 @@ struct Scene : DeclaredComponent {
 
     static TreeDeclaration declaration()
     {
-        TreeDeclaration root { "window", &WindowItem::kind_ops,
-                               [](void* r) -> ItemBase& { return static_cast<Scene*>(r)->window; }, false, {} };
+        TreeDeclaration root { "window",
+                               &WindowItem::kind_ops,
+                               [](void* r) -> ItemBase& { return static_cast<Scene*>(r)->window; },
+                               false,
+                               {} };
         for (int i = 0; i < row_count; ++i) {
-            TreeDeclaration row { "row" + std::to_string(i), &BorderRectangle::kind_ops,
-                                  [i](void* r) -> ItemBase& { return static_cast<Scene*>(r)->rows[i].background; }, false, {} };
-            row.children.push_back({ "touch" + std::to_string(i), &TouchArea::kind_ops,
-                                     [i](void* r) -> ItemBase& { return static_cast<Scene*>(r)->rows[i].touch; }, false, {} });
-            row.children.push_back({ "label" + std::to_string(i), &Text::kind_ops,
-                                     [i](void* r) -> ItemBase& { return static_cast<Scene*>(r)->rows[i].label; }, true, {} });
+            TreeDeclaration row { "row" + std::to_string(i),
+                                  &BorderRectangle::kind_ops,
+                                  [i](void* r) -> ItemBase& { return static_cast<Scene*>(r)->rows[i].background; },
+                                  false,
+                                  {} };
+            row.children.push_back({ "touch" + std::to_string(i),
+                                     &TouchArea::kind_ops,
+                                     [i](void* r) -> ItemBase& { return static_cast<Scene*>(r)->rows[i].touch; },
+                                     false,
+                                     {} });
+            row.children.push_back({ "label" + std::to_string(i),
+                                     &Text::kind_ops,
+                                     [i](void* r) -> ItemBase& { return static_cast<Scene*>(r)->rows[i].label; },
+                                     true,
+                                     {} });
             root.children.push_back(std::move(row));
         }
         return root;

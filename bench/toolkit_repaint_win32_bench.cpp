@@ -29,15 +29,27 @@ struct Settings : DeclaredComponent {
 
     static TreeDeclaration declaration()
     {
-        TreeDeclaration root { "window", &WindowItem::kind_ops,
-                               [](void* r) -> ItemBase& { return static_cast<Settings*>(r)->window; }, false, {} };
+        TreeDeclaration root { "window",
+                               &WindowItem::kind_ops,
+                               [](void* r) -> ItemBase& { return static_cast<Settings*>(r)->window; },
+                               false,
+                               {} };
         for (int i = 0; i < row_count; ++i) {
-            TreeDeclaration row { "row" + std::to_string(i), &BorderRectangle::kind_ops,
-                                  [i](void* r) -> ItemBase& { return static_cast<Settings*>(r)->rows[i].background; }, false, {} };
-            row.children.push_back({ "touch" + std::to_string(i), &TouchArea::kind_ops,
-                                     [i](void* r) -> ItemBase& { return static_cast<Settings*>(r)->rows[i].touch; }, false, {} });
-            row.children.push_back({ "label" + std::to_string(i), &Text::kind_ops,
-                                     [i](void* r) -> ItemBase& { return static_cast<Settings*>(r)->rows[i].label; }, false, {} });
+            TreeDeclaration row { "row" + std::to_string(i),
+                                  &BorderRectangle::kind_ops,
+                                  [i](void* r) -> ItemBase& { return static_cast<Settings*>(r)->rows[i].background; },
+                                  false,
+                                  {} };
+            row.children.push_back({ "touch" + std::to_string(i),
+                                     &TouchArea::kind_ops,
+                                     [i](void* r) -> ItemBase& { return static_cast<Settings*>(r)->rows[i].touch; },
+                                     false,
+                                     {} });
+            row.children.push_back({ "label" + std::to_string(i),
+                                     &Text::kind_ops,
+                                     [i](void* r) -> ItemBase& { return static_cast<Settings*>(r)->rows[i].label; },
+                                     false,
+                                     {} });
             root.children.push_back(std::move(row));
         }
         return root;
@@ -100,7 +112,8 @@ struct Panel : DeclaredComponent {
         card.background.set(Brush(Color::from_argb(0xe6282a36)));
         bar.width.set(560);
         bar.height.set(3);
-        bar.background.set(Brush(LinearGradient { 90, { { Color::from_rgb(0x50fa7b), 0 }, { Color::from_rgb(0x8be9fd), 1 } } }));
+        bar.background.set(
+            Brush(LinearGradient { 90, { { Color::from_rgb(0x50fa7b), 0 }, { Color::from_rgb(0x8be9fd), 1 } } }));
         summary.x.set(12);
         summary.y.set(8);
         summary.width.set(536);
@@ -160,8 +173,9 @@ void repaint(const char* what, int iterations, Mode mode = Mode::layers)
     (void)adapter->window().show();
     settle();
     static_cast<win32::GdiplusRenderer&>(adapter->renderer()).set_layers_enabled(mode != Mode::gdiplus_only);
-    if (adapter->size() != to_physical(LogicalSize { component->window.width.get(), component->window.height.get() },
-                                       adapter->window().scale_factor()))
+    if (adapter->size() !=
+        to_physical(LogicalSize { component->window.width.get(), component->window.height.get() },
+                    adapter->window().scale_factor()))
         std::printf("(the window is %ux%u, not its declared size)\n", adapter->size().width, adapter->size().height);
     // The first frame at the window's size rasterises the layers; the measured ones only blend them.
     for (const char* frame : { "first frame" }) {

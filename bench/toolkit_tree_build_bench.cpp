@@ -11,7 +11,6 @@ int main()
         if (tables.nodes.size() != 601)
             std::abort();
     });
-    measure("component instance with its bindings", 200, [] {
-        toolkit::ComponentRc rc = toolkit::make_declared_component<Scene>();
-    });
+    measure("component instance with its bindings", 200,
+            [] { toolkit::ComponentRc rc = toolkit::make_declared_component<Scene>(); });
 }

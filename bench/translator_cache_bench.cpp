@@ -45,7 +45,7 @@ int main()
     (void)translator.translate(0, text, "de", "German", "", "");
     measure("google cache hit", [&] { (void)translator.translate(0, text, "de", "German", "", ""); });
 
-    auto clock = std::chrono::steady_clock::time_point{};
+    auto clock = std::chrono::steady_clock::time_point {};
     CoordinatorSeams seams;
     seams.now = [&] { return clock; };
     seams.start_thread = [](std::function<void()> body) { body(); };

@@ -93,7 +93,7 @@ double median_copy_ms(const testing::SentenceWindow& window)
 
 void latency(const testing::HttpTestServer& server, const testing::SentenceWindow& window)
 {
-    testing::WorkerRunner worker(parts_options(server), WorkerCycleSettings{});
+    testing::WorkerRunner worker(parts_options(server), WorkerCycleSettings {});
     if (const std::optional<Error> error = worker.setup_error()) {
         std::printf("worker parts: %s\n", error->to_string().c_str());
         return;
@@ -164,9 +164,8 @@ void idle_cpu(const testing::HttpTestServer& server)
         part("primary anchor providers", [&] { (void)resolve_anchor(parts->primary_providers); });
         part("last-click-only provider", [&] { (void)resolve_anchor(parts->last_click_only_providers); });
         part("cursor fallback anchor", [&] { (void)cursor_fallback_anchor(parts->system.pointer); });
-        part("text measuring", [&] {
-            (void)parts->system.placement.measure_text_height("Hallo Welt", 536, true, 2, 15.0f, "", false);
-        });
+        part("text measuring",
+             [&] { (void)parts->system.placement.measure_text_height("Hallo Welt", 536, true, 2, 15.0f, "", false); });
     }).join();
 }
 

@@ -61,7 +61,8 @@ struct Demo : DeclaredComponent {
         card.background.set(Brush(Color::from_argb(0xe61e1e2e)));
         header.width.set(360);
         header.height.set(48);
-        header.background.set(Brush(LinearGradient { 90, { { Color::from_rgb(0x7c3aed), 0 }, { Color::from_rgb(0x06b6d4), 1 } } }));
+        header.background.set(
+            Brush(LinearGradient { 90, { { Color::from_rgb(0x7c3aed), 0 }, { Color::from_rgb(0x06b6d4), 1 } } }));
         heading.x.set(16);
         heading.width.set(328);
         heading.height.set(48);
@@ -85,9 +86,9 @@ struct Demo : DeclaredComponent {
         button.height.set(32);
         button.border_radius.set(8);
         button.background.set_binding([this] {
-            return Brush(button_touch.pressed.get() ? Color::from_rgb(0x1d4ed8)
-                                                    : (button_touch.has_hover.get() ? Color::from_rgb(0x3b82f6)
-                                                                                    : Color::from_rgb(0x2563eb)));
+            return Brush(button_touch.pressed.get()
+                             ? Color::from_rgb(0x1d4ed8)
+                             : (button_touch.has_hover.get() ? Color::from_rgb(0x3b82f6) : Color::from_rgb(0x2563eb)));
         });
         button_touch.width.set(120);
         button_touch.height.set(32);

@@ -36,27 +36,28 @@ toolkit::TreeDeclaration OverlayWindowInner::declaration()
     return item<Inner>(
         "overlay_root_window", &Inner::overlay_root_window,
         {
-            item<Inner>("panel_visibility", &Inner::panel_visibility,
-                        { item<Inner>(
-                            "panel_body", &Inner::panel_body,
-                            { item<Inner>(
-                                "panel_content_clip", &Inner::panel_content_clip,
-                                {
-                                    item<Inner>("status_bar", &Inner::status_bar),
-                                    item<Inner>("translated_label", &Inner::translated_label).exposed(),
-                                    item<Inner>("line_probe_visibility", &Inner::line_probe_visibility,
-                                                { item<Inner>("line_probe", &Inner::line_probe).exposed() }),
-                                    item<Inner>("debug_visibility", &Inner::debug_visibility,
-                                                { item<Inner>(
-                                                    "debug_strip", &Inner::debug_strip,
-                                                    { item<Inner>(
-                                                        "debug_strip_clip", &Inner::debug_strip_clip,
-                                                        { item<Inner>("debug_divider", &Inner::debug_divider),
-                                                          item<Inner>("status_line_label", &Inner::status_line_label)
-                                                              .exposed() }) }) }),
-                                }) }) }),
-            item<Inner>("dot_visibility", &Inner::dot_visibility,
-                        { item<Inner>("dot_body", &Inner::dot_body, { item<Inner>("dot_center", &Inner::dot_center) }) }),
+            item<Inner>(
+                "panel_visibility", &Inner::panel_visibility,
+                { item<Inner>(
+                    "panel_body", &Inner::panel_body,
+                    { item<Inner>(
+                        "panel_content_clip", &Inner::panel_content_clip,
+                        {
+                            item<Inner>("status_bar", &Inner::status_bar),
+                            item<Inner>("translated_label", &Inner::translated_label).exposed(),
+                            item<Inner>("line_probe_visibility", &Inner::line_probe_visibility,
+                                        { item<Inner>("line_probe", &Inner::line_probe).exposed() }),
+                            item<Inner>("debug_visibility", &Inner::debug_visibility,
+                                        { item<Inner>(
+                                            "debug_strip", &Inner::debug_strip,
+                                            { item<Inner>("debug_strip_clip", &Inner::debug_strip_clip,
+                                                          { item<Inner>("debug_divider", &Inner::debug_divider),
+                                                            item<Inner>("status_line_label", &Inner::status_line_label)
+                                                                .exposed() }) }) }),
+                        }) }) }),
+            item<Inner>(
+                "dot_visibility", &Inner::dot_visibility,
+                { item<Inner>("dot_body", &Inner::dot_body, { item<Inner>("dot_center", &Inner::dot_center) }) }),
         });
 }
 

@@ -11,7 +11,7 @@ Result<std::optional<AnchorSnapshot>> resolve_anchor(AnchorProviderList& provide
         if (snapshot)
             return snapshot;
     }
-    return std::optional<AnchorSnapshot>{};
+    return std::optional<AnchorSnapshot> {};
 }
 
 } // namespace vexilo

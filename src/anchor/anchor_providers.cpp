@@ -22,15 +22,15 @@ Result<std::optional<AnchorSnapshot>> UiaCaretProvider::anchor()
 {
     const std::optional<UiaCaretAnchor> caret = VX_TRY(m_client->caret_anchor());
     if (!caret)
-        return std::optional<AnchorSnapshot>{};
+        return std::optional<AnchorSnapshot> {};
     const ScreenRect window = m_system.foreground_window_rect().value_or(caret->rect);
     AnchorSnapshot snapshot;
     snapshot.target = caret->rect;
     snapshot.window = window;
     snapshot.work_area = work_area_for(m_system, caret->rect, window);
     snapshot.label = caret->label;
-    snapshot.source = caret->source == AnchorSource::Uia1TextPattern ? AnchorSource::Uia1TextPattern
-                                                                      : AnchorSource::Uia2TextPattern2;
+    snapshot.source =
+        caret->source == AnchorSource::Uia1TextPattern ? AnchorSource::Uia1TextPattern : AnchorSource::Uia2TextPattern2;
     snapshot.precision = AnchorPrecision::TextRange;
     return snapshot;
 }
@@ -41,10 +41,10 @@ Result<std::optional<AnchorSnapshot>> Win32CaretProvider::anchor()
 {
     const std::optional<ScreenRect> caret = VX_TRY(m_system.caret_rect());
     if (!caret)
-        return std::optional<AnchorSnapshot>{};
+        return std::optional<AnchorSnapshot> {};
     const std::optional<ScreenRect> window = m_system.foreground_window_rect();
     if (!window)
-        return std::optional<AnchorSnapshot>{};
+        return std::optional<AnchorSnapshot> {};
     AnchorSnapshot snapshot;
     snapshot.target = *caret;
     snapshot.window = *window;
@@ -65,10 +65,7 @@ GateFlag gate_flag(SharedBool cell)
     return [cell = std::move(cell)] { return cell->load(); };
 }
 
-GateFlag constant_gate(bool value)
-{
-    return gate_flag(make_gate_cell(value));
-}
+GateFlag constant_gate(bool value) { return gate_flag(make_gate_cell(value)); }
 
 LastClickProvider::LastClickProvider(std::chrono::milliseconds age_limit, LastClickGates gates, AnchorSystem system)
     : m_age_limit(age_limit), m_gates(std::move(gates)), m_system(std::move(system))
@@ -82,12 +79,12 @@ Status LastClickProvider::poll()
     if (const std::optional<LastClick> click = m_system.load_last_click();
         click && click->sequence != m_last_sequence) {
         m_last_sequence = click->sequence;
-        m_last_click = TimedClick{now, click->x, click->y};
+        m_last_click = TimedClick { now, click->x, click->y };
     }
     const bool down = m_system.left_button_down();
     if (down && !m_was_down) {
         if (const std::optional<ScreenPoint> pointer = m_system.cursor_position())
-            m_last_click = TimedClick{now, pointer->x, pointer->y};
+            m_last_click = TimedClick { now, pointer->x, pointer->y };
     }
     m_was_down = down;
     return {};
@@ -95,23 +92,23 @@ Status LastClickProvider::poll()
 
 Result<std::optional<AnchorSnapshot>> LastClickProvider::anchor()
 {
-    std::array<bool, 5> gate{};
+    std::array<bool, 5> gate {};
     for (std::size_t i = 0; i < gate.size(); ++i)
         gate[i] = m_gates[i]();
     const bool any = gate[0] || gate[1] || gate[2] || gate[3] || gate[4];
     if (!any || !m_last_click)
-        return std::optional<AnchorSnapshot>{};
+        return std::optional<AnchorSnapshot> {};
     const bool age_limited = !gate[1] && !gate[3] && !gate[4];
     if (age_limited && m_system.now() - m_last_click->at > m_age_limit)
-        return std::optional<AnchorSnapshot>{};
+        return std::optional<AnchorSnapshot> {};
 
     // Saturating, so that a click at the screen's far edge cannot overflow.
     const auto plus = [](std::int32_t value, std::int32_t amount) {
-        const std::int64_t sum = std::int64_t{value} + amount;
+        const std::int64_t sum = std::int64_t { value } + amount;
         return static_cast<std::int32_t>(sum > INT32_MAX ? INT32_MAX : sum);
     };
-    const ScreenRect target = ScreenRect::make(m_last_click->x, m_last_click->y, plus(m_last_click->x, 2),
-                                               plus(m_last_click->y, 24));
+    const ScreenRect target =
+        ScreenRect::make(m_last_click->x, m_last_click->y, plus(m_last_click->x, 2), plus(m_last_click->y, 24));
     const ScreenRect window = m_system.foreground_window_rect().value_or(target);
     AnchorSnapshot snapshot;
     snapshot.target = target;
@@ -125,8 +122,8 @@ Result<std::optional<AnchorSnapshot>> LastClickProvider::anchor()
 
 std::unique_ptr<LastClickProvider> make_primary_last_click_provider(const PrimaryGateCells& cells, AnchorSystem system)
 {
-    LastClickGates gates{constant_gate(true), gate_flag(cells.keyboard_text_flag), gate_flag(cells.typing_wait_flag),
-                         gate_flag(cells.clipboard_text_flag), gate_flag(cells.point_capture_flag)};
+    LastClickGates gates { constant_gate(true), gate_flag(cells.keyboard_text_flag), gate_flag(cells.typing_wait_flag),
+                           gate_flag(cells.clipboard_text_flag), gate_flag(cells.point_capture_flag) };
     return std::make_unique<LastClickProvider>(last_click_age_limit, std::move(gates), std::move(system));
 }
 
@@ -135,7 +132,7 @@ std::unique_ptr<LastClickProvider> make_last_click_only_provider(SharedBool last
 {
     const GateFlag setting = gate_flag(std::move(last_click_only_enabled));
     const GateFlag never = constant_gate(false);
-    LastClickGates gates{setting, setting, never, never, never};
+    LastClickGates gates { setting, setting, never, never, never };
     return std::make_unique<LastClickProvider>(last_click_age_limit, std::move(gates), std::move(system));
 }
 

@@ -20,7 +20,7 @@ SharedSettings SharedSettings::create(const AppSettings& settings)
     const auto index = [&](std::int32_t value) { return number(static_cast<std::uint32_t>(value)); };
 
     // Braced initialisation runs in declaration order, which is the order of creation.
-    return SharedSettings{
+    return SharedSettings {
         .overlay_window_styled = flag(false),
         .overlay_enabled = flag(s.overlay_enabled),
         .debug_overlay_enabled = flag(s.debug_overlay_enabled),

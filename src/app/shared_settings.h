@@ -60,10 +60,10 @@ struct SharedSettings {
     SharedBool overlay_unlimited_lines_enabled;
     SharedU32 overlay_width; // logical pixels, 440..720
     SharedBool overlay_auto_height_enabled;
-    SharedU32 overlay_panel_height; // logical pixels, 44..220
-    SharedU32 target_language_index; // 0..7
-    SharedU32 translation_provider_index; // 0 Google, 1 AI
-    SharedFontSize translated_font_size; // logical pixels, 10..36
+    SharedU32 overlay_panel_height;            // logical pixels, 44..220
+    SharedU32 target_language_index;           // 0..7
+    SharedU32 translation_provider_index;      // 0 Google, 1 AI
+    SharedFontSize translated_font_size;       // logical pixels, 10..36
     SharedNativeHandle settings_window_handle; // the settings window's native handle once published, else 0
 
     // Fresh cells holding the settings brought into their valid ranges (AppSettings::normalized, so the

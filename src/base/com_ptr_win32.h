@@ -25,8 +25,8 @@ public:
     ComPtr(ComPtr&& other) noexcept : m_ptr(std::exchange(other.m_ptr, nullptr)) {}
     // From an owner of a derived interface (or implementation).
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    ComPtr(const ComPtr<U>& other) noexcept : m_ptr(other.get())
+    requires std::is_convertible_v<U*, T*> ComPtr(const ComPtr<U>& other)
+    noexcept : m_ptr(other.get())
     {
         if (m_ptr)
             m_ptr->AddRef();

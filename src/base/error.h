@@ -58,7 +58,10 @@ Result<T> with_context(Result<T> result, std::string text)
 
 namespace detail {
 template <typename T>
-T take_value(Result<T>&& result) { return std::move(*result); }
+T take_value(Result<T>&& result)
+{
+    return std::move(*result);
+}
 inline void take_value(Status&&) {}
 } // namespace detail
 
@@ -66,19 +69,19 @@ inline void take_value(Status&&) {}
 
 // VX_TRY(expr): evaluates a Result; on failure returns its error from the enclosing function,
 // otherwise yields the value (nothing for Status).
-#define VX_TRY(expr)                                                          \
-    ({                                                                        \
-        auto vx_try_result_ = (expr);                                         \
-        if (!vx_try_result_)                                                  \
-            return std::unexpected(std::move(vx_try_result_).error());        \
-        ::vexilo::detail::take_value(std::move(vx_try_result_));             \
+#define VX_TRY(expr)                                                                                                   \
+    ({                                                                                                                 \
+        auto vx_try_result_ = (expr);                                                                                  \
+        if (!vx_try_result_)                                                                                           \
+            return std::unexpected(std::move(vx_try_result_).error());                                                 \
+        ::vexilo::detail::take_value(std::move(vx_try_result_));                                                       \
     })
 
 // VX_TRY_CONTEXT(expr, text): as VX_TRY, adding the context text (evaluated only on failure).
-#define VX_TRY_CONTEXT(expr, text)                                            \
-    ({                                                                        \
-        auto vx_try_result_ = (expr);                                         \
-        if (!vx_try_result_)                                                  \
-            return std::unexpected(std::move(vx_try_result_.error()).context(text)); \
-        ::vexilo::detail::take_value(std::move(vx_try_result_));             \
+#define VX_TRY_CONTEXT(expr, text)                                                                                     \
+    ({                                                                                                                 \
+        auto vx_try_result_ = (expr);                                                                                  \
+        if (!vx_try_result_)                                                                                           \
+            return std::unexpected(std::move(vx_try_result_.error()).context(text));                                   \
+        ::vexilo::detail::take_value(std::move(vx_try_result_));                                                       \
     })

@@ -11,9 +11,9 @@ namespace vexilo {
 std::string system_message(std::uint32_t code)
 {
     wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     if (length == 0 || buffer == nullptr)
         return {};
     std::wstring text(buffer, length);
@@ -32,17 +32,11 @@ Error win32_cause(std::uint32_t code)
     return Error(std::move(cause)).with_code(code);
 }
 
-Error win32_error(std::string context, std::uint32_t code)
-{
-    return win32_cause(code).context(std::move(context));
-}
+Error win32_error(std::string context, std::uint32_t code) { return win32_cause(code).context(std::move(context)); }
 
 Error last_win32_error(std::string context) { return win32_error(std::move(context), GetLastError()); }
 
-Error hresult_error(std::string context, std::int32_t hr)
-{
-    return hresult_error(hr).context(std::move(context));
-}
+Error hresult_error(std::string context, std::int32_t hr) { return hresult_error(hr).context(std::move(context)); }
 
 Error hresult_error(std::int32_t hr)
 {

@@ -33,7 +33,7 @@ Result<CopiedText> run_copy_capture(const CopyCaptureSteps<Snapshot>& steps)
     Snapshot saved = VX_TRY(steps.snapshot());
     // Copying over what cannot be put back would lose it: leave the clipboard alone instead.
     if (!saved.keeps_everything())
-        return CopiedText{};
+        return CopiedText {};
 
     const std::uint32_t sequence_before = steps.sequence_number();
     VX_TRY_CONTEXT(steps.send_keystroke(), "failed to send Ctrl+C");

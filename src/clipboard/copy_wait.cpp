@@ -15,7 +15,7 @@ Result<CopiedText> wait_for_copied_text(std::uint32_t sequence_before, const Cop
         }
         ops.sleep(copy_wait_poll_interval);
     }
-    return CopiedText{};
+    return CopiedText {};
 }
 
 } // namespace vexilo

@@ -16,8 +16,8 @@
 
 namespace vexilo {
 
-inline constexpr std::chrono::milliseconds copy_wait_timeout{1200};
-inline constexpr std::chrono::milliseconds copy_wait_poll_interval{15};
+inline constexpr std::chrono::milliseconds copy_wait_timeout { 1200 };
+inline constexpr std::chrono::milliseconds copy_wait_poll_interval { 15 };
 
 // The copied text: absent when none arrived.
 using CopiedText = std::optional<std::string>;
@@ -27,7 +27,9 @@ struct CopyWaitOps {
     // Opens the clipboard and reads its trimmed Unicode text.
     std::function<Result<CopiedText>()> read_text;
     std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };
-    std::function<void(std::chrono::milliseconds)> sleep = [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); };
+    std::function<void(std::chrono::milliseconds)> sleep = [](std::chrono::milliseconds d) {
+        std::this_thread::sleep_for(d);
+    };
 };
 
 // Until copy_wait_timeout has passed: once the sequence number differs from sequence_before, reads the

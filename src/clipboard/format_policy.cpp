@@ -49,7 +49,7 @@ bool should_save_format(std::uint32_t format)
 {
     const FormatHandling handling = format_handling(format);
     return handling == FormatHandling::bytes || handling == FormatHandling::metafile_picture ||
-           handling == FormatHandling::enhanced_metafile;
+        handling == FormatHandling::enhanced_metafile;
 }
 
 bool snapshot_keeps_everything(std::span<const ListedFormat> listed)

@@ -11,10 +11,10 @@ namespace {
 
 constexpr auto relaxed = std::memory_order_relaxed;
 
-std::atomic<std::uint64_t> CLICK_SEQUENCE{0};
-std::atomic<std::uint64_t> TYPED_KEY_COUNT{0};
-std::atomic<std::uint64_t> SHIFT_TAP_TOTAL{0};
-std::atomic<std::uint64_t> TRIPLE_SHIFT_COUNT{0};
+std::atomic<std::uint64_t> CLICK_SEQUENCE { 0 };
+std::atomic<std::uint64_t> TYPED_KEY_COUNT { 0 };
+std::atomic<std::uint64_t> SHIFT_TAP_TOTAL { 0 };
+std::atomic<std::uint64_t> TRIPLE_SHIFT_COUNT { 0 };
 
 struct LastClickPoint {
     std::mutex mutex;
@@ -54,7 +54,7 @@ std::optional<LastClick> load_last_click()
     const auto lock = try_lock(LAST_CLICK_POINT.mutex);
     if (!lock.owns_lock() || !LAST_CLICK_POINT.point)
         return std::nullopt;
-    return LastClick{sequence, LAST_CLICK_POINT.point->x, LAST_CLICK_POINT.point->y};
+    return LastClick { sequence, LAST_CLICK_POINT.point->x, LAST_CLICK_POINT.point->y };
 }
 
 std::uint64_t load_typed_key_count() { return TYPED_KEY_COUNT.load(relaxed); }
@@ -102,7 +102,7 @@ void record_left_press(std::int32_t x, std::int32_t y) noexcept
     const auto lock = try_lock(LAST_CLICK_POINT.mutex);
     if (!lock.owns_lock())
         return;
-    LAST_CLICK_POINT.point = ScreenPoint{x, y};
+    LAST_CLICK_POINT.point = ScreenPoint { x, y };
     // Counted under the lock, so a reader that sees the new number finds the new point.
     CLICK_SEQUENCE.fetch_add(1, relaxed);
 }

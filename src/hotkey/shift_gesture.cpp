@@ -21,7 +21,7 @@ std::optional<KeyTransition> classify_key_message(std::uint32_t message)
 std::uint8_t end_shift_sequence(ShiftGestureState& state)
 {
     state.first_tap.reset();
-    return std::exchange(state.tap_count, std::uint8_t{0});
+    return std::exchange(state.tap_count, std::uint8_t { 0 });
 }
 
 std::uint8_t expire_shift_sequence(ShiftGestureState& state, GestureInstant now)

@@ -59,8 +59,8 @@ ShiftTapResult register_shift_tap(ShiftGestureState& state, GestureInstant now);
 
 // What one key event means for the counters.
 struct KeyEventEffect {
-    bool typed_key = false;        // a key-down of a key other than Shift
-    std::uint8_t ended_taps = 0;   // taps of sequences that ended without a triple
+    bool typed_key = false;      // a key-down of a key other than Shift
+    std::uint8_t ended_taps = 0; // taps of sequences that ended without a triple
     bool triple_tap = false;
 
     bool operator==(const KeyEventEffect&) const = default;

@@ -15,9 +15,9 @@ struct DisplayDiagnostics {
     std::int32_t virtual_top = 0;
     std::int32_t virtual_width = 0;
     std::int32_t virtual_height = 0;
-    ScreenRect monitor_rect;  // the monitor nearest the window
-    ScreenRect work_rect;     // that monitor's work area
-    std::uint32_t dpi = 0;    // the window's DPI
+    ScreenRect monitor_rect; // the monitor nearest the window
+    ScreenRect work_rect;    // that monitor's work area
+    std::uint32_t dpi = 0;   // the window's DPI
 
     constexpr bool operator==(const DisplayDiagnostics&) const = default;
 };

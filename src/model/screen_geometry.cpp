@@ -24,12 +24,12 @@ bool on_scrollbar_band(const ScreenRect& client, std::int32_t x, std::int32_t y,
     if (x < client.left || x >= client.right || y < client.top || y >= client.bottom)
         return false;
     // 64-bit so a huge band cannot overflow the comparison.
-    if (std::int64_t{client.width()} <= 2 * std::int64_t{band_width} ||
-        std::int64_t{client.height()} <= 2 * std::int64_t{band_height})
+    if (std::int64_t { client.width() } <= 2 * std::int64_t { band_width } ||
+        std::int64_t { client.height() } <= 2 * std::int64_t { band_height })
         return false;
-    if (std::int64_t{x} >= std::int64_t{client.right} - band_width)
+    if (std::int64_t { x } >= std::int64_t { client.right } - band_width)
         return true;
-    return std::int64_t{y} >= std::int64_t{client.bottom} - band_height;
+    return std::int64_t { y } >= std::int64_t { client.bottom } - band_height;
 }
 
 std::uint64_t point_lparam(std::int32_t x, std::int32_t y)

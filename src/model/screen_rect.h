@@ -14,9 +14,9 @@ struct ScreenRect {
 
     static constexpr ScreenRect make(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
     {
-        return ScreenRect{left, top, right, bottom};
+        return ScreenRect { left, top, right, bottom };
     }
-    static constexpr ScreenRect zero() { return ScreenRect{}; }
+    static constexpr ScreenRect zero() { return ScreenRect {}; }
 
     constexpr std::int32_t width() const { return right - left; }
     constexpr std::int32_t height() const { return bottom - top; }

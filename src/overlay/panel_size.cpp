@@ -54,8 +54,8 @@ std::int32_t measure_panel_height(const PlacementSeams& seams, std::string_view 
 
     std::optional<std::int32_t> text_height;
     if (seams.measure_text_height)
-        text_height = seams.measure_text_height(text, text_width, line_cap.has_value(), line_cap.value_or(0),
-                                                font_size, font_family, bold);
+        text_height = seams.measure_text_height(text, text_width, line_cap.has_value(), line_cap.value_or(0), font_size,
+                                                font_family, bold);
     if (!text_height)
         text_height = estimate_text_height(text, static_cast<float>(text_width), font_size, bold, line_cap);
 
@@ -65,8 +65,8 @@ std::int32_t measure_panel_height(const PlacementSeams& seams, std::string_view 
 
 std::int32_t auto_text_panel_height(const PlacementSeams& seams, const ScreenRect& work, float scale,
                                     std::string_view text, std::int32_t line_limit, bool unlimited_lines,
-                                    float font_size, std::string_view font_family, bool bold,
-                                    std::int32_t panel_width, std::int32_t strip)
+                                    float font_size, std::string_view font_family, bool bold, std::int32_t panel_width,
+                                    std::int32_t strip)
 {
     const std::int32_t largest = max_text_height(logical_work_area(work, scale), strip, unlimited_lines);
     return measure_panel_height(seams, text, line_limit, unlimited_lines, font_size, font_family, bold, panel_width,
@@ -81,17 +81,15 @@ PanelSize compute_panel_size(const PlacementSeams& seams, const ScreenRect& work
     size.logical_width = panel_width_for_work_area(logical, layout.width);
     const std::int32_t strip = layout.debug_visible ? debug_strip_height : 0;
 
-    const std::int32_t text_part =
-        layout.auto_height
-            ? auto_text_panel_height(seams, work, scale, text, layout.line_limit, layout.unlimited_lines,
-                                     layout.font_size, layout.font_family, bold, size.logical_width, strip)
-            : std::clamp(layout.fixed_height, min_panel_height, max_fixed_height);
+    const std::int32_t text_part = layout.auto_height
+        ? auto_text_panel_height(seams, work, scale, text, layout.line_limit, layout.unlimited_lines, layout.font_size,
+                                 layout.font_family, bold, size.logical_width, strip)
+        : std::clamp(layout.fixed_height, min_panel_height, max_fixed_height);
     const std::int32_t total = saturating_add_i32(text_part, strip);
 
     size.logical_height = is_empty_rect(logical)
-                              ? total
-                              : std::clamp(total, min_window_height,
-                                           std::max(saturating_height(logical), min_window_height));
+        ? total
+        : std::clamp(total, min_window_height, std::max(saturating_height(logical), min_window_height));
     size.physical_width = to_physical(size.logical_width, scale);
     size.physical_height = to_physical(size.logical_height, scale);
     return size;

@@ -17,9 +17,9 @@ struct PanelLayout {
     bool debug_visible = false;
     std::int32_t line_limit = 2;
     bool unlimited_lines = false;
-    std::int32_t width = 560;        // width setting, clamped to 440..720
+    std::int32_t width = 560; // width setting, clamped to 440..720
     bool auto_height = true;
-    std::int32_t fixed_height = 72;  // fixed panel height setting, clamped to 44..220
+    std::int32_t fixed_height = 72; // fixed panel height setting, clamped to 44..220
     float font_size = 15.0f;
     std::string_view font_family;
 };
@@ -51,8 +51,8 @@ std::int32_t measure_panel_height(const PlacementSeams& seams, std::string_view 
 // measure_panel_height with the largest height max_text_height of the logical work area.
 std::int32_t auto_text_panel_height(const PlacementSeams& seams, const ScreenRect& work, float scale,
                                     std::string_view text, std::int32_t line_limit, bool unlimited_lines,
-                                    float font_size, std::string_view font_family, bool bold,
-                                    std::int32_t panel_width, std::int32_t strip);
+                                    float font_size, std::string_view font_family, bool bold, std::int32_t panel_width,
+                                    std::int32_t strip);
 
 // The panel's logical and physical size in a physical work area at a scale.
 PanelSize compute_panel_size(const PlacementSeams& seams, const ScreenRect& work, float scale, std::string_view text,

@@ -9,10 +9,10 @@
 namespace vexilo {
 namespace {
 
-constexpr std::int32_t anchor_gap = 12;     // between the anchor and the panel
-constexpr std::int32_t dot_gap = 6;         // between the anchor's bottom and the dot
-constexpr std::int32_t dot_size = 22;       // logical side of the dot
-constexpr std::int32_t hidden_width = 440;  // logical size of a hidden view
+constexpr std::int32_t anchor_gap = 12;    // between the anchor and the panel
+constexpr std::int32_t dot_gap = 6;        // between the anchor's bottom and the dot
+constexpr std::int32_t dot_size = 22;      // logical side of the dot
+constexpr std::int32_t hidden_width = 440; // logical size of a hidden view
 constexpr std::int32_t hidden_height = 40;
 
 ScreenRect pixel_at(std::int32_t x, std::int32_t y)
@@ -53,8 +53,8 @@ std::optional<ScreenRect> work_area_at_point(const PlacementSeams& seams, std::i
 }
 
 OverlayView place_panel(const PlacementSeams& seams, const AnchorSnapshot& anchor, const PanelLayout& layout,
-                        std::string anchor_summary, std::string translated_text, bool from_ai,
-                        std::uint32_t provider, std::string status_line)
+                        std::string anchor_summary, std::string translated_text, bool from_ai, std::uint32_t provider,
+                        std::string status_line)
 {
     const ScreenRect& target = anchor.target;
     const ScreenRect& work = anchor.work_area;

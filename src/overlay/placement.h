@@ -30,8 +30,8 @@ std::optional<ScreenRect> work_area_at_point(const PlacementSeams& seams, std::i
 // The panel beside the anchor, sized for the text and the layout; bold text when from_ai. The three
 // strings are moved into the view.
 OverlayView place_panel(const PlacementSeams& seams, const AnchorSnapshot& anchor, const PanelLayout& layout,
-                        std::string anchor_summary, std::string translated_text, bool from_ai,
-                        std::uint32_t provider, std::string status_line);
+                        std::string anchor_summary, std::string translated_text, bool from_ai, std::uint32_t provider,
+                        std::string status_line);
 
 // The 22 by 22 dot below the anchor; its alert colour for a last-click anchor.
 OverlayView place_dot(const PlacementSeams& seams, const AnchorSnapshot& anchor, std::string status_line);

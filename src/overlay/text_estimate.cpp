@@ -12,8 +12,7 @@ namespace {
 
 bool is_ascii_punctuation(char32_t c)
 {
-    return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
-           (c >= 0x7B && c <= 0x7E);
+    return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0x7E);
 }
 
 bool is_blank(std::string_view text)
@@ -30,7 +29,7 @@ bool is_blank(std::string_view text)
 bool is_wide_char(char32_t c)
 {
     return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x3040 && c <= 0x30FF) ||
-           (c >= 0xAC00 && c <= 0xD7AF);
+        (c >= 0xAC00 && c <= 0xD7AF);
 }
 
 float char_width(char32_t c, float unit)

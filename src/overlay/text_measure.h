@@ -11,9 +11,9 @@ namespace vexilo {
 
 // A text measurer: text, width, capped, line cap, font size, font family, bold; the wrapped height, or none
 // when the system cannot measure. Placement code takes one of these so that it stays free of the OS.
-using TextMeasurer = std::function<std::optional<std::int32_t>(
-    std::string_view text, std::int32_t width, bool capped, std::int32_t line_cap, float font_size,
-    std::string_view font_family, bool bold)>;
+using TextMeasurer = std::function<std::optional<std::int32_t>(std::string_view text, std::int32_t width, bool capped,
+                                                               std::int32_t line_cap, float font_size,
+                                                               std::string_view font_family, bool bold)>;
 
 #if defined(_WIN32)
 // Lays the text out with GDI's word-break rules in a memory device context, with the font of that family
@@ -21,8 +21,8 @@ using TextMeasurer = std::function<std::optional<std::int32_t>(
 // as 1. When capped the height is at most line_cap lines (a cap below 1 is one line); it is never below one
 // line. None when the device context or the font cannot be created.
 std::optional<std::int32_t> measure_text_height(std::string_view text, std::int32_t width, bool capped,
-                                                std::int32_t line_cap, float font_size,
-                                                std::string_view font_family, bool bold);
+                                                std::int32_t line_cap, float font_size, std::string_view font_family,
+                                                bool bold);
 #endif
 
 } // namespace vexilo

@@ -23,8 +23,8 @@ constexpr std::wstring_view default_face = L"Segoe UI";
 } // namespace
 
 std::optional<std::int32_t> measure_text_height(std::string_view text, std::int32_t width, bool capped,
-                                                std::int32_t line_cap, float font_size,
-                                                std::string_view font_family, bool bold)
+                                                std::int32_t line_cap, float font_size, std::string_view font_family,
+                                                bool bold)
 {
     const UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
     if (!dc)
@@ -45,21 +45,20 @@ std::optional<std::int32_t> measure_text_height(std::string_view text, std::int3
     {
         const ScopedSelection selection(dc.get(), font.get());
 
-        TEXTMETRICW metrics{};
+        TEXTMETRICW metrics {};
         line_height = GetTextMetricsW(dc.get(), &metrics)
-                          ? std::max(saturating_add_i32(metrics.tmHeight, metrics.tmExternalLeading), 1)
-                          : fallback_line_height(font_size);
+            ? std::max(saturating_add_i32(metrics.tmHeight, metrics.tmExternalLeading), 1)
+            : fallback_line_height(font_size);
 
         if (text.empty()) {
             height = line_height;
         } else {
             const std::wstring wide = to_wide(text);
             const int length = static_cast<int>(std::min<std::size_t>(wide.size(), INT_MAX));
-            RECT rect{0, 0, std::max(width, 1), 0};
+            RECT rect { 0, 0, std::max(width, 1), 0 };
             const int drawn = DrawTextW(dc.get(), wide.data(), length, &rect,
                                         DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
-            height = drawn < 1 ? line_height
-                               : std::max(saturating_sub_i32(rect.bottom, rect.top), line_height);
+            height = drawn < 1 ? line_height : std::max(saturating_sub_i32(rect.bottom, rect.top), line_height);
         }
     } // the previous object is selected back before the font and the context go
 

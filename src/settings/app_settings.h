@@ -39,18 +39,18 @@ struct AppSettings {
     std::int32_t overlay_line_limit = 2;
     bool overlay_unlimited_lines_enabled = false;
     bool overlay_stroke_enabled = true;
-    float overlay_width = 560.0f;        // logical pixels
+    float overlay_width = 560.0f; // logical pixels
     bool overlay_auto_height_enabled = true;
-    float overlay_panel_height = 72.0f;  // logical pixels
-    float accent_bar_height = 4.0f;      // logical pixels
-    float translated_font_size = 15.0f;  // logical pixels
+    float overlay_panel_height = 72.0f; // logical pixels
+    float accent_bar_height = 4.0f;     // logical pixels
+    float translated_font_size = 15.0f; // logical pixels
     std::int32_t target_language_index = 1;
     std::int32_t translation_provider_index = 0;
     std::string ai_base_url;
     std::string ai_api_key;
     std::int32_t theme_index = 15;
     float panel_opacity = 0.94f;
-    float panel_radius = 12.0f;          // logical pixels
+    float panel_radius = 12.0f; // logical pixels
     std::int32_t overlay_font_index = 0;
     std::string settings_test_text;
 

@@ -23,7 +23,7 @@ using LocalMemory = UniqueHandle<LocalMemoryTraits>;
 
 DATA_BLOB blob_of(std::string_view bytes)
 {
-    DATA_BLOB blob{};
+    DATA_BLOB blob {};
     blob.cbData = static_cast<DWORD>(bytes.size());
     blob.pbData = reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data()));
     return blob;
@@ -36,7 +36,7 @@ public:
         if (secret.size() > std::numeric_limits<DWORD>::max())
             return std::unexpected(win32_error("failed to protect the AI API key", ERROR_INVALID_PARAMETER));
         DATA_BLOB in = blob_of(secret);
-        DATA_BLOB out{};
+        DATA_BLOB out {};
         if (!CryptProtectData(&in, L"Vexilo AI API key", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
             return std::unexpected(last_win32_error("failed to protect the AI API key"));
         const LocalMemory owner(out.pbData);
@@ -48,7 +48,7 @@ public:
         if (protected_bytes.size() > std::numeric_limits<DWORD>::max())
             return std::nullopt;
         DATA_BLOB in = blob_of(protected_bytes);
-        DATA_BLOB out{};
+        DATA_BLOB out {};
         if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
             return std::nullopt;
         const LocalMemory owner(out.pbData);

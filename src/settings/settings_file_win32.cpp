@@ -27,8 +27,9 @@ std::string shown(const std::filesystem::path& path) { return from_wide(path.nat
 Result<std::string> read_whole_file(const std::filesystem::path& path)
 {
     const std::string context = "failed to read " + shown(path);
-    const FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const FileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return std::unexpected(last_win32_error(context));
     std::string text;
@@ -80,7 +81,7 @@ Status replace_file_contents(const std::filesystem::path& path, std::string_view
 
     // A name of its own in the same folder, so that the final move stays on one volume. A leftover of an
     // earlier process with the same id is never touched: the next number is tried.
-    static std::atomic<unsigned> counter{0};
+    static std::atomic<unsigned> counter { 0 };
     std::optional<TemporaryFile> temporary;
     for (int attempt = 0;; ++attempt) {
         temporary.emplace(path.native() + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
@@ -144,7 +145,7 @@ Result<AppSettings> AppSettings::load()
 
 Result<AppSettings> AppSettings::load(const std::filesystem::path& path)
 {
-    WIN32_FILE_ATTRIBUTE_DATA attributes{};
+    WIN32_FILE_ATTRIBUTE_DATA attributes {};
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes))
         return AppSettings::defaults(); // no file yet: the first save creates it
     const std::string text = VX_TRY(read_whole_file(path));

@@ -24,15 +24,16 @@ namespace {
 
 // ---- Field table: every key in file order --------------------------------------------------------------
 
-using Member = std::variant<bool AppSettings::*, std::int32_t AppSettings::*, float AppSettings::*,
-                            std::string AppSettings::*>;
+using Member =
+    std::variant<bool AppSettings::*, std::int32_t AppSettings::*, float AppSettings::*, std::string AppSettings::*>;
 
 struct Field {
     std::string_view key;
     Member member;
 };
 
-#define VX_FIELD(name) Field{#name, &AppSettings::name}
+#define VX_FIELD(name)                                                                                                 \
+    Field { #name, &AppSettings::name }
 constexpr std::array<Field, 37> fields = {
     VX_FIELD(overlay_enabled),
     VX_FIELD(debug_overlay_enabled),
@@ -260,12 +261,12 @@ public:
     bool null()
     {
         mark_end();
-        return scalar(Scalar{.kind = Kind::Null});
+        return scalar(Scalar { .kind = Kind::Null });
     }
     bool boolean(bool value)
     {
         mark_end();
-        return scalar(Scalar{.kind = Kind::Boolean, .boolean = value});
+        return scalar(Scalar { .kind = Kind::Boolean, .boolean = value });
     }
     bool number_integer(json::number_integer_t) { return number(); }
     bool number_unsigned(json::number_unsigned_t) { return number(); }
@@ -273,7 +274,7 @@ public:
     bool string(json::string_t& value)
     {
         mark_end();
-        return scalar(Scalar{.kind = Kind::String, .text = &value});
+        return scalar(Scalar { .kind = Kind::String, .text = &value });
     }
     bool binary(json::binary_t&) { return fail("unexpected binary value"); }
 
@@ -306,7 +307,7 @@ public:
         // A number beyond the double range: nlohmann gives up on it, the reader rules do not.
         if (e.id == 406 && !last_token.empty() && position >= last_token.size() &&
             m_working.substr(position - last_token.size(), last_token.size()) == last_token) {
-            m_overflow = Span{position - last_token.size(), last_token.size()};
+            m_overflow = Span { position - last_token.size(), last_token.size() };
             return false;
         }
         std::string_view message = e.what();
@@ -368,7 +369,7 @@ private:
             ++start;
         const std::size_t length = json_number_length(m_original, start);
         m_last_end = start + length;
-        return scalar(Scalar{.kind = Kind::Number, .number = m_original.substr(start, length)});
+        return scalar(Scalar { .kind = Kind::Number, .number = m_original.substr(start, length) });
     }
 
     // Which field the value at this point fills, whether it is skipped, or that it is out of place.
@@ -451,7 +452,7 @@ private:
     {
         std::string_view expected = std::visit(
             [](auto member) -> std::string_view {
-                using T = std::remove_reference_t<decltype(AppSettings{}.*member)>;
+                using T = std::remove_reference_t<decltype(AppSettings {}.*member)>;
                 if constexpr (std::is_same_v<T, bool>)
                     return "a boolean";
                 else if constexpr (std::is_same_v<T, std::int32_t>)
@@ -512,12 +513,12 @@ private:
 
     AppSettings m_settings = AppSettings::defaults();
     Top m_top = Top::None;
-    std::size_t m_depth = 0;            // open containers, the top-level one included
+    std::size_t m_depth = 0;             // open containers, the top-level one included
     std::optional<std::size_t> m_target; // the field whose key was just read
-    bool m_skip_next = false;           // the next value belongs to an unknown key
+    bool m_skip_next = false;            // the next value belongs to an unknown key
     std::size_t m_array_index = 0;
     std::bitset<fields.size()> m_seen;
-    std::size_t m_last_end = 0;         // offset just past the last token handled
+    std::size_t m_last_end = 0; // offset just past the last token handled
     std::optional<Span> m_overflow;
     std::string m_error;
 };

@@ -15,7 +15,7 @@ std::string base64_encode(std::string_view bytes)
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         const std::uint32_t n = static_cast<std::uint8_t>(bytes[i]) << 16 |
-                                static_cast<std::uint8_t>(bytes[i + 1]) << 8 | static_cast<std::uint8_t>(bytes[i + 2]);
+            static_cast<std::uint8_t>(bytes[i + 1]) << 8 | static_cast<std::uint8_t>(bytes[i + 2]);
         out += base64_alphabet[n >> 18 & 63];
         out += base64_alphabet[n >> 12 & 63];
         out += base64_alphabet[n >> 6 & 63];
@@ -39,7 +39,7 @@ std::optional<std::string> base64_decode(std::string_view text)
 {
     if (text.size() % 4 != 0)
         return std::nullopt;
-    std::array<int, 256> value{};
+    std::array<int, 256> value {};
     value.fill(-1);
     for (std::size_t i = 0; i < base64_alphabet.size(); ++i)
         value[static_cast<unsigned char>(base64_alphabet[i])] = static_cast<int>(i);

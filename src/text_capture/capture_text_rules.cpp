@@ -133,7 +133,7 @@ bool is_usable_text(std::string_view text)
             c = static_cast<char>(c - 'A' + 'a');
     }
     const bool notice = normalized.find(inaccessible_phrase) != std::string::npos &&
-                        normalized.find(screen_reader_phrase) != std::string::npos;
+        normalized.find(screen_reader_phrase) != std::string::npos;
     return !notice;
 }
 

@@ -11,14 +11,14 @@ namespace {
 
 std::int64_t squared_distance(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1)
 {
-    const std::int64_t dx = std::int64_t{x1} - x0;
-    const std::int64_t dy = std::int64_t{y1} - y0;
+    const std::int64_t dx = std::int64_t { x1 } - x0;
+    const std::int64_t dy = std::int64_t { y1 } - y0;
     return dx * dx + dy * dy;
 }
 
 CapturedText clipboard_capture(std::string text)
 {
-    return CapturedText{std::string(clipboard_selection_label), std::move(text), clipboard_selection_method};
+    return CapturedText { std::string(clipboard_selection_label), std::move(text), clipboard_selection_method };
 }
 
 } // namespace
@@ -45,8 +45,9 @@ Status ClipboardSelectionEngine::poll()
                 m_cached_text.reset();
             else
                 m_click_streak.reset();
-            m_press = MousePress{m_system.foreground_window(), m_system.foreground_window_rect(), pointer->x,
-                                 pointer->y, false, eligible};
+            m_press = MousePress {
+                m_system.foreground_window(), m_system.foreground_window_rect(), pointer->x, pointer->y, false, eligible
+            };
         }
     } else if (down && m_was_down) {
         if (m_press && pointer &&
@@ -109,7 +110,7 @@ Result<std::optional<CapturedText>> ClipboardSelectionEngine::take_capture()
     }
 
     const CopiedText copied = VX_TRY(m_system.copy_selection());
-    const std::string_view trimmed = copied ? trim_unicode_whitespace(*copied) : std::string_view{};
+    const std::string_view trimmed = copied ? trim_unicode_whitespace(*copied) : std::string_view {};
     if (trimmed.empty()) {
         sync_active_flag();
         return std::nullopt;
@@ -159,7 +160,7 @@ std::uint8_t ClipboardSelectionEngine::update_click_streak(std::int32_t x, std::
     if (m_click_streak && m_click_streak->foreground == window && now - m_click_streak->at <= click_streak_max_gap &&
         squared_distance(m_click_streak->x, m_click_streak->y, x, y) <= click_streak_max_squared_distance)
         count = static_cast<std::uint8_t>(std::min(m_click_streak->count + 1, 3));
-    m_click_streak = ClickStreak{window, now, x, y, count};
+    m_click_streak = ClickStreak { window, now, x, y, count };
     return count;
 }
 

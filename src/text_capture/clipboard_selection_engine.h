@@ -30,7 +30,7 @@ namespace vexilo {
 inline constexpr std::string_view clipboard_selection_label = "Clipboard selection";
 inline constexpr std::string_view clipboard_selection_method = "clipboard selection fallback";
 
-inline constexpr std::int64_t drag_min_squared_distance = 64;       // 8 px
+inline constexpr std::int64_t drag_min_squared_distance = 64;         // 8 px
 inline constexpr std::int64_t click_streak_max_squared_distance = 64; // below 65
 inline constexpr auto click_streak_max_gap = std::chrono::milliseconds(550);
 inline constexpr auto clipboard_read_delay = std::chrono::milliseconds(180);

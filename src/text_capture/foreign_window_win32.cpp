@@ -25,7 +25,7 @@ bool foreground_focus_is_password_edit()
     const DWORD thread = GetWindowThreadProcessId(foreground, nullptr);
     if (thread == 0)
         return false;
-    GUITHREADINFO info{};
+    GUITHREADINFO info {};
     info.cbSize = sizeof(info);
     if (!GetGUIThreadInfo(thread, &info) || info.hwndFocus == nullptr)
         return false;

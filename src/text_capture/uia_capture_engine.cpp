@@ -15,7 +15,7 @@ constexpr std::string_view name_point_method = "uia name point";
 
 std::uint64_t magnitude(std::int32_t from, std::int32_t to)
 {
-    const std::int64_t difference = std::int64_t{to} - from;
+    const std::int64_t difference = std::int64_t { to } - from;
     return static_cast<std::uint64_t>(difference < 0 ? -difference : difference);
 }
 
@@ -122,9 +122,9 @@ Status UiaCaptureEngine::tick()
         m_pending = false;
         if (const std::optional<ScreenPoint> pointer = m_system.cursor_position()) {
             const bool repeated_click = !m_select_enabled && m_click_point &&
-                                        now - m_click_point->at <= uia_repeat_click_max_gap &&
-                                        squared_pixel_distance(m_click_point->x, m_click_point->y, pointer->x,
-                                                               pointer->y) <= uia_repeat_click_max_squared_distance;
+                now - m_click_point->at <= uia_repeat_click_max_gap &&
+                squared_pixel_distance(m_click_point->x, m_click_point->y, pointer->x, pointer->y) <=
+                    uia_repeat_click_max_squared_distance;
             if (repeated_click) {
                 // A double or triple click outside select mode: the worker's other engines read it.
                 m_current_press.reset();
@@ -132,15 +132,16 @@ Status UiaCaptureEngine::tick()
                 m_was_down = true;
                 return {};
             }
-            m_current_press = CurrentPress{now, pointer->x, pointer->y, false};
+            m_current_press = CurrentPress { now, pointer->x, pointer->y, false };
             if (m_select_enabled)
-                m_select_press_point = TimedPoint{now, pointer->x, pointer->y};
+                m_select_press_point = TimedPoint { now, pointer->x, pointer->y };
         }
     } else if (down && m_was_down) {
         if (m_current_press) {
             const std::optional<ScreenPoint> pointer = m_system.cursor_position();
-            if (pointer && squared_pixel_distance(m_current_press->x, m_current_press->y, pointer->x, pointer->y) >=
-                               uia_drag_min_squared_distance) {
+            if (pointer &&
+                squared_pixel_distance(m_current_press->x, m_current_press->y, pointer->x, pointer->y) >=
+                    uia_drag_min_squared_distance) {
                 m_current_press->dragged = true;
                 if (m_select_enabled)
                     m_drag_select_done = true;
@@ -152,7 +153,7 @@ Status UiaCaptureEngine::tick()
     } else if (!down && m_was_down) {
         const std::optional<CurrentPress> press = std::exchange(m_current_press, std::nullopt);
         if (press && !press->dragged && now - press->at <= uia_click_max_press)
-            m_click_point = TimedPoint{now, press->x, press->y};
+            m_click_point = TimedPoint { now, press->x, press->y };
     }
     m_was_down = down;
 
@@ -170,9 +171,10 @@ Status UiaCaptureEngine::tick_hover(bool button_down, EngineInstant now)
         clear_hover();
         return {};
     }
-    if (!m_hover_tracker || squared_pixel_distance(m_hover_tracker->x, m_hover_tracker->y, pointer->x, pointer->y) >
-                                uia_hover_max_squared_distance) {
-        m_hover_tracker = HoverTracker{now, pointer->x, pointer->y, false};
+    if (!m_hover_tracker ||
+        squared_pixel_distance(m_hover_tracker->x, m_hover_tracker->y, pointer->x, pointer->y) >
+            uia_hover_max_squared_distance) {
+        m_hover_tracker = HoverTracker { now, pointer->x, pointer->y, false };
         m_hover_cache.reset();
     }
     if (m_hover_tracker->done || now - m_hover_tracker->at < m_hover_delay)
@@ -193,9 +195,9 @@ CapturePoint UiaCaptureEngine::select_point(EngineInstant now) const
     if (!m_select_enabled)
         return std::nullopt;
     if (m_current_press)
-        return ScreenPoint{m_current_press->x, m_current_press->y};
+        return ScreenPoint { m_current_press->x, m_current_press->y };
     if (m_select_press_point && (m_drag_select_done || within_lifetime(m_select_press_point->at, now)))
-        return ScreenPoint{m_select_press_point->x, m_select_press_point->y};
+        return ScreenPoint { m_select_press_point->x, m_select_press_point->y };
     return std::nullopt;
 }
 
@@ -204,7 +206,7 @@ CapturePoint UiaCaptureEngine::point_hint(EngineInstant now) const
     if (in_select_drag())
         return select_point(now);
     if (m_click_enabled && m_click_point && within_lifetime(m_click_point->at, now))
-        return ScreenPoint{m_click_point->x, m_click_point->y};
+        return ScreenPoint { m_click_point->x, m_click_point->y };
     return std::nullopt;
 }
 
@@ -216,7 +218,7 @@ Result<std::optional<CapturedText>> UiaCaptureEngine::capture()
     std::optional<CapturedText> focus = VX_TRY(m_client->focus_text(point_hint(now)));
     if (focus && focus->method == selection_method) {
         if (!m_select_enabled)
-            return std::optional<CapturedText>{};
+            return std::optional<CapturedText> {};
         m_selection_cache = focus;
         return focus;
     }

@@ -26,7 +26,7 @@
 
 namespace vexilo {
 
-inline constexpr std::uint64_t uia_drag_min_squared_distance = 64;         // 8 px
+inline constexpr std::uint64_t uia_drag_min_squared_distance = 64; // 8 px
 inline constexpr auto uia_click_max_press = std::chrono::milliseconds(350);
 inline constexpr auto uia_point_lifetime = std::chrono::seconds(2);
 inline constexpr auto uia_repeat_click_max_gap = std::chrono::milliseconds(550);

@@ -13,7 +13,7 @@ char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - '
 bool equals_ignoring_case(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+        std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
 }
 
 bool contains_ignoring_case(std::string_view text, std::string_view part)
@@ -22,16 +22,16 @@ bool contains_ignoring_case(std::string_view text, std::string_view part)
                        [](char x, char y) { return ascii_lower(x) == ascii_lower(y); }) != text.end();
 }
 
-constexpr std::array<std::string_view, 10> terminal_classes{
+constexpr std::array<std::string_view, 10> terminal_classes {
     "ConsoleWindowClass",            // Windows console host
     "CASCADIA_HOSTING_WINDOW_CLASS", // Windows Terminal
     "mintty",                        // Git Bash, Cygwin, MSYS2
     "PuTTY",
     "KiTTY",
-    "VirtualConsoleClass",           // ConEmu, Cmder
+    "VirtualConsoleClass", // ConEmu, Cmder
     "org.wezfurlong.wezterm",
     "TMobaXtermForm",
-    "WineConsoleClass",              // Wine's console host
+    "WineConsoleClass", // Wine's console host
     "Alacritty",
 };
 

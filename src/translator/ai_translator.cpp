@@ -75,8 +75,8 @@ Result<std::string> AiTranslator::send_request(std::string_view text, std::strin
     HttpRequest request;
     request.method = "POST";
     request.url = chat_completions_url(base_url);
-    request.headers.push_back({"Authorization", "Bearer " + std::string(api_key)});
-    request.headers.push_back({"Content-Type", "application/json"});
+    request.headers.push_back({ "Authorization", "Bearer " + std::string(api_key) });
+    request.headers.push_back({ "Content-Type", "application/json" });
     request.body = chat_request_body(model, system_prompt(target_name, target_code), text);
 
     Result<std::string> body = m_http_client->send(request);
@@ -84,8 +84,9 @@ Result<std::string> AiTranslator::send_request(std::string_view text, std::strin
         return std::unexpected(std::move(body.error()));
     Result<std::optional<std::string>> parsed = parse_chat_answer(*body);
     if (!parsed)
-        return std::unexpected(std::move(parsed.error()).context("failed to read the answer from " +
-                                                                 display_host_of(request.url) + " as JSON"));
+        return std::unexpected(
+            std::move(parsed.error())
+                .context("failed to read the answer from " + display_host_of(request.url) + " as JSON"));
     if (!parsed->has_value())
         return make_error("AI response did not contain translated text");
     return std::move(**parsed);

@@ -14,7 +14,7 @@
 
 namespace vexilo {
 
-inline constexpr std::chrono::milliseconds ai_request_timeout{8000};
+inline constexpr std::chrono::milliseconds ai_request_timeout { 8000 };
 
 // The base URL without its trailing slashes, followed by "/chat/completions".
 std::string chat_completions_url(std::string_view base_url);
@@ -33,9 +33,8 @@ public:
                                   std::string_view base_url, std::string_view api_key, std::string_view model);
 
 private:
-    Result<std::string> send_request(std::string_view text, std::string_view target_code,
-                                     std::string_view target_name, std::string_view base_url,
-                                     std::string_view api_key, std::string_view model);
+    Result<std::string> send_request(std::string_view text, std::string_view target_code, std::string_view target_name,
+                                     std::string_view base_url, std::string_view api_key, std::string_view model);
 
     std::unique_ptr<HttpClient> m_http_client;
     std::string m_last_text;

@@ -111,8 +111,8 @@ std::string chat_request_body(std::string_view model, std::string_view system_me
     json body = json::object();
     body["max_tokens"] = 512;
     body["messages"] = json::array({
-        json{{"content", std::string(system_message)}, {"role", "system"}},
-        json{{"content", std::string(user_text)}, {"role", "user"}},
+        json { { "content", std::string(system_message) }, { "role", "system" } },
+        json { { "content", std::string(user_text) }, { "role", "user" } },
     });
     body["model"] = std::string(model);
     body["stream"] = false;

@@ -16,7 +16,8 @@ GoogleTranslator::GoogleTranslator(std::unique_ptr<HttpClient> client, std::stri
 std::string GoogleTranslator::request_url(std::string_view trimmed_text, std::string_view target_code) const
 {
     return m_base_url + "/translate_a/single?" +
-           form_url_query({{"client", "gtx"}, {"sl", "auto"}, {"tl", target_code}, {"dt", "t"}, {"q", trimmed_text}});
+        form_url_query(
+               { { "client", "gtx" }, { "sl", "auto" }, { "tl", target_code }, { "dt", "t" }, { "q", trimmed_text } });
 }
 
 Result<std::string> GoogleTranslator::translate(std::string_view text, std::string_view target_code)
@@ -35,8 +36,9 @@ Result<std::string> GoogleTranslator::translate(std::string_view text, std::stri
         return std::unexpected(std::move(body.error()));
     Result<std::optional<std::string>> parsed = parse_google_answer(*body);
     if (!parsed)
-        return std::unexpected(std::move(parsed.error()).context("failed to read the answer from " +
-                                                                 display_host_of(request.url) + " as JSON"));
+        return std::unexpected(
+            std::move(parsed.error())
+                .context("failed to read the answer from " + display_host_of(request.url) + " as JSON"));
 
     std::string result = parsed->has_value() ? std::move(**parsed) : std::string(trimmed);
     m_last_text = std::string(trimmed);

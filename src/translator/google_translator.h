@@ -13,7 +13,7 @@
 namespace vexilo {
 
 inline constexpr std::string_view google_translate_base_url = "https://translate.googleapis.com";
-inline constexpr std::chrono::milliseconds google_request_timeout{4000};
+inline constexpr std::chrono::milliseconds google_request_timeout { 4000 };
 inline constexpr std::string_view waiting_for_text = "Waiting for text...";
 
 class GoogleTranslator {

@@ -32,7 +32,7 @@ struct HttpRequest {
 enum class FollowRedirects { No, Yes };
 
 struct HttpClientOptions {
-    std::chrono::milliseconds timeout{4000};
+    std::chrono::milliseconds timeout { 4000 };
     std::string user_agent = "Vexilo/0.1";
     // With No a 3xx answer is an error naming its status, so nothing (a bearer key above all) is ever
     // carried to the host a redirect points at.

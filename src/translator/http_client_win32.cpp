@@ -52,7 +52,7 @@ bool is_tls_failure(DWORD code)
     // Windows says 12175 for a rejected certificate, Wine 12157; 12044/12045 are the certificate requests
     // and invalid-CA variants. All mean the secure connection could not be established.
     return code == ERROR_WINHTTP_SECURE_FAILURE || code == ERROR_WINHTTP_SECURE_CHANNEL_ERROR ||
-           code == ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED || code == ERROR_WINHTTP_SECURE_INVALID_CA;
+        code == ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED || code == ERROR_WINHTTP_SECURE_INVALID_CA;
 }
 
 // WinHTTP's codes are not in the system message table; try winhttp.dll's own table first.
@@ -64,28 +64,36 @@ std::string winhttp_message(DWORD code)
         return "The secure connection could not be established (certificate or TLS failure)";
     if (HMODULE module = GetModuleHandleW(L"winhttp.dll")) {
         wchar_t* buffer = nullptr;
-        const DWORD length = FormatMessageW(
-            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS, module,
-            code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+        const DWORD length =
+            FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS,
+                           module, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
         if (length != 0 && buffer != nullptr) {
             std::wstring text(buffer, length);
             LocalFree(buffer);
-            while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' ||
-                                     text.back() == L'.'))
+            while (!text.empty() &&
+                   (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' || text.back() == L'.'))
                 text.pop_back();
             if (!text.empty())
                 return from_wide(text);
         }
     }
     switch (code) {
-    case ERROR_WINHTTP_NAME_NOT_RESOLVED: return "The server name or address could not be resolved";
-    case ERROR_WINHTTP_CANNOT_CONNECT: return "A connection with the server could not be established";
-    case ERROR_WINHTTP_CONNECTION_ERROR: return "The connection with the server was reset or terminated";
-    case ERROR_WINHTTP_INVALID_SERVER_RESPONSE: return "The server returned an invalid or unrecognized response";
-    case ERROR_WINHTTP_REDIRECT_FAILED: return "The redirection failed";
-    case ERROR_WINHTTP_UNRECOGNIZED_SCHEME: return "The URL uses an unsupported scheme";
-    case ERROR_WINHTTP_INVALID_URL: return "The URL is invalid";
-    default: break;
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+        return "The server name or address could not be resolved";
+    case ERROR_WINHTTP_CANNOT_CONNECT:
+        return "A connection with the server could not be established";
+    case ERROR_WINHTTP_CONNECTION_ERROR:
+        return "The connection with the server was reset or terminated";
+    case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
+        return "The server returned an invalid or unrecognized response";
+    case ERROR_WINHTTP_REDIRECT_FAILED:
+        return "The redirection failed";
+    case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
+        return "The URL uses an unsupported scheme";
+    case ERROR_WINHTTP_INVALID_URL:
+        return "The URL is invalid";
+    default:
+        break;
     }
     std::string text = system_message(code);
     while (!text.empty() && text.back() == '.')
@@ -165,7 +173,7 @@ Result<std::string> WinHttpClient::send(const HttpRequest& request)
             return std::unexpected(send_error(host, GetLastError()));
     }
     if (url.is_loopback()) {
-        WINHTTP_PROXY_INFO direct{};
+        WINHTTP_PROXY_INFO direct {};
         direct.dwAccessType = WINHTTP_ACCESS_TYPE_NO_PROXY;
         WinHttpSetOption(handle.get(), WINHTTP_OPTION_PROXY, &direct, sizeof direct);
     }
@@ -173,8 +181,7 @@ Result<std::string> WinHttpClient::send(const HttpRequest& request)
     WinHttpSetTimeouts(handle.get(), timeout, timeout, timeout, timeout);
     // The receive time-out above does not cover the wait for the response headers everywhere (Wine).
     DWORD response_timeout = static_cast<DWORD>(timeout);
-    WinHttpSetOption(handle.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_timeout,
-                     sizeof response_timeout);
+    WinHttpSetOption(handle.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_timeout, sizeof response_timeout);
 
     const DWORD body_size = static_cast<DWORD>(request.body.size());
     void* body = body_size ? const_cast<char*>(request.body.data()) : WINHTTP_NO_REQUEST_DATA;
@@ -237,8 +244,9 @@ Result<std::unique_ptr<HttpClient>> make_system_http_client(const HttpClientOpti
     const int timeout = static_cast<int>(clamp_ms(options.timeout));
     if (!WinHttpSetTimeouts(session.get(), timeout, timeout, timeout, timeout))
         return std::unexpected(last_win32_error("failed to set the HTTP client's time-outs"));
-    DWORD policy = options.follow_redirects == FollowRedirects::Yes ? WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP
-                                                                    : WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+    DWORD policy = options.follow_redirects == FollowRedirects::Yes
+        ? WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP
+        : WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
     // Best effort: each request that must not follow redirects also disables them itself.
     WinHttpSetOption(session.get(), WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy);
 

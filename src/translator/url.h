@@ -20,9 +20,9 @@ std::string form_url_encode(std::string_view text);
 std::string form_url_query(const std::vector<std::pair<std::string_view, std::string_view>>& pairs);
 
 struct ParsedUrl {
-    bool secure = false;      // https
-    std::string host;         // without brackets for IPv6 literals
-    std::uint16_t port = 0;   // explicit or the scheme's default
+    bool secure = false;        // https
+    std::string host;           // without brackets for IPv6 literals
+    std::uint16_t port = 0;     // explicit or the scheme's default
     std::string path_and_query; // starts with "/", ASCII only (other bytes percent-encoded), no fragment
 
     // "host" or "host:port" when the port is not the scheme's default; never holds the path or query.

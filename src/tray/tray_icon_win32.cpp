@@ -67,7 +67,7 @@ Result<TrayIcon> TrayIcon::make(std::string_view tooltip, Action action)
     TrayIcon tray;
     tray.m_click_handler = std::make_unique<Action>(std::move(action));
 
-    WNDCLASSW window_class{};
+    WNDCLASSW window_class {};
     window_class.lpfnWndProc = tray_window_proc;
     window_class.hInstance = instance;
     window_class.lpszClassName = class_name;
@@ -81,7 +81,7 @@ Result<TrayIcon> TrayIcon::make(std::string_view tooltip, Action action)
     HICON icon = VX_TRY_CONTEXT(load_app_icon(), "failed to load tray icon");
 
     NOTIFYICONDATAW& data = tray.m_notify_data;
-    data = NOTIFYICONDATAW{};
+    data = NOTIFYICONDATAW {};
     data.cbSize = sizeof data;
     data.hWnd = tray.m_message_window.get();
     data.uID = icon_id;

@@ -41,7 +41,7 @@ private:
     TrayIcon() = default;
     void release();
 
-    NOTIFYICONDATAW m_notify_data{};
+    NOTIFYICONDATAW m_notify_data {};
     UniqueWindow m_message_window;
     std::unique_ptr<Action> m_click_handler;
     bool m_icon_added = false;

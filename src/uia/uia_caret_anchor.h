@@ -9,9 +9,9 @@
 namespace vexilo {
 
 struct UiaCaretAnchor {
-    ScreenRect rect;          // never empty
+    ScreenRect rect; // never empty
     AnchorSource source = AnchorSource::Uia2TextPattern2;
-    std::string_view label;   // a string literal: "uia2 caret" or "uia1 selection"
+    std::string_view label; // a string literal: "uia2 caret" or "uia1 selection"
 
     bool operator==(const UiaCaretAnchor&) const = default;
 };

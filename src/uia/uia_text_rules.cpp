@@ -12,11 +12,11 @@
 namespace vexilo::uia {
 namespace {
 
-constexpr std::array<std::string_view, 6> scroll_words = {"scrollbar", "scroll_bar", "scroll-thumb",
-                                                          "slider",    "trackbar",   "thumb"};
-constexpr std::array<std::string_view, 5> browser_words = {"chrome", "edge", "firefox", "mozilla", "browser"};
-constexpr std::array<std::string_view, 3> document_editor_titles = {"google docs", "google tài liệu",
-                                                                    "google documents"};
+constexpr std::array<std::string_view, 6> scroll_words = { "scrollbar", "scroll_bar", "scroll-thumb",
+                                                           "slider",    "trackbar",   "thumb" };
+constexpr std::array<std::string_view, 5> browser_words = { "chrome", "edge", "firefox", "mozilla", "browser" };
+constexpr std::array<std::string_view, 3> document_editor_titles = { "google docs", "google tài liệu",
+                                                                     "google documents" };
 
 template <std::size_t N>
 bool has_any(std::string_view lower, const std::array<std::string_view, N>& words)
@@ -32,8 +32,7 @@ char32_t lowercase_char(char32_t c)
 {
     if (c < 0x80)
         return (c >= U'A' && c <= U'Z') ? c + 32 : c;
-    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
-        (c >= 0x410 && c <= 0x42F))
+    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) || (c >= 0x410 && c <= 0x42F))
         return c + 32;
     if (c >= 0x400 && c <= 0x40F)
         return c + 80;
@@ -72,7 +71,7 @@ bool has_browser_word(std::string_view lower) { return has_any(lower, browser_wo
 bool is_scroll_control_type(int control_type)
 {
     return control_type == ScrollBarControlTypeId || control_type == SliderControlTypeId ||
-           control_type == ThumbControlTypeId || control_type == ButtonControlTypeId;
+        control_type == ThumbControlTypeId || control_type == ButtonControlTypeId;
 }
 
 bool is_web_control_type(int control_type)
@@ -110,7 +109,7 @@ bool matches_label(std::string_view text, const std::optional<std::string>& name
     if (wanted.empty())
         return false;
     return (name && normalize_capture_text(*name) == wanted) ||
-           (help_text && normalize_capture_text(*help_text) == wanted);
+        (help_text && normalize_capture_text(*help_text) == wanted);
 }
 
 void SelectionBudget::add(std::string_view text)

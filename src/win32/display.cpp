@@ -51,7 +51,7 @@ std::optional<HMONITOR> monitor_from_rect(const ScreenRect& rect)
 {
     if (rect.is_empty())
         return std::nullopt;
-    const RECT native{rect.left, rect.top, rect.right, rect.bottom};
+    const RECT native { rect.left, rect.top, rect.right, rect.bottom };
     HMONITOR monitor = MonitorFromRect(&native, MONITOR_DEFAULTTONEAREST);
     if (!monitor)
         return std::nullopt;
@@ -60,7 +60,7 @@ std::optional<HMONITOR> monitor_from_rect(const ScreenRect& rect)
 
 Result<ScreenRect> monitor_work_area(HMONITOR monitor)
 {
-    MONITORINFO info{};
+    MONITORINFO info {};
     info.cbSize = sizeof info;
     if (!GetMonitorInfoW(monitor, &info))
         return std::unexpected(last_win32_error("GetMonitorInfoW failed"));
@@ -123,7 +123,7 @@ DisplayDiagnostics display_diagnostics(HWND window)
     if (!window)
         return result;
     if (HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)) {
-        MONITORINFO info{};
+        MONITORINFO info {};
         info.cbSize = sizeof info;
         if (GetMonitorInfoW(monitor, &info)) {
             result.monitor_rect = to_screen_rect(info.rcMonitor);
@@ -171,7 +171,7 @@ Status make_tool_window(HWND window)
     if (was_visible)
         ShowWindow(window, SW_HIDE);
     const LONG_PTR style = GetWindowLongPtrW(window, GWL_EXSTYLE);
-    SetWindowLongPtrW(window, GWL_EXSTYLE, (style & ~LONG_PTR{WS_EX_APPWINDOW}) | WS_EX_TOOLWINDOW);
+    SetWindowLongPtrW(window, GWL_EXSTYLE, (style & ~LONG_PTR { WS_EX_APPWINDOW }) | WS_EX_TOOLWINDOW);
     Status result;
     if (!SetWindowPos(window, nullptr, 0, 0, 0, 0,
                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED))

@@ -19,10 +19,7 @@ std::optional<HWND> native_window_handle(const toolkit::Window& window)
 
 namespace {
 
-HWND handle_or_null(const toolkit::Window& window)
-{
-    return native_window_handle(window).value_or(nullptr);
-}
+HWND handle_or_null(const toolkit::Window& window) { return native_window_handle(window).value_or(nullptr); }
 
 } // namespace
 

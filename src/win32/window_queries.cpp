@@ -54,7 +54,7 @@ std::optional<ScreenRect> foreground_window_rect()
 
 std::optional<ScreenRect> window_rect(HWND window)
 {
-    RECT rect{};
+    RECT rect {};
     if (!GetWindowRect(window, &rect))
         return std::nullopt;
     const ScreenRect result = to_screen_rect(rect);
@@ -71,16 +71,16 @@ Result<std::optional<ScreenRect>> caret_rect()
     const DWORD thread = GetWindowThreadProcessId(*window, nullptr);
     if (thread == 0)
         return std::nullopt;
-    GUITHREADINFO info{};
+    GUITHREADINFO info {};
     info.cbSize = sizeof info;
     if (!GetGUIThreadInfo(thread, &info))
         return std::nullopt;
     if (!info.hwndCaret)
         return std::nullopt;
-    POINT top_left{info.rcCaret.left, info.rcCaret.top};
+    POINT top_left { info.rcCaret.left, info.rcCaret.top };
     if (!ClientToScreen(info.hwndCaret, &top_left))
         return std::unexpected(last_win32_error("failed to convert the caret position to screen coordinates"));
-    POINT bottom_right{info.rcCaret.right, info.rcCaret.bottom};
+    POINT bottom_right { info.rcCaret.right, info.rcCaret.bottom };
     if (!ClientToScreen(info.hwndCaret, &bottom_right))
         return std::unexpected(last_win32_error("failed to convert the caret position to screen coordinates"));
     const ScreenRect rect = ScreenRect::make(top_left.x, top_left.y, bottom_right.x, bottom_right.y);
@@ -91,10 +91,10 @@ Result<std::optional<ScreenRect>> caret_rect()
 
 std::optional<ScreenPoint> cursor_position()
 {
-    POINT point{};
+    POINT point {};
     if (!GetCursorPos(&point))
         return std::nullopt;
-    return ScreenPoint{point.x, point.y};
+    return ScreenPoint { point.x, point.y };
 }
 
 std::optional<std::string> foreground_window_title()
@@ -114,7 +114,7 @@ std::optional<std::string> foreground_window_title()
 
 bool is_client_area_at(std::int32_t x, std::int32_t y)
 {
-    HWND window = WindowFromPoint(POINT{x, y});
+    HWND window = WindowFromPoint(POINT { x, y });
     if (!window)
         return false;
     DWORD_PTR answer = 0;
@@ -126,13 +126,13 @@ bool is_client_area_at(std::int32_t x, std::int32_t y)
 
 std::optional<ScreenRect> client_rect_on_screen(HWND window)
 {
-    RECT client{};
+    RECT client {};
     if (!GetClientRect(window, &client))
         return std::nullopt;
-    POINT top_left{client.left, client.top};
+    POINT top_left { client.left, client.top };
     if (!ClientToScreen(window, &top_left))
         return std::nullopt;
-    POINT bottom_right{client.right, client.bottom};
+    POINT bottom_right { client.right, client.bottom };
     if (!ClientToScreen(window, &bottom_right))
         return std::nullopt;
     return ScreenRect::make(top_left.x, top_left.y, bottom_right.x, bottom_right.y);
@@ -140,7 +140,7 @@ std::optional<ScreenRect> client_rect_on_screen(HWND window)
 
 bool is_on_scrollbar_band(std::int32_t x, std::int32_t y)
 {
-    HWND window = WindowFromPoint(POINT{x, y});
+    HWND window = WindowFromPoint(POINT { x, y });
     if (!window)
         return false;
     const auto client = client_rect_on_screen(window);
@@ -158,7 +158,7 @@ bool key_down(std::uint16_t virtual_key) { return (GetAsyncKeyState(virtual_key)
 KeyStateBits key_state_bits(std::uint16_t virtual_key)
 {
     const auto state = static_cast<std::uint16_t>(GetAsyncKeyState(virtual_key));
-    return KeyStateBits{(state & 0x8000) != 0, (state & 0x0001) != 0};
+    return KeyStateBits { (state & 0x8000) != 0, (state & 0x0001) != 0 };
 }
 
 Result<std::optional<std::string>> typed_text_for_key(std::uint16_t virtual_key)
@@ -170,12 +170,12 @@ Result<std::optional<std::string>> typed_text_for_key(std::uint16_t virtual_key)
     HKL layout = GetKeyboardLayout(thread);
     const UINT scan_code = MapVirtualKeyW(virtual_key, MAPVK_VK_TO_VSC);
 
-    std::array<BYTE, 256> keys{};
+    std::array<BYTE, 256> keys {};
     if (!GetKeyboardState(keys.data()))
         return std::unexpected(last_win32_error("failed to read the keyboard state"));
     // The calling thread's own state lags behind other applications' input: take the modifiers from the
     // system-wide state.
-    for (const int modifier : {VK_SHIFT, VK_CONTROL, VK_MENU}) {
+    for (const int modifier : { VK_SHIFT, VK_CONTROL, VK_MENU }) {
         if (GetAsyncKeyState(modifier) & 0x8000)
             keys[modifier] |= 0x80;
         else
@@ -186,9 +186,9 @@ Result<std::optional<std::string>> typed_text_for_key(std::uint16_t virtual_key)
     else
         keys[VK_CAPITAL] &= static_cast<BYTE>(~0x01);
 
-    std::array<wchar_t, 8> buffer{};
-    const int count = ToUnicodeEx(virtual_key, scan_code, keys.data(), buffer.data(), static_cast<int>(buffer.size()),
-                                  0, layout);
+    std::array<wchar_t, 8> buffer {};
+    const int count =
+        ToUnicodeEx(virtual_key, scan_code, keys.data(), buffer.data(), static_cast<int>(buffer.size()), 0, layout);
     if (count < 1)
         return std::nullopt;
     const auto length = std::min<std::size_t>(static_cast<std::size_t>(count), buffer.size());

@@ -38,8 +38,8 @@ bool left_button_down();
 bool key_down(std::uint16_t virtual_key);
 
 struct KeyStateBits {
-    bool down = false;                 // bit 15 of GetAsyncKeyState
-    bool pressed_since_last = false;   // bit 0: pressed since the previous query
+    bool down = false;               // bit 15 of GetAsyncKeyState
+    bool pressed_since_last = false; // bit 0: pressed since the previous query
 };
 KeyStateBits key_state_bits(std::uint16_t virtual_key);
 

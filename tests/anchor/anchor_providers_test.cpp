@@ -22,10 +22,10 @@ struct FakeDesktop {
     std::optional<ScreenRect> foreground_rect = desktop_window;
     std::optional<ScreenRect> work_area = monitor_work_area;
     std::vector<ScreenRect> monitor_queries;
-    Result<std::optional<ScreenRect>> caret = std::optional<ScreenRect>{};
+    Result<std::optional<ScreenRect>> caret = std::optional<ScreenRect> {};
     std::optional<LastClick> hook_click;
     bool button = false;
-    std::optional<ScreenPoint> pointer = ScreenPoint{0, 0};
+    std::optional<ScreenPoint> pointer = ScreenPoint { 0, 0 };
     EngineInstant now = EngineInstant(1000s);
 
     AnchorSystem system()
@@ -49,14 +49,14 @@ class ScriptedCaret final : public UiaQueries {
 public:
     explicit ScriptedCaret(Result<std::optional<UiaCaretAnchor>> answer) : m_answer(std::move(answer)) {}
 
-    Result<std::optional<CapturedText>> focus_text(CapturePoint) override { return std::optional<CapturedText>{}; }
+    Result<std::optional<CapturedText>> focus_text(CapturePoint) override { return std::optional<CapturedText> {}; }
     Result<std::optional<CapturedText>> selection_at_point(std::int32_t, std::int32_t) override
     {
-        return std::optional<CapturedText>{};
+        return std::optional<CapturedText> {};
     }
     Result<std::optional<CapturedText>> hover_text(std::int32_t, std::int32_t) override
     {
-        return std::optional<CapturedText>{};
+        return std::optional<CapturedText> {};
     }
     Result<bool> focus_accepts_typing() override { return false; }
     bool is_scroll_control_at(std::int32_t, std::int32_t) override { return false; }
@@ -74,11 +74,12 @@ std::optional<AnchorSnapshot> snapshot_of(Result<std::optional<AnchorSnapshot>> 
 
 // The gate cells of one last-click provider, all unset.
 struct Gates {
-    std::array<GateCell, 5> cells{make_gate_cell(), make_gate_cell(), make_gate_cell(), make_gate_cell(),
-                                  make_gate_cell()};
+    std::array<GateCell, 5> cells { make_gate_cell(), make_gate_cell(), make_gate_cell(), make_gate_cell(),
+                                    make_gate_cell() };
     LastClickGates flags() const
     {
-        return {gate_flag(cells[0]), gate_flag(cells[1]), gate_flag(cells[2]), gate_flag(cells[3]), gate_flag(cells[4])};
+        return { gate_flag(cells[0]), gate_flag(cells[1]), gate_flag(cells[2]), gate_flag(cells[3]),
+                 gate_flag(cells[4]) };
     }
 };
 
@@ -86,16 +87,17 @@ TEST(UiaCaretProvider, CaretAndSelectionSnapshots)
 {
     FakeDesktop desktop;
     const ScreenRect caret = ScreenRect::make(100, 100, 102, 120);
-    UiaCaretProvider two(std::make_unique<ScriptedCaret>(
-                             std::optional<UiaCaretAnchor>(UiaCaretAnchor{caret, AnchorSource::Uia2TextPattern2, "uia2 caret"})),
+    UiaCaretProvider two(std::make_unique<ScriptedCaret>(std::optional<UiaCaretAnchor>(
+                             UiaCaretAnchor { caret, AnchorSource::Uia2TextPattern2, "uia2 caret" })),
                          desktop.system());
     ASSERT_TRUE(two.poll());
-    EXPECT_EQ(snapshot_of(two.anchor()), (AnchorSnapshot{caret, desktop_window, monitor_work_area, "uia2 caret",
-                                                         AnchorSource::Uia2TextPattern2, AnchorPrecision::TextRange}));
+    EXPECT_EQ(snapshot_of(two.anchor()),
+              (AnchorSnapshot { caret, desktop_window, monitor_work_area, "uia2 caret", AnchorSource::Uia2TextPattern2,
+                                AnchorPrecision::TextRange }));
     EXPECT_EQ(desktop.monitor_queries.back(), caret);
 
     UiaCaretProvider one(std::make_unique<ScriptedCaret>(std::optional<UiaCaretAnchor>(
-                             UiaCaretAnchor{caret, AnchorSource::Uia1TextPattern, "uia1 selection"})),
+                             UiaCaretAnchor { caret, AnchorSource::Uia1TextPattern, "uia1 selection" })),
                          desktop.system());
     const std::optional<AnchorSnapshot> selection = snapshot_of(one.anchor());
     ASSERT_TRUE(selection);
@@ -110,7 +112,7 @@ TEST(UiaCaretProvider, FallsBackToTheCaretAndThenTheWindow)
     desktop.work_area.reset();
     const ScreenRect caret = ScreenRect::make(100, 100, 102, 120);
     UiaCaretProvider provider(std::make_unique<ScriptedCaret>(std::optional<UiaCaretAnchor>(
-                                  UiaCaretAnchor{caret, AnchorSource::Uia2TextPattern2, "uia2 caret"})),
+                                  UiaCaretAnchor { caret, AnchorSource::Uia2TextPattern2, "uia2 caret" })),
                               desktop.system());
     const std::optional<AnchorSnapshot> snapshot = snapshot_of(provider.anchor());
     ASSERT_TRUE(snapshot);
@@ -121,7 +123,7 @@ TEST(UiaCaretProvider, FallsBackToTheCaretAndThenTheWindow)
 TEST(UiaCaretProvider, NoneAndErrorPassThrough)
 {
     FakeDesktop desktop;
-    UiaCaretProvider none(std::make_unique<ScriptedCaret>(std::optional<UiaCaretAnchor>{}), desktop.system());
+    UiaCaretProvider none(std::make_unique<ScriptedCaret>(std::optional<UiaCaretAnchor> {}), desktop.system());
     EXPECT_EQ(snapshot_of(none.anchor()), std::nullopt);
     UiaCaretProvider failing(std::make_unique<ScriptedCaret>(std::unexpected(Error("caret failed"))), desktop.system());
     const Result<std::optional<AnchorSnapshot>> result = failing.anchor();
@@ -139,13 +141,13 @@ TEST(Win32CaretProvider, Fallbacks)
         std::optional<AnchorSnapshot> expected;
     };
     const Case cases[] = {
-        {"window and monitor", desktop_window, monitor_work_area,
-         AnchorSnapshot{caret, desktop_window, monitor_work_area, "win32 caret", AnchorSource::Win32Caret,
-                        AnchorPrecision::Win32Caret}},
-        {"no monitor: the window", desktop_window, std::nullopt,
-         AnchorSnapshot{caret, desktop_window, desktop_window, "win32 caret", AnchorSource::Win32Caret,
-                        AnchorPrecision::Win32Caret}},
-        {"no window: none", std::nullopt, monitor_work_area, std::nullopt},
+        { "window and monitor", desktop_window, monitor_work_area,
+          AnchorSnapshot { caret, desktop_window, monitor_work_area, "win32 caret", AnchorSource::Win32Caret,
+                           AnchorPrecision::Win32Caret } },
+        { "no monitor: the window", desktop_window, std::nullopt,
+          AnchorSnapshot { caret, desktop_window, desktop_window, "win32 caret", AnchorSource::Win32Caret,
+                           AnchorPrecision::Win32Caret } },
+        { "no window: none", std::nullopt, monitor_work_area, std::nullopt },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,12 +175,12 @@ TEST(LastClickProvider, ClickBoxWithFallbacks)
     Gates gates;
     store_gate(gates.cells[0], true);
     LastClickProvider provider(5s, gates.flags(), desktop.system());
-    desktop.hook_click = LastClick{1, 100, 200};
+    desktop.hook_click = LastClick { 1, 100, 200 };
     ASSERT_TRUE(provider.poll());
     const ScreenRect box = ScreenRect::make(100, 200, 102, 224);
-    EXPECT_EQ(snapshot_of(provider.anchor()), (AnchorSnapshot{box, desktop_window, monitor_work_area,
-                                                              "last click fallback", AnchorSource::LastClick,
-                                                              AnchorPrecision::Pointer}));
+    EXPECT_EQ(snapshot_of(provider.anchor()),
+              (AnchorSnapshot { box, desktop_window, monitor_work_area, "last click fallback", AnchorSource::LastClick,
+                                AnchorPrecision::Pointer }));
     EXPECT_EQ(desktop.monitor_queries.back(), box);
 
     desktop.foreground_rect.reset();
@@ -198,14 +200,14 @@ TEST(LastClickProvider, GatesAndAgeLimit)
         bool anchored;
     };
     const Case cases[] = {
-        {"no gate, fresh click", {false, false, false, false, false}, 0ms, false},
-        {"gate 1, exactly the limit", {true, false, false, false, false}, 5000ms, true},
-        {"gate 1, past the limit", {true, false, false, false, false}, 5001ms, false},
-        {"gate 3, past the limit", {false, false, true, false, false}, 5001ms, false},
-        {"gates 1 and 3, past the limit", {true, false, true, false, false}, 5001ms, false},
-        {"gate 2, an hour old", {true, true, false, false, false}, 3600000ms, true},
-        {"gate 4 alone, an hour old", {false, false, false, true, false}, 3600000ms, true},
-        {"gate 5 alone, an hour old", {false, false, false, false, true}, 3600000ms, true},
+        { "no gate, fresh click", { false, false, false, false, false }, 0ms, false },
+        { "gate 1, exactly the limit", { true, false, false, false, false }, 5000ms, true },
+        { "gate 1, past the limit", { true, false, false, false, false }, 5001ms, false },
+        { "gate 3, past the limit", { false, false, true, false, false }, 5001ms, false },
+        { "gates 1 and 3, past the limit", { true, false, true, false, false }, 5001ms, false },
+        { "gate 2, an hour old", { true, true, false, false, false }, 3600000ms, true },
+        { "gate 4 alone, an hour old", { false, false, false, true, false }, 3600000ms, true },
+        { "gate 5 alone, an hour old", { false, false, false, false, true }, 3600000ms, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,7 +216,7 @@ TEST(LastClickProvider, GatesAndAgeLimit)
         for (std::size_t i = 0; i < 5; ++i)
             store_gate(gates.cells[i], c.gates[i]);
         LastClickProvider provider(5s, gates.flags(), desktop.system());
-        desktop.hook_click = LastClick{7, 10, 10};
+        desktop.hook_click = LastClick { 7, 10, 10 };
         ASSERT_TRUE(provider.poll());
         desktop.now += c.age;
         EXPECT_EQ(snapshot_of(provider.anchor()).has_value(), c.anchored);
@@ -226,7 +228,7 @@ TEST(LastClickProvider, GatesAreReadAtEveryAnchor)
     FakeDesktop desktop;
     Gates gates;
     LastClickProvider provider(5s, gates.flags(), desktop.system());
-    desktop.hook_click = LastClick{1, 10, 10};
+    desktop.hook_click = LastClick { 1, 10, 10 };
     ASSERT_TRUE(provider.poll());
     EXPECT_EQ(snapshot_of(provider.anchor()), std::nullopt);
     store_gate(gates.cells[3], true);
@@ -251,7 +253,7 @@ TEST(LastClickProvider, HookClicksAreStampedWhenFirstSeenAndPolledPressesWinWhen
     LastClickProvider provider(5s, gates.flags(), desktop.system());
 
     // A click from before the provider existed counts as fresh at the first poll.
-    desktop.hook_click = LastClick{41, 50, 50};
+    desktop.hook_click = LastClick { 41, 50, 50 };
     ASSERT_TRUE(provider.poll());
     desktop.now += 5s;
     ASSERT_TRUE(provider.poll()); // the same sequence: not restamped
@@ -260,17 +262,17 @@ TEST(LastClickProvider, HookClicksAreStampedWhenFirstSeenAndPolledPressesWinWhen
     EXPECT_EQ(snapshot_of(provider.anchor()), std::nullopt);
 
     // In one poll, a new hook click and a polled press: the press edge comes later and wins.
-    desktop.hook_click = LastClick{42, 50, 50};
+    desktop.hook_click = LastClick { 42, 50, 50 };
     desktop.button = true;
-    desktop.pointer = ScreenPoint{10, 10};
+    desktop.pointer = ScreenPoint { 10, 10 };
     ASSERT_TRUE(provider.poll());
     EXPECT_EQ(snapshot_of(provider.anchor())->target, ScreenRect::make(10, 10, 12, 34));
 
     // The button held: no new edge. A later hook click wins.
-    desktop.pointer = ScreenPoint{70, 70};
+    desktop.pointer = ScreenPoint { 70, 70 };
     ASSERT_TRUE(provider.poll());
     EXPECT_EQ(snapshot_of(provider.anchor())->target.left, 10);
-    desktop.hook_click = LastClick{43, 90, 90};
+    desktop.hook_click = LastClick { 43, 90, 90 };
     ASSERT_TRUE(provider.poll());
     EXPECT_EQ(snapshot_of(provider.anchor())->target.left, 90);
 
@@ -289,7 +291,7 @@ TEST(LastClickProvider, BoxAtTheScreensFarEdgeDoesNotOverflow)
     Gates gates;
     store_gate(gates.cells[0], true);
     LastClickProvider provider(5s, gates.flags(), desktop.system());
-    desktop.hook_click = LastClick{1, INT32_MAX, INT32_MAX - 3};
+    desktop.hook_click = LastClick { 1, INT32_MAX, INT32_MAX - 3 };
     ASSERT_TRUE(provider.poll());
     EXPECT_EQ(snapshot_of(provider.anchor())->target, ScreenRect::make(INT32_MAX, INT32_MAX - 3, INT32_MAX, INT32_MAX));
 }
@@ -322,11 +324,13 @@ private:
 
 TEST(ResolveAnchor, PollsEveryProviderThenTakesTheFirstAnchor)
 {
-    const AnchorSnapshot caret{ScreenRect::make(1, 1, 2, 20), desktop_window, monitor_work_area, "win32 caret",
-                               AnchorSource::Win32Caret, AnchorPrecision::Win32Caret};
-    const AnchorSnapshot click{ScreenRect::make(5, 5, 7, 29), desktop_window, monitor_work_area,
-                               "last click fallback", AnchorSource::LastClick, AnchorPrecision::Pointer};
-    const Result<std::optional<AnchorSnapshot>> none = std::optional<AnchorSnapshot>{};
+    const AnchorSnapshot caret {
+        ScreenRect::make(1, 1, 2, 20), desktop_window, monitor_work_area, "win32 caret", AnchorSource::Win32Caret,
+        AnchorPrecision::Win32Caret
+    };
+    const AnchorSnapshot click { ScreenRect::make(5, 5, 7, 29), desktop_window,          monitor_work_area,
+                                 "last click fallback",         AnchorSource::LastClick, AnchorPrecision::Pointer };
+    const Result<std::optional<AnchorSnapshot>> none = std::optional<AnchorSnapshot> {};
     struct Case {
         const char* name;
         std::vector<Status> polls;
@@ -336,26 +340,30 @@ TEST(ResolveAnchor, PollsEveryProviderThenTakesTheFirstAnchor)
         std::optional<AnchorSnapshot> expected;
     };
     const Case cases[] = {
-        {"first anchor wins; all polled",
-         {Status{}, Status{}, Status{}},
-         {none, caret, click},
-         {"poll a", "poll b", "poll c", "anchor a", "anchor b"},
-         std::nullopt,
-         caret},
-        {"all none", {Status{}, Status{}}, {none, none}, {"poll a", "poll b", "anchor a", "anchor b"}, std::nullopt,
-         std::nullopt},
-        {"first anchor error hides later carets",
-         {Status{}, Status{}},
-         {std::unexpected(Error("caret failed")), caret},
-         {"poll a", "poll b", "anchor a"},
-         "caret failed",
-         std::nullopt},
-        {"poll error stops polling",
-         {std::unexpected(Error("poll failed")), Status{}},
-         {caret, caret},
-         {"poll a"},
-         "poll failed",
-         std::nullopt},
+        { "first anchor wins; all polled",
+          { Status {}, Status {}, Status {} },
+          { none, caret, click },
+          { "poll a", "poll b", "poll c", "anchor a", "anchor b" },
+          std::nullopt,
+          caret },
+        { "all none",
+          { Status {}, Status {} },
+          { none, none },
+          { "poll a", "poll b", "anchor a", "anchor b" },
+          std::nullopt,
+          std::nullopt },
+        { "first anchor error hides later carets",
+          { Status {}, Status {} },
+          { std::unexpected(Error("caret failed")), caret },
+          { "poll a", "poll b", "anchor a" },
+          "caret failed",
+          std::nullopt },
+        { "poll error stops polling",
+          { std::unexpected(Error("poll failed")), Status {} },
+          { caret, caret },
+          { "poll a" },
+          "poll failed",
+          std::nullopt },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -385,18 +393,18 @@ TEST(ResolveAnchor, EmptyListGivesNone)
 TEST(WorkerProviders, PrimaryListOffersTheLastClickByItsGates)
 {
     FakeDesktop desktop;
-    const PrimaryGateCells cells{make_gate_cell(), make_gate_cell(), make_gate_cell(), make_gate_cell()};
+    const PrimaryGateCells cells { make_gate_cell(), make_gate_cell(), make_gate_cell(), make_gate_cell() };
     AnchorProviderList primary = make_primary_providers(nullptr, cells, desktop.system());
     ASSERT_EQ(primary.size(), 2u); // no UI Automation caret: Win32 caret, last click
 
-    desktop.hook_click = LastClick{1, 30, 40};
+    desktop.hook_click = LastClick { 1, 30, 40 };
     std::optional<AnchorSnapshot> snapshot = snapshot_of(resolve_anchor(primary));
     ASSERT_TRUE(snapshot);
     EXPECT_EQ(snapshot->source, AnchorSource::LastClick);
 
     desktop.now += 5001ms;
     EXPECT_EQ(snapshot_of(resolve_anchor(primary)), std::nullopt);
-    for (const GateCell& cell : {cells.keyboard_text_flag, cells.clipboard_text_flag, cells.point_capture_flag}) {
+    for (const GateCell& cell : { cells.keyboard_text_flag, cells.clipboard_text_flag, cells.point_capture_flag }) {
         store_gate(cell, true);
         EXPECT_TRUE(snapshot_of(resolve_anchor(primary)));
         store_gate(cell, false);
@@ -414,13 +422,14 @@ TEST(WorkerProviders, PrimaryListPutsTheUiaCaretFirst)
 {
     FakeDesktop desktop;
     desktop.caret = std::optional<ScreenRect>(ScreenRect::make(1, 1, 2, 20));
-    const PrimaryGateCells cells{make_gate_cell(), make_gate_cell(), make_gate_cell(), make_gate_cell()};
+    const PrimaryGateCells cells { make_gate_cell(), make_gate_cell(), make_gate_cell(), make_gate_cell() };
     const ScreenRect uia_caret = ScreenRect::make(300, 300, 301, 318);
-    AnchorProviderList primary = make_primary_providers(
-        std::make_unique<UiaCaretProvider>(std::make_unique<ScriptedCaret>(std::optional<UiaCaretAnchor>(
-                                               UiaCaretAnchor{uia_caret, AnchorSource::Uia2TextPattern2, "uia2 caret"})),
-                                           desktop.system()),
-        cells, desktop.system());
+    AnchorProviderList primary =
+        make_primary_providers(std::make_unique<UiaCaretProvider>(
+                                   std::make_unique<ScriptedCaret>(std::optional<UiaCaretAnchor>(
+                                       UiaCaretAnchor { uia_caret, AnchorSource::Uia2TextPattern2, "uia2 caret" })),
+                                   desktop.system()),
+                               cells, desktop.system());
     ASSERT_EQ(primary.size(), 3u);
     EXPECT_EQ(snapshot_of(resolve_anchor(primary))->target, uia_caret);
 }
@@ -430,7 +439,7 @@ TEST(WorkerProviders, LastClickOnlyListFollowsTheSetting)
     FakeDesktop desktop;
     SharedBool setting = std::make_shared<BoolCell>(false);
     AnchorProviderList only = make_last_click_only_providers(setting, desktop.system());
-    desktop.hook_click = LastClick{1, 30, 40};
+    desktop.hook_click = LastClick { 1, 30, 40 };
     EXPECT_EQ(snapshot_of(resolve_anchor(only)), std::nullopt);
     setting->store(true);
     desktop.now += 1h;

@@ -30,7 +30,7 @@ protected:
 
     ScreenRect window_rect() const
     {
-        RECT rect{};
+        RECT rect {};
         GetWindowRect(window.get(), &rect);
         return ScreenRect::make(rect.left, rect.top, rect.right, rect.bottom);
     }
@@ -44,7 +44,7 @@ TEST_F(AnchorsOnDesktop, Win32CaretProviderAnchorsToARealCaret)
     Win32CaretProvider provider;
     ASSERT_TRUE(CreateCaret(window.get(), nullptr, 2, 20));
     ASSERT_TRUE(SetCaretPos(30, 40));
-    POINT origin{0, 0};
+    POINT origin { 0, 0 };
     ClientToScreen(window.get(), &origin);
 
     ASSERT_TRUE(provider.poll());
@@ -67,7 +67,7 @@ TEST_F(AnchorsOnDesktop, Win32CaretProviderAnchorsToARealCaret)
 
 void send_mouse(DWORD flags, int x = 0, int y = 0)
 {
-    INPUT input{};
+    INPUT input {};
     input.type = INPUT_MOUSE;
     input.mi.dwFlags = flags;
     if (flags & MOUSEEVENTF_ABSOLUTE) {
@@ -141,7 +141,7 @@ TEST_F(AnchorsOnDesktop, UiaCaretProviderReadsTheFocusedSelectionThroughARealCli
         auto pattern = FakeTextPattern::make();
         auto whole = FakeTextRange::over(u"selected words");
         auto selected = FakeTextRange::make(whole->document, 0, 8);
-        whole->document->bounding_values = std::vector<double>{1310, 100, 50, 16};
+        whole->document->bounding_values = std::vector<double> { 1310, 100, 50, 16 };
         pattern->selection->push_back(selected);
         pattern->point_document = whole;
         pattern->caret_document = whole;

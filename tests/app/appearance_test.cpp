@@ -19,7 +19,8 @@ constexpr std::int32_t i32_max = std::numeric_limits<std::int32_t>::max();
 TEST(Themes, IndexIsClampedAndElevenStandsForTen)
 {
     const std::pair<std::int32_t, std::int32_t> cases[] = {
-        {-5, 0}, {i32_min, 0}, {0, 0}, {10, 10}, {11, 10}, {12, 12}, {16, 16}, {17, 16}, {1000, 16}, {i32_max, 16},
+        { -5, 0 },  { i32_min, 0 }, { 0, 0 },   { 10, 10 },   { 11, 10 },
+        { 12, 12 }, { 16, 16 },     { 17, 16 }, { 1000, 16 }, { i32_max, 16 },
     };
     for (const auto& [index, expected] : cases)
         EXPECT_EQ(normalize_theme_index(index), expected) << index;
@@ -49,9 +50,9 @@ TEST(Themes, EveryThemeHasItsOwnNameAndOpaqueColours)
         SCOPED_TRACE(index);
         names.emplace(theme_name(index));
         const ThemePalette p = theme_palette(index);
-        for (const RgbaColor& c : {p.background, p.panel_background, p.surface, p.surface_raised, p.accent_muted,
-                                   p.border, p.text, p.text_muted, p.title, p.accent, p.heading, p.danger,
-                                   p.debug_background, p.debug_text})
+        for (const RgbaColor& c :
+             { p.background, p.panel_background, p.surface, p.surface_raised, p.accent_muted, p.border, p.text,
+               p.text_muted, p.title, p.accent, p.heading, p.danger, p.debug_background, p.debug_text })
             EXPECT_EQ(c.alpha, 255);
     }
     EXPECT_EQ(names.size(), 16u);
@@ -60,9 +61,9 @@ TEST(Themes, EveryThemeHasItsOwnNameAndOpaqueColours)
 TEST(Themes, PaletteFieldsKeepTheirOrder)
 {
     // Dracula carries the palette's markup defaults, so a field swapped here would show at start-up.
-    const ThemePalette expected{rgb(0x282a36), rgb(0x0f172a), rgb(0x343746), rgb(0x44475a), rgb(0x6272a4),
-                                rgb(0x44475a), rgb(0xf8f8f2), rgb(0xcbd5e1), rgb(0x8be9fd), rgb(0x50fa7b),
-                                rgb(0xbd93f9), rgb(0xff79c6), rgb(0x0b1220), rgb(0x94a3b8)};
+    const ThemePalette expected { rgb(0x282a36), rgb(0x0f172a), rgb(0x343746), rgb(0x44475a), rgb(0x6272a4),
+                                  rgb(0x44475a), rgb(0xf8f8f2), rgb(0xcbd5e1), rgb(0x8be9fd), rgb(0x50fa7b),
+                                  rgb(0xbd93f9), rgb(0xff79c6), rgb(0x0b1220), rgb(0x94a3b8) };
     EXPECT_EQ(theme_palette(0), expected);
 
     const ThemePalette light = theme_palette(15);
@@ -75,10 +76,18 @@ TEST(Themes, PaletteFieldsKeepTheirOrder)
 TEST(OpacityAlpha, RoundsToNearestWithExactHalvesDown)
 {
     const std::pair<float, int> cases[] = {
-        {0.94f, 240}, {0.9f, 229}, {0.68f, 173}, {0.55f, 140}, {1.0f, 255}, {0.0f, 0},
-        {1.0f / 255.0f, 1}, {0.5f, 127}, // 127.5 exactly: down
-        {-0.3f, 0}, {7.0f, 255}, {std::numeric_limits<float>::infinity(), 255},
-        {std::numeric_limits<float>::quiet_NaN(), 0},
+        { 0.94f, 240 },
+        { 0.9f, 229 },
+        { 0.68f, 173 },
+        { 0.55f, 140 },
+        { 1.0f, 255 },
+        { 0.0f, 0 },
+        { 1.0f / 255.0f, 1 },
+        { 0.5f, 127 }, // 127.5 exactly: down
+        { -0.3f, 0 },
+        { 7.0f, 255 },
+        { std::numeric_limits<float>::infinity(), 255 },
+        { std::numeric_limits<float>::quiet_NaN(), 0 },
     };
     for (const auto& [opacity, alpha] : cases)
         EXPECT_EQ(opacity_alpha(opacity), alpha) << opacity;
@@ -87,13 +96,13 @@ TEST(OpacityAlpha, RoundsToNearestWithExactHalvesDown)
 TEST(OpacityAlpha, ColourKeepsItsChannels)
 {
     const RgbaColor out = color_with_alpha(rgb(0x123456), 0.9f);
-    EXPECT_EQ(out, (RgbaColor{0x12, 0x34, 0x56, 229}));
+    EXPECT_EQ(out, (RgbaColor { 0x12, 0x34, 0x56, 229 }));
 }
 
 TEST(OverlayThemeColors, GlassLightAtItsOwnOpacity)
 {
     const OverlayThemeColors colors = overlay_theme_colors(5, 0.68f);
-    EXPECT_EQ(colors.panel_background, (RgbaColor{0xff, 0xff, 0xff, 173}));
+    EXPECT_EQ(colors.panel_background, (RgbaColor { 0xff, 0xff, 0xff, 173 }));
     EXPECT_EQ(colors.border_color, rgb(0xcbd5e1));
     EXPECT_EQ(colors.status_color, rgb(0x22c55e));
     EXPECT_EQ(colors.text_color, rgb(0x0f172a));

@@ -12,11 +12,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const EngineInstant t0 = EngineInstant{} + 1000s;
+const EngineInstant t0 = EngineInstant {} + 1000s;
 
 CapturedText capture(std::string_view label, std::string_view text, std::string_view method)
 {
-    return CapturedText{std::string(label), std::string(text), method};
+    return CapturedText { std::string(label), std::string(text), method };
 }
 CapturedText selected(std::string_view text) { return capture("Selected text", text, "uia text-pattern selection"); }
 CapturedText clipboard(std::string_view text)
@@ -39,7 +39,7 @@ bool check(AutoHideGate& gate, Switches on, const CapturedText& capture, EngineI
 TEST(AutoHideGate, SameCaptureHidesFromFiveSeconds)
 {
     AutoHideGate gate;
-    const Switches on{.selected = true};
+    const Switches on { .selected = true };
     EXPECT_FALSE(check(gate, on, selected("hello"), t0));
     EXPECT_FALSE(check(gate, on, selected("hello"), t0 + 4999ms));
     EXPECT_TRUE(check(gate, on, selected("hello"), t0 + 5s)); // exactly 5 s counts
@@ -59,15 +59,15 @@ TEST(AutoHideGate, WhichSwitchCoversWhichCapture)
         bool hides;
     };
     const Case cases[] = {
-        {"selected, uia", {.selected = true}, selected("a"), true},
-        {"selected, clipboard", {.selected = true}, clipboard("a"), true},
-        {"selected switch, click", {.selected = true}, clicked("a"), false},
-        {"clicked", {.clicked = true}, clicked("a"), true},
-        {"clicked switch, hover", {.clicked = true}, hovered("a"), false},
-        {"hovered", {.hovered = true}, hovered("a"), true},
-        {"hovered switch, selection", {.hovered = true}, selected("a"), false},
-        {"all on, typed text", {true, true, true}, typed("a"), false},
-        {"all off, selection", {}, selected("a"), false},
+        { "selected, uia", { .selected = true }, selected("a"), true },
+        { "selected, clipboard", { .selected = true }, clipboard("a"), true },
+        { "selected switch, click", { .selected = true }, clicked("a"), false },
+        { "clicked", { .clicked = true }, clicked("a"), true },
+        { "clicked switch, hover", { .clicked = true }, hovered("a"), false },
+        { "hovered", { .hovered = true }, hovered("a"), true },
+        { "hovered switch, selection", { .hovered = true }, selected("a"), false },
+        { "all on, typed text", { true, true, true }, typed("a"), false },
+        { "all off, selection", {}, selected("a"), false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,7 +80,7 @@ TEST(AutoHideGate, WhichSwitchCoversWhichCapture)
 TEST(AutoHideGate, SameTextByAnotherMethodStartsAgain)
 {
     AutoHideGate gate;
-    const Switches on{.selected = true};
+    const Switches on { .selected = true };
     EXPECT_FALSE(check(gate, on, selected("hello"), t0));
     EXPECT_FALSE(check(gate, on, clipboard("hello"), t0 + 5s));
     EXPECT_TRUE(check(gate, on, clipboard("hello"), t0 + 10s));
@@ -90,7 +90,7 @@ TEST(AutoHideGate, CycleWithoutTheGateForgetsTheCapture)
 {
     // Clicked auto-hide on; the clicked word is then read by hovering, which the gate does not cover.
     AutoHideGate gate;
-    const Switches on{.clicked = true};
+    const Switches on { .clicked = true };
     EXPECT_FALSE(check(gate, on, clicked("word"), t0));
     EXPECT_FALSE(check(gate, on, hovered("word"), t0 + 3s));
     EXPECT_FALSE(check(gate, on, clicked("word"), t0 + 6s));
@@ -101,17 +101,17 @@ TEST(AutoHideGate, CycleWithoutTheGateForgetsTheCapture)
 TEST(AutoHideGate, SwitchTurnedOffAndOnStartsAgain)
 {
     AutoHideGate gate;
-    EXPECT_FALSE(check(gate, {.selected = true}, selected("hello"), t0));
+    EXPECT_FALSE(check(gate, { .selected = true }, selected("hello"), t0));
     EXPECT_FALSE(check(gate, {}, selected("hello"), t0 + 4s));
-    EXPECT_FALSE(check(gate, {.selected = true}, selected("hello"), t0 + 6s));
-    EXPECT_TRUE(check(gate, {.selected = true}, selected("hello"), t0 + 11s));
+    EXPECT_FALSE(check(gate, { .selected = true }, selected("hello"), t0 + 6s));
+    EXPECT_TRUE(check(gate, { .selected = true }, selected("hello"), t0 + 11s));
 }
 
 TEST(AutoHideGate, SignatureKeepsMethodAndTextApart)
 {
     // The text is compared whole, also when it contains the separator.
     AutoHideGate gate;
-    const Switches on{.selected = true};
+    const Switches on { .selected = true };
     EXPECT_FALSE(check(gate, on, selected("a|b"), t0));
     EXPECT_FALSE(check(gate, on, selected("a|b "), t0 + 5s));
     EXPECT_FALSE(check(gate, on, selected(""), t0 + 6s));

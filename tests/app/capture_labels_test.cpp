@@ -9,7 +9,7 @@
 namespace vexilo {
 namespace {
 
-CapturedText capture_with(std::string_view method) { return CapturedText{"Label", "some text", method}; }
+CapturedText capture_with(std::string_view method) { return CapturedText { "Label", "some text", method }; }
 
 struct MethodCase {
     std::string_view method;
@@ -17,23 +17,23 @@ struct MethodCase {
 };
 
 const MethodCase method_cases[] = {
-    {"uia text-pattern selection", true, false, false, true, false, false},
-    {"clipboard selection fallback", true, false, false, false, false, false},
-    {"uia text-pattern point", false, true, false, false, false, false},
-    {"uia name point", false, true, false, false, false, false},
-    {"uia text-pattern hover", false, false, true, false, false, false},
-    {"uia name hover", false, false, true, false, false, false},
-    {"clipboard selection pending", false, false, false, false, true, false},
-    {"select disabled", false, false, false, false, false, true},
+    { "uia text-pattern selection", true, false, false, true, false, false },
+    { "clipboard selection fallback", true, false, false, false, false, false },
+    { "uia text-pattern point", false, true, false, false, false, false },
+    { "uia name point", false, true, false, false, false, false },
+    { "uia text-pattern hover", false, false, true, false, false, false },
+    { "uia name hover", false, false, true, false, false, false },
+    { "clipboard selection pending", false, false, false, false, true, false },
+    { "select disabled", false, false, false, false, false, true },
     // Captures that are neither a trigger nor a placeholder.
-    {"uia value-pattern", false, false, false, false, false, false},
-    {"uia text-pattern sentence", false, false, false, false, false, false},
-    {"keyboard buffer fallback", false, false, false, false, false, false},
-    {"uia unavailable", false, false, false, false, false, false},
+    { "uia value-pattern", false, false, false, false, false, false },
+    { "uia text-pattern sentence", false, false, false, false, false, false },
+    { "keyboard buffer fallback", false, false, false, false, false, false },
+    { "uia unavailable", false, false, false, false, false, false },
     // Tags are compared exactly.
-    {"UIA text-pattern selection", false, false, false, false, false, false},
-    {"uia text-pattern selection ", false, false, false, false, false, false},
-    {"", false, false, false, false, false, false},
+    { "UIA text-pattern selection", false, false, false, false, false, false },
+    { "uia text-pattern selection ", false, false, false, false, false, false },
+    { "", false, false, false, false, false, false },
 };
 
 TEST(CaptureLabels, ClassifiesByMethodTag)
@@ -52,7 +52,8 @@ TEST(CaptureLabels, ClassifiesByMethodTag)
 
 TEST(CaptureLabels, LabelAndTextDoNotClassify)
 {
-    EXPECT_FALSE(is_selection(CapturedText{"Selected text", "uia text-pattern selection", "keyboard buffer fallback"}));
+    EXPECT_FALSE(
+        is_selection(CapturedText { "Selected text", "uia text-pattern selection", "keyboard buffer fallback" }));
 }
 
 AnchorSnapshot anchor_with(std::string_view label, AnchorSource source)
@@ -71,18 +72,18 @@ TEST(CaptureLabels, AnchorShortNames)
         std::string_view short_name;
     };
     const Case cases[] = {
-        {"last click fallback", AnchorSource::LastClick, "last click"},
-        {"selected text cursor fallback", AnchorSource::LastClick, "cursor"},
-        {"uia2 caret", AnchorSource::Uia2TextPattern2, "uia caret"},
-        {"uia1 selection", AnchorSource::Uia1TextPattern, "uia selection"},
-        {"win32 caret", AnchorSource::Win32Caret, "win32 caret"},
+        { "last click fallback", AnchorSource::LastClick, "last click" },
+        { "selected text cursor fallback", AnchorSource::LastClick, "cursor" },
+        { "uia2 caret", AnchorSource::Uia2TextPattern2, "uia caret" },
+        { "uia1 selection", AnchorSource::Uia1TextPattern, "uia selection" },
+        { "win32 caret", AnchorSource::Win32Caret, "win32 caret" },
         // The label decides, not the source.
-        {"uia2 caret", AnchorSource::LastClick, "uia caret"},
+        { "uia2 caret", AnchorSource::LastClick, "uia caret" },
         // Unknown labels fall back to the source's display name.
-        {"tracked caret", AnchorSource::Uia2TextPattern2, "UIA2 TextPattern2"},
-        {"", AnchorSource::Uia1TextPattern, "UIA1 TextPattern"},
-        {"Win32 caret", AnchorSource::Win32Caret, "Win32 caret"},
-        {"last click", AnchorSource::LastClick, "Last click"},
+        { "tracked caret", AnchorSource::Uia2TextPattern2, "UIA2 TextPattern2" },
+        { "", AnchorSource::Uia1TextPattern, "UIA1 TextPattern" },
+        { "Win32 caret", AnchorSource::Win32Caret, "Win32 caret" },
+        { "last click", AnchorSource::LastClick, "Last click" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -97,13 +98,13 @@ TEST(CaptureLabels, SelectionShortNames)
         std::string_view short_name;
     };
     const Case cases[] = {
-        {"uia text-pattern selection", "uia text-pattern"},
-        {"uia name point", "uia name"},
-        {"clipboard selection fallback", "clipboard fallback"},
-        {"clipboard selection pending", "clipboard pending"},
-        {"uia text-pattern point", "idle"},
-        {"keyboard buffer fallback", "idle"},
-        {"select disabled", "idle"},
+        { "uia text-pattern selection", "uia text-pattern" },
+        { "uia name point", "uia name" },
+        { "clipboard selection fallback", "clipboard fallback" },
+        { "clipboard selection pending", "clipboard pending" },
+        { "uia text-pattern point", "idle" },
+        { "keyboard buffer fallback", "idle" },
+        { "select disabled", "idle" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);

@@ -18,18 +18,18 @@ namespace {
 using Calls = std::vector<std::string>;
 using Answer = Result<std::optional<CapturedText>>;
 
-const CapturedText uia_selection{"Selected text", "Hello world.", "uia text-pattern selection"};
-const CapturedText uia_point{"Clicked word", "world", "uia text-pattern point"};
-const CapturedText uia_hover{"Hovered text", "File", "uia name hover"};
-const CapturedText uia_value{"Focused text", "Search", "uia value-pattern"};
-const CapturedText clipboard_text{"Selected text", "Copied words", "clipboard selection fallback"};
-const CapturedText typed{"Typed text", "typed words", "keyboard buffer fallback"};
+const CapturedText uia_selection { "Selected text", "Hello world.", "uia text-pattern selection" };
+const CapturedText uia_point { "Clicked word", "world", "uia text-pattern point" };
+const CapturedText uia_hover { "Hovered text", "File", "uia name hover" };
+const CapturedText uia_value { "Focused text", "Search", "uia value-pattern" };
+const CapturedText clipboard_text { "Selected text", "Copied words", "clipboard selection fallback" };
+const CapturedText typed { "Typed text", "typed words", "keyboard buffer fallback" };
 
-const CapturedText select_disabled{"Text capture pending", "Waiting for keyboard input.", "select disabled"};
-const CapturedText no_readable_text{"Text capture pending", "Waiting for keyboard input.", "no readable text"};
-const CapturedText uia_unavailable{"Text capture unavailable", "Waiting for keyboard input.", "uia unavailable"};
-const CapturedText clipboard_pending{"Clipboard selection", "Waiting for selected text.",
-                                     "clipboard selection pending"};
+const CapturedText select_disabled { "Text capture pending", "Waiting for keyboard input.", "select disabled" };
+const CapturedText no_readable_text { "Text capture pending", "Waiting for keyboard input.", "no readable text" };
+const CapturedText uia_unavailable { "Text capture unavailable", "Waiting for keyboard input.", "uia unavailable" };
+const CapturedText clipboard_pending { "Clipboard selection", "Waiting for selected text.",
+                                       "clipboard selection pending" };
 
 Answer nothing() { return std::optional<CapturedText>(); }
 Answer some(const CapturedText& capture) { return std::optional<CapturedText>(capture); }
@@ -111,47 +111,166 @@ const std::string uia = "uia capture";
 
 const PolicyCase policy_cases[] = {
     // A UI Automation capture wins and cancels the clipboard engine's scheduled read.
-    {"uia selection, select on", some(uia_selection), true, true, some(clipboard_text), true, typed, uia_selection,
-     {uia, reset}},
-    {"uia selection, select off, typed text", some(uia_selection), false, true, some(clipboard_text), true, typed,
-     typed, {uia, reset, keys}},
-    {"uia selection, select off, nothing typed", some(uia_selection), false, false, nothing(), false, std::nullopt,
-     select_disabled, {uia, reset, keys}},
-    {"uia point while a read is due", some(uia_point), true, true, nothing(), true, typed, uia_point, {uia, reset}},
-    {"uia hover, select off", some(uia_hover), false, false, nothing(), false, typed, uia_hover, {uia, reset}},
-    {"uia value, select on", some(uia_value), true, false, nothing(), false, std::nullopt, uia_value, {uia, reset}},
+    { "uia selection, select on",
+      some(uia_selection),
+      true,
+      true,
+      some(clipboard_text),
+      true,
+      typed,
+      uia_selection,
+      { uia, reset } },
+    { "uia selection, select off, typed text",
+      some(uia_selection),
+      false,
+      true,
+      some(clipboard_text),
+      true,
+      typed,
+      typed,
+      { uia, reset, keys } },
+    { "uia selection, select off, nothing typed",
+      some(uia_selection),
+      false,
+      false,
+      nothing(),
+      false,
+      std::nullopt,
+      select_disabled,
+      { uia, reset, keys } },
+    { "uia point while a read is due", some(uia_point), true, true, nothing(), true, typed, uia_point, { uia, reset } },
+    { "uia hover, select off", some(uia_hover), false, false, nothing(), false, typed, uia_hover, { uia, reset } },
+    { "uia value, select on", some(uia_value), true, false, nothing(), false, std::nullopt, uia_value, { uia, reset } },
     // UI Automation has nothing.
-    {"clipboard text", nothing(), true, true, some(clipboard_text), false, typed, clipboard_text,
-     {uia, is_active, take}},
-    {"clipboard read still due", nothing(), true, true, nothing(), true, typed, clipboard_pending,
-     {uia, is_active, take, is_active}},
-    {"clipboard read ended without text", nothing(), true, true, nothing(), false, typed, typed,
-     {uia, is_active, take, is_active, keys}},
-    {"clipboard became active during the take", nothing(), true, false, nothing(), true, std::nullopt,
-     no_readable_text, {uia, is_active, take, keys}},
-    {"select off skips the clipboard", nothing(), false, true, some(clipboard_text), true, typed, typed,
-     {uia, keys}},
-    {"nothing anywhere", nothing(), true, false, nothing(), false, std::nullopt, no_readable_text,
-     {uia, is_active, take, keys}},
-    {"nothing anywhere, select off", nothing(), false, false, nothing(), false, std::nullopt, no_readable_text,
-     {uia, keys}},
+    { "clipboard text",
+      nothing(),
+      true,
+      true,
+      some(clipboard_text),
+      false,
+      typed,
+      clipboard_text,
+      { uia, is_active, take } },
+    { "clipboard read still due",
+      nothing(),
+      true,
+      true,
+      nothing(),
+      true,
+      typed,
+      clipboard_pending,
+      { uia, is_active, take, is_active } },
+    { "clipboard read ended without text",
+      nothing(),
+      true,
+      true,
+      nothing(),
+      false,
+      typed,
+      typed,
+      { uia, is_active, take, is_active, keys } },
+    { "clipboard became active during the take",
+      nothing(),
+      true,
+      false,
+      nothing(),
+      true,
+      std::nullopt,
+      no_readable_text,
+      { uia, is_active, take, keys } },
+    { "select off skips the clipboard",
+      nothing(),
+      false,
+      true,
+      some(clipboard_text),
+      true,
+      typed,
+      typed,
+      { uia, keys } },
+    { "nothing anywhere",
+      nothing(),
+      true,
+      false,
+      nothing(),
+      false,
+      std::nullopt,
+      no_readable_text,
+      { uia, is_active, take, keys } },
+    { "nothing anywhere, select off",
+      nothing(),
+      false,
+      false,
+      nothing(),
+      false,
+      std::nullopt,
+      no_readable_text,
+      { uia, keys } },
     // No UI Automation engine.
-    {"no uia, clipboard text", std::nullopt, true, true, some(clipboard_text), false, typed, clipboard_text,
-     {is_active, take}},
-    {"no uia, clipboard read still due", std::nullopt, true, true, nothing(), true, typed, clipboard_pending,
-     {is_active, take, is_active}},
-    {"no uia, select off, typed text", std::nullopt, false, true, some(clipboard_text), true, typed, typed, {keys}},
-    {"no uia, nothing typed", std::nullopt, true, false, nothing(), false, std::nullopt, uia_unavailable,
-     {is_active, take, keys}},
-    {"no uia, select off, nothing typed", std::nullopt, false, false, nothing(), false, std::nullopt, uia_unavailable,
-     {keys}},
+    { "no uia, clipboard text",
+      std::nullopt,
+      true,
+      true,
+      some(clipboard_text),
+      false,
+      typed,
+      clipboard_text,
+      { is_active, take } },
+    { "no uia, clipboard read still due",
+      std::nullopt,
+      true,
+      true,
+      nothing(),
+      true,
+      typed,
+      clipboard_pending,
+      { is_active, take, is_active } },
+    { "no uia, select off, typed text", std::nullopt, false, true, some(clipboard_text), true, typed, typed, { keys } },
+    { "no uia, nothing typed",
+      std::nullopt,
+      true,
+      false,
+      nothing(),
+      false,
+      std::nullopt,
+      uia_unavailable,
+      { is_active, take, keys } },
+    { "no uia, select off, nothing typed",
+      std::nullopt,
+      false,
+      false,
+      nothing(),
+      false,
+      std::nullopt,
+      uia_unavailable,
+      { keys } },
     // An error is returned at once: no later engine is asked and the clipboard engine is not reset.
-    {"uia error", failure("failed to read the selection"), true, true, some(clipboard_text), true, typed,
-     make_error("failed to read the selection"), {uia}},
-    {"clipboard error", nothing(), true, true, failure("failed to copy the selection"), true, typed,
-     make_error("failed to copy the selection"), {uia, is_active, take}},
-    {"no uia, clipboard error", std::nullopt, true, true, failure("failed to copy the selection"), true, typed,
-     make_error("failed to copy the selection"), {is_active, take}},
+    { "uia error",
+      failure("failed to read the selection"),
+      true,
+      true,
+      some(clipboard_text),
+      true,
+      typed,
+      make_error("failed to read the selection"),
+      { uia } },
+    { "clipboard error",
+      nothing(),
+      true,
+      true,
+      failure("failed to copy the selection"),
+      true,
+      typed,
+      make_error("failed to copy the selection"),
+      { uia, is_active, take } },
+    { "no uia, clipboard error",
+      std::nullopt,
+      true,
+      true,
+      failure("failed to copy the selection"),
+      true,
+      typed,
+      make_error("failed to copy the selection"),
+      { is_active, take } },
 };
 
 void PrintTo(const PolicyCase& c, std::ostream* out) { *out << c.name; }
@@ -194,7 +313,7 @@ TEST(CapturePolicyPlaceholders, OnlyTwoAreRecognisedByTheWorker)
 {
     EXPECT_TRUE(is_select_disabled(select_disabled_placeholder()));
     EXPECT_TRUE(is_clipboard_pending(clipboard_pending_placeholder()));
-    for (const CapturedText& ordinary : {no_readable_text_placeholder(), uia_unavailable_placeholder()}) {
+    for (const CapturedText& ordinary : { no_readable_text_placeholder(), uia_unavailable_placeholder() }) {
         EXPECT_FALSE(is_select_disabled(ordinary)) << ordinary.method;
         EXPECT_FALSE(is_clipboard_pending(ordinary)) << ordinary.method;
         EXPECT_FALSE(is_selection(ordinary)) << ordinary.method;
@@ -212,12 +331,12 @@ TEST(ClipboardSelectionCapture, PendingOnlyWhileTheReadStaysDue)
         std::optional<CapturedText> expected;
     };
     const Case cases[] = {
-        {true, some(clipboard_text), true, clipboard_text},
-        {false, some(clipboard_text), false, clipboard_text},
-        {true, nothing(), true, clipboard_pending},
-        {true, nothing(), false, std::nullopt},
-        {false, nothing(), true, std::nullopt},
-        {false, nothing(), false, std::nullopt},
+        { true, some(clipboard_text), true, clipboard_text },
+        { false, some(clipboard_text), false, clipboard_text },
+        { true, nothing(), true, clipboard_pending },
+        { true, nothing(), false, std::nullopt },
+        { false, nothing(), true, std::nullopt },
+        { false, nothing(), false, std::nullopt },
     };
     for (const Case& c : cases) {
         Calls calls;

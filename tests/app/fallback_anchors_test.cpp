@@ -10,14 +10,14 @@ namespace vexilo {
 namespace {
 
 struct FakePointerSystem {
-    Result<std::optional<ScreenPoint>> cursor = std::optional<ScreenPoint>{ScreenPoint{640, 480}};
-    Result<std::optional<ScreenRect>> window = std::optional<ScreenRect>{ScreenRect::make(100, 50, 1300, 950)};
+    Result<std::optional<ScreenPoint>> cursor = std::optional<ScreenPoint> { ScreenPoint { 640, 480 } };
+    Result<std::optional<ScreenRect>> window = std::optional<ScreenRect> { ScreenRect::make(100, 50, 1300, 950) };
     std::optional<ScreenRect> work_area = ScreenRect::make(0, 0, 1920, 1040);
     std::optional<ScreenRect> asked_for; // the rectangle whose work area was asked for
 
     PointerAnchorSystem system()
     {
-        return PointerAnchorSystem{
+        return PointerAnchorSystem {
             .cursor_position = [this] { return cursor; },
             .foreground_window_rect = [this] { return window; },
             .work_area_for =
@@ -67,16 +67,16 @@ TEST(FallbackAnchors, MissingRectanglesFallBack)
     const ScreenRect window = ScreenRect::make(100, 50, 1300, 950);
     const ScreenRect work = ScreenRect::make(0, 0, 1920, 1040);
     const Case cases[] = {
-        {"both there", true, true, window, work},
-        {"no foreground window", false, true, box, work},
-        {"no work area", true, false, window, window},
-        {"neither", false, false, box, box},
+        { "both there", true, true, window, work },
+        { "no foreground window", false, true, box, work },
+        { "no work area", true, false, window, window },
+        { "neither", false, false, box, box },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakePointerSystem fake;
-        fake.window = c.has_window ? std::optional<ScreenRect>{window} : std::nullopt;
-        fake.work_area = c.has_work_area ? std::optional<ScreenRect>{work} : std::nullopt;
+        fake.window = c.has_window ? std::optional<ScreenRect> { window } : std::nullopt;
+        fake.work_area = c.has_work_area ? std::optional<ScreenRect> { work } : std::nullopt;
         const Result<AnchorSnapshot> anchor = last_click_fallback_anchor(10, 20, fake.system());
         ASSERT_TRUE(anchor.has_value());
         EXPECT_EQ(anchor->target, box);
@@ -88,7 +88,7 @@ TEST(FallbackAnchors, MissingRectanglesFallBack)
 TEST(FallbackAnchors, NoCursorGivesNone)
 {
     FakePointerSystem fake;
-    fake.cursor = std::optional<ScreenPoint>{};
+    fake.cursor = std::optional<ScreenPoint> {};
     const Result<std::optional<AnchorSnapshot>> anchor = cursor_fallback_anchor(fake.system());
     ASSERT_TRUE(anchor.has_value());
     EXPECT_FALSE(anchor->has_value());

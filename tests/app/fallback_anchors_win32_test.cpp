@@ -30,7 +30,7 @@ TEST(FallbackAnchorsWin32, CursorBoxOnTheRealScreen)
     ASSERT_NE(window.handle, nullptr);
     SetForegroundWindow(window.handle);
     ASSERT_TRUE(SetCursorPos(310, 260));
-    POINT cursor{};
+    POINT cursor {};
     ASSERT_TRUE(GetCursorPos(&cursor));
 
     const Result<std::optional<AnchorSnapshot>> anchor = cursor_fallback_anchor();

@@ -78,7 +78,7 @@ protected:
 TEST_F(MainRoad, DragGivesTheTranslatedPanelBelowTheSelectionAndKeepsTheClipboard)
 {
     server.set_default(CannedReply::json(R"([[["Hallo Welt","Hello world",null,null,10]],null,"en"])"));
-    WorkerRunner worker(options(), WorkerCycleSettings{});
+    WorkerRunner worker(options(), WorkerCycleSettings {});
     ASSERT_FALSE(worker.setup_error()) << worker.setup_error()->to_string();
 
     drag_over_the_first_words(window);
@@ -92,8 +92,9 @@ TEST_F(MainRoad, DragGivesTheTranslatedPanelBelowTheSelectionAndKeepsTheClipboar
     // The Google endpoint was asked for exactly the selected words.
     bool asked = false;
     for (const testing::RecordedRequest& request : server.requests())
-        asked = asked || (request.target.starts_with("/translate_a/single?") &&
-                          testing::query_value(request.target, "q") == "Hello world");
+        asked = asked ||
+            (request.target.starts_with("/translate_a/single?") &&
+             testing::query_value(request.target, "q") == "Hello world");
     EXPECT_TRUE(asked);
 
     // The caret sits at the end of the selection: the panel's top is 12 px below its bottom, and the
@@ -111,13 +112,13 @@ TEST_F(MainRoad, DragGivesTheTranslatedPanelBelowTheSelectionAndKeepsTheClipboar
 
     const Result<CopiedText> clipboard = read_clipboard_text();
     ASSERT_TRUE(clipboard.has_value()) << clipboard.error().to_string();
-    EXPECT_EQ(*clipboard, CopiedText{"the user's own clipboard"});
+    EXPECT_EQ(*clipboard, CopiedText { "the user's own clipboard" });
 }
 
 TEST_F(MainRoad, FailingEndpointShowsTranslationUnavailable)
 {
     server.set_default(CannedReply::status_only(503));
-    WorkerRunner worker(options(), WorkerCycleSettings{});
+    WorkerRunner worker(options(), WorkerCycleSettings {});
     ASSERT_FALSE(worker.setup_error()) << worker.setup_error()->to_string();
 
     drag_over_the_first_words(window);
@@ -167,7 +168,9 @@ TEST_F(MainRoad, SelectingOffHidesTheViewWithItsReasonAndCopiesNothing)
     const std::uint64_t copies = load_synthetic_copy_count();
     const std::size_t before = worker.record_count();
     drag_over_the_first_words(window);
-    const auto is_disabled = [](const OverlayView& view) { return view == hidden_view("Select to translate disabled"); };
+    const auto is_disabled = [](const OverlayView& view) {
+        return view == hidden_view("Select to translate disabled");
+    };
     const std::optional<testing::WorkerRecord> hidden = worker.wait_for(is_disabled, generous, before);
     ASSERT_TRUE(hidden) << (worker.latest() && worker.latest()->view ? worker.latest()->view->status_line : "");
 
@@ -176,7 +179,7 @@ TEST_F(MainRoad, SelectingOffHidesTheViewWithItsReasonAndCopiesNothing)
     EXPECT_EQ(load_synthetic_copy_count(), copies);
     const Result<CopiedText> clipboard = read_clipboard_text();
     ASSERT_TRUE(clipboard.has_value());
-    EXPECT_EQ(*clipboard, CopiedText{"the user's own clipboard"});
+    EXPECT_EQ(*clipboard, CopiedText { "the user's own clipboard" });
 }
 
 // The clipboard engine asks the UI Automation engine's client about scroll controls: a drag that UI
@@ -186,7 +189,7 @@ TEST_F(MainRoad, DragOnWhatUiAutomationCallsAScrollBarCopiesNothing)
     server.set_default(CannedReply::json(R"([[["Hallo Welt"]]])"));
     WorkerPartsOptions parts_options = options();
     parts_options.make_uia_engine = fake_uia_engine(uia::ScrollBarControlTypeId);
-    WorkerRunner worker(std::move(parts_options), WorkerCycleSettings{});
+    WorkerRunner worker(std::move(parts_options), WorkerCycleSettings {});
     ASSERT_FALSE(worker.setup_error()) << worker.setup_error()->to_string();
 
     const std::uint64_t copies = load_synthetic_copy_count();

@@ -17,7 +17,8 @@ struct BoolLink {
     SharedBool SharedSettings::*cell;
 };
 
-#define VX_LINK(field) BoolLink{#field, &AppSettings::field, &SharedSettings::field}
+#define VX_LINK(field)                                                                                                 \
+    BoolLink { #field, &AppSettings::field, &SharedSettings::field }
 const BoolLink bool_links[] = {
     VX_LINK(overlay_enabled),
     VX_LINK(debug_overlay_enabled),
@@ -86,13 +87,13 @@ TEST(SharedSettings, NumbersAreBroughtIntoRangeAndWhole)
         float font_out;
     };
     const Case cases[] = {
-        {"above range", 7.0f, 9, 1000.0f, 500.0f, 9, 2, 40.0f, 3000, 8, 720, 220, 7, 0, 36.0f},
-        {"below range", -1.0f, 0, 5.0f, 43.4f, -3, -1, 2.0f, 0, 1, 440, 44, 0, 0, 10.0f},
-        {"just above three seconds", 3.0004f, 1, 600.4f, 100.5f, 0, 1, 12.7f, 3000, 1, 600, 101, 0, 1, 12.7f},
-        {"sub-millisecond delay", 0.0004f, 8, 600.5f, 44.0f, 7, 1, 36.0f, 0, 8, 601, 44, 7, 1, 36.0f},
-        {"slider delay", 1.23456f, 3, 720.0f, 219.6f, 4, 0, 10.0f, 1235, 3, 720, 220, 4, 0, 10.0f},
-        {"two and a half seconds, infinite sizes", 2.5f, 2, inf, -inf, 1, 0, inf, 2500, 2, 720, 44, 1, 0, 36.0f},
-        {"not a number", std::nanf(""), 2, 560.0f, 72.0f, 1, 0, 15.0f, 0, 2, 560, 72, 1, 0, 15.0f},
+        { "above range", 7.0f, 9, 1000.0f, 500.0f, 9, 2, 40.0f, 3000, 8, 720, 220, 7, 0, 36.0f },
+        { "below range", -1.0f, 0, 5.0f, 43.4f, -3, -1, 2.0f, 0, 1, 440, 44, 0, 0, 10.0f },
+        { "just above three seconds", 3.0004f, 1, 600.4f, 100.5f, 0, 1, 12.7f, 3000, 1, 600, 101, 0, 1, 12.7f },
+        { "sub-millisecond delay", 0.0004f, 8, 600.5f, 44.0f, 7, 1, 36.0f, 0, 8, 601, 44, 7, 1, 36.0f },
+        { "slider delay", 1.23456f, 3, 720.0f, 219.6f, 4, 0, 10.0f, 1235, 3, 720, 220, 4, 0, 10.0f },
+        { "two and a half seconds, infinite sizes", 2.5f, 2, inf, -inf, 1, 0, inf, 2500, 2, 720, 44, 1, 0, 36.0f },
+        { "not a number", std::nanf(""), 2, 560.0f, 72.0f, 1, 0, 15.0f, 0, 2, 560, 72, 1, 0, 15.0f },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,7 +137,7 @@ TEST(SharedSettings, CopiesShareTheCellsWhichOutliveTheFirstHolder)
     EXPECT_EQ(second.translated_font_size->load(), 20.0f);
 
     const SharedBool held = first.overlay_enabled;
-    first = SharedSettings{};
+    first = SharedSettings {};
     EXPECT_EQ(held.use_count(), 2); // this test's reference and the copy's
     EXPECT_FALSE(held->load());
 }
@@ -195,7 +196,7 @@ TEST(SharedSettings, FontSizeExchangesFromManyThreadsLoseNothing)
         seen.insert(seen.end(), values.begin(), values.end());
     seen.push_back(cell->load().value_or(-1.0f));
     std::sort(seen.begin(), seen.end());
-    std::vector<float> stored{0.0f};
+    std::vector<float> stored { 0.0f };
     for (int v = 1; v <= threads * per_thread; ++v)
         stored.push_back(static_cast<float>(v));
     EXPECT_EQ(seen, stored);

@@ -63,8 +63,8 @@ TEST_F(ThemeApplicationTest, OpacityBecomesTheAlphaByTheRoundingRule)
         float opacity;
         std::uint8_t alpha;
     };
-    for (Case c : { Case { 0.94f, 240 }, Case { 0.9f, 229 }, Case { 0.55f, 140 }, Case { 0.0f, 0 },
-                    Case { 1.5f, 255 } }) {
+    for (Case c :
+         { Case { 0.94f, 240 }, Case { 0.9f, 229 }, Case { 0.55f, 140 }, Case { 0.0f, 0 }, Case { 1.5f, 255 } }) {
         overlay.set_panel_opacity(c.opacity);
         apply_theme_to_overlay(overlay, 0);
         EXPECT_EQ(overlay.get_panel_background(), Color::from_argb(c.alpha, 0x0f, 0x17, 0x2a)) << c.opacity;

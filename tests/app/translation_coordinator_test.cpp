@@ -22,16 +22,16 @@ struct Step {
     const char* text = "hello";
     const char* key = "k";
     const char* base = "http://ai/v1";
-    int run_jobs = 0;          // request threads to run, oldest first, before the call, with this step's flags
+    int run_jobs = 0; // request threads to run, oldest first, before the call, with this step's flags
     bool google_ok = true;
     bool ai_ok = true;
     bool threads_ok = true;
     bool factory_ok = true;
     const char* expect_text = "";
     bool expect_ai = false;
-    int debounces = 0;         // callback 1 calls so far
-    int requests = 0;          // callback 2 calls so far
-    int in_flight = -1;        // in-flight keys after the call, when not -1
+    int debounces = 0;  // callback 1 calls so far
+    int requests = 0;   // callback 2 calls so far
+    int in_flight = -1; // in-flight keys after the call, when not -1
 };
 
 struct Scenario {
@@ -66,7 +66,10 @@ public:
         });
     }
 
-    Translator make_translator() { return Translator(GoogleTranslator(google_http->client(), "https://g"), AiTranslator(ai_http->client())); }
+    Translator make_translator()
+    {
+        return Translator(GoogleTranslator(google_http->client(), "https://g"), AiTranslator(ai_http->client()));
+    }
 
     CoordinatorSeams seams()
     {
@@ -96,8 +99,8 @@ public:
 
     std::shared_ptr<FakeHttp> google_http = FakeHttp::make();
     std::shared_ptr<FakeHttp> ai_http = FakeHttp::make();
-    const std::chrono::steady_clock::time_point start{std::chrono::hours(1)};
-    std::chrono::milliseconds now_ms{0};
+    const std::chrono::steady_clock::time_point start { std::chrono::hours(1) };
+    std::chrono::milliseconds now_ms { 0 };
     bool google_ok = true;
     bool ai_ok = true;
     bool threads_ok = true;
@@ -108,64 +111,142 @@ public:
 const char* const waiting = "Waiting for typing to pause...";
 
 const Scenario scenarios[] = {
-    {"steady text: debounce, one request, then the AI text",
-     {{.at_ms = 0, .expect_text = "g:hello", .debounces = 1, .requests = 0},
-      {.at_ms = 50, .expect_text = "g:hello", .debounces = 1, .requests = 0},
-      {.at_ms = 99, .expect_text = "g:hello", .debounces = 1, .requests = 0},
-      {.at_ms = 100, .expect_text = "g:hello", .debounces = 1, .requests = 1, .in_flight = 1},
-      {.at_ms = 180, .expect_text = "g:hello", .debounces = 1, .requests = 1},
-      {.at_ms = 260, .run_jobs = 1, .expect_text = "ai:hello", .expect_ai = true, .debounces = 1, .requests = 1, .in_flight = 0},
-      {.at_ms = 900, .expect_text = "ai:hello", .expect_ai = true, .debounces = 1, .requests = 1}}},
-    {"new text while a request runs: the old answer is dropped",
-     {{.at_ms = 0, .text = "one", .expect_text = "g:one", .debounces = 1},
-      {.at_ms = 100, .text = "one", .expect_text = "g:one", .debounces = 1, .requests = 1},
-      {.at_ms = 120, .text = "two", .expect_text = "g:two", .debounces = 2, .requests = 1},
-      {.at_ms = 219, .text = "two", .expect_text = "g:two", .debounces = 2, .requests = 1},
-      {.at_ms = 220, .text = "two", .expect_text = "g:two", .debounces = 2, .requests = 2, .in_flight = 2},
-      {.at_ms = 230, .text = "two", .run_jobs = 1, .expect_text = "g:two", .debounces = 2, .requests = 2, .in_flight = 1},
-      {.at_ms = 240, .text = "two", .run_jobs = 1, .expect_text = "ai:two", .expect_ai = true, .debounces = 2, .requests = 2, .in_flight = 0}}},
-    {"back to the last completed text: its AI text at once",
-     {{.at_ms = 0, .text = "one", .expect_text = "g:one", .debounces = 1},
-      {.at_ms = 100, .text = "one", .expect_text = "g:one", .debounces = 1, .requests = 1},
-      {.at_ms = 110, .text = "one", .run_jobs = 1, .expect_text = "ai:one", .expect_ai = true, .debounces = 1, .requests = 1},
-      {.at_ms = 120, .text = "two", .expect_text = "g:two", .debounces = 2, .requests = 1},
-      {.at_ms = 130, .text = "one", .expect_text = "ai:one", .expect_ai = true, .debounces = 3, .requests = 1},
-      {.at_ms = 400, .text = "one", .expect_text = "ai:one", .expect_ai = true, .debounces = 3, .requests = 1}}},
-    {"failing AI: a new request 100 ms after each failure, interim meanwhile",
-     {{.at_ms = 0, .ai_ok = false, .expect_text = "g:hello", .debounces = 1},
-      {.at_ms = 100, .ai_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 1},
-      {.at_ms = 150, .run_jobs = 1, .ai_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 1, .in_flight = 0},
-      {.at_ms = 249, .ai_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 1},
-      {.at_ms = 250, .ai_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 2},
-      {.at_ms = 300, .run_jobs = 1, .ai_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 2},
-      {.at_ms = 400, .ai_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 3}}},
-    {"Google failing too: waiting text until an AI text exists, then that text",
-     {{.at_ms = 0, .text = "one", .google_ok = false, .expect_text = waiting, .debounces = 1},
-      {.at_ms = 100, .text = "one", .google_ok = false, .expect_text = waiting, .debounces = 1, .requests = 1},
-      {.at_ms = 110, .text = "one", .run_jobs = 1, .google_ok = false, .ai_ok = false, .expect_text = waiting, .debounces = 1, .requests = 1},
-      {.at_ms = 210, .text = "one", .google_ok = false, .expect_text = waiting, .debounces = 1, .requests = 2},
-      {.at_ms = 220, .text = "one", .run_jobs = 1, .google_ok = false, .expect_text = "ai:one", .expect_ai = true, .debounces = 1, .requests = 2},
-      {.at_ms = 230, .text = "two", .google_ok = false, .expect_text = "ai:one", .expect_ai = false, .debounces = 2, .requests = 2}}},
-    {"another API key or base URL is a new request key",
-     {{.at_ms = 0, .key = "k1", .expect_text = "g:hello", .debounces = 1},
-      {.at_ms = 100, .key = "k1", .expect_text = "g:hello", .debounces = 1, .requests = 1},
-      {.at_ms = 110, .key = "k1", .run_jobs = 1, .expect_text = "ai:hello", .expect_ai = true, .debounces = 1, .requests = 1},
-      {.at_ms = 120, .key = "k2", .expect_text = "g:hello", .debounces = 2, .requests = 1},
-      {.at_ms = 220, .key = "k2", .expect_text = "g:hello", .debounces = 2, .requests = 2},
-      {.at_ms = 230, .key = "k2", .base = "http://ai2/v1", .expect_text = "g:hello", .debounces = 3, .requests = 2},
-      {.at_ms = 330, .key = "k2", .base = "http://ai2/v1", .expect_text = "g:hello", .debounces = 3, .requests = 3}}},
-    {"a thread that cannot start frees its key and is tried again 100 ms later",
-     {{.at_ms = 0, .expect_text = "g:hello", .debounces = 1},
-      {.at_ms = 100, .threads_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 1, .in_flight = 0},
-      {.at_ms = 150, .expect_text = "g:hello", .debounces = 1, .requests = 1, .in_flight = 0},
-      {.at_ms = 200, .expect_text = "g:hello", .debounces = 1, .requests = 2, .in_flight = 1},
-      {.at_ms = 210, .run_jobs = 1, .expect_text = "ai:hello", .expect_ai = true, .debounces = 1, .requests = 2}}},
-    {"a translator that cannot be built counts as a failed request",
-     {{.at_ms = 0, .expect_text = "g:hello", .debounces = 1},
-      {.at_ms = 100, .expect_text = "g:hello", .debounces = 1, .requests = 1},
-      {.at_ms = 110, .run_jobs = 1, .factory_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 1, .in_flight = 0},
-      {.at_ms = 210, .expect_text = "g:hello", .debounces = 1, .requests = 2},
-      {.at_ms = 220, .run_jobs = 1, .expect_text = "ai:hello", .expect_ai = true, .debounces = 1, .requests = 2}}},
+    { "steady text: debounce, one request, then the AI text",
+      { { .at_ms = 0, .expect_text = "g:hello", .debounces = 1, .requests = 0 },
+        { .at_ms = 50, .expect_text = "g:hello", .debounces = 1, .requests = 0 },
+        { .at_ms = 99, .expect_text = "g:hello", .debounces = 1, .requests = 0 },
+        { .at_ms = 100, .expect_text = "g:hello", .debounces = 1, .requests = 1, .in_flight = 1 },
+        { .at_ms = 180, .expect_text = "g:hello", .debounces = 1, .requests = 1 },
+        { .at_ms = 260,
+          .run_jobs = 1,
+          .expect_text = "ai:hello",
+          .expect_ai = true,
+          .debounces = 1,
+          .requests = 1,
+          .in_flight = 0 },
+        { .at_ms = 900, .expect_text = "ai:hello", .expect_ai = true, .debounces = 1, .requests = 1 } } },
+    { "new text while a request runs: the old answer is dropped",
+      { { .at_ms = 0, .text = "one", .expect_text = "g:one", .debounces = 1 },
+        { .at_ms = 100, .text = "one", .expect_text = "g:one", .debounces = 1, .requests = 1 },
+        { .at_ms = 120, .text = "two", .expect_text = "g:two", .debounces = 2, .requests = 1 },
+        { .at_ms = 219, .text = "two", .expect_text = "g:two", .debounces = 2, .requests = 1 },
+        { .at_ms = 220, .text = "two", .expect_text = "g:two", .debounces = 2, .requests = 2, .in_flight = 2 },
+        { .at_ms = 230,
+          .text = "two",
+          .run_jobs = 1,
+          .expect_text = "g:two",
+          .debounces = 2,
+          .requests = 2,
+          .in_flight = 1 },
+        { .at_ms = 240,
+          .text = "two",
+          .run_jobs = 1,
+          .expect_text = "ai:two",
+          .expect_ai = true,
+          .debounces = 2,
+          .requests = 2,
+          .in_flight = 0 } } },
+    { "back to the last completed text: its AI text at once",
+      { { .at_ms = 0, .text = "one", .expect_text = "g:one", .debounces = 1 },
+        { .at_ms = 100, .text = "one", .expect_text = "g:one", .debounces = 1, .requests = 1 },
+        { .at_ms = 110,
+          .text = "one",
+          .run_jobs = 1,
+          .expect_text = "ai:one",
+          .expect_ai = true,
+          .debounces = 1,
+          .requests = 1 },
+        { .at_ms = 120, .text = "two", .expect_text = "g:two", .debounces = 2, .requests = 1 },
+        { .at_ms = 130, .text = "one", .expect_text = "ai:one", .expect_ai = true, .debounces = 3, .requests = 1 },
+        { .at_ms = 400, .text = "one", .expect_text = "ai:one", .expect_ai = true, .debounces = 3, .requests = 1 } } },
+    { "failing AI: a new request 100 ms after each failure, interim meanwhile",
+      { { .at_ms = 0, .ai_ok = false, .expect_text = "g:hello", .debounces = 1 },
+        { .at_ms = 100, .ai_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 1 },
+        { .at_ms = 150,
+          .run_jobs = 1,
+          .ai_ok = false,
+          .expect_text = "g:hello",
+          .debounces = 1,
+          .requests = 1,
+          .in_flight = 0 },
+        { .at_ms = 249, .ai_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 1 },
+        { .at_ms = 250, .ai_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 2 },
+        { .at_ms = 300, .run_jobs = 1, .ai_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 2 },
+        { .at_ms = 400, .ai_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 3 } } },
+    { "Google failing too: waiting text until an AI text exists, then that text",
+      { { .at_ms = 0, .text = "one", .google_ok = false, .expect_text = waiting, .debounces = 1 },
+        { .at_ms = 100, .text = "one", .google_ok = false, .expect_text = waiting, .debounces = 1, .requests = 1 },
+        { .at_ms = 110,
+          .text = "one",
+          .run_jobs = 1,
+          .google_ok = false,
+          .ai_ok = false,
+          .expect_text = waiting,
+          .debounces = 1,
+          .requests = 1 },
+        { .at_ms = 210, .text = "one", .google_ok = false, .expect_text = waiting, .debounces = 1, .requests = 2 },
+        { .at_ms = 220,
+          .text = "one",
+          .run_jobs = 1,
+          .google_ok = false,
+          .expect_text = "ai:one",
+          .expect_ai = true,
+          .debounces = 1,
+          .requests = 2 },
+        { .at_ms = 230,
+          .text = "two",
+          .google_ok = false,
+          .expect_text = "ai:one",
+          .expect_ai = false,
+          .debounces = 2,
+          .requests = 2 } } },
+    { "another API key or base URL is a new request key",
+      { { .at_ms = 0, .key = "k1", .expect_text = "g:hello", .debounces = 1 },
+        { .at_ms = 100, .key = "k1", .expect_text = "g:hello", .debounces = 1, .requests = 1 },
+        { .at_ms = 110,
+          .key = "k1",
+          .run_jobs = 1,
+          .expect_text = "ai:hello",
+          .expect_ai = true,
+          .debounces = 1,
+          .requests = 1 },
+        { .at_ms = 120, .key = "k2", .expect_text = "g:hello", .debounces = 2, .requests = 1 },
+        { .at_ms = 220, .key = "k2", .expect_text = "g:hello", .debounces = 2, .requests = 2 },
+        { .at_ms = 230, .key = "k2", .base = "http://ai2/v1", .expect_text = "g:hello", .debounces = 3, .requests = 2 },
+        { .at_ms = 330,
+          .key = "k2",
+          .base = "http://ai2/v1",
+          .expect_text = "g:hello",
+          .debounces = 3,
+          .requests = 3 } } },
+    { "a thread that cannot start frees its key and is tried again 100 ms later",
+      { { .at_ms = 0, .expect_text = "g:hello", .debounces = 1 },
+        { .at_ms = 100, .threads_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 1, .in_flight = 0 },
+        { .at_ms = 150, .expect_text = "g:hello", .debounces = 1, .requests = 1, .in_flight = 0 },
+        { .at_ms = 200, .expect_text = "g:hello", .debounces = 1, .requests = 2, .in_flight = 1 },
+        { .at_ms = 210,
+          .run_jobs = 1,
+          .expect_text = "ai:hello",
+          .expect_ai = true,
+          .debounces = 1,
+          .requests = 2 } } },
+    { "a translator that cannot be built counts as a failed request",
+      { { .at_ms = 0, .expect_text = "g:hello", .debounces = 1 },
+        { .at_ms = 100, .expect_text = "g:hello", .debounces = 1, .requests = 1 },
+        { .at_ms = 110,
+          .run_jobs = 1,
+          .factory_ok = false,
+          .expect_text = "g:hello",
+          .debounces = 1,
+          .requests = 1,
+          .in_flight = 0 },
+        { .at_ms = 210, .expect_text = "g:hello", .debounces = 1, .requests = 2 },
+        { .at_ms = 220,
+          .run_jobs = 1,
+          .expect_text = "ai:hello",
+          .expect_ai = true,
+          .debounces = 1,
+          .requests = 2 } } },
 };
 
 TEST(TranslationCoordinator, Scenarios)
@@ -188,8 +269,8 @@ TEST(TranslationCoordinator, Scenarios)
             world.now_ms = std::chrono::milliseconds(step.at_ms);
 
             Result<TranslationOutcome> outcome = translate_text(
-                worker_translator, coordinator, 1, step.text, "de", "German", step.base, step.key,
-                [&] { ++debounces; }, [&] { ++requests; });
+                worker_translator, coordinator, 1, step.text, "de", "German", step.base, step.key, [&] { ++debounces; },
+                [&] { ++requests; });
             ASSERT_TRUE(outcome);
             EXPECT_EQ(outcome->text, step.expect_text);
             EXPECT_EQ(outcome->from_ai, step.expect_ai);
@@ -207,9 +288,10 @@ TEST(TranslationCoordinator, InterimGoogleResultIsCachedAcrossCalls)
     World world;
     TranslationCoordinator coordinator(world.seams());
     Translator translator = world.make_translator();
-    for (int ms : {0, 20, 40, 60, 80}) {
+    for (int ms : { 0, 20, 40, 60, 80 }) {
         world.now_ms = std::chrono::milliseconds(ms);
-        EXPECT_EQ(coordinator.translate(translator, "hello", "de", "German", "http://ai/v1", "k", {}, {}).text, "g:hello");
+        EXPECT_EQ(coordinator.translate(translator, "hello", "de", "German", "http://ai/v1", "k", {}, {}).text,
+                  "g:hello");
     }
     EXPECT_EQ(world.google_http->request_count(), 1u);
 }
@@ -242,12 +324,13 @@ TEST(TranslateText, GoogleProviderTranslatesAtOnceAndReturnsErrors)
     int callbacks = 0;
     const auto count = [&] { ++callbacks; };
 
-    Result<TranslationOutcome> ok = translate_text(translator, coordinator, 0, "hello", "de", "German", "", "", count, count);
+    Result<TranslationOutcome> ok =
+        translate_text(translator, coordinator, 0, "hello", "de", "German", "", "", count, count);
     ASSERT_TRUE(ok);
-    EXPECT_EQ(*ok, (TranslationOutcome{"g:hello", false}));
+    EXPECT_EQ(*ok, (TranslationOutcome { "g:hello", false }));
 
     world.google_ok = false;
-    for (std::int32_t provider : {0, 2, -1}) {
+    for (std::int32_t provider : { 0, 2, -1 }) {
         Result<TranslationOutcome> failed =
             translate_text(translator, coordinator, provider, "other", "de", "German", "", "", count, count);
         ASSERT_FALSE(failed);

@@ -33,12 +33,13 @@ TEST(TranslationCoordinatorOverHttp, InterimGoogleThenTheAiTranslation)
     int debounces = 0;
     int requests = 0;
     const auto call = [&] {
-        return translate_text(*translator, coordinator, 1, "hello", "de", "German", ai_server.base_url() + "/v1",
-                              "sk-test", [&] { ++debounces; }, [&] { ++requests; });
+        return translate_text(
+            *translator, coordinator, 1, "hello", "de", "German", ai_server.base_url() + "/v1", "sk-test",
+            [&] { ++debounces; }, [&] { ++requests; });
     };
     Result<TranslationOutcome> first = call();
     ASSERT_TRUE(first);
-    EXPECT_EQ(*first, (TranslationOutcome{"interim", false}));
+    EXPECT_EQ(*first, (TranslationOutcome { "interim", false }));
 
     // Loose bound: the request thread answers within the AI time-out.
     TranslationOutcome outcome;
@@ -47,7 +48,7 @@ TEST(TranslationCoordinatorOverHttp, InterimGoogleThenTheAiTranslation)
         std::this_thread::sleep_for(10ms);
         outcome = *call();
     }
-    EXPECT_EQ(outcome, (TranslationOutcome{"final", true}));
+    EXPECT_EQ(outcome, (TranslationOutcome { "final", true }));
     EXPECT_EQ(debounces, 1);
     EXPECT_EQ(requests, 1);
     EXPECT_EQ(ai_server.request_count(), 1u);

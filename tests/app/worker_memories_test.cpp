@@ -69,7 +69,7 @@ TEST(TypingAnchors, NewGenerationForgetsBothAnchors)
 {
     // Each operation sees the new generation first, whichever it is.
     enum class Op { TypingAnchor, TextAnchor, RememberTyping, RememberText };
-    for (Op op : {Op::TypingAnchor, Op::TextAnchor, Op::RememberTyping, Op::RememberText}) {
+    for (Op op : { Op::TypingAnchor, Op::TextAnchor, Op::RememberTyping, Op::RememberText }) {
         SCOPED_TRACE(static_cast<int>(op));
         TypingAnchors anchors;
         anchors.remember_typing_anchor(4, anchor_at(100, 2));
@@ -118,18 +118,14 @@ TEST(TypingStartEdge, ReportsTheStartOneCallLateAndOnce)
         bool edge;
     };
     const Step steps[] = {
-        {1, false, false},
-        {1, true, false}, // typing begins here...
-        {1, true, true},  // ...and is reported one call later
-        {1, true, false},
-        {1, false, false},
-        {1, true, false},
-        {1, false, true}, // reported even though typing stopped again
-        {1, false, false},
-        {2, true, false},
-        {3, true, false}, // a new generation forgets the start seen in the previous one
+        { 1, false, false }, { 1, true, false }, // typing begins here...
+        { 1, true, true },                       // ...and is reported one call later
+        { 1, true, false },  { 1, false, false },
+        { 1, true, false },  { 1, false, true }, // reported even though typing stopped again
+        { 1, false, false }, { 2, true, false },
+        { 3, true, false }, // a new generation forgets the start seen in the previous one
 
-        {3, true, true},
+        { 3, true, true },
     };
     TypingStartEdge edge;
     int index = 0;
@@ -156,12 +152,11 @@ TEST(DotToggleState, OddNumbersOfNewTapsToggle)
         bool dot;
     };
     const Step steps[] = {
-        {0, false}, // default panel
-        {1, true},  // one tap: dot
-        {1, true},
-        {3, true},  // two taps: no change
-        {6, false}, // three taps in one cycle: toggled once
-        {7, true},
+        { 0, false },              // default panel
+        { 1, true },               // one tap: dot
+        { 1, true },  { 3, true }, // two taps: no change
+        { 6, false },              // three taps in one cycle: toggled once
+        { 7, true },
     };
     DotToggleState state;
     for (const Step& step : steps) {
@@ -242,9 +237,9 @@ TEST(HorizontalAnchorLock, WidthRules)
         std::int32_t locked_right;
     };
     const Case cases[] = {
-        {"zero width gets one pixel", 400, 400, 51},
-        {"negative width gets one pixel", 400, 390, 51},
-        {"width kept", 400, 440, 90},
+        { "zero width gets one pixel", 400, 400, 51 },
+        { "negative width gets one pixel", 400, 390, 51 },
+        { "width kept", 400, 440, 90 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

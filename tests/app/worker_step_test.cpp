@@ -31,11 +31,11 @@ const ScreenRect caret_box = ScreenRect::make(100, 100, 102, 120);
 struct Desktop {
     EngineInstant now = EngineInstant(1000s);
     bool button = false;
-    std::optional<ScreenPoint> pointer = ScreenPoint{400, 400};
-    Result<std::optional<ScreenPoint>> fallback_pointer = std::optional<ScreenPoint>{}; // set by point_at
-    Result<std::optional<ScreenRect>> caret = std::optional<ScreenRect>{};
+    std::optional<ScreenPoint> pointer = ScreenPoint { 400, 400 };
+    Result<std::optional<ScreenPoint>> fallback_pointer = std::optional<ScreenPoint> {}; // set by point_at
+    Result<std::optional<ScreenRect>> caret = std::optional<ScreenRect> {};
     std::optional<LastClick> hook_click;
-    std::array<bool, 256> pressed_since{};
+    std::array<bool, 256> pressed_since {};
     std::optional<Error> key_error;
     std::string clipboard_selection = "Hello world";
     std::uint64_t shift_taps = 0;
@@ -48,7 +48,7 @@ struct Desktop {
 
     void point_at(std::int32_t x, std::int32_t y)
     {
-        pointer = ScreenPoint{x, y};
+        pointer = ScreenPoint { x, y };
         fallback_pointer = pointer;
     }
 };
@@ -65,12 +65,12 @@ public:
     }
     Result<std::optional<CapturedText>> selection_at_point(std::int32_t, std::int32_t) override
     {
-        return std::optional<CapturedText>{};
+        return std::optional<CapturedText> {};
     }
     Result<std::optional<CapturedText>> hover_text(std::int32_t, std::int32_t) override { return m_desktop.hover; }
     Result<bool> focus_accepts_typing() override { return m_desktop.accepts_typing; }
     bool is_scroll_control_at(std::int32_t, std::int32_t) override { return false; }
-    Result<std::optional<UiaCaretAnchor>> caret_anchor() override { return std::optional<UiaCaretAnchor>{}; }
+    Result<std::optional<UiaCaretAnchor>> caret_anchor() override { return std::optional<UiaCaretAnchor> {}; }
 
 private:
     Desktop& m_desktop;
@@ -107,7 +107,7 @@ KeyboardBufferSystem keyboard_system(Desktop& d)
     s.foreground_window = [] { return std::optional<WindowHandle>(editor); };
     s.left_button_down = [&d] { return d.button; };
     s.key_state_bits = [&d](std::uint16_t key) {
-        const KeyBits bits{false, d.pressed_since[key]};
+        const KeyBits bits { false, d.pressed_since[key] };
         d.pressed_since[key] = false;
         return bits;
     };
@@ -122,7 +122,7 @@ KeyboardBufferSystem keyboard_system(Desktop& d)
             return std::string(1, static_cast<char>(key - 'A' + 'a'));
         return std::nullopt;
     };
-    s.synthetic_copy_count = [] { return std::uint64_t{0}; };
+    s.synthetic_copy_count = [] { return std::uint64_t { 0 }; };
     s.focus_is_password = [] { return false; };
     return s;
 }
@@ -160,21 +160,19 @@ protected:
     // with_uia false builds the parts as on a system without a UI Automation client.
     void build(bool with_uia)
     {
-        google->set_answer([](const HttpRequest& r) -> Result<std::string> {
-            return R"([[["g:)" + google_query_text(r) + R"("]]])";
-        });
+        google->set_answer(
+            [](const HttpRequest& r) -> Result<std::string> { return R"([[["g:)" + google_query_text(r) + R"("]]])"; });
         if (with_uia)
             parts.uia = std::make_unique<UiaCaptureEngine>(std::make_unique<ScriptedUia>(desktop), uia_system(desktop));
         parts.clipboard = std::make_unique<ClipboardSelectionEngine>(clipboard_flag, clipboard_system(desktop));
         parts.keyboard = std::make_unique<KeyboardBuffer>(keyboard_flag, keyboard_system(desktop));
-        parts.primary_providers =
-            make_primary_providers(nullptr,
-                                   PrimaryGateCells{keyboard_flag, parts.typing_wait_flag, clipboard_flag,
-                                                    parts.point_capture_flag},
-                                   anchor_system(desktop));
+        parts.primary_providers = make_primary_providers(
+            nullptr,
+            PrimaryGateCells { keyboard_flag, parts.typing_wait_flag, clipboard_flag, parts.point_capture_flag },
+            anchor_system(desktop));
         parts.last_click_only_providers = make_last_click_only_providers(last_click_only, anchor_system(desktop));
-        parts.translator = std::make_unique<Translator>(GoogleTranslator(google->client(), "http://g"),
-                                                        AiTranslator(ai->client()));
+        parts.translator =
+            std::make_unique<Translator>(GoogleTranslator(google->client(), "http://g"), AiTranslator(ai->client()));
         CoordinatorSeams seams;
         seams.now = [this] { return desktop.now; };
         seams.start_thread = [this](std::function<void()> body) { jobs.push_back(std::move(body)); };
@@ -192,7 +190,7 @@ protected:
     {
         Result<OverlayView> view = step();
         EXPECT_TRUE(view) << view.error().to_string();
-        return view ? *view : OverlayView{};
+        return view ? *view : OverlayView {};
     }
     void type(std::initializer_list<std::uint16_t> keys)
     {
@@ -204,7 +202,7 @@ protected:
     {
         desktop.point_at(200, 300);
         desktop.button = true;
-        desktop.hook_click = LastClick{desktop.hook_click ? desktop.hook_click->sequence + 1 : 1, 200, 300};
+        desktop.hook_click = LastClick { desktop.hook_click ? desktop.hook_click->sequence + 1 : 1, 200, 300 };
         good_step();
         desktop.point_at(250, 300);
         good_step();
@@ -252,14 +250,14 @@ TEST_F(WorkerStepTest, ShiftTapWhileTheClipboardReadIsPendingIsAbsorbed)
         bool tap_while_pending;
         bool expect_dot;
     };
-    for (const Case& c : {Case{"tap while pending", true, false}, Case{"tap after the read", false, true}}) {
+    for (const Case& c : { Case { "tap while pending", true, false }, Case { "tap after the read", false, true } }) {
         SCOPED_TRACE(c.name);
-        desktop = Desktop{};
-        parts = WorkerParts{};
+        desktop = Desktop {};
+        parts = WorkerParts {};
         build(false);
         desktop.point_at(200, 300);
         desktop.button = true;
-        desktop.hook_click = LastClick{1, 200, 300};
+        desktop.hook_click = LastClick { 1, 200, 300 };
         good_step();
         desktop.point_at(250, 300);
         good_step();
@@ -292,20 +290,20 @@ TEST_F(WorkerStepTest, HoverAnchorsAtTheCursorUnlessTheLastClickOnlyAnchorExists
         const char* summary;
     };
     const std::vector<Case> cases = {
-        {"caret resolves", false, 500, 300 + 24 + 12, "Anchor: cursor | Text: Hovered text"},
-        {"last click only", true, 700, 200 + 24 + 12, "Anchor: last click | Text: Hovered text"},
+        { "caret resolves", false, 500, 300 + 24 + 12, "Anchor: cursor | Text: Hovered text" },
+        { "last click only", true, 700, 200 + 24 + 12, "Anchor: last click | Text: Hovered text" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        desktop = Desktop{};
-        parts = WorkerParts{};
+        desktop = Desktop {};
+        parts = WorkerParts {};
         build(true);
         settings.hover_enabled = true;
         settings.hover_trigger_delay_ms = 0;
         settings.last_click_only_enabled = c.last_click_only;
         desktop.caret = std::optional<ScreenRect>(caret_box);
-        desktop.hook_click = LastClick{1, 700, 200};
-        desktop.hover = CapturedText{"Hovered text", "under the pointer", "uia text-pattern hover"};
+        desktop.hook_click = LastClick { 1, 700, 200 };
+        desktop.hover = CapturedText { "Hovered text", "under the pointer", "uia text-pattern hover" };
         desktop.point_at(500, 300);
         const OverlayView view = good_step();
         ASSERT_TRUE(view.panel_visible) << view.status_line;
@@ -321,9 +319,9 @@ TEST_F(WorkerStepTest, NoCursorPositionForAHoverCaptureHidesWithItsReason)
     build(true);
     settings.hover_enabled = true;
     settings.hover_trigger_delay_ms = 0;
-    desktop.hover = CapturedText{"Hovered text", "under the pointer", "uia text-pattern hover"};
+    desktop.hover = CapturedText { "Hovered text", "under the pointer", "uia text-pattern hover" };
     desktop.point_at(500, 300);
-    desktop.fallback_pointer = std::optional<ScreenPoint>{};
+    desktop.fallback_pointer = std::optional<ScreenPoint> {};
     EXPECT_EQ(good_step(), hidden_view("No hover anchor"));
 }
 
@@ -332,21 +330,21 @@ TEST_F(WorkerStepTest, TypingKeepsTheCaretAnchorOfItsGeneration)
     build(false);
     settings.debug_overlay_enabled = true;
     desktop.caret = std::optional<ScreenRect>(caret_box);
-    desktop.hook_click = LastClick{1, 700, 200};
-    type({'H'});
+    desktop.hook_click = LastClick { 1, 700, 200 };
+    type({ 'H' });
     OverlayView view = good_step();
     ASSERT_TRUE(view.panel_visible) << view.status_line;
     EXPECT_EQ(view.translated_text, "g:h");
     EXPECT_EQ(view.status_line,
               "Anchor: win32 caret | Text: keyboard buffer fallback | Selection: idle | Target: vi | Engine: Google");
     // The cycle after the start of typing forgets the anchors once, and finds the caret again.
-    type({'I'});
+    type({ 'I' });
     view = good_step();
     EXPECT_EQ(view.x, 100);
 
     // Now only the last click resolves: the caret of this generation stays in use.
-    desktop.caret = std::optional<ScreenRect>{};
-    type({'X'});
+    desktop.caret = std::optional<ScreenRect> {};
+    type({ 'X' });
     view = good_step();
     EXPECT_EQ(view.translated_text, "g:hix");
     EXPECT_EQ(view.anchor_summary, "Anchor: win32 caret | Text: Keyboard buffer");
@@ -361,7 +359,7 @@ TEST_F(WorkerStepTest, FailedTranslationIsPanelTextNeverAnAiResult)
         return std::unexpected(Error("connection refused").context("failed to send request to g"));
     });
     desktop.caret = std::optional<ScreenRect>(caret_box);
-    type({'H'});
+    type({ 'H' });
     const OverlayView view = good_step();
     ASSERT_TRUE(view.panel_visible);
     EXPECT_EQ(view.translated_text, "Translation unavailable: failed to send request to g");
@@ -406,7 +404,7 @@ TEST_F(WorkerStepTest, AiProviderShowsTheInterimAndRaisesTheDebounceCallback)
     settings.translation_provider_index = 1;
     settings.debug_overlay_enabled = true;
     desktop.caret = std::optional<ScreenRect>(caret_box);
-    type({'H'});
+    type({ 'H' });
     const OverlayView view = good_step();
     EXPECT_EQ(view.translated_text, "g:h");
     EXPECT_FALSE(view.from_ai);
@@ -423,30 +421,32 @@ TEST_F(WorkerStepTest, EngineAndProviderErrorsEndTheStep)
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"typing target", [](Desktop& d, WorkerCycleSettings&) { d.accepts_typing = make_error("focus gone"); },
-         "focus gone"},
-        {"keyboard", [](Desktop& d, WorkerCycleSettings&) {
-             d.key_error = Error("failed to read keyboard state");
-             d.pressed_since['H'] = true;
-         },
-         "failed to read keyboard state"},
-        {"caret", [](Desktop& d, WorkerCycleSettings&) { d.caret = make_error("failed to read caret"); },
-         "failed to read caret"},
-        {"capture", [](Desktop& d, WorkerCycleSettings&) { d.focus_error = Error("failed to read focus"); },
-         "failed to read focus"},
-        {"cursor", [](Desktop& d, WorkerCycleSettings& s) {
-             s.hover_enabled = true;
-             s.hover_trigger_delay_ms = 0;
-             d.hover = CapturedText{"Hovered text", "x", "uia text-pattern hover"};
-             d.fallback_pointer = make_error("failed to read cursor");
-         },
-         "failed to read cursor"},
+        { "typing target", [](Desktop& d, WorkerCycleSettings&) { d.accepts_typing = make_error("focus gone"); },
+          "focus gone" },
+        { "keyboard",
+          [](Desktop& d, WorkerCycleSettings&) {
+              d.key_error = Error("failed to read keyboard state");
+              d.pressed_since['H'] = true;
+          },
+          "failed to read keyboard state" },
+        { "caret", [](Desktop& d, WorkerCycleSettings&) { d.caret = make_error("failed to read caret"); },
+          "failed to read caret" },
+        { "capture", [](Desktop& d, WorkerCycleSettings&) { d.focus_error = Error("failed to read focus"); },
+          "failed to read focus" },
+        { "cursor",
+          [](Desktop& d, WorkerCycleSettings& s) {
+              s.hover_enabled = true;
+              s.hover_trigger_delay_ms = 0;
+              d.hover = CapturedText { "Hovered text", "x", "uia text-pattern hover" };
+              d.fallback_pointer = make_error("failed to read cursor");
+          },
+          "failed to read cursor" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        desktop = Desktop{};
-        settings = WorkerCycleSettings{};
-        parts = WorkerParts{};
+        desktop = Desktop {};
+        settings = WorkerCycleSettings {};
+        parts = WorkerParts {};
         build(true);
         c.arrange(desktop, settings);
         const Result<OverlayView> view = step();
@@ -463,10 +463,11 @@ TEST_F(WorkerStepTest, HorizontalLockHoldsTheLeftEdgeFromTheCycleAfterTypingStar
     // The caret moves right as the user types; the typing-start edge is reported one cycle late and
     // that cycle is never locked.
     const std::vector<std::pair<std::int32_t, std::int32_t>> caret_then_panel_x = {
-        {100, 100}, {110, 110}, {120, 120}, {130, 120}, {140, 120}};
+        { 100, 100 }, { 110, 110 }, { 120, 120 }, { 130, 120 }, { 140, 120 }
+    };
     for (const auto& [caret_left, panel_x] : caret_then_panel_x) {
         desktop.caret = std::optional<ScreenRect>(ScreenRect::make(caret_left, 100, caret_left + 2, 120));
-        type({'A'});
+        type({ 'A' });
         const OverlayView view = good_step();
         ASSERT_TRUE(view.panel_visible);
         EXPECT_EQ(view.x, panel_x) << "caret at " << caret_left;
@@ -486,7 +487,7 @@ TEST_F(WorkerStepTest, FollowMouseAnchorsASelectionAtTheCursor)
     EXPECT_EQ(view.anchor_summary, "Anchor: cursor | Text: Clipboard selection");
     EXPECT_EQ(view.x, 600);
 
-    desktop.fallback_pointer = std::optional<ScreenPoint>{};
+    desktop.fallback_pointer = std::optional<ScreenPoint> {};
     EXPECT_EQ(good_step(), hidden_view("No text anchor"));
 }
 
@@ -511,7 +512,7 @@ TEST_F(WorkerStepTest, TheAiRequestStartsAfterTheDebounceAndRaisesItsCallback)
     callbacks.on_ai_request_started = [&] { ++requests; };
     settings.translation_provider_index = 1;
     desktop.caret = std::optional<ScreenRect>(caret_box);
-    type({'H'});
+    type({ 'H' });
     good_step();
     EXPECT_EQ(requests, 0);
     desktop.now += 100ms;

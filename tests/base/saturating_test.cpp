@@ -13,9 +13,19 @@ constexpr float inf = std::numeric_limits<float>::infinity();
 TEST(Saturating, UnsignedRoundsHalvesAwayAndStopsAtItsLimits)
 {
     const std::pair<float, std::uint32_t> cases[] = {
-        {0.0f, 0}, {0.49f, 0}, {0.5f, 1}, {2.5f, 3}, {71.6f, 72}, {-0.5f, 0}, {-3.0f, 0},
-        {4294967040.0f, 4294967040u}, // the largest float below 2^32
-        {4294967296.0f, UINT32_MAX}, {1e30f, UINT32_MAX}, {inf, UINT32_MAX}, {-inf, 0}, {std::nanf(""), 0},
+        { 0.0f, 0 },
+        { 0.49f, 0 },
+        { 0.5f, 1 },
+        { 2.5f, 3 },
+        { 71.6f, 72 },
+        { -0.5f, 0 },
+        { -3.0f, 0 },
+        { 4294967040.0f, 4294967040u }, // the largest float below 2^32
+        { 4294967296.0f, UINT32_MAX },
+        { 1e30f, UINT32_MAX },
+        { inf, UINT32_MAX },
+        { -inf, 0 },
+        { std::nanf(""), 0 },
     };
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(saturating_round_u32(value), expected) << value;
@@ -24,9 +34,16 @@ TEST(Saturating, UnsignedRoundsHalvesAwayAndStopsAtItsLimits)
 TEST(Saturating, SignedRoundsHalvesAwayAndStopsAtItsLimits)
 {
     const std::pair<float, std::int32_t> cases[] = {
-        {-2.5f, -3}, {2.5f, 3}, {-0.4f, 0}, {2147483520.0f, 2147483520}, {2147483648.0f, INT32_MAX},
-        {-2147483648.0f, INT32_MIN}, {-1e30f, INT32_MIN}, {inf, INT32_MAX}, {-inf, INT32_MIN},
-        {std::nanf(""), 0},
+        { -2.5f, -3 },
+        { 2.5f, 3 },
+        { -0.4f, 0 },
+        { 2147483520.0f, 2147483520 },
+        { 2147483648.0f, INT32_MAX },
+        { -2147483648.0f, INT32_MIN },
+        { -1e30f, INT32_MIN },
+        { inf, INT32_MAX },
+        { -inf, INT32_MIN },
+        { std::nanf(""), 0 },
     };
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(saturating_round_i32(value), expected) << value;

@@ -28,7 +28,7 @@ TEST_F(UniqueHandleTest, ClosesOnceWhenDestroyed)
         EXPECT_TRUE(handle.valid());
         EXPECT_EQ(handle.get(), 7);
     }
-    EXPECT_EQ(closed, std::vector<int>{7});
+    EXPECT_EQ(closed, std::vector<int> { 7 });
 }
 
 TEST_F(UniqueHandleTest, EmptyOwnerClosesNothing)
@@ -48,21 +48,21 @@ TEST_F(UniqueHandleTest, MoveTransfersOwnership)
         EXPECT_FALSE(first.valid());
         FakeHandle third(4);
         third = std::move(second); // closes 4, takes 3
-        EXPECT_EQ(closed, std::vector<int>{4});
+        EXPECT_EQ(closed, std::vector<int> { 4 });
         EXPECT_EQ(third.get(), 3);
     }
-    EXPECT_EQ(closed, (std::vector<int>{4, 3}));
+    EXPECT_EQ(closed, (std::vector<int> { 4, 3 }));
 }
 
 TEST_F(UniqueHandleTest, ResetClosesAndReleaseDoesNot)
 {
     FakeHandle handle(1);
     handle.reset(2);
-    EXPECT_EQ(closed, std::vector<int>{1});
+    EXPECT_EQ(closed, std::vector<int> { 1 });
     EXPECT_EQ(handle.release(), 2);
     EXPECT_FALSE(handle.valid());
     handle.reset();
-    EXPECT_EQ(closed, std::vector<int>{1});
+    EXPECT_EQ(closed, std::vector<int> { 1 });
 }
 
 } // namespace

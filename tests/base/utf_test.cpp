@@ -15,9 +15,9 @@ TEST(Utf, RoundTripsEveryPlane)
 
 TEST(Utf, UnpairedSurrogatesBecomeReplacementCharacters)
 {
-    const char16_t lone_high[] = {u'a', 0xD83D, u'b', 0};
-    const char16_t lone_low[] = {0xDE00, 0};
-    const char16_t high_at_end[] = {u'x', 0xD83D, 0};
+    const char16_t lone_high[] = { u'a', 0xD83D, u'b', 0 };
+    const char16_t lone_low[] = { 0xDE00, 0 };
+    const char16_t high_at_end[] = { u'x', 0xD83D, 0 };
     EXPECT_EQ(utf16_to_utf8(lone_high), "a\uFFFDb");
     EXPECT_EQ(utf16_to_utf8(lone_low), "\uFFFD");
     EXPECT_EQ(utf16_to_utf8(high_at_end), "x\uFFFD");
@@ -31,12 +31,12 @@ struct BadUtf8Case {
 TEST(Utf, IllFormedUtf8BecomesOneReplacementPerMaximalSubpart)
 {
     const BadUtf8Case cases[] = {
-        {"\x80", u"\uFFFD"},
-        {"a\xC3", u"a\uFFFD"},             // truncated two-byte sequence
-        {"\xE2\x82z", u"\uFFFDz"},          // truncated three-byte sequence is one subpart
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},      // overlong form: each byte on its own
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // encoded surrogate
-        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // beyond U+10FFFF
+        { "\x80", u"\uFFFD" },
+        { "a\xC3", u"a\uFFFD" },                             // truncated two-byte sequence
+        { "\xE2\x82z", u"\uFFFDz" },                         // truncated three-byte sequence is one subpart
+        { "\xC0\xAF", u"\uFFFD\uFFFD" },                     // overlong form: each byte on its own
+        { "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD" },           // encoded surrogate
+        { "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD" }, // beyond U+10FFFF
     };
     for (const auto& c : cases) {
         EXPECT_EQ(utf8_to_utf16(c.bytes), c.expected) << c.bytes;

@@ -32,7 +32,7 @@ struct FakeSystem {
             calls.push_back("snapshot");
             if (snapshot_error)
                 return make_error(*snapshot_error);
-            return FakeSnapshot{snapshot_complete};
+            return FakeSnapshot { snapshot_complete };
         };
         s.sequence_number = [this] { return sequence; };
         s.send_keystroke = [this]() -> Status {
@@ -65,18 +65,18 @@ TEST(CopyCapture, CopiedTextIsReturnedAfterTheClipboardIsRestored)
     const auto result = run_copy_capture(system.steps());
     ASSERT_TRUE(result.has_value()) << result.error().to_string();
     EXPECT_EQ(*result, CopiedText("copied"));
-    EXPECT_EQ(system.calls, (Calls{"snapshot", "send", "wait 40", "restore"}));
+    EXPECT_EQ(system.calls, (Calls { "snapshot", "send", "wait 40", "restore" }));
 }
 
 TEST(CopyCapture, UnchangedClipboardIsNotRewritten)
 {
     FakeSystem system;
     system.copy_changes_clipboard = false;
-    system.wait_result = CopiedText{};
+    system.wait_result = CopiedText {};
     const auto result = run_copy_capture(system.steps());
     ASSERT_TRUE(result.has_value());
     EXPECT_FALSE(result->has_value());
-    EXPECT_EQ(system.calls, (Calls{"snapshot", "send", "wait 40"}));
+    EXPECT_EQ(system.calls, (Calls { "snapshot", "send", "wait 40" }));
 }
 
 TEST(CopyCapture, SnapshotThatCannotKeepEverythingSkipsTheCopy)
@@ -86,7 +86,7 @@ TEST(CopyCapture, SnapshotThatCannotKeepEverythingSkipsTheCopy)
     const auto result = run_copy_capture(system.steps());
     ASSERT_TRUE(result.has_value());
     EXPECT_FALSE(result->has_value());
-    EXPECT_EQ(system.calls, (Calls{"snapshot"}));
+    EXPECT_EQ(system.calls, (Calls { "snapshot" }));
 }
 
 TEST(CopyCapture, SnapshotErrorIsReturnedBeforeAnythingIsSent)
@@ -96,7 +96,7 @@ TEST(CopyCapture, SnapshotErrorIsReturnedBeforeAnythingIsSent)
     const auto result = run_copy_capture(system.steps());
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().to_string(), "Access is denied. (os error 5)");
-    EXPECT_EQ(system.calls, (Calls{"snapshot"}));
+    EXPECT_EQ(system.calls, (Calls { "snapshot" }));
 }
 
 TEST(CopyCapture, SendFailureLeavesTheClipboardAlone)
@@ -106,7 +106,7 @@ TEST(CopyCapture, SendFailureLeavesTheClipboardAlone)
     const auto result = run_copy_capture(system.steps());
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().to_string(), "failed to send Ctrl+C: SendInput sent 0 of 4 inputs");
-    EXPECT_EQ(system.calls, (Calls{"snapshot", "send"}));
+    EXPECT_EQ(system.calls, (Calls { "snapshot", "send" }));
 }
 
 TEST(CopyCapture, WaitErrorIsReturnedAfterTheRestoreEvenWhenThatFails)
@@ -117,7 +117,7 @@ TEST(CopyCapture, WaitErrorIsReturnedAfterTheRestoreEvenWhenThatFails)
     const auto result = run_copy_capture(system.steps());
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().to_string(), "Access is denied. (os error 5)");
-    EXPECT_EQ(system.calls, (Calls{"snapshot", "send", "wait 40", "restore"}));
+    EXPECT_EQ(system.calls, (Calls { "snapshot", "send", "wait 40", "restore" }));
 }
 
 TEST(CopyCapture, RestoreFailureDropsTheCopiedText)

@@ -11,7 +11,7 @@ using namespace std::chrono_literals;
 
 // A clock that moves only when the loop sleeps, and a clipboard scripted per read.
 struct FakeClipboard {
-    std::chrono::steady_clock::time_point now{};
+    std::chrono::steady_clock::time_point now {};
     std::uint32_t sequence = 7;
     std::vector<std::chrono::milliseconds> sleeps;
     std::vector<Result<CopiedText>> reads; // answered in order; then absent
@@ -27,7 +27,7 @@ struct FakeClipboard {
             const int i = read_count++;
             if (i < static_cast<int>(reads.size()))
                 return reads[i];
-            return CopiedText{};
+            return CopiedText {};
         };
         o.now = [this] { return now; };
         o.sleep = [this](std::chrono::milliseconds d) {
@@ -66,7 +66,7 @@ TEST(CopyWait, AfterAChangeEveryPassReadsUntilTextArrives)
 {
     FakeClipboard clipboard;
     clipboard.change_at_sleep = 3;
-    clipboard.reads = {CopiedText{}, CopiedText{}, CopiedText("late text")};
+    clipboard.reads = { CopiedText {}, CopiedText {}, CopiedText("late text") };
     const auto result = wait_for_copied_text(7, clipboard.ops());
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, CopiedText("late text"));
@@ -82,7 +82,7 @@ TEST(CopyWait, ChangeWithoutTextRereadsUntilTheDeadline)
     ASSERT_TRUE(result.has_value());
     EXPECT_FALSE(result->has_value());
     EXPECT_EQ(clipboard.read_count, 79);
-    EXPECT_EQ(clipboard.now - std::chrono::steady_clock::time_point{}, 1200ms);
+    EXPECT_EQ(clipboard.now - std::chrono::steady_clock::time_point {}, 1200ms);
 }
 
 TEST(CopyWait, ReadErrorEndsTheWaitAtOnce)

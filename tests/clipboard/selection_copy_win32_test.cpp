@@ -50,8 +50,8 @@ TEST(CopyKeystroke, SendsCtrlCAsFourKeyInputs)
     EXPECT_EQ(load_synthetic_copy_count(), copies + 1);
     EXPECT_EQ(recorded_input_size, static_cast<int>(sizeof(INPUT)));
     ASSERT_EQ(recorded_inputs.size(), 4u);
-    const WORD keys[] = {VK_CONTROL, 'C', 'C', VK_CONTROL};
-    const DWORD flags[] = {0, 0, KEYEVENTF_KEYUP, KEYEVENTF_KEYUP};
+    const WORD keys[] = { VK_CONTROL, 'C', 'C', VK_CONTROL };
+    const DWORD flags[] = { 0, 0, KEYEVENTF_KEYUP, KEYEVENTF_KEYUP };
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(recorded_inputs[i].type, static_cast<DWORD>(INPUT_KEYBOARD));
         EXPECT_EQ(recorded_inputs[i].ki.wVk, keys[i]);
@@ -64,7 +64,7 @@ TEST(CopyKeystroke, SendsCtrlCAsFourKeyInputs)
 
 TEST(CopyKeystroke, ShortSendIsAnErrorAndStillCounted)
 {
-    for (const UINT inserted : {0u, 3u}) {
+    for (const UINT inserted : { 0u, 3u }) {
         inserted_by_fake = inserted;
         const std::uint64_t copies = load_synthetic_copy_count();
         const Status sent = send_copy_keystroke(recording_send_input);
@@ -183,7 +183,6 @@ TEST(ClipboardSnapshot, OversizedBlockIsLeftOutAndMarksTheSnapshotIncomplete)
     EXPECT_TRUE(snapshot->formats().empty());
 }
 
-
 using Bytes = std::vector<std::byte>;
 
 Bytes bytes_of(const void* data, std::size_t size)
@@ -225,7 +224,7 @@ public:
 
     void set_metafile_picture(UniqueMetafile metafile)
     {
-        const METAFILEPICT picture{MM_ANISOTROPIC, 1000, 800, metafile.get()};
+        const METAFILEPICT picture { MM_ANISOTROPIC, 1000, 800, metafile.get() };
         auto block = alloc_global_copy(std::as_bytes(std::span(&picture, 1)));
         ASSERT_TRUE(block.has_value());
         ASSERT_NE(SetClipboardData(CF_METAFILEPICT, block->get()), nullptr);
@@ -270,15 +269,15 @@ std::map<UINT, Bytes> clipboard_contents()
                 ADD_FAILURE() << "metafile picture cannot be locked";
                 continue;
             }
-            const LONG header[] = {picture->mm, picture->xExt, picture->yExt};
+            const LONG header[] = { picture->mm, picture->xExt, picture->yExt };
             out = bytes_of(header, sizeof header);
             Bytes bits(GetMetaFileBitsEx(picture->hMF, 0, nullptr));
             GetMetaFileBitsEx(picture->hMF, static_cast<UINT>(bits.size()), bits.data());
             out.insert(out.end(), bits.begin(), bits.end());
         } else if (format == CF_BITMAP) {
-            BITMAP shape{};
+            BITMAP shape {};
             GetObjectW(data, sizeof shape, &shape);
-            const LONG summary[] = {shape.bmWidth, shape.bmHeight, shape.bmBitsPixel};
+            const LONG summary[] = { shape.bmWidth, shape.bmHeight, shape.bmBitsPixel };
             out = bytes_of(summary, sizeof summary);
         } else if (format == CF_PALETTE) {
             const UINT entries = GetPaletteEntries(static_cast<HPALETTE>(data), 0, 0, nullptr);
@@ -318,7 +317,7 @@ Bytes numbered_bytes(std::size_t size)
 
 Bytes small_dib()
 {
-    BITMAPINFOHEADER header{};
+    BITMAPINFOHEADER header {};
     header.biSize = sizeof header;
     header.biWidth = 4;
     header.biHeight = 4;
@@ -334,7 +333,7 @@ Bytes small_dib()
 
 Bytes file_list()
 {
-    DROPFILES header{};
+    DROPFILES header {};
     header.pFiles = sizeof header;
     header.fWide = TRUE;
     Bytes drop = bytes_of(&header, sizeof header);
@@ -368,24 +367,28 @@ struct ClipboardCase {
 const std::vector<ClipboardCase>& restored_cases()
 {
     static const std::vector<ClipboardCase> cases = {
-        {"empty", [](ClipboardWriter&) {}},
-        {"unicode text with an embedded NUL",
-         [](ClipboardWriter& w) { w.set_bytes(CF_UNICODETEXT, bytes_of(std::u16string_view(u"before\0after\0", 13))); }},
-        {"text, HTML and RTF",
-         [](ClipboardWriter& w) {
-             w.set_bytes(CF_UNICODETEXT, bytes_of(std::u16string_view(u"Hello\0", 6)));
-             w.set_bytes(registered(L"HTML Format"),
-                         bytes_of(std::string_view("Version:0.9\r\nStartHTML:-1\r\n<b>Hello</b>")));
-             w.set_bytes(registered(L"Rich Text Format"), bytes_of(std::string_view("{\\rtf1\\ansi {\\b Hello}}")));
-         }},
-        {"a DIB", [](ClipboardWriter& w) { w.set_bytes(CF_DIB, small_dib()); }},
-        {"a file list", [](ClipboardWriter& w) { w.set_bytes(CF_HDROP, file_list()); }},
-        {"a registered custom format",
-         [](ClipboardWriter& w) { w.set_bytes(registered(L"Vexilo Test Format"), numbered_bytes(4096)); }},
-        {"an enhanced metafile", [](ClipboardWriter& w) { w.set_enhanced_metafile(small_enhanced_metafile()); }},
-        {"a metafile picture", [](ClipboardWriter& w) { w.set_metafile_picture(small_metafile()); }},
-        {"a block of exactly 8 MiB",
-         [](ClipboardWriter& w) { w.set_bytes(registered(L"Vexilo Large Format"), numbered_bytes(8 * 1024 * 1024)); }},
+        { "empty", [](ClipboardWriter&) {} },
+        { "unicode text with an embedded NUL",
+          [](ClipboardWriter& w) {
+              w.set_bytes(CF_UNICODETEXT, bytes_of(std::u16string_view(u"before\0after\0", 13)));
+          } },
+        { "text, HTML and RTF",
+          [](ClipboardWriter& w) {
+              w.set_bytes(CF_UNICODETEXT, bytes_of(std::u16string_view(u"Hello\0", 6)));
+              w.set_bytes(registered(L"HTML Format"),
+                          bytes_of(std::string_view("Version:0.9\r\nStartHTML:-1\r\n<b>Hello</b>")));
+              w.set_bytes(registered(L"Rich Text Format"), bytes_of(std::string_view("{\\rtf1\\ansi {\\b Hello}}")));
+          } },
+        { "a DIB", [](ClipboardWriter& w) { w.set_bytes(CF_DIB, small_dib()); } },
+        { "a file list", [](ClipboardWriter& w) { w.set_bytes(CF_HDROP, file_list()); } },
+        { "a registered custom format",
+          [](ClipboardWriter& w) { w.set_bytes(registered(L"Vexilo Test Format"), numbered_bytes(4096)); } },
+        { "an enhanced metafile", [](ClipboardWriter& w) { w.set_enhanced_metafile(small_enhanced_metafile()); } },
+        { "a metafile picture", [](ClipboardWriter& w) { w.set_metafile_picture(small_metafile()); } },
+        { "a block of exactly 8 MiB",
+          [](ClipboardWriter& w) {
+              w.set_bytes(registered(L"Vexilo Large Format"), numbered_bytes(8 * 1024 * 1024));
+          } },
     };
     return cases;
 }
@@ -443,12 +446,12 @@ TEST_F(SelectionCopy, UnkeepableContentsAreNotCopiedOver)
 {
     ForegroundEdit edit(L"selected");
     const std::vector<ClipboardCase> cases = {
-        {"a block of 8 MiB and one byte",
-         [](ClipboardWriter& w) {
-             w.set_bytes(CF_UNICODETEXT, bytes_of(std::u16string_view(u"kept\0", 5)));
-             w.set_bytes(registered(L"Vexilo Large Format"), numbered_bytes(8 * 1024 * 1024 + 1));
-         }},
-        {"a private format", [](ClipboardWriter& w) { w.set_bytes(CF_PRIVATEFIRST, numbered_bytes(16)); }},
+        { "a block of 8 MiB and one byte",
+          [](ClipboardWriter& w) {
+              w.set_bytes(CF_UNICODETEXT, bytes_of(std::u16string_view(u"kept\0", 5)));
+              w.set_bytes(registered(L"Vexilo Large Format"), numbered_bytes(8 * 1024 * 1024 + 1));
+          } },
+        { "a private format", [](ClipboardWriter& w) { w.set_bytes(CF_PRIVATEFIRST, numbered_bytes(16)); } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,9 +20,9 @@ TEST(InputCounters, LastClickIsAbsentBeforeThenFirstPress)
     // Only meaningful as the first click of this process: the test program records no other.
     EXPECT_EQ(load_last_click(), std::nullopt);
     record_left_press(100, 200);
-    EXPECT_EQ(load_last_click(), (LastClick{1, 100, 200}));
+    EXPECT_EQ(load_last_click(), (LastClick { 1, 100, 200 }));
     record_left_press(-5, 7);
-    EXPECT_EQ(load_last_click(), (LastClick{2, -5, 7}));
+    EXPECT_EQ(load_last_click(), (LastClick { 2, -5, 7 }));
 }
 
 TEST(InputCounters, LoneTapIsCountedByTheLoader)

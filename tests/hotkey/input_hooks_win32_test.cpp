@@ -21,10 +21,7 @@ protected:
         s_suite.open(L"hook target", 1300, 40, 400, 300);
         start_input_hooks();
     }
-    static void TearDownTestSuite()
-    {
-        s_suite.close();
-    }
+    static void TearDownTestSuite() { s_suite.close(); }
     void SetUp() override
     {
         ASSERT_TRUE(s_suite.get());
@@ -45,7 +42,7 @@ testing::SuiteWindow InputHooks::s_suite;
 
 void send_mouse(DWORD flags, int x = 0, int y = 0)
 {
-    INPUT input{};
+    INPUT input {};
     input.type = INPUT_MOUSE;
     input.mi.dwFlags = flags;
     if (flags & MOUSEEVENTF_ABSOLUTE) {
@@ -57,7 +54,7 @@ void send_mouse(DWORD flags, int x = 0, int y = 0)
 
 void send_key(WORD key, bool up)
 {
-    INPUT input{};
+    INPUT input {};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = key;
     input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;

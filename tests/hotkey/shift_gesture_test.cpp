@@ -34,12 +34,12 @@ struct Scenario {
     Totals expected;
 };
 
-Step down(int at, std::uint32_t key = vk_left_shift) { return {at, KeyTransition::Down, key}; }
-Step up(int at, std::uint32_t key = vk_left_shift) { return {at, KeyTransition::Up, key}; }
+Step down(int at, std::uint32_t key = vk_left_shift) { return { at, KeyTransition::Down, key }; }
+Step up(int at, std::uint32_t key = vk_left_shift) { return { at, KeyTransition::Up, key }; }
 
 Totals run(const Scenario& scenario, ShiftGestureState& state)
 {
-    const GestureInstant start{};
+    const GestureInstant start {};
     Totals totals;
     for (const Step& step : scenario.steps) {
         const KeyEventEffect effect =
@@ -56,32 +56,44 @@ Totals run(const Scenario& scenario, ShiftGestureState& state)
 TEST(ShiftGesture, Scenarios)
 {
     const std::vector<Scenario> scenarios = {
-        {"tap of 300 ms is a tap", {down(0), up(300)}, 800, {0, 1, 0}},
-        {"press of 301 ms is none", {down(0), up(301)}, 2000, {0, 0, 0}},
-        {"tap not reported before 500 ms", {down(0), up(100)}, 599, {0, 0, 0}},
-        {"tap reported at 500 ms after it", {down(0), up(100)}, 600, {0, 1, 0}},
-        {"shift+a is no tap", {down(0), down(50, key_a), up(80, key_a), up(120)}, 2000, {1, 0, 0}},
-        {"two taps expire as two", {down(0), up(50), down(100), up(150)}, 700, {0, 2, 0}},
-        {"three quick taps make a triple",
-         {down(0), up(50), down(100), up(150), down(200), up(250)}, 5000, {0, 0, 1}},
-        {"third tap at 500 ms after the first starts a new sequence",
-         {down(0), up(50), down(100), up(150), down(500), up(550)}, -1, {0, 2, 0}},
-        {"that new sequence expires as one",
-         {down(0), up(50), down(100), up(150), down(500), up(550)}, 1050, {0, 3, 0}},
-        {"typing after a tap reports it at once", {down(0), up(50), down(200, key_a)}, -1, {1, 1, 0}},
-        {"auto-repeat keeps the first press time",
-         {down(0), down(250), down(280), down(310), up(320)}, 2000, {0, 0, 0}},
-        {"left and right shift together give one tap",
-         {down(0, vk_left_shift), down(20, vk_right_shift), up(60, vk_left_shift), up(80, vk_right_shift)},
-         1000, {0, 1, 0}},
-        {"release without a press is no tap", {up(10)}, 2000, {0, 0, 0}},
-        {"generic shift key counts as shift", {down(0, vk_shift), up(50, vk_shift)}, 1000, {0, 1, 0}},
-        {"modifier keys count as typed", {down(0, key_control), down(10, key_control), up(20, key_control)}, -1,
-         {2, 0, 0}},
-        {"six quick taps make two triples",
-         {down(0), up(10), down(20), up(30), down(40), up(50), down(60), up(70), down(80), up(90), down(100),
-          up(110)},
-         5000, {0, 0, 2}},
+        { "tap of 300 ms is a tap", { down(0), up(300) }, 800, { 0, 1, 0 } },
+        { "press of 301 ms is none", { down(0), up(301) }, 2000, { 0, 0, 0 } },
+        { "tap not reported before 500 ms", { down(0), up(100) }, 599, { 0, 0, 0 } },
+        { "tap reported at 500 ms after it", { down(0), up(100) }, 600, { 0, 1, 0 } },
+        { "shift+a is no tap", { down(0), down(50, key_a), up(80, key_a), up(120) }, 2000, { 1, 0, 0 } },
+        { "two taps expire as two", { down(0), up(50), down(100), up(150) }, 700, { 0, 2, 0 } },
+        { "three quick taps make a triple",
+          { down(0), up(50), down(100), up(150), down(200), up(250) },
+          5000,
+          { 0, 0, 1 } },
+        { "third tap at 500 ms after the first starts a new sequence",
+          { down(0), up(50), down(100), up(150), down(500), up(550) },
+          -1,
+          { 0, 2, 0 } },
+        { "that new sequence expires as one",
+          { down(0), up(50), down(100), up(150), down(500), up(550) },
+          1050,
+          { 0, 3, 0 } },
+        { "typing after a tap reports it at once", { down(0), up(50), down(200, key_a) }, -1, { 1, 1, 0 } },
+        { "auto-repeat keeps the first press time",
+          { down(0), down(250), down(280), down(310), up(320) },
+          2000,
+          { 0, 0, 0 } },
+        { "left and right shift together give one tap",
+          { down(0, vk_left_shift), down(20, vk_right_shift), up(60, vk_left_shift), up(80, vk_right_shift) },
+          1000,
+          { 0, 1, 0 } },
+        { "release without a press is no tap", { up(10) }, 2000, { 0, 0, 0 } },
+        { "generic shift key counts as shift", { down(0, vk_shift), up(50, vk_shift) }, 1000, { 0, 1, 0 } },
+        { "modifier keys count as typed",
+          { down(0, key_control), down(10, key_control), up(20, key_control) },
+          -1,
+          { 2, 0, 0 } },
+        { "six quick taps make two triples",
+          { down(0), up(10), down(20), up(30), down(40), up(50), down(60), up(70), down(80), up(90), down(100),
+            up(110) },
+          5000,
+          { 0, 0, 2 } },
     };
     for (const Scenario& scenario : scenarios) {
         ShiftGestureState state;
@@ -92,7 +104,7 @@ TEST(ShiftGesture, Scenarios)
 TEST(ShiftGesture, ShiftHeldDuringTypingDoesNotEndThePendingSequence)
 {
     ShiftGestureState state;
-    const GestureInstant t{};
+    const GestureInstant t {};
     apply_key_event(state, KeyTransition::Down, vk_left_shift, t);
     apply_key_event(state, KeyTransition::Up, vk_left_shift, t + 50ms);
     apply_key_event(state, KeyTransition::Down, vk_left_shift, t + 100ms);
@@ -109,11 +121,11 @@ TEST(ShiftGesture, ShiftHeldDuringTypingDoesNotEndThePendingSequence)
 TEST(ShiftGesture, TripleLeavesTheStateIdle)
 {
     ShiftGestureState state;
-    const GestureInstant t{};
-    EXPECT_EQ(register_shift_tap(state, t), (ShiftTapResult{0, false}));
-    EXPECT_EQ(register_shift_tap(state, t + 100ms), (ShiftTapResult{0, false}));
-    EXPECT_EQ(register_shift_tap(state, t + 499ms), (ShiftTapResult{0, true}));
-    EXPECT_EQ(state, ShiftGestureState{});
+    const GestureInstant t {};
+    EXPECT_EQ(register_shift_tap(state, t), (ShiftTapResult { 0, false }));
+    EXPECT_EQ(register_shift_tap(state, t + 100ms), (ShiftTapResult { 0, false }));
+    EXPECT_EQ(register_shift_tap(state, t + 499ms), (ShiftTapResult { 0, true }));
+    EXPECT_EQ(state, ShiftGestureState {});
 }
 
 TEST(ShiftGesture, MessagesAreClassified)

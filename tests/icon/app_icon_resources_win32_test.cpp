@@ -42,7 +42,7 @@ TEST(AppIcon, GroupHoldsSixThirtyTwoBitSizes)
     std::memcpy(&header, data, sizeof header);
     ASSERT_EQ(header.type, 1);
     ASSERT_EQ(header.count, 6);
-    std::array<int, 6> sizes{};
+    std::array<int, 6> sizes {};
     for (int i = 0; i < header.count; ++i) {
         GroupIconEntry entry;
         std::memcpy(&entry, data + sizeof header + i * sizeof entry, sizeof entry);
@@ -50,16 +50,16 @@ TEST(AppIcon, GroupHoldsSixThirtyTwoBitSizes)
         EXPECT_EQ(entry.width, entry.height);
         EXPECT_EQ(entry.bit_count, 32) << sizes[i];
     }
-    EXPECT_EQ(sizes, (std::array<int, 6>{256, 128, 64, 48, 32, 16}));
+    EXPECT_EQ(sizes, (std::array<int, 6> { 256, 128, 64, 48, 32, 16 }));
 }
 
 TEST(AppIcon, LoadsAsASharedIcon)
 {
     const auto first = load_app_icon();
     ASSERT_TRUE(first) << first.error().to_string();
-    ICONINFO info{};
+    ICONINFO info {};
     ASSERT_TRUE(GetIconInfo(*first, &info));
-    BITMAP colour{};
+    BITMAP colour {};
     GetObjectW(info.hbmColor, sizeof colour, &colour);
     EXPECT_EQ(colour.bmWidth, GetSystemMetrics(SM_CXICON));
     DeleteObject(info.hbmColor);
@@ -78,8 +78,8 @@ TEST(AppImage, IsTheEmbeddedSquarePng)
     EXPECT_EQ(std::memcmp(bytes, "\x89PNG\r\n\x1a\n", 8), 0);
     // IHDR: width and height, big-endian, right after the chunk's length and type.
     auto be32 = [&](std::size_t at) {
-        return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
-               (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        return (std::uint32_t { bytes[at] } << 24) | (std::uint32_t { bytes[at + 1] } << 16) |
+            (std::uint32_t { bytes[at + 2] } << 8) | bytes[at + 3];
     };
     EXPECT_EQ(std::memcmp(bytes + 12, "IHDR", 4), 0);
     EXPECT_EQ(be32(16), 1024u);
@@ -93,7 +93,7 @@ TEST(AppIcon, SetAsTheWindowsBigAndSmallIcon)
     const Status result = set_window_icon(window.get());
     ASSERT_TRUE(result) << result.error().to_string();
     const HICON icon = *load_app_icon();
-    for (const WPARAM kind : {WPARAM(ICON_BIG), WPARAM(ICON_SMALL)})
+    for (const WPARAM kind : { WPARAM(ICON_BIG), WPARAM(ICON_SMALL) })
         EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(window.get(), WM_GETICON, kind, 0)), icon) << kind;
 }
 

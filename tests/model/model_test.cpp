@@ -13,15 +13,14 @@ TEST(ScreenRect, EmptyWhenWidthOrHeightIsNotPositive)
         bool empty;
     };
     const Case cases[] = {
-        {ScreenRect::make(10, 10, 10, 30), true},  // zero width
-        {ScreenRect::make(10, 10, 11, 30), false}, // a one-pixel caret
-        {ScreenRect::make(10, 10, 5, 30), true},   // right left of left
-        {ScreenRect::make(-50, -20, -10, -20), true},
-        {ScreenRect::make(-50, -20, -10, -19), false},
+        { ScreenRect::make(10, 10, 10, 30), true },  // zero width
+        { ScreenRect::make(10, 10, 11, 30), false }, // a one-pixel caret
+        { ScreenRect::make(10, 10, 5, 30), true },   // right left of left
+        { ScreenRect::make(-50, -20, -10, -20), true }, { ScreenRect::make(-50, -20, -10, -19), false },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.rect.is_empty(), c.empty) << c.rect.left << "," << c.rect.top << "," << c.rect.right << ","
-                                              << c.rect.bottom;
+        EXPECT_EQ(c.rect.is_empty(), c.empty)
+            << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom;
     EXPECT_EQ(ScreenRect::make(10, 10, 5, 30).width(), -5);
 }
 

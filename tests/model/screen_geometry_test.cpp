@@ -32,17 +32,14 @@ TEST(ScrollbarBand, RightAndBottomBandsOfALargeClientArea)
         bool expected;
     };
     const Case cases[] = {
-        {674, 300, false}, // one pixel left of the right band
-        {675, 300, true},  // right - 25
-        {699, 300, true},  // right - 1
-        {700, 300, false}, // right edge is outside
-        {300, 474, false},
-        {300, 475, true},  // bottom - 25
-        {300, 499, true},
-        {300, 500, false},
-        {100, 100, false}, // top-left corner is inside but in no band
-        {99, 480, false},  // left of the client area
-        {699, 99, false},  // above it
+        { 674, 300, false },                                           // one pixel left of the right band
+        { 675, 300, true },                                            // right - 25
+        { 699, 300, true },                                            // right - 1
+        { 700, 300, false },                                           // right edge is outside
+        { 300, 474, false }, { 300, 475, true },                       // bottom - 25
+        { 300, 499, true },  { 300, 500, false }, { 100, 100, false }, // top-left corner is inside but in no band
+        { 99, 480, false },                                            // left of the client area
+        { 699, 99, false },                                            // above it
     };
     for (const Case& c : cases)
         EXPECT_EQ(on_scrollbar_band(client, c.x, c.y, 25, 25), c.expected) << c.x << "," << c.y;

@@ -20,10 +20,11 @@ TEST(OverlayUnits, ToPhysicalAddsTwoToTheScaledCeiling)
         std::int32_t physical;
     };
     const Case cases[] = {
-        {560, 1.0f, 562}, {560, 1.5f, 842}, {560, 2.0f, 1122}, {1, 1.0f, 3},   {22, 1.0f, 24},
-        {22, 1.5f, 35},   {22, 2.0f, 46},   {72, 1.5f, 110},   {73, 1.5f, 112}, // 109.5 rounds up
-        {0, 1.0f, 3},     {-40, 2.0f, 4},   {10, 0.0f, 3},     {10, -3.0f, 3},  {10, std::nanf(""), 3},
-        {i32_max, 1.0f, i32_max}, {100, inf, i32_max}, {100, 1e30f, i32_max},
+        { 560, 1.0f, 562 },       { 560, 1.5f, 842 },         { 560, 2.0f, 1122 },   { 1, 1.0f, 3 },
+        { 22, 1.0f, 24 },         { 22, 1.5f, 35 },           { 22, 2.0f, 46 },      { 72, 1.5f, 110 },
+        { 73, 1.5f, 112 }, // 109.5 rounds up
+        { 0, 1.0f, 3 },           { -40, 2.0f, 4 },           { 10, 0.0f, 3 },       { 10, -3.0f, 3 },
+        { 10, std::nanf(""), 3 }, { i32_max, 1.0f, i32_max }, { 100, inf, i32_max }, { 100, 1e30f, i32_max },
     };
     for (const Case& c : cases)
         EXPECT_EQ(to_physical(c.logical, c.scale), c.physical) << c.logical << " at " << c.scale;
@@ -37,9 +38,9 @@ TEST(OverlayUnits, ToLogicalTakesTheTwoOffAndRoundsDown)
         std::int32_t logical;
     };
     const Case cases[] = {
-        {842, 1.5f, 560}, {562, 1.0f, 560}, {1122, 2.0f, 560}, {3, 1.0f, 1},       {2, 1.0f, 1},
-        {0, 1.0f, 1},     {i32_min, 1.0f, 1}, {843, 1.5f, 560}, {844, 1.5f, 561}, {12, 0.0f, 100},
-        {i32_max, 0.0f, i32_max}, {100, inf, 1},
+        { 842, 1.5f, 560 }, { 562, 1.0f, 560 }, { 1122, 2.0f, 560 },        { 3, 1.0f, 1 },
+        { 2, 1.0f, 1 },     { 0, 1.0f, 1 },     { i32_min, 1.0f, 1 },       { 843, 1.5f, 560 },
+        { 844, 1.5f, 561 }, { 12, 0.0f, 100 },  { i32_max, 0.0f, i32_max }, { 100, inf, 1 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(to_logical(c.physical, c.scale), c.logical) << c.physical << " at " << c.scale;

@@ -49,8 +49,8 @@ LRESULT CALLBACK counting_proc(HWND window, UINT message, WPARAM wparam, LPARAM 
 bool near_rgb(COLORREF pixel, std::uint32_t rgb, int tolerance = 6)
 {
     return std::abs(int(GetRValue(pixel)) - int((rgb >> 16) & 0xff)) <= tolerance &&
-           std::abs(int(GetGValue(pixel)) - int((rgb >> 8) & 0xff)) <= tolerance &&
-           std::abs(int(GetBValue(pixel)) - int(rgb & 0xff)) <= tolerance;
+        std::abs(int(GetGValue(pixel)) - int((rgb >> 8) & 0xff)) <= tolerance &&
+        std::abs(int(GetBValue(pixel)) - int(rgb & 0xff)) <= tolerance;
 }
 
 // What the suite shares, made once: the clock for the colour animation, the backend, the overlay and a
@@ -83,8 +83,8 @@ protected:
         toolkit::test::pump();
         desktop->helper.open(L"Overlay ops helper", 100, 100, 800, 500);
         if (desktop->helper.get())
-            helper_original_proc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-                desktop->helper.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(counting_proc)));
+            helper_original_proc = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrW(desktop->helper.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(counting_proc)));
     }
     static void TearDownTestSuite()
     {

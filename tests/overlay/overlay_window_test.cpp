@@ -262,7 +262,7 @@ TEST_F(OverlayWindowTest, DotAlertPaintsTheCentreRedButNotTheStatusBar)
     overlay->set_panel_visible(true);
     overlay->set_dot_alert(true);
     auto items = drawn_items();
-    EXPECT_EQ(items[2].fill, Brush(green));       // status bar
+    EXPECT_EQ(items[2].fill, Brush(green));         // status bar
     EXPECT_EQ(items.back().fill, Brush(alert_red)); // dot centre, drawn last
     overlay->set_dot_alert(false);
     EXPECT_EQ(drawn_items().back().fill, Brush(green));

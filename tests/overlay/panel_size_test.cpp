@@ -35,9 +35,12 @@ TEST(PanelSize, WidthSettingIsClampedAndCappedByTheWorkArea)
         std::int32_t expected;
     };
     const Case cases[] = {
-        {ScreenRect::make(0, 0, 1918, 1038), 300, 440}, {ScreenRect::make(0, 0, 1918, 1038), 900, 720},
-        {ScreenRect::make(0, 0, 1918, 1038), 560, 560}, {ScreenRect::make(0, 0, 298, 998), 560, 298},
-        {ScreenRect::zero(), 900, 720},                 {ScreenRect::zero(), i32_min, 440},
+        { ScreenRect::make(0, 0, 1918, 1038), 300, 440 },
+        { ScreenRect::make(0, 0, 1918, 1038), 900, 720 },
+        { ScreenRect::make(0, 0, 1918, 1038), 560, 560 },
+        { ScreenRect::make(0, 0, 298, 998), 560, 298 },
+        { ScreenRect::zero(), 900, 720 },
+        { ScreenRect::zero(), i32_min, 440 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(panel_width_for_work_area(c.logical_work, c.width), c.expected) << c.width;
@@ -61,7 +64,9 @@ TEST(PanelSize, FixedHeightIsClampedAndTheDebugStripAdds22)
         bool debug;
         std::int32_t height;
     };
-    const Case cases[] = {{72, false, 72}, {30, false, 44}, {300, false, 220}, {72, true, 94}, {300, true, 242}};
+    const Case cases[] = {
+        { 72, false, 72 }, { 30, false, 44 }, { 300, false, 220 }, { 72, true, 94 }, { 300, true, 242 }
+    };
     for (const Case& c : cases) {
         PanelLayout layout = fixed_layout(560, c.fixed);
         layout.debug_visible = c.debug;
@@ -80,9 +85,9 @@ TEST(PanelSize, PhysicalSizeFollowsTheScale)
         PanelSize size;
     };
     const Case cases[] = {
-        {1.0f, {560, 72, 562, 74}},
-        {1.5f, {560, 72, 842, 110}},
-        {2.0f, {560, 72, 1122, 146}},
+        { 1.0f, { 560, 72, 562, 74 } },
+        { 1.5f, { 560, 72, 842, 110 } },
+        { 2.0f, { 560, 72, 1122, 146 } },
     };
     for (const Case& c : cases)
         EXPECT_EQ(compute_panel_size(seams, ScreenRect::make(0, 0, 3840, 2160), c.scale, "t", false, layout), c.size)
@@ -92,8 +97,8 @@ TEST(PanelSize, PhysicalSizeFollowsTheScale)
 TEST(PanelSize, NarrowWorkAreaCapsTheLogicalWidth)
 {
     const PlacementSeams seams;
-    const PanelSize size = compute_panel_size(seams, ScreenRect::make(0, 0, 600, 1000), 2.0f, "t", false,
-                                              fixed_layout(560, 72));
+    const PanelSize size =
+        compute_panel_size(seams, ScreenRect::make(0, 0, 600, 1000), 2.0f, "t", false, fixed_layout(560, 72));
     EXPECT_EQ(size.logical_width, 299); // floor(598 / 2)
     EXPECT_EQ(size.physical_width, 600);
 }
@@ -208,10 +213,10 @@ TEST(PanelSize, RescaledHeightGrowsWithALargerFontOnly)
         std::int32_t expected;
     };
     const Case cases[] = {
-        {72.0f, 15.0f, 10.0f, 72},  {72.0f, 15.0f, 30.0f, 144}, {72.4f, 15.0f, 15.0f, 72},
-        {72.5f, 20.0f, 10.0f, 73},  {30.0f, 15.0f, 10.0f, 44},  {200.0f, 10.0f, 36.0f, 220},
-        {44.0f, 35.0f, 36.0f, 67},  {44.0f, 5.0f, 11.0f, 48},   {std::nanf(""), 15.0f, 30.0f, 88},
-        {72.0f, std::nanf(""), 15.0f, 108}, {1e30f, 15.0f, 16.0f, 220},
+        { 72.0f, 15.0f, 10.0f, 72 },          { 72.0f, 15.0f, 30.0f, 144 }, { 72.4f, 15.0f, 15.0f, 72 },
+        { 72.5f, 20.0f, 10.0f, 73 },          { 30.0f, 15.0f, 10.0f, 44 },  { 200.0f, 10.0f, 36.0f, 220 },
+        { 44.0f, 35.0f, 36.0f, 67 },          { 44.0f, 5.0f, 11.0f, 48 },   { std::nanf(""), 15.0f, 30.0f, 88 },
+        { 72.0f, std::nanf(""), 15.0f, 108 }, { 1e30f, 15.0f, 16.0f, 220 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(rescale_panel_height(c.height, c.old_size, c.new_size), c.expected)

@@ -11,19 +11,19 @@
 namespace vexilo {
 namespace {
 
-using testing::FakeMonitor;
 using testing::fake_display_seams;
+using testing::FakeMonitor;
 using testing::fixed_text_height;
 
 constexpr std::int32_t i32_max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t i32_min = std::numeric_limits<std::int32_t>::min();
 
 // A 1.5 monitor left of and above the primary, the primary at 1.0 and a 2.0 monitor on its right.
-const FakeMonitor left_monitor{ScreenRect::make(-1920, -300, 0, 780), ScreenRect::make(-1920, -300, 0, 780), 1.5f};
-const FakeMonitor primary{ScreenRect::make(0, 0, 1920, 1080), ScreenRect::make(0, 0, 1920, 1040), 1.0f};
-const FakeMonitor right_monitor{ScreenRect::make(1920, 0, 5760, 2160), ScreenRect::make(1920, 0, 5760, 2080), 2.0f};
+const FakeMonitor left_monitor { ScreenRect::make(-1920, -300, 0, 780), ScreenRect::make(-1920, -300, 0, 780), 1.5f };
+const FakeMonitor primary { ScreenRect::make(0, 0, 1920, 1080), ScreenRect::make(0, 0, 1920, 1040), 1.0f };
+const FakeMonitor right_monitor { ScreenRect::make(1920, 0, 5760, 2160), ScreenRect::make(1920, 0, 5760, 2080), 2.0f };
 
-PlacementSeams desktop() { return fake_display_seams({left_monitor, primary, right_monitor}); }
+PlacementSeams desktop() { return fake_display_seams({ left_monitor, primary, right_monitor }); }
 
 // A caret-sized anchor at (x, y) on the monitor's work area.
 AnchorSnapshot caret_at(std::int32_t x, std::int32_t y, const ScreenRect& work,
@@ -65,18 +65,18 @@ TEST(Placement, PanelGoesBelowTheAnchorOrAboveWhenItDoesNotFit)
     const ScreenRect& r = right_monitor.work;
     // At 1.0 the panel is 562 by 74 physical, at 1.5 842 by 110, at 2.0 1122 by 146.
     const Case cases[] = {
-        {"middle", caret_at(100, 100, a), 100, 136},
-        {"near the bottom", caret_at(100, 990, a), 100, 904},
-        {"bottom lands exactly on the work area's bottom", caret_at(100, 930, a), 100, 966},
-        {"one pixel lower goes above", caret_at(100, 931, a), 100, 845},
-        {"near the right edge", caret_at(1800, 100, a), 1358, 136},
-        {"at the top-left corner", caret_at(0, 0, a), 0, 36},
-        {"left of the work area", caret_at(-100, 100, a), 0, 136},
-        {"negative monitor, middle", caret_at(-1000, -250, l), -1000, -214},
-        {"negative monitor, bottom right", caret_at(-100, 700, l), -842, 578},
-        {"negative monitor, top left", caret_at(-1920, -300, l), -1920, -264},
-        {"2.0 monitor, bottom right", caret_at(5700, 2000, r), 4638, 1842},
-        {"2.0 monitor, left edge", caret_at(1920, 500, r), 1920, 536},
+        { "middle", caret_at(100, 100, a), 100, 136 },
+        { "near the bottom", caret_at(100, 990, a), 100, 904 },
+        { "bottom lands exactly on the work area's bottom", caret_at(100, 930, a), 100, 966 },
+        { "one pixel lower goes above", caret_at(100, 931, a), 100, 845 },
+        { "near the right edge", caret_at(1800, 100, a), 1358, 136 },
+        { "at the top-left corner", caret_at(0, 0, a), 0, 36 },
+        { "left of the work area", caret_at(-100, 100, a), 0, 136 },
+        { "negative monitor, middle", caret_at(-1000, -250, l), -1000, -214 },
+        { "negative monitor, bottom right", caret_at(-100, 700, l), -842, 578 },
+        { "negative monitor, top left", caret_at(-1920, -300, l), -1920, -264 },
+        { "2.0 monitor, bottom right", caret_at(5700, 2000, r), 4638, 1842 },
+        { "2.0 monitor, left edge", caret_at(1920, 500, r), 1920, 536 },
     };
     for (const Case& c : cases) {
         const OverlayView view = panel_at(seams, c.anchor, fixed_72());
@@ -151,9 +151,9 @@ TEST(Placement, FromAiMeasuresBold)
         bold = b;
         return 20;
     };
-    place_panel(seams, caret_at(100, 100, primary.work), PanelLayout{}, "", "t", true, 1, "");
+    place_panel(seams, caret_at(100, 100, primary.work), PanelLayout {}, "", "t", true, 1, "");
     EXPECT_TRUE(bold);
-    place_panel(seams, caret_at(100, 100, primary.work), PanelLayout{}, "", "t", false, 0, "");
+    place_panel(seams, caret_at(100, 100, primary.work), PanelLayout {}, "", "t", false, 0, "");
     EXPECT_FALSE(bold);
 }
 
@@ -170,12 +170,12 @@ TEST(Placement, EmptyTargetIsPlacedAtScaleOne)
 
 TEST(Placement, UnusableScalesCountAsOne)
 {
-    for (const float bad : {0.0f, -1.5f, std::nanf(""), std::numeric_limits<float>::infinity()}) {
+    for (const float bad : { 0.0f, -1.5f, std::nanf(""), std::numeric_limits<float>::infinity() }) {
         PlacementSeams seams;
         seams.dpi_scale_for_rect = [bad](const ScreenRect&) -> std::optional<float> { return bad; };
         EXPECT_FLOAT_EQ(scale_for_rect(seams, ScreenRect::make(0, 0, 5, 5)), 1.0f) << bad;
     }
-    EXPECT_FLOAT_EQ(scale_for_rect(PlacementSeams{}, ScreenRect::make(0, 0, 5, 5)), 1.0f);
+    EXPECT_FLOAT_EQ(scale_for_rect(PlacementSeams {}, ScreenRect::make(0, 0, 5, 5)), 1.0f);
     EXPECT_FLOAT_EQ(scale_at_point(desktop(), -5, -5), 1.5f);
     EXPECT_FLOAT_EQ(scale_at_point(desktop(), i32_max, 0), 1.0f); // the pixel rectangle is empty there
 }
@@ -190,11 +190,11 @@ TEST(Placement, DotSitsBelowTheAnchorInsideTheWorkArea)
     };
     // The dot is 24 physical pixels at 1.0, 35 at 1.5 and 46 at 2.0.
     const Case cases[] = {
-        {"middle", caret_at(100, 100, primary.work), 100, 130},
-        {"bottom right corner", caret_at(1915, 1030, primary.work), 1896, 1016},
-        {"negative monitor corner", caret_at(-10, 770, left_monitor.work), -35, 745},
-        {"2.0 monitor corner", caret_at(5750, 2070, right_monitor.work), 5714, 2034},
-        {"left of the work area", caret_at(-50, 100, primary.work), 0, 130},
+        { "middle", caret_at(100, 100, primary.work), 100, 130 },
+        { "bottom right corner", caret_at(1915, 1030, primary.work), 1896, 1016 },
+        { "negative monitor corner", caret_at(-10, 770, left_monitor.work), -35, 745 },
+        { "2.0 monitor corner", caret_at(5750, 2070, right_monitor.work), 5714, 2034 },
+        { "left of the work area", caret_at(-50, 100, primary.work), 0, 130 },
     };
     for (const Case& c : cases) {
         const OverlayView view = place_dot(seams, c.anchor, "waiting for keyboard input");
@@ -217,16 +217,16 @@ TEST(Placement, DotViewIsTheSmallFaceAndAlertsForTheLastClick)
     expected.status_line = "waiting";
     EXPECT_EQ(view, expected);
     for (const AnchorSource source :
-         {AnchorSource::Uia2TextPattern2, AnchorSource::Uia1TextPattern, AnchorSource::Win32Caret}) {
+         { AnchorSource::Uia2TextPattern2, AnchorSource::Uia1TextPattern, AnchorSource::Win32Caret }) {
         EXPECT_FALSE(place_dot(seams, caret_at(100, 100, primary.work, source), "").dot_alert);
     }
 }
 
 TEST(Placement, HiddenViewsCarryTheirReason)
 {
-    for (const char* reason : {"Overlay disabled", "Coordinator error", "Text auto-hidden", "No typing anchor",
-                               "No text anchor", "No hover anchor", "Select to translate disabled",
-                               "Clipboard selection pending"}) {
+    for (const char* reason :
+         { "Overlay disabled", "Coordinator error", "Text auto-hidden", "No typing anchor", "No text anchor",
+           "No hover anchor", "Select to translate disabled", "Clipboard selection pending" }) {
         const OverlayView view = hidden_view(reason);
         OverlayView expected;
         expected.width = 440;
@@ -236,7 +236,7 @@ TEST(Placement, HiddenViewsCarryTheirReason)
         EXPECT_EQ(view, hidden_view(reason));
     }
     EXPECT_NE(hidden_view("No text anchor"), hidden_view("No hover anchor"));
-    EXPECT_NE(hidden_view(""), OverlayView{});
+    EXPECT_NE(hidden_view(""), OverlayView {});
 }
 
 TEST(Placement, ViewsDifferInAnyField)
@@ -305,8 +305,8 @@ TEST(Placement, RefitLeavesDotsAndHiddenViewsAlone)
 {
     const PlacementSeams seams = desktop();
     const OverlayView dot = place_dot(seams, caret_at(100, 100, primary.work), "waiting");
-    EXPECT_EQ(refit_view(seams, dot, PanelLayout{}), dot);
-    EXPECT_EQ(refit_view(seams, hidden_view("No text anchor"), PanelLayout{}), hidden_view("No text anchor"));
+    EXPECT_EQ(refit_view(seams, dot, PanelLayout {}), dot);
+    EXPECT_EQ(refit_view(seams, hidden_view("No text anchor"), PanelLayout {}), hidden_view("No text anchor"));
 }
 
 TEST(Placement, ClampToWorkAreaUsesTheMonitorAtTheViewsPosition)
@@ -348,8 +348,8 @@ TEST(Placement, AbsurdAnchorsAndScalesDoNotOverflow)
     layout.width = i32_min;
 
     const ScreenRect everything = ScreenRect::make(i32_min, i32_min, i32_max, i32_max);
-    for (const ScreenRect& target : {everything, ScreenRect::make(i32_max - 1, i32_max - 30, i32_max, i32_max),
-                                     ScreenRect::make(i32_min, i32_min, i32_min + 2, i32_min + 24)}) {
+    for (const ScreenRect& target : { everything, ScreenRect::make(i32_max - 1, i32_max - 30, i32_max, i32_max),
+                                      ScreenRect::make(i32_min, i32_min, i32_min + 2, i32_min + 24) }) {
         AnchorSnapshot anchor;
         anchor.target = target;
         anchor.work_area = everything;
@@ -368,7 +368,7 @@ TEST(Placement, AbsurdAnchorsAndScalesDoNotOverflow)
     AnchorSnapshot anchor;
     anchor.target = ScreenRect::make(100, 100, 102, 124);
     anchor.work_area = ScreenRect::make(i32_max, i32_max, i32_min, i32_min);
-    const OverlayView view = place_panel(PlacementSeams{}, anchor, fixed_72(), "", "t", false, 0, "");
+    const OverlayView view = place_panel(PlacementSeams {}, anchor, fixed_72(), "", "t", false, 0, "");
     EXPECT_EQ(view.x, i32_max);
     EXPECT_EQ(view.y, i32_max);
 }

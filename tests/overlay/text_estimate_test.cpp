@@ -20,11 +20,11 @@ std::string repeat(std::string_view piece, int count)
 TEST(TextEstimate, CharacterClassesHaveTheirFactors)
 {
     const std::pair<char32_t, float> cases[] = {
-        {U'!', 0.55f}, {U'/', 0.55f}, {U':', 0.55f}, {U'@', 0.55f}, {U'[', 0.55f}, {U'`', 0.55f},
-        {U'{', 0.55f}, {U'~', 0.55f}, {U'a', 1.0f},  {U'0', 1.0f},  {U' ', 1.0f},  {U'\t', 1.0f},
-        {0x7F, 1.0f},  {0x4E00, 1.7f}, {0x9FFF, 1.7f}, {0x3400, 1.7f}, {0x4DBF, 1.7f}, {0x3040, 1.7f},
-        {0x30FF, 1.7f}, {0xAC00, 1.7f}, {0xD7AF, 1.7f}, {0xE9, 1.08f}, {0x4DC0, 1.08f}, {0xD7B0, 1.08f},
-        {0x1F600, 1.08f},
+        { U'!', 0.55f },  { U'/', 0.55f },  { U':', 0.55f },   { U'@', 0.55f },   { U'[', 0.55f },
+        { U'`', 0.55f },  { U'{', 0.55f },  { U'~', 0.55f },   { U'a', 1.0f },    { U'0', 1.0f },
+        { U' ', 1.0f },   { U'\t', 1.0f },  { 0x7F, 1.0f },    { 0x4E00, 1.7f },  { 0x9FFF, 1.7f },
+        { 0x3400, 1.7f }, { 0x4DBF, 1.7f }, { 0x3040, 1.7f },  { 0x30FF, 1.7f },  { 0xAC00, 1.7f },
+        { 0xD7AF, 1.7f }, { 0xE9, 1.08f },  { 0x4DC0, 1.08f }, { 0xD7B0, 1.08f }, { 0x1F600, 1.08f },
     };
     for (const auto& [c, factor] : cases)
         EXPECT_FLOAT_EQ(char_width(c, 10.0f), 10.0f * factor) << std::hex << static_cast<std::uint32_t>(c);
@@ -63,16 +63,16 @@ TEST(TextEstimate, LineCountsOfTheWorkedValues)
         std::int32_t lines;
     };
     const Case cases[] = {
-        {"Hello world", 540.0f, 1},
-        {ideographs, 540.0f, 3},
-        {"a\n\nb", 540.0f, 3},
-        {"     ", 540.0f, 1},
-        {"", 540.0f, 1},
-        {"a\n", 540.0f, 2}, // the empty last line counts
-        {" \n \n", 540.0f, 1},
+        { "Hello world", 540.0f, 1 },
+        { ideographs, 540.0f, 3 },
+        { "a\n\nb", 540.0f, 3 },
+        { "     ", 540.0f, 1 },
+        { "", 540.0f, 1 },
+        { "a\n", 540.0f, 2 }, // the empty last line counts
+        { " \n \n", 540.0f, 1 },
         // 40 + 8 + 40 = 88 fits 88 exactly; at 87 the second word wraps.
-        {"Hello world", 88.0f, 1},
-        {"Hello world", 87.0f, 2},
+        { "Hello world", 88.0f, 1 },
+        { "Hello world", 87.0f, 2 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(estimate_line_count(c.text, c.width, 15.0f, false), c.lines) << c.text.size() << " " << c.width;

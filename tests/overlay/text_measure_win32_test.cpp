@@ -14,8 +14,8 @@ const std::string long_text =
     "The quick brown fox jumps over the lazy dog while the translator keeps the panel beside the text "
     "that the user is reading, wrapping every word that does not fit on the line any more.";
 
-std::int32_t measure(std::string_view text, std::int32_t width, std::string_view family = "",
-                     bool bold = false, float size = 15.0f)
+std::int32_t measure(std::string_view text, std::int32_t width, std::string_view family = "", bool bold = false,
+                     float size = 15.0f)
 {
     const std::optional<std::int32_t> height = measure_text_height(text, width, false, 0, size, family, bold);
     EXPECT_TRUE(height.has_value());
@@ -106,8 +106,7 @@ TEST(TextMeasure, PlacementSizesThePanelFromTheMeasuredText)
     EXPECT_EQ(short_view.height, 44);
     EXPECT_GT(long_view.height, short_view.height);
     layout.line_limit = 1;
-    EXPECT_EQ(place_panel(seams, anchor, layout, "", long_text, false, 0, "").height,
-              std::max(line_height() + 20, 44));
+    EXPECT_EQ(place_panel(seams, anchor, layout, "", long_text, false, 0, "").height, std::max(line_height() + 20, 44));
 }
 
 } // namespace

@@ -35,7 +35,7 @@ TEST(WindowRules, StatusColourFollowsProviderThenAiResult)
     const Case cases[] = {
         { 0, false, toolkit::Color::from_rgb(0x8be9fd) },
         { 0, true, toolkit::Color::from_rgb(0x8be9fd) }, // Google whatever from_ai says
-        { 7, true, toolkit::Color::from_rgb(0x8be9fd) },  // any provider but 1 is Google
+        { 7, true, toolkit::Color::from_rgb(0x8be9fd) }, // any provider but 1 is Google
         { 1, true, toolkit::Color::from_rgb(0x50fa7b) },
         { 1, false, toolkit::Color::from_rgb(0xf59e0b) }, // interim Google result in AI mode
     };
@@ -48,7 +48,7 @@ TEST(WindowRules, StatusColourFollowsProviderThenAiResult)
 TEST(WindowRules, PanelPropertiesBecomeWholeLengthsOfAtLeastOne)
 {
     const std::pair<float, std::int32_t> cases[] = {
-        { 560.0f, 560 }, { 560.4f, 560 }, { 560.5f, 561 }, { 0.4f, 1 },         { 0.0f, 1 },
+        { 560.0f, 560 }, { 560.4f, 560 }, { 560.5f, 561 },    { 0.4f, 1 },           { 0.0f, 1 },
         { -30.0f, 1 },   { NAN, 1 },      { 1e12f, i32_max }, { INFINITY, i32_max },
     };
     for (auto [value, expected] : cases)
@@ -80,10 +80,18 @@ TEST(WindowRules, AnchoredPositionGoesBelowOrAboveInsideTheWorkArea)
         { "above", ScreenRect::make(100, 931, 102, 955), primary_work, 562, 74, { 100, 931 - 12 - 74 } },
         { "fits neither way", ScreenRect::make(100, 10, 102, 1030), primary_work, 562, 74, { 100, 0 } },
         { "right edge", ScreenRect::make(1800, 200, 1802, 224), primary_work, 562, 74, { 1920 - 562, 236 } },
-        { "wider than the work area", ScreenRect::make(50, 200, 52, 224), ScreenRect::make(0, 0, 300, 1040), 562,
-          74, { 0, 236 } },
+        { "wider than the work area",
+          ScreenRect::make(50, 200, 52, 224),
+          ScreenRect::make(0, 0, 300, 1040),
+          562,
+          74,
+          { 0, 236 } },
         { "negative monitor", ScreenRect::make(-1000, -250, -998, -226), left_work, 842, 110, { -1000, -214 } },
-        { "negative monitor bottom-right", ScreenRect::make(-20, 760, -18, 780), left_work, 46, 46,
+        { "negative monitor bottom-right",
+          ScreenRect::make(-20, 760, -18, 780),
+          left_work,
+          46,
+          46,
           { -46, 760 - 12 - 46 } },
         { "dot 12 below", ScreenRect::make(400, 400, 402, 424), primary_work, 24, 24, { 400, 436 } },
     };
@@ -96,13 +104,11 @@ TEST(WindowRules, AnchoredPositionGoesBelowOrAboveInsideTheWorkArea)
 TEST(WindowRules, AnchoredPositionSaturatesOnAbsurdRectangles)
 {
     const ScreenRect huge = ScreenRect::make(i32_min, i32_min, i32_max, i32_max);
-    const toolkit::PhysicalPoint low = anchored_position(anchor_at(ScreenRect::make(i32_min, i32_min, i32_min + 1,
-                                                                                    i32_min + 1),
-                                                                   huge),
-                                                         i32_max, i32_max);
+    const toolkit::PhysicalPoint low = anchored_position(
+        anchor_at(ScreenRect::make(i32_min, i32_min, i32_min + 1, i32_min + 1), huge), i32_max, i32_max);
     EXPECT_EQ(low, (toolkit::PhysicalPoint { i32_min, i32_min + 13 }));
-    const toolkit::PhysicalPoint high = anchored_position(
-        anchor_at(ScreenRect::make(i32_max - 1, i32_max - 1, i32_max, i32_max), huge), 100, 100);
+    const toolkit::PhysicalPoint high =
+        anchored_position(anchor_at(ScreenRect::make(i32_max - 1, i32_max - 1, i32_max, i32_max), huge), 100, 100);
     // Below saturates at the edge: the window is only held inside.
     EXPECT_EQ(high, (toolkit::PhysicalPoint { i32_max - 100, i32_max - 100 }));
 }
@@ -122,13 +128,15 @@ TEST(WindowRules, FitPushesTheWindowBackAndShrinksItToTheWorkArea)
         { "larger than the work area", { 500, 500, 2500, 1500 }, primary_work, { 0, 0, 1920, 1040 } },
         { "negative monitor", { -100, 700, 842, 110 }, left_work, { -842, 670, 842, 110 } },
         { "empty work area", { 40, 50, 562, 74 }, ScreenRect::zero(), { 0, 0, 1, 1 } },
-        { "absurd work area", { 0, 0, 562, 74 }, ScreenRect::make(i32_min, i32_min, i32_max, i32_max),
+        { "absurd work area",
+          { 0, 0, 562, 74 },
+          ScreenRect::make(i32_min, i32_min, i32_max, i32_max),
           { 0, 0, 562, 74 } },
     };
     for (const Case& c : cases) {
         const WindowBox fitted = fit_into_work_area(c.window, c.work);
-        EXPECT_EQ(fitted, c.expected) << c.what << ": " << fitted.x << "," << fitted.y << " " << fitted.width
-                                      << "x" << fitted.height;
+        EXPECT_EQ(fitted, c.expected) << c.what << ": " << fitted.x << "," << fitted.y << " " << fitted.width << "x"
+                                      << fitted.height;
     }
 }
 

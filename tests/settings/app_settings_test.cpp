@@ -47,12 +47,13 @@ TEST(AppSettings, BlankAiFieldsTakeTheDeploymentValues)
     const std::string deployment_url(default_ai_base_url());
     const std::string deployment_key(default_ai_api_key());
     const Case cases[] = {
-        {"both blank", "", "", deployment_url, deployment_key},
-        {"Unicode blanks", " \t\u3000\u00a0", "\u2003\n", deployment_url, deployment_key},
-        {"values kept with their blanks", "  http://h:1/v1 ", " k ", "  http://h:1/v1 ", " k "},
-        {"own server keeps a blank key", "https://example.test/v1", "  ", "https://example.test/v1", "  "},
-        {"deployment endpoint with blanks", " " + deployment_url + " ", "", " " + deployment_url + " ", deployment_key},
-        {"own key on the deployment endpoint", deployment_url, "mine", deployment_url, "mine"},
+        { "both blank", "", "", deployment_url, deployment_key },
+        { "Unicode blanks", " \t\u3000\u00a0", "\u2003\n", deployment_url, deployment_key },
+        { "values kept with their blanks", "  http://h:1/v1 ", " k ", "  http://h:1/v1 ", " k " },
+        { "own server keeps a blank key", "https://example.test/v1", "  ", "https://example.test/v1", "  " },
+        { "deployment endpoint with blanks", " " + deployment_url + " ", "", " " + deployment_url + " ",
+          deployment_key },
+        { "own key on the deployment endpoint", deployment_url, "mine", deployment_url, "mine" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,7 +108,9 @@ TEST(AppSettings, NormalizedRoundsBeforeClampingAndKeepsNaN)
         float width;
         float expected;
     };
-    const Case cases[] = {{555.5f, 556.0f}, {300.0f, 440.0f}, {439.5f, 440.0f}, {720.4f, 720.0f}, {-1e30f, 440.0f}};
+    const Case cases[] = {
+        { 555.5f, 556.0f }, { 300.0f, 440.0f }, { 439.5f, 440.0f }, { 720.4f, 720.0f }, { -1e30f, 440.0f }
+    };
     for (const Case& c : cases) {
         AppSettings settings = AppSettings::defaults();
         settings.overlay_width = c.width;

@@ -25,7 +25,7 @@ public:
     {
         static int counter = 0;
         m_path = fs::temp_directory_path() /
-                 (L"vexilo-settings-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter));
+            (L"vexilo-settings-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter));
         fs::remove_all(m_path);
         fs::create_directories(m_path);
     }
@@ -121,13 +121,13 @@ TEST(SettingsFile, SaveWritesTheFileAndLoadReadsItBack)
     Result<AppSettings> loaded = AppSettings::load(folder.file());
     ASSERT_TRUE(loaded) << loaded.error().to_string();
     EXPECT_EQ(*loaded, settings);
-    EXPECT_EQ(folder.names(), std::vector<std::wstring>{L"settings.json"});
+    EXPECT_EQ(folder.names(), std::vector<std::wstring> { L"settings.json" });
 
     // Saving again replaces the file whole.
     settings.overlay_enabled = false;
     ASSERT_TRUE(settings.save(folder.file()));
     EXPECT_EQ(AppSettings::load(folder.file()).value(), settings);
-    EXPECT_EQ(folder.names(), std::vector<std::wstring>{L"settings.json"});
+    EXPECT_EQ(folder.names(), std::vector<std::wstring> { L"settings.json" });
 }
 
 TEST(SettingsFile, PlainKeyIsAcceptedAndSavedProtected)
@@ -144,7 +144,8 @@ TEST(SettingsFile, PlainKeyIsAcceptedAndSavedProtected)
 TEST(SettingsFile, LoadMigratesAndFillsBlankAiFields)
 {
     TempFolder folder;
-    write_bytes(folder.file(), R"({"mouse_text_anchor_enabled": true, "ai_base_url": "   ", "ai_api_key": "dpapi:AAAA"})");
+    write_bytes(folder.file(),
+                R"({"mouse_text_anchor_enabled": true, "ai_base_url": "   ", "ai_api_key": "dpapi:AAAA"})");
     AppSettings expected = AppSettings::defaults();
     expected.mouse_text_anchor_enabled = true;
     expected.selected_text_follow_mouse_enabled = true;
@@ -168,9 +169,10 @@ TEST(SettingsFile, LoadFailuresNameTheFile)
         std::string expected_start; // after the path
     };
     const Case cases[] = {
-        {"a folder of that name", [](const fs::path& file) { fs::create_directory(file); }, ": "},
-        {"bytes that are not UTF-8", [](const fs::path& file) { write_bytes(file, "{\"settings_test_text\": \"\xff\"}"); },
-         ": the file is not valid UTF-8"},
+        { "a folder of that name", [](const fs::path& file) { fs::create_directory(file); }, ": " },
+        { "bytes that are not UTF-8",
+          [](const fs::path& file) { write_bytes(file, "{\"settings_test_text\": \"\xff\"}"); },
+          ": the file is not valid UTF-8" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,7 +214,7 @@ TEST(SettingsFile, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile)
         << saved.error().to_string();
     EXPECT_TRUE(saved.error().code().has_value());
     EXPECT_EQ(read_bytes(folder.file()), old_bytes);
-    EXPECT_EQ(folder.names(), std::vector<std::wstring>{L"settings.json"});
+    EXPECT_EQ(folder.names(), std::vector<std::wstring> { L"settings.json" });
 }
 
 TEST(SettingsFile, SaveIntoAMissingFolderFails)

@@ -45,74 +45,75 @@ TEST(SettingsJson, AcceptedDocuments)
         void (*adjust)(AppSettings&); // the expected changes from the defaults
     };
     const Case cases[] = {
-        {"empty object", "{}", [](AppSettings&) {}},
-        {"white space around", " \r\n\t{ }\n\n ", [](AppSettings&) {}},
-        {"width beyond its range", R"({"overlay_width": 5000})", [](AppSettings& s) { s.overlay_width = 5000; }},
-        {"float key takes an integer", R"({"overlay_width": 600})", [](AppSettings& s) { s.overlay_width = 600; }},
-        {"float nearest", R"({"panel_opacity": 0.1, "panel_radius": -2.5e1})",
-         [](AppSettings& s) {
-             s.panel_opacity = 0.1f;
-             s.panel_radius = -25.0f;
-         }},
-        {"float beyond the float range", R"({"overlay_width": 1e39, "panel_radius": -3.5e38})",
-         [](AppSettings& s) {
-             s.overlay_width = std::numeric_limits<float>::infinity();
-             s.panel_radius = -std::numeric_limits<float>::infinity();
-         }},
-        {"float beyond the double range", R"({"overlay_width": 1e400, "accent_bar_height": -2E+999})",
-         [](AppSettings& s) {
-             s.overlay_width = std::numeric_limits<float>::infinity();
-             s.accent_bar_height = -std::numeric_limits<float>::infinity();
-         }},
-        {"numbers beyond the double range everywhere",
-         R"({"z": [1e999, {"y": -9e99999999999}], "settings_test_text": "\" 1e999", "panel_radius": 5e308})",
-         [](AppSettings& s) {
-             s.settings_test_text = "\" 1e999";
-             s.panel_radius = std::numeric_limits<float>::infinity();
-         }},
-        {"float below the float range", R"({"panel_radius": 1e-60, "panel_opacity": -1e-400})",
-         [](AppSettings& s) {
-             s.panel_radius = 0.0f;
-             s.panel_opacity = -0.0f;
-         }},
-        {"long integer for a float", R"({"overlay_width": 123456789012345678901234567890})",
-         [](AppSettings& s) { s.overlay_width = 1.2345679e29f; }},
-        {"integer limits", R"({"overlay_line_limit": -2147483648, "theme_index": 2147483647, "overlay_font_index": -0})",
-         [](AppSettings& s) {
-             s.overlay_line_limit = std::numeric_limits<std::int32_t>::min();
-             s.theme_index = std::numeric_limits<std::int32_t>::max();
-             s.overlay_font_index = 0;
-         }},
-        {"values kept as stored", R"({"theme_index": 11, "translation_provider_index": 7})",
-         [](AppSettings& s) {
-             s.theme_index = 11;
-             s.translation_provider_index = 7;
-         }},
-        {"unknown keys of any type",
-         R"({"x": [1, {"overlay_enabled": 3}, []], "y": {"a": {"b": null}}, "z": 1e999, "Overlay_Enabled": "no",
+        { "empty object", "{}", [](AppSettings&) {} },
+        { "white space around", " \r\n\t{ }\n\n ", [](AppSettings&) {} },
+        { "width beyond its range", R"({"overlay_width": 5000})", [](AppSettings& s) { s.overlay_width = 5000; } },
+        { "float key takes an integer", R"({"overlay_width": 600})", [](AppSettings& s) { s.overlay_width = 600; } },
+        { "float nearest", R"({"panel_opacity": 0.1, "panel_radius": -2.5e1})",
+          [](AppSettings& s) {
+              s.panel_opacity = 0.1f;
+              s.panel_radius = -25.0f;
+          } },
+        { "float beyond the float range", R"({"overlay_width": 1e39, "panel_radius": -3.5e38})",
+          [](AppSettings& s) {
+              s.overlay_width = std::numeric_limits<float>::infinity();
+              s.panel_radius = -std::numeric_limits<float>::infinity();
+          } },
+        { "float beyond the double range", R"({"overlay_width": 1e400, "accent_bar_height": -2E+999})",
+          [](AppSettings& s) {
+              s.overlay_width = std::numeric_limits<float>::infinity();
+              s.accent_bar_height = -std::numeric_limits<float>::infinity();
+          } },
+        { "numbers beyond the double range everywhere",
+          R"({"z": [1e999, {"y": -9e99999999999}], "settings_test_text": "\" 1e999", "panel_radius": 5e308})",
+          [](AppSettings& s) {
+              s.settings_test_text = "\" 1e999";
+              s.panel_radius = std::numeric_limits<float>::infinity();
+          } },
+        { "float below the float range", R"({"panel_radius": 1e-60, "panel_opacity": -1e-400})",
+          [](AppSettings& s) {
+              s.panel_radius = 0.0f;
+              s.panel_opacity = -0.0f;
+          } },
+        { "long integer for a float", R"({"overlay_width": 123456789012345678901234567890})",
+          [](AppSettings& s) { s.overlay_width = 1.2345679e29f; } },
+        { "integer limits",
+          R"({"overlay_line_limit": -2147483648, "theme_index": 2147483647, "overlay_font_index": -0})",
+          [](AppSettings& s) {
+              s.overlay_line_limit = std::numeric_limits<std::int32_t>::min();
+              s.theme_index = std::numeric_limits<std::int32_t>::max();
+              s.overlay_font_index = 0;
+          } },
+        { "values kept as stored", R"({"theme_index": 11, "translation_provider_index": 7})",
+          [](AppSettings& s) {
+              s.theme_index = 11;
+              s.translation_provider_index = 7;
+          } },
+        { "unknown keys of any type",
+          R"({"x": [1, {"overlay_enabled": 3}, []], "y": {"a": {"b": null}}, "z": 1e999, "Overlay_Enabled": "no",
              "w": "s", "v": null, "overlay_enabled": false, "u": true})",
-         [](AppSettings& s) { s.overlay_enabled = false; }},
-        {"strings unescaped", R"({"settings_test_text": "a\"b\\c\n\u00e9\ud83d\ude00 ✓"})",
-         [](AppSettings& s) { s.settings_test_text = "a\"b\\c\n\u00e9\U0001F600 \u2713"; }},
-        {"array of three booleans", "[false, true, true]",
-         [](AppSettings& s) {
-             s.overlay_enabled = false;
-             s.debug_overlay_enabled = true;
-             s.last_click_only_enabled = true;
-         }},
-        {"legacy key read", R"({"mouse_text_anchor_enabled": true})",
-         [](AppSettings& s) { s.mouse_text_anchor_enabled = true; }},
-        {"blank AI fields kept by the reader", R"({"ai_base_url": "  ", "ai_api_key": ""})",
-         [](AppSettings& s) {
-             s.ai_base_url = "  ";
-             s.ai_api_key = "";
-         }},
-        {"plain API key", R"({"ai_api_key": " plain-key "})", [](AppSettings& s) { s.ai_api_key = " plain-key "; }},
-        {"protected API key", R"({"ai_api_key": "dpapi:c2VhbGVkOnRlcmNlcw=="})",
-         [](AppSettings& s) { s.ai_api_key = "secret"; }},
-        {"API key that cannot be unprotected", R"({"ai_api_key": "dpapi:b3RoZXI="})",
-         [](AppSettings& s) { s.ai_api_key = ""; }},
-        {"API key with broken Base64", R"({"ai_api_key": "dpapi:%%%"})", [](AppSettings& s) { s.ai_api_key = ""; }},
+          [](AppSettings& s) { s.overlay_enabled = false; } },
+        { "strings unescaped", R"({"settings_test_text": "a\"b\\c\n\u00e9\ud83d\ude00 ✓"})",
+          [](AppSettings& s) { s.settings_test_text = "a\"b\\c\n\u00e9\U0001F600 \u2713"; } },
+        { "array of three booleans", "[false, true, true]",
+          [](AppSettings& s) {
+              s.overlay_enabled = false;
+              s.debug_overlay_enabled = true;
+              s.last_click_only_enabled = true;
+          } },
+        { "legacy key read", R"({"mouse_text_anchor_enabled": true})",
+          [](AppSettings& s) { s.mouse_text_anchor_enabled = true; } },
+        { "blank AI fields kept by the reader", R"({"ai_base_url": "  ", "ai_api_key": ""})",
+          [](AppSettings& s) {
+              s.ai_base_url = "  ";
+              s.ai_api_key = "";
+          } },
+        { "plain API key", R"({"ai_api_key": " plain-key "})", [](AppSettings& s) { s.ai_api_key = " plain-key "; } },
+        { "protected API key", R"({"ai_api_key": "dpapi:c2VhbGVkOnRlcmNlcw=="})",
+          [](AppSettings& s) { s.ai_api_key = "secret"; } },
+        { "API key that cannot be unprotected", R"({"ai_api_key": "dpapi:b3RoZXI="})",
+          [](AppSettings& s) { s.ai_api_key = ""; } },
+        { "API key with broken Base64", R"({"ai_api_key": "dpapi:%%%"})", [](AppSettings& s) { s.ai_api_key = ""; } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,63 +156,66 @@ TEST(SettingsJson, RejectedDocuments)
         std::string error;
     };
     const Case cases[] = {
-        {"empty file", "",
-         "parse error at line 1, column 1: syntax error while parsing value - unexpected end of input; expected "
-         "'[', '{', or a literal"},
-        {"white space only", "  \n ",
-         "parse error at line 2, column 2: syntax error while parsing value - unexpected end of input; expected "
-         "'[', '{', or a literal"},
-        {"byte-order mark", "\xEF\xBB\xBF{}",
-         "parse error at line 1, column 1: syntax error while parsing value - unexpected byte order mark; expected "
-         "'[', '{', or a literal"},
-        {"line limit with a fraction", "{\n  \"overlay_line_limit\": 2.5\n}",
-         "parse error at line 2, column 27: invalid value for \"overlay_line_limit\": expected a 32-bit integer, "
-         "found 2.5"},
-        {"line limit written as 2.0", R"({"overlay_line_limit": 2.0})",
-         "parse error at line 1, column 26: invalid value for \"overlay_line_limit\": expected a 32-bit integer, "
-         "found 2.0"},
-        {"integer with exponent", R"({"theme_index": 1e1})",
-         "parse error at line 1, column 19: invalid value for \"theme_index\": expected a 32-bit integer, found 1e1"},
-        {"integer out of range", R"({"theme_index": 2147483648})",
-         "parse error at line 1, column 26: invalid value for \"theme_index\": expected a 32-bit integer, found "
-         "2147483648"},
-        {"huge integer", R"({"theme_index": -1e999})",
-         "parse error at line 1, column 22: invalid value for \"theme_index\": expected a 32-bit integer, found "
-         "-1e999"},
-        {"duplicate key", "{\"overlay_width\": 600,\n \"overlay_width\": 700}",
-         "parse error at line 2, column 16: duplicate field \"overlay_width\""},
-        {"boolean from a number", R"({"overlay_enabled": 1})",
-         "parse error at line 1, column 21: invalid type for \"overlay_enabled\": expected a boolean, found a number"},
-        {"boolean from null", R"({"overlay_enabled": null})",
-         "parse error at line 1, column 24: invalid type for \"overlay_enabled\": expected a boolean, found null"},
-        {"boolean from a string", R"({"overlay_enabled": "true"})",
-         "parse error at line 1, column 26: invalid type for \"overlay_enabled\": expected a boolean, found a string"},
-        {"string from a number", R"({"ai_base_url": 5})",
-         "parse error at line 1, column 17: invalid type for \"ai_base_url\": expected a string, found a number"},
-        {"float from an array", R"({"overlay_width": [1]})",
-         "parse error at line 1, column 19: invalid type for \"overlay_width\": expected a number, found an array"},
-        {"integer from an object", R"({"theme_index": {}})",
-         "parse error at line 1, column 17: invalid type for \"theme_index\": expected a 32-bit integer, found an "
-         "object"},
-        {"array element of the wrong type", "[true, 3]",
-         "parse error at line 1, column 8: invalid type for \"debug_overlay_enabled\": expected a boolean, found a "
-         "number"},
-        {"top-level boolean", "true",
-         "parse error at line 1, column 4: invalid type: found a boolean, expected struct AppSettings"},
-        {"top-level string", "\"x\"",
-         "parse error at line 1, column 3: invalid type: found a string, expected struct AppSettings"},
-        {"top-level number", "12",
-         "parse error at line 1, column 2: invalid type: found a number, expected struct AppSettings"},
-        {"trailing content", "{} x",
-         "parse error at line 1, column 4: syntax error while parsing value - invalid literal; last read: '{} x'; expected end of input"},
-        {"second document", "{} {}",
-         "parse error at line 1, column 4: syntax error while parsing value - unexpected '{'; expected end of input"},
-        {"unterminated object", "{\"overlay_enabled\": true",
-         "parse error at line 1, column 25: syntax error while parsing object - unexpected end of input; expected "
-         "'}'"},
-        {"trailing comma", "{\"overlay_enabled\": true,}",
-         "parse error at line 1, column 26: syntax error while parsing object key - unexpected '}'; expected string "
-         "literal"},
+        { "empty file", "",
+          "parse error at line 1, column 1: syntax error while parsing value - unexpected end of input; expected "
+          "'[', '{', or a literal" },
+        { "white space only", "  \n ",
+          "parse error at line 2, column 2: syntax error while parsing value - unexpected end of input; expected "
+          "'[', '{', or a literal" },
+        { "byte-order mark", "\xEF\xBB\xBF{}",
+          "parse error at line 1, column 1: syntax error while parsing value - unexpected byte order mark; expected "
+          "'[', '{', or a literal" },
+        { "line limit with a fraction", "{\n  \"overlay_line_limit\": 2.5\n}",
+          "parse error at line 2, column 27: invalid value for \"overlay_line_limit\": expected a 32-bit integer, "
+          "found 2.5" },
+        { "line limit written as 2.0", R"({"overlay_line_limit": 2.0})",
+          "parse error at line 1, column 26: invalid value for \"overlay_line_limit\": expected a 32-bit integer, "
+          "found 2.0" },
+        { "integer with exponent", R"({"theme_index": 1e1})",
+          "parse error at line 1, column 19: invalid value for \"theme_index\": expected a 32-bit integer, found 1e1" },
+        { "integer out of range", R"({"theme_index": 2147483648})",
+          "parse error at line 1, column 26: invalid value for \"theme_index\": expected a 32-bit integer, found "
+          "2147483648" },
+        { "huge integer", R"({"theme_index": -1e999})",
+          "parse error at line 1, column 22: invalid value for \"theme_index\": expected a 32-bit integer, found "
+          "-1e999" },
+        { "duplicate key", "{\"overlay_width\": 600,\n \"overlay_width\": 700}",
+          "parse error at line 2, column 16: duplicate field \"overlay_width\"" },
+        { "boolean from a number", R"({"overlay_enabled": 1})",
+          "parse error at line 1, column 21: invalid type for \"overlay_enabled\": expected a boolean, found a "
+          "number" },
+        { "boolean from null", R"({"overlay_enabled": null})",
+          "parse error at line 1, column 24: invalid type for \"overlay_enabled\": expected a boolean, found null" },
+        { "boolean from a string", R"({"overlay_enabled": "true"})",
+          "parse error at line 1, column 26: invalid type for \"overlay_enabled\": expected a boolean, found a "
+          "string" },
+        { "string from a number", R"({"ai_base_url": 5})",
+          "parse error at line 1, column 17: invalid type for \"ai_base_url\": expected a string, found a number" },
+        { "float from an array", R"({"overlay_width": [1]})",
+          "parse error at line 1, column 19: invalid type for \"overlay_width\": expected a number, found an array" },
+        { "integer from an object", R"({"theme_index": {}})",
+          "parse error at line 1, column 17: invalid type for \"theme_index\": expected a 32-bit integer, found an "
+          "object" },
+        { "array element of the wrong type", "[true, 3]",
+          "parse error at line 1, column 8: invalid type for \"debug_overlay_enabled\": expected a boolean, found a "
+          "number" },
+        { "top-level boolean", "true",
+          "parse error at line 1, column 4: invalid type: found a boolean, expected struct AppSettings" },
+        { "top-level string", "\"x\"",
+          "parse error at line 1, column 3: invalid type: found a string, expected struct AppSettings" },
+        { "top-level number", "12",
+          "parse error at line 1, column 2: invalid type: found a number, expected struct AppSettings" },
+        { "trailing content", "{} x",
+          "parse error at line 1, column 4: syntax error while parsing value - invalid literal; last read: '{} x'; "
+          "expected end of input" },
+        { "second document", "{} {}",
+          "parse error at line 1, column 4: syntax error while parsing value - unexpected '{'; expected end of input" },
+        { "unterminated object", "{\"overlay_enabled\": true",
+          "parse error at line 1, column 25: syntax error while parsing object - unexpected end of input; expected "
+          "'}'" },
+        { "trailing comma", "{\"overlay_enabled\": true,}",
+          "parse error at line 1, column 26: syntax error while parsing object key - unexpected '}'; expected string "
+          "literal" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,8 +290,10 @@ TEST(SettingsJson, StringsAndFloatsAreWrittenInTheirShortestExactForm)
     settings.panel_opacity = 1.4e-45f;
     Result<std::string> text = serialize_settings(settings, protector);
     ASSERT_TRUE(text) << text.error().to_string();
-    EXPECT_NE(text->find("\n  \"settings_test_text\": \"\\\"q\\\" \\\\ \\n\\t\\u0001\\u001f\x7f / \u00e9\u4e2d\U0001F600\"\n}\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text->find(
+            "\n  \"settings_test_text\": \"\\\"q\\\" \\\\ \\n\\t\\u0001\\u001f\x7f / \u00e9\u4e2d\U0001F600\"\n}\n"),
+        std::string::npos)
         << *text;
     EXPECT_NE(text->find("\"ai_api_key\": \"dpapi:c2VhbGVkOnRlcmNlcw==\","), std::string::npos) << *text;
     EXPECT_NE(text->find("\"hover_trigger_delay\": 0.1,"), std::string::npos) << *text;
@@ -330,14 +336,14 @@ TEST(SettingsJson, UnwritableValuesFailToSerialize)
         const char* cause;
     };
     const Case cases[] = {
-        {"infinite width", [](AppSettings& s) { s.overlay_width = std::numeric_limits<float>::infinity(); }, false,
-         "overlay_width is not a finite number"},
-        {"NaN opacity", [](AppSettings& s) { s.panel_opacity = std::numeric_limits<float>::quiet_NaN(); }, false,
-         "panel_opacity is not a finite number"},
-        {"broken UTF-8", [](AppSettings& s) { s.settings_test_text = "a\xff"; }, false,
-         "settings_test_text is not valid UTF-8"},
-        {"key cannot be protected", [](AppSettings& s) { s.ai_api_key = "k"; }, true,
-         "failed to protect the AI API key"},
+        { "infinite width", [](AppSettings& s) { s.overlay_width = std::numeric_limits<float>::infinity(); }, false,
+          "overlay_width is not a finite number" },
+        { "NaN opacity", [](AppSettings& s) { s.panel_opacity = std::numeric_limits<float>::quiet_NaN(); }, false,
+          "panel_opacity is not a finite number" },
+        { "broken UTF-8", [](AppSettings& s) { s.settings_test_text = "a\xff"; }, false,
+          "settings_test_text is not valid UTF-8" },
+        { "key cannot be protected", [](AppSettings& s) { s.ai_api_key = "k"; }, true,
+          "failed to protect the AI API key" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -356,7 +362,7 @@ TEST(StoredKey, EmptyKeyIsStoredEmptyAndPrefixMarksProtection)
     ASSERT_TRUE(encode_stored_key("", protector));
     EXPECT_EQ(*encode_stored_key("", protector), "");
     EXPECT_EQ(decode_stored_key("", protector), "");
-    for (const std::string key : {"a", "ab", "abc", "abcd", "sk-0123456789abcdefghijklmnopqrstuvwx"}) {
+    for (const std::string key : { "a", "ab", "abc", "abcd", "sk-0123456789abcdefghijklmnopqrstuvwx" }) {
         Result<std::string> stored = encode_stored_key(key, protector);
         ASSERT_TRUE(stored);
         EXPECT_TRUE(stored->starts_with(protected_key_prefix));

@@ -40,7 +40,7 @@ HRESULT give(const ComPtr<Fake>& fake, Interface** out)
 
 std::atomic<long>& fake_uia_live_counter()
 {
-    static std::atomic<long> counter{0};
+    static std::atomic<long> counter { 0 };
     return counter;
 }
 
@@ -209,7 +209,7 @@ ComPtr<FakeTextPattern> FakeTextPattern::make() { return ComPtr<FakeTextPattern>
 bool FakeTextPattern::answers(REFIID iid) const
 {
     return IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, uia::IID_IUIAutomationTextPattern) ||
-           IsEqualIID(iid, uia::IID_IUIAutomationTextPattern2);
+        IsEqualIID(iid, uia::IID_IUIAutomationTextPattern2);
 }
 
 HRESULT FakeTextPattern::RangeFromPoint(POINT point, uia::IUIAutomationTextRange** range) noexcept
@@ -412,7 +412,8 @@ bool FakeTreeWalker::answers(REFIID iid) const
     return IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, uia::IID_IUIAutomationTreeWalker);
 }
 
-HRESULT FakeTreeWalker::GetParentElement(uia::IUIAutomationElement* element, uia::IUIAutomationElement** parent) noexcept
+HRESULT FakeTreeWalker::GetParentElement(uia::IUIAutomationElement* element,
+                                         uia::IUIAutomationElement** parent) noexcept
 {
     if (!parent)
         return E_POINTER;
@@ -444,7 +445,10 @@ HRESULT FakeAutomation::ElementFromPoint(POINT point, uia::IUIAutomationElement*
     return give(at_point, element);
 }
 
-HRESULT FakeAutomation::GetFocusedElement(uia::IUIAutomationElement** element) noexcept { return give(focused, element); }
+HRESULT FakeAutomation::GetFocusedElement(uia::IUIAutomationElement** element) noexcept
+{
+    return give(focused, element);
+}
 
 HRESULT FakeAutomation::get_RawViewWalker(uia::IUIAutomationTreeWalker** out) noexcept { return give(walker, out); }
 

@@ -52,7 +52,7 @@ protected:
     virtual bool answers(REFIID iid) const = 0;
 
 private:
-    std::atomic<long> m_refs{1};
+    std::atomic<long> m_refs { 1 };
 };
 
 // The text behind fake ranges, and what was asked of it.
@@ -80,7 +80,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetText(int max_length, BSTR* text) noexcept override;
     HRESULT STDMETHODCALLTYPE MoveEndpointByUnit(uia::TextPatternRangeEndpoint endpoint, uia::TextUnit unit, int count,
                                                  int* moved) noexcept override;
-    HRESULT STDMETHODCALLTYPE MoveEndpointByRange(uia::TextPatternRangeEndpoint source, uia::IUIAutomationTextRange* range,
+    HRESULT STDMETHODCALLTYPE MoveEndpointByRange(uia::TextPatternRangeEndpoint source,
+                                                  uia::IUIAutomationTextRange* range,
                                                   uia::TextPatternRangeEndpoint target) noexcept override;
 
     std::shared_ptr<FakeDocument> document;
@@ -112,7 +113,8 @@ public:
     static ComPtr<FakeTextPattern> make();
 
     HRESULT STDMETHODCALLTYPE RangeFromPoint(POINT point, uia::IUIAutomationTextRange** range) noexcept override;
-    HRESULT STDMETHODCALLTYPE RangeFromChild(uia::IUIAutomationElement* child, uia::IUIAutomationTextRange** range) noexcept override;
+    HRESULT STDMETHODCALLTYPE RangeFromChild(uia::IUIAutomationElement* child,
+                                             uia::IUIAutomationTextRange** range) noexcept override;
     HRESULT STDMETHODCALLTYPE GetSelection(uia::IUIAutomationTextRangeArray** ranges) noexcept override;
     HRESULT STDMETHODCALLTYPE GetVisibleRanges(uia::IUIAutomationTextRangeArray** ranges) noexcept override;
     HRESULT STDMETHODCALLTYPE get_DocumentRange(uia::IUIAutomationTextRange** range) noexcept override;
@@ -120,7 +122,7 @@ public:
     HRESULT STDMETHODCALLTYPE GetCaretRange(BOOL* is_active, uia::IUIAutomationTextRange** range) noexcept override;
 
     // The selection; absent makes GetSelection fail.
-    std::optional<std::vector<ComPtr<FakeTextRange>>> selection = std::vector<ComPtr<FakeTextRange>>{};
+    std::optional<std::vector<ComPtr<FakeTextRange>>> selection = std::vector<ComPtr<FakeTextRange>> {};
     HRESULT selection_element_result = S_OK;
     // RangeFromPoint answers with this range (collapsed at `point_offset`) or fails without one.
     ComPtr<FakeTextRange> point_document;

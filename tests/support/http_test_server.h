@@ -32,7 +32,7 @@ struct CannedReply {
     int status = 200;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
-    std::chrono::milliseconds delay{0}; // before anything is sent
+    std::chrono::milliseconds delay { 0 }; // before anything is sent
 
     static CannedReply json(std::string body);
     static CannedReply status_only(int status);

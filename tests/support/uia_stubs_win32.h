@@ -8,35 +8,102 @@
 namespace vexilo::testing_support {
 
 struct StubTreeWalker : uia::IUIAutomationTreeWalker {
-    HRESULT STDMETHODCALLTYPE GetParentElement(uia::IUIAutomationElement*, uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetFirstChildElement(uia::IUIAutomationElement*, uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetLastChildElement(uia::IUIAutomationElement*, uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetNextSiblingElement(uia::IUIAutomationElement*, uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetPreviousSiblingElement(uia::IUIAutomationElement*, uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE NormalizeElement(uia::IUIAutomationElement*, uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetParentElementBuildCache(uia::IUIAutomationElement*, void*, uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetFirstChildElementBuildCache(uia::IUIAutomationElement*, void*, uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetLastChildElementBuildCache(uia::IUIAutomationElement*, void*, uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetNextSiblingElementBuildCache(uia::IUIAutomationElement*, void*, uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetPreviousSiblingElementBuildCache(uia::IUIAutomationElement*, void*, uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE NormalizeElementBuildCache(uia::IUIAutomationElement*, void*, uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetParentElement(uia::IUIAutomationElement*,
+                                               uia::IUIAutomationElement**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetFirstChildElement(uia::IUIAutomationElement*,
+                                                   uia::IUIAutomationElement**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetLastChildElement(uia::IUIAutomationElement*,
+                                                  uia::IUIAutomationElement**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetNextSiblingElement(uia::IUIAutomationElement*,
+                                                    uia::IUIAutomationElement**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetPreviousSiblingElement(uia::IUIAutomationElement*,
+                                                        uia::IUIAutomationElement**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE NormalizeElement(uia::IUIAutomationElement*,
+                                               uia::IUIAutomationElement**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetParentElementBuildCache(uia::IUIAutomationElement*, void*,
+                                                         uia::IUIAutomationElement**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetFirstChildElementBuildCache(uia::IUIAutomationElement*, void*,
+                                                             uia::IUIAutomationElement**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetLastChildElementBuildCache(uia::IUIAutomationElement*, void*,
+                                                            uia::IUIAutomationElement**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetNextSiblingElementBuildCache(uia::IUIAutomationElement*, void*,
+                                                              uia::IUIAutomationElement**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetPreviousSiblingElementBuildCache(uia::IUIAutomationElement*, void*,
+                                                                  uia::IUIAutomationElement**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE NormalizeElementBuildCache(uia::IUIAutomationElement*, void*,
+                                                         uia::IUIAutomationElement**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE get_Condition(uia::IUIAutomationCondition**) noexcept override { return E_NOTIMPL; }
 };
 
 struct StubTextRange : uia::IUIAutomationTextRange {
     HRESULT STDMETHODCALLTYPE Clone(uia::IUIAutomationTextRange**) noexcept override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Compare(uia::IUIAutomationTextRange*, BOOL*) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CompareEndpoints(uia::TextPatternRangeEndpoint, uia::IUIAutomationTextRange*, uia::TextPatternRangeEndpoint, int*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CompareEndpoints(uia::TextPatternRangeEndpoint, uia::IUIAutomationTextRange*,
+                                               uia::TextPatternRangeEndpoint, int*) noexcept override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE ExpandToEnclosingUnit(uia::TextUnit) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE FindAttribute(uia::TEXTATTRIBUTEID, VARIANT, BOOL, uia::IUIAutomationTextRange**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE FindTextInRange(BSTR, BOOL, BOOL, uia::IUIAutomationTextRange**) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE FindAttribute(uia::TEXTATTRIBUTEID, VARIANT, BOOL,
+                                            uia::IUIAutomationTextRange**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE FindTextInRange(BSTR, BOOL, BOOL, uia::IUIAutomationTextRange**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE GetAttributeValue(uia::TEXTATTRIBUTEID, VARIANT*) noexcept override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetBoundingRectangles(SAFEARRAY**) noexcept override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetEnclosingElement(uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetText(int, BSTR*) noexcept override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Move(uia::TextUnit, int, int*) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE MoveEndpointByUnit(uia::TextPatternRangeEndpoint, uia::TextUnit, int, int*) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE MoveEndpointByRange(uia::TextPatternRangeEndpoint, uia::IUIAutomationTextRange*, uia::TextPatternRangeEndpoint) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE MoveEndpointByUnit(uia::TextPatternRangeEndpoint, uia::TextUnit, int,
+                                                 int*) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE MoveEndpointByRange(uia::TextPatternRangeEndpoint, uia::IUIAutomationTextRange*,
+                                                  uia::TextPatternRangeEndpoint) noexcept override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE Select() noexcept override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE AddToSelection() noexcept override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE RemoveFromSelection() noexcept override { return E_NOTIMPL; }
@@ -50,17 +117,37 @@ struct StubTextRangeArray : uia::IUIAutomationTextRangeArray {
 };
 
 struct StubTextPattern : uia::IUIAutomationTextPattern {
-    HRESULT STDMETHODCALLTYPE RangeFromPoint(POINT, uia::IUIAutomationTextRange**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE RangeFromChild(uia::IUIAutomationElement*, uia::IUIAutomationTextRange**) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE RangeFromPoint(POINT, uia::IUIAutomationTextRange**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE RangeFromChild(uia::IUIAutomationElement*,
+                                             uia::IUIAutomationTextRange**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE GetSelection(uia::IUIAutomationTextRangeArray**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetVisibleRanges(uia::IUIAutomationTextRangeArray**) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetVisibleRanges(uia::IUIAutomationTextRangeArray**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE get_DocumentRange(uia::IUIAutomationTextRange**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_SupportedTextSelection(uia::SupportedTextSelection*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_SupportedTextSelection(uia::SupportedTextSelection*) noexcept override
+    {
+        return E_NOTIMPL;
+    }
 };
 
 struct StubTextPattern2 : uia::IUIAutomationTextPattern2 {
-    HRESULT STDMETHODCALLTYPE RangeFromAnnotation(uia::IUIAutomationElement*, uia::IUIAutomationTextRange**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetCaretRange(BOOL*, uia::IUIAutomationTextRange**) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE RangeFromAnnotation(uia::IUIAutomationElement*,
+                                                  uia::IUIAutomationTextRange**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetCaretRange(BOOL*, uia::IUIAutomationTextRange**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
 };
 
 struct StubValuePattern : uia::IUIAutomationValuePattern {
@@ -74,16 +161,43 @@ struct StubValuePattern : uia::IUIAutomationValuePattern {
 struct StubElement : uia::IUIAutomationElement {
     HRESULT STDMETHODCALLTYPE SetFocus() noexcept override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE FindFirst(uia::TreeScope, uia::IUIAutomationCondition*, uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE FindAll(uia::TreeScope, uia::IUIAutomationCondition*, void**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE FindFirstBuildCache(uia::TreeScope, uia::IUIAutomationCondition*, void*, uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE FindAllBuildCache(uia::TreeScope, uia::IUIAutomationCondition*, void*, void**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE BuildUpdatedCache(void*, uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE FindFirst(uia::TreeScope, uia::IUIAutomationCondition*,
+                                        uia::IUIAutomationElement**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE FindAll(uia::TreeScope, uia::IUIAutomationCondition*, void**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE FindFirstBuildCache(uia::TreeScope, uia::IUIAutomationCondition*, void*,
+                                                  uia::IUIAutomationElement**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE FindAllBuildCache(uia::TreeScope, uia::IUIAutomationCondition*, void*,
+                                                void**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE BuildUpdatedCache(void*, uia::IUIAutomationElement**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE GetCurrentPropertyValue(uia::PROPERTYID, VARIANT*) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetCurrentPropertyValueEx(uia::PROPERTYID, BOOL, VARIANT*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetCurrentPropertyValueEx(uia::PROPERTYID, BOOL, VARIANT*) noexcept override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE GetCachedPropertyValue(uia::PROPERTYID, VARIANT*) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetCachedPropertyValueEx(uia::PROPERTYID, BOOL, VARIANT*) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetCurrentPatternAs(uia::PATTERNID, REFIID, void**) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetCachedPropertyValueEx(uia::PROPERTYID, BOOL, VARIANT*) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetCurrentPatternAs(uia::PATTERNID, REFIID, void**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE GetCachedPatternAs(uia::PATTERNID, REFIID, void**) noexcept override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetCurrentPattern(uia::PATTERNID, IUnknown**) noexcept override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetCachedPattern(uia::PATTERNID, IUnknown**) noexcept override { return E_NOTIMPL; }
@@ -157,42 +271,148 @@ struct StubElement : uia::IUIAutomationElement {
 };
 
 struct StubAutomation : uia::IUIAutomation {
-    HRESULT STDMETHODCALLTYPE CompareElements(uia::IUIAutomationElement*, uia::IUIAutomationElement*, BOOL*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CompareElements(uia::IUIAutomationElement*, uia::IUIAutomationElement*,
+                                              BOOL*) noexcept override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE CompareRuntimeIds(SAFEARRAY*, SAFEARRAY*, BOOL*) noexcept override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetRootElement(uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ElementFromHandle(uia::UIA_HWND, uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ElementFromPoint(POINT, uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ElementFromHandle(uia::UIA_HWND, uia::IUIAutomationElement**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ElementFromPoint(POINT, uia::IUIAutomationElement**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE GetFocusedElement(uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetRootElementBuildCache(void*, uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ElementFromHandleBuildCache(uia::UIA_HWND, void*, uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ElementFromPointBuildCache(POINT, void*, uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetFocusedElementBuildCache(void*, uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CreateTreeWalker(uia::IUIAutomationCondition*, uia::IUIAutomationTreeWalker**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ControlViewWalker(uia::IUIAutomationTreeWalker**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ContentViewWalker(uia::IUIAutomationTreeWalker**) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetRootElementBuildCache(void*, uia::IUIAutomationElement**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ElementFromHandleBuildCache(uia::UIA_HWND, void*,
+                                                          uia::IUIAutomationElement**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ElementFromPointBuildCache(POINT, void*, uia::IUIAutomationElement**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetFocusedElementBuildCache(void*, uia::IUIAutomationElement**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE CreateTreeWalker(uia::IUIAutomationCondition*,
+                                               uia::IUIAutomationTreeWalker**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE get_ControlViewWalker(uia::IUIAutomationTreeWalker**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE get_ContentViewWalker(uia::IUIAutomationTreeWalker**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE get_RawViewWalker(uia::IUIAutomationTreeWalker**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_RawViewCondition(uia::IUIAutomationCondition**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ControlViewCondition(uia::IUIAutomationCondition**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ContentViewCondition(uia::IUIAutomationCondition**) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_RawViewCondition(uia::IUIAutomationCondition**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE get_ControlViewCondition(uia::IUIAutomationCondition**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE get_ContentViewCondition(uia::IUIAutomationCondition**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE CreateCacheRequest(void**) noexcept override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE CreateTrueCondition(uia::IUIAutomationCondition**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CreateFalseCondition(uia::IUIAutomationCondition**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CreatePropertyCondition(uia::PROPERTYID, VARIANT, uia::IUIAutomationCondition**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CreatePropertyConditionEx(uia::PROPERTYID, VARIANT, uia::PropertyConditionFlags, uia::IUIAutomationCondition**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CreateAndCondition(uia::IUIAutomationCondition*, uia::IUIAutomationCondition*, uia::IUIAutomationCondition**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CreateAndConditionFromArray(SAFEARRAY*, uia::IUIAutomationCondition**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CreateAndConditionFromNativeArray(uia::IUIAutomationCondition**, int, uia::IUIAutomationCondition**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CreateOrCondition(uia::IUIAutomationCondition*, uia::IUIAutomationCondition*, uia::IUIAutomationCondition**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CreateOrConditionFromArray(SAFEARRAY*, uia::IUIAutomationCondition**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CreateOrConditionFromNativeArray(uia::IUIAutomationCondition**, int, uia::IUIAutomationCondition**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CreateNotCondition(uia::IUIAutomationCondition*, uia::IUIAutomationCondition**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE AddAutomationEventHandler(uia::EVENTID, uia::IUIAutomationElement*, uia::TreeScope, void*, void*) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE RemoveAutomationEventHandler(uia::EVENTID, uia::IUIAutomationElement*, void*) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE AddPropertyChangedEventHandlerNativeArray(uia::IUIAutomationElement*, uia::TreeScope, void*, void*, uia::PROPERTYID*, int) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE AddPropertyChangedEventHandler(uia::IUIAutomationElement*, uia::TreeScope, void*, void*, SAFEARRAY*) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE RemovePropertyChangedEventHandler(uia::IUIAutomationElement*, void*) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE AddStructureChangedEventHandler(uia::IUIAutomationElement*, uia::TreeScope, void*, void*) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE RemoveStructureChangedEventHandler(uia::IUIAutomationElement*, void*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CreateFalseCondition(uia::IUIAutomationCondition**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE CreatePropertyCondition(uia::PROPERTYID, VARIANT,
+                                                      uia::IUIAutomationCondition**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE CreatePropertyConditionEx(uia::PROPERTYID, VARIANT, uia::PropertyConditionFlags,
+                                                        uia::IUIAutomationCondition**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE CreateAndCondition(uia::IUIAutomationCondition*, uia::IUIAutomationCondition*,
+                                                 uia::IUIAutomationCondition**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE CreateAndConditionFromArray(SAFEARRAY*, uia::IUIAutomationCondition**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE CreateAndConditionFromNativeArray(uia::IUIAutomationCondition**, int,
+                                                                uia::IUIAutomationCondition**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE CreateOrCondition(uia::IUIAutomationCondition*, uia::IUIAutomationCondition*,
+                                                uia::IUIAutomationCondition**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE CreateOrConditionFromArray(SAFEARRAY*, uia::IUIAutomationCondition**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE CreateOrConditionFromNativeArray(uia::IUIAutomationCondition**, int,
+                                                               uia::IUIAutomationCondition**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE CreateNotCondition(uia::IUIAutomationCondition*,
+                                                 uia::IUIAutomationCondition**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE AddAutomationEventHandler(uia::EVENTID, uia::IUIAutomationElement*, uia::TreeScope, void*,
+                                                        void*) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE RemoveAutomationEventHandler(uia::EVENTID, uia::IUIAutomationElement*,
+                                                           void*) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE AddPropertyChangedEventHandlerNativeArray(uia::IUIAutomationElement*, uia::TreeScope,
+                                                                        void*, void*, uia::PROPERTYID*,
+                                                                        int) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE AddPropertyChangedEventHandler(uia::IUIAutomationElement*, uia::TreeScope, void*, void*,
+                                                             SAFEARRAY*) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE RemovePropertyChangedEventHandler(uia::IUIAutomationElement*, void*) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE AddStructureChangedEventHandler(uia::IUIAutomationElement*, uia::TreeScope, void*,
+                                                              void*) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE RemoveStructureChangedEventHandler(uia::IUIAutomationElement*, void*) noexcept override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE AddFocusChangedEventHandler(void*, void*) noexcept override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE RemoveFocusChangedEventHandler(void*) noexcept override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE RemoveAllEventHandlers() noexcept override { return E_NOTIMPL; }
@@ -200,18 +420,39 @@ struct StubAutomation : uia::IUIAutomation {
     HRESULT STDMETHODCALLTYPE IntSafeArrayToNativeArray(SAFEARRAY*, int**, int*) noexcept override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE RectToVariant(RECT, VARIANT*) noexcept override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE VariantToRect(VARIANT, RECT*) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SafeArrayToRectNativeArray(SAFEARRAY*, RECT**, int*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SafeArrayToRectNativeArray(SAFEARRAY*, RECT**, int*) noexcept override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE CreateProxyFactoryEntry(void*, void**) noexcept override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_ProxyFactoryMapping(void**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetPropertyProgrammaticName(uia::PROPERTYID, BSTR*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetPropertyProgrammaticName(uia::PROPERTYID, BSTR*) noexcept override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE GetPatternProgrammaticName(uia::PATTERNID, BSTR*) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE PollForPotentialSupportedPatterns(uia::IUIAutomationElement*, SAFEARRAY**, SAFEARRAY**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE PollForPotentialSupportedProperties(uia::IUIAutomationElement*, SAFEARRAY**, SAFEARRAY**) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE PollForPotentialSupportedPatterns(uia::IUIAutomationElement*, SAFEARRAY**,
+                                                                SAFEARRAY**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE PollForPotentialSupportedProperties(uia::IUIAutomationElement*, SAFEARRAY**,
+                                                                  SAFEARRAY**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE CheckNotSupported(VARIANT, BOOL*) noexcept override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_ReservedNotSupportedValue(IUnknown**) noexcept override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_ReservedMixedAttributeValue(IUnknown**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ElementFromIAccessible(void*, int, uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ElementFromIAccessibleBuildCache(void*, int, void*, uia::IUIAutomationElement**) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ElementFromIAccessible(void*, int, uia::IUIAutomationElement**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ElementFromIAccessibleBuildCache(void*, int, void*,
+                                                               uia::IUIAutomationElement**) noexcept override
+    {
+        return E_NOTIMPL;
+    }
 };
 
 } // namespace vexilo::testing_support

@@ -18,7 +18,7 @@
 
 namespace vexilo::testing {
 
-inline constexpr std::chrono::milliseconds worker_cycle{80};
+inline constexpr std::chrono::milliseconds worker_cycle { 80 };
 
 struct WorkerRecord {
     std::chrono::steady_clock::time_point at;
@@ -118,7 +118,7 @@ private:
                 std::lock_guard lock(m_mutex);
                 const bool same = !m_records.empty() && m_records.back().view == view;
                 if (!same)
-                    m_records.push_back(WorkerRecord{std::chrono::steady_clock::now(), std::move(view)});
+                    m_records.push_back(WorkerRecord { std::chrono::steady_clock::now(), std::move(view) });
             }
             m_changed.notify_all();
             // Like the worker loop: a pause of one cycle after every step, whatever it took.

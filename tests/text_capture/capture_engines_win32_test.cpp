@@ -35,7 +35,7 @@ void send_mouse(DWORD flags, POINT at = {}) { ASSERT_TRUE(testing::send_mouse(fl
 
 void send_key(WORD key, bool up)
 {
-    INPUT input{};
+    INPUT input {};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = key;
     input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
@@ -50,10 +50,11 @@ void set_clipboard_text(const std::wstring& text) { ASSERT_TRUE(testing::set_cli
 class ClipboardEngineOnWine : public ::testing::Test {
 protected:
     GateCell active = make_gate_cell();
-    ClipboardSelectionEngine engine{active};
+    ClipboardSelectionEngine engine { active };
 
     void poll() { ASSERT_TRUE(engine.poll().has_value()); }
-    void drag(POINT from, POINT to, const std::function<void()>& before_release = [] {})
+    void drag(
+        POINT from, POINT to, const std::function<void()>& before_release = [] {})
     {
         send_mouse(MOUSEEVENTF_MOVE, from);
         settle();
@@ -91,12 +92,12 @@ TEST_F(ClipboardEngineOnWine, DragOverAnEditReadsItsSelectionAndKeepsTheClipboar
     const Result<std::optional<CapturedText>> taken = take_after_the_delay();
     ASSERT_TRUE(taken.has_value()) << taken.error().to_string();
     ASSERT_TRUE(taken->has_value());
-    EXPECT_EQ(**taken, (CapturedText{"Clipboard selection", "beta", "clipboard selection fallback"}));
+    EXPECT_EQ(**taken, (CapturedText { "Clipboard selection", "beta", "clipboard selection fallback" }));
     EXPECT_EQ(engine.status_text(), "clipboard cached");
 
     const Result<CopiedText> clipboard = read_clipboard_text();
     ASSERT_TRUE(clipboard.has_value());
-    EXPECT_EQ(*clipboard, CopiedText{"the user's own clipboard"});
+    EXPECT_EQ(*clipboard, CopiedText { "the user's own clipboard" });
 }
 
 TEST_F(ClipboardEngineOnWine, NoCopyWhenAnotherWindowCameToTheFront)
@@ -120,7 +121,7 @@ TEST_F(ClipboardEngineOnWine, NoCopyIntoATerminalWindow)
     ASSERT_EQ(window_class_name(reinterpret_cast<WindowHandle>(terminal.hwnd())), "mintty");
     const POINT middle = terminal.client_point();
     const std::uint64_t copies = load_synthetic_copy_count();
-    drag(middle, POINT{middle.x + 40, middle.y}, [this] {
+    drag(middle, POINT { middle.x + 40, middle.y }, [this] {
         // A selection gesture by every other measure.
         EXPECT_EQ(engine.status_text(), "mouse drag ready");
     });
@@ -142,7 +143,7 @@ protected:
     }
 
     GateCell active = make_gate_cell();
-    KeyboardBuffer buffer{active};
+    KeyboardBuffer buffer { active };
 
     void poll()
     {
@@ -167,7 +168,7 @@ TEST_F(KeyboardBufferOnWine, TypingIntoAnEditFillsTheBuffer)
 {
     const ForegroundWindow edit(L"EDIT", 0, L"");
     poll();
-    type({'H', 'E', 'L', 'L', 'O', VK_SPACE, 'X', VK_BACK});
+    type({ 'H', 'E', 'L', 'L', 'O', VK_SPACE, 'X', VK_BACK });
     EXPECT_EQ(buffer.text(), "hello ");
     EXPECT_TRUE(buffer.is_active());
     ASSERT_TRUE(buffer.take_capture().has_value());
@@ -178,7 +179,7 @@ TEST_F(KeyboardBufferOnWine, TypingIntoAnEditFillsTheBuffer)
     send_key(VK_SHIFT, false);
     settle();
     poll();
-    type({'W'});
+    type({ 'W' });
     send_key(VK_SHIFT, true);
     settle();
     poll();
@@ -201,7 +202,7 @@ TEST_F(KeyboardBufferOnWine, PasswordEditRecordsNothing)
     const ForegroundWindow password(L"EDIT", ES_PASSWORD, L"");
     EXPECT_TRUE(foreground_focus_is_password_edit());
     poll();
-    type({'S', 'E', 'C', 'R', 'E', 'T'});
+    type({ 'S', 'E', 'C', 'R', 'E', 'T' });
     EXPECT_EQ(buffer.text(), "");
     EXPECT_FALSE(buffer.take_capture().has_value());
     EXPECT_FALSE(load_gate(active));

@@ -55,21 +55,22 @@ TEST_P(SentenceFromText, FindsTheSentenceAtThePlace)
     EXPECT_EQ(sentence_from_text(c.before, c.after), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SentenceFromText,
-    testing::Values(
-        SentenceCase{"InsideSecondSentence", "First one. Second ", "sentence here. More words", "Second sentence here."},
-        SentenceCase{"LineWithoutPunctuation", "line one\nline t", "wo here\nline three", "line two here"},
-        SentenceCase{"CarriageReturnLines", "a\r\nmid", "dle\r\nz", "middle"},
-        SentenceCase{"RightAfterTheLastFullStop", "One. Two.", "", "Two."},
-        SentenceCase{"RightAfterExclamation", "Hello there!", "", "Hello there!"},
-        SentenceCase{"NoBoundary", "  just some", " words  ", "just some words"},
-        SentenceCase{"AtTheVeryStart", "", "Hello world. Next", "Hello world."},
-        SentenceCase{"FullWidthPunctuation", "前文。中间", "的句子！后文", "中间的句子！"},
-        SentenceCase{"BetweenLineBreaks", "first.\n", "\nsecond", std::nullopt},
-        SentenceCase{"BlankText", " \n ", "\t", std::nullopt},
-        SentenceCase{"Empty", "", "", std::nullopt}),
-    [](const testing::TestParamInfo<SentenceCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SentenceFromText,
+                         testing::Values(SentenceCase { "InsideSecondSentence", "First one. Second ",
+                                                        "sentence here. More words", "Second sentence here." },
+                                         SentenceCase { "LineWithoutPunctuation", "line one\nline t",
+                                                        "wo here\nline three", "line two here" },
+                                         SentenceCase { "CarriageReturnLines", "a\r\nmid", "dle\r\nz", "middle" },
+                                         SentenceCase { "RightAfterTheLastFullStop", "One. Two.", "", "Two." },
+                                         SentenceCase { "RightAfterExclamation", "Hello there!", "", "Hello there!" },
+                                         SentenceCase { "NoBoundary", "  just some", " words  ", "just some words" },
+                                         SentenceCase { "AtTheVeryStart", "", "Hello world. Next", "Hello world." },
+                                         SentenceCase { "FullWidthPunctuation", "前文。中间", "的句子！后文",
+                                                        "中间的句子！" },
+                                         SentenceCase { "BetweenLineBreaks", "first.\n", "\nsecond", std::nullopt },
+                                         SentenceCase { "BlankText", " \n ", "\t", std::nullopt },
+                                         SentenceCase { "Empty", "", "", std::nullopt }),
+                         [](const testing::TestParamInfo<SentenceCase>& info) { return std::string(info.param.name); });
 
 TEST(SentencePositions, LineBreakEndsBeforeItselfPunctuationAfter)
 {

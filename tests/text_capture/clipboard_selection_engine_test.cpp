@@ -25,17 +25,18 @@ constexpr WindowHandle terminal = 0x300;
 // above), with a scroll-bar band from x = 780.
 struct FakeDesktop {
     bool button = false;
-    std::optional<ScreenPoint> pointer = ScreenPoint{100, 100};
+    std::optional<ScreenPoint> pointer = ScreenPoint { 100, 100 };
     std::optional<WindowHandle> foreground = editor;
     std::optional<ScreenRect> foreground_rect = ScreenRect::make(0, 0, 800, 600);
-    std::map<WindowHandle, std::string> classes{{editor, "Edit"}, {other_window, "Notepad"},
-                                                {terminal, "ConsoleWindowClass"}};
+    std::map<WindowHandle, std::string> classes { { editor, "Edit" },
+                                                  { other_window, "Notepad" },
+                                                  { terminal, "ConsoleWindowClass" } };
     bool has_uia = false;
-    std::optional<ScreenRect> scroll_control;     // where UI Automation finds a scroll control
+    std::optional<ScreenRect> scroll_control; // where UI Automation finds a scroll control
     bool scroll_query_fails = false;
-    std::deque<Result<CopiedText>> copy_results;  // next answers of the copy; empty: no text
+    std::deque<Result<CopiedText>> copy_results; // next answers of the copy; empty: no text
     int copies = 0;
-    EngineInstant now{};
+    EngineInstant now {};
 
     ClipboardEngineSystem system()
     {
@@ -52,12 +53,12 @@ struct FakeDesktop {
                 if (scroll_query_fails)
                     return make_error("failed to query element");
                 return scroll_control && x >= scroll_control->left && x < scroll_control->right &&
-                       y >= scroll_control->top && y < scroll_control->bottom;
+                    y >= scroll_control->top && y < scroll_control->bottom;
             };
         s.copy_selection = [this]() -> Result<CopiedText> {
             ++copies;
             if (copy_results.empty())
-                return CopiedText{};
+                return CopiedText {};
             Result<CopiedText> next = copy_results.front();
             copy_results.pop_front();
             return next;
@@ -79,13 +80,13 @@ public:
     void poll() { ASSERT_TRUE(engine->poll().has_value()); }
     void press(std::int32_t x, std::int32_t y)
     {
-        desktop.pointer = ScreenPoint{x, y};
+        desktop.pointer = ScreenPoint { x, y };
         desktop.button = true;
         poll();
     }
     void move(std::int32_t x, std::int32_t y)
     {
-        desktop.pointer = ScreenPoint{x, y};
+        desktop.pointer = ScreenPoint { x, y };
         poll();
     }
     void release()
@@ -131,84 +132,126 @@ TEST_F(ClipboardEngineTest, EachGestureSchedulesAReadOrNot)
 {
     using T = ClipboardEngineTest;
     const std::vector<Gesture> gestures = {
-        {"drag of 10 px", [](T& t) { t.drag(100, 100, 110, 100); }, true},
-        {"drag of exactly 8 px", [](T& t) { t.drag(100, 100, 100, 108); }, true},
-        {"drag of 7 px is a click", [](T& t) { t.drag(100, 100, 107, 100); }, false},
-        {"diagonal drag of 6,6 (72) counts", [](T& t) { t.drag(100, 100, 106, 106); }, true},
-        {"drag back to the start still counts",
-         [](T& t) { t.press(100, 100); t.move(120, 100); t.move(100, 100); t.release(); }, true},
-        {"drag on the title bar", [](T& t) { t.drag(100, 10, 150, 10); }, false},
-        {"drag on the scroll-bar band", [](T& t) { t.drag(790, 100, 790, 200); }, false},
-        {"window moved during the drag",
-         [](T& t) {
-             t.press(100, 100);
-             t.move(150, 100);
-             t.desktop.foreground_rect = ScreenRect::make(50, 0, 850, 600);
-             t.release();
-         },
-         false},
-        {"another window in front at the release",
-         [](T& t) {
-             t.press(100, 100);
-             t.move(150, 100);
-             t.desktop.foreground = other_window;
-             t.release();
-         },
-         false},
-        {"drag with no foreground window",
-         [](T& t) {
-             t.desktop.foreground.reset();
-             t.desktop.foreground_rect.reset();
-             t.drag(100, 100, 150, 100);
-         },
-         false},
-        {"drag in a console window",
-         [](T& t) {
-             t.desktop.foreground = terminal;
-             t.drag(100, 100, 150, 100);
-         },
-         false},
-        {"single click", [](T& t) { t.click(100, 100); }, false},
-        {"double click 500 ms apart, 3 px", [](T& t) { t.click(100, 100); t.wait(500ms); t.click(103, 100); }, true},
-        {"double click 550 ms apart", [](T& t) { t.click(100, 100); t.wait(550ms); t.click(100, 100); }, true},
-        {"double click 600 ms apart", [](T& t) { t.click(100, 100); t.wait(600ms); t.click(100, 100); }, false},
-        {"double click 8 px apart (64)", [](T& t) { t.click(100, 100); t.wait(100ms); t.click(108, 100); }, true},
-        {"double click 8,1 px apart (65)", [](T& t) { t.click(100, 100); t.wait(100ms); t.click(108, 101); }, false},
-        {"second click in another window",
-         [](T& t) {
-             t.click(100, 100);
-             t.wait(100ms);
-             t.desktop.foreground = other_window;
-             t.click(100, 100);
-         },
-         false},
-        {"click, scroll-bar click, click", [](T& t) { t.click(100, 100); t.click(790, 100); t.click(100, 100); }, false},
-        {"drag over a UI Automation scroll control",
-         [](T& t) {
-             with_uia_scroll_control(t);
-             t.drag(100, 310, 200, 310);
-         },
-         false},
-        {"drag beside a UI Automation scroll control",
-         [](T& t) {
-             with_uia_scroll_control(t);
-             t.drag(100, 100, 200, 100);
-         },
-         true},
-        {"failing scroll-control query counts as none",
-         [](T& t) {
-             with_uia_scroll_control(t);
-             t.desktop.scroll_query_fails = true;
-             t.drag(100, 310, 200, 310);
-         },
-         true},
+        { "drag of 10 px", [](T& t) { t.drag(100, 100, 110, 100); }, true },
+        { "drag of exactly 8 px", [](T& t) { t.drag(100, 100, 100, 108); }, true },
+        { "drag of 7 px is a click", [](T& t) { t.drag(100, 100, 107, 100); }, false },
+        { "diagonal drag of 6,6 (72) counts", [](T& t) { t.drag(100, 100, 106, 106); }, true },
+        { "drag back to the start still counts",
+          [](T& t) {
+              t.press(100, 100);
+              t.move(120, 100);
+              t.move(100, 100);
+              t.release();
+          },
+          true },
+        { "drag on the title bar", [](T& t) { t.drag(100, 10, 150, 10); }, false },
+        { "drag on the scroll-bar band", [](T& t) { t.drag(790, 100, 790, 200); }, false },
+        { "window moved during the drag",
+          [](T& t) {
+              t.press(100, 100);
+              t.move(150, 100);
+              t.desktop.foreground_rect = ScreenRect::make(50, 0, 850, 600);
+              t.release();
+          },
+          false },
+        { "another window in front at the release",
+          [](T& t) {
+              t.press(100, 100);
+              t.move(150, 100);
+              t.desktop.foreground = other_window;
+              t.release();
+          },
+          false },
+        { "drag with no foreground window",
+          [](T& t) {
+              t.desktop.foreground.reset();
+              t.desktop.foreground_rect.reset();
+              t.drag(100, 100, 150, 100);
+          },
+          false },
+        { "drag in a console window",
+          [](T& t) {
+              t.desktop.foreground = terminal;
+              t.drag(100, 100, 150, 100);
+          },
+          false },
+        { "single click", [](T& t) { t.click(100, 100); }, false },
+        { "double click 500 ms apart, 3 px",
+          [](T& t) {
+              t.click(100, 100);
+              t.wait(500ms);
+              t.click(103, 100);
+          },
+          true },
+        { "double click 550 ms apart",
+          [](T& t) {
+              t.click(100, 100);
+              t.wait(550ms);
+              t.click(100, 100);
+          },
+          true },
+        { "double click 600 ms apart",
+          [](T& t) {
+              t.click(100, 100);
+              t.wait(600ms);
+              t.click(100, 100);
+          },
+          false },
+        { "double click 8 px apart (64)",
+          [](T& t) {
+              t.click(100, 100);
+              t.wait(100ms);
+              t.click(108, 100);
+          },
+          true },
+        { "double click 8,1 px apart (65)",
+          [](T& t) {
+              t.click(100, 100);
+              t.wait(100ms);
+              t.click(108, 101);
+          },
+          false },
+        { "second click in another window",
+          [](T& t) {
+              t.click(100, 100);
+              t.wait(100ms);
+              t.desktop.foreground = other_window;
+              t.click(100, 100);
+          },
+          false },
+        { "click, scroll-bar click, click",
+          [](T& t) {
+              t.click(100, 100);
+              t.click(790, 100);
+              t.click(100, 100);
+          },
+          false },
+        { "drag over a UI Automation scroll control",
+          [](T& t) {
+              with_uia_scroll_control(t);
+              t.drag(100, 310, 200, 310);
+          },
+          false },
+        { "drag beside a UI Automation scroll control",
+          [](T& t) {
+              with_uia_scroll_control(t);
+              t.drag(100, 100, 200, 100);
+          },
+          true },
+        { "failing scroll-control query counts as none",
+          [](T& t) {
+              with_uia_scroll_control(t);
+              t.desktop.scroll_query_fails = true;
+              t.drag(100, 310, 200, 310);
+          },
+          true },
     };
 
     for (const Gesture& gesture : gestures) {
         SCOPED_TRACE(gesture.name);
-        desktop = FakeDesktop{};
+        desktop = FakeDesktop {};
         make_engine();
-        desktop.copy_results.push_back(CopiedText{"selected words"});
+        desktop.copy_results.push_back(CopiedText { "selected words" });
         gesture.act(*this);
         EXPECT_EQ(engine->is_active(), gesture.reads);
         EXPECT_EQ(load_gate(active), gesture.reads);
@@ -232,14 +275,14 @@ TEST_F(ClipboardEngineTest, DragWalksThroughItsStatusTextsAndReadsOnce)
     EXPECT_EQ(engine->status_text(), "clipboard pending");
     EXPECT_TRUE(load_gate(active));
 
-    desktop.copy_results.push_back(CopiedText{"  Hello world \n"});
+    desktop.copy_results.push_back(CopiedText { "  Hello world \n" });
     wait(179ms);
     EXPECT_FALSE(take().has_value());
     EXPECT_EQ(desktop.copies, 0);
     wait(1ms);
     const std::optional<CapturedText> captured = take();
     ASSERT_TRUE(captured.has_value());
-    EXPECT_EQ(*captured, (CapturedText{"Clipboard selection", "Hello world", "clipboard selection fallback"}));
+    EXPECT_EQ(*captured, (CapturedText { "Clipboard selection", "Hello world", "clipboard selection fallback" }));
     EXPECT_EQ(engine->status_text(), "clipboard cached");
 
     // The cache answers from now on; no second copy.
@@ -262,7 +305,7 @@ TEST_F(ClipboardEngineTest, PressWithoutPointerPositionIsNoPress)
     desktop.button = true;
     poll();
     EXPECT_EQ(engine->status_text(), "idle");
-    desktop.pointer = ScreenPoint{150, 100};
+    desktop.pointer = ScreenPoint { 150, 100 };
     poll();
     release();
     EXPECT_FALSE(engine->is_active());
@@ -283,7 +326,7 @@ TEST_F(ClipboardEngineTest, TripleClickReadsAfterTheLastClick)
     EXPECT_FALSE(take().has_value());
     EXPECT_EQ(desktop.copies, 0);
     wait(30ms);
-    desktop.copy_results.push_back(CopiedText{"whole line"});
+    desktop.copy_results.push_back(CopiedText { "whole line" });
     EXPECT_TRUE(take().has_value());
 
     // A fourth click continues the streak at 3: still a read.
@@ -296,7 +339,7 @@ TEST_F(ClipboardEngineTest, ScrollBarPressKeepsTheCacheAClientPressDropsIt)
 {
     drag(100, 100, 200, 100);
     wait(180ms);
-    desktop.copy_results.push_back(CopiedText{"kept"});
+    desktop.copy_results.push_back(CopiedText { "kept" });
     ASSERT_TRUE(take().has_value());
 
     click(790, 100);
@@ -312,7 +355,7 @@ TEST_F(ClipboardEngineTest, ScrollBarPressKeepsTheCacheAClientPressDropsIt)
 
 TEST_F(ClipboardEngineTest, ReadWithoutTextCachesNothingAndIsNotRetried)
 {
-    for (const CopiedText& answer : {CopiedText{}, CopiedText{" \r\n\t "}}) {
+    for (const CopiedText& answer : { CopiedText {}, CopiedText { " \r\n\t " } }) {
         desktop.copies = 0;
         drag(100, 100, 200, 100);
         wait(180ms);
@@ -330,7 +373,8 @@ TEST_F(ClipboardEngineTest, ReadErrorIsReturnedOnceAndNotRetried)
 {
     drag(100, 100, 200, 100);
     wait(180ms);
-    desktop.copy_results.push_back(std::unexpected(Error("SendInput sent 0 of 4 inputs").context("failed to send Ctrl+C")));
+    desktop.copy_results.push_back(
+        std::unexpected(Error("SendInput sent 0 of 4 inputs").context("failed to send Ctrl+C")));
     const Result<std::optional<CapturedText>> taken = engine->take_capture();
     ASSERT_FALSE(taken.has_value());
     EXPECT_EQ(taken.error().to_string(), "failed to send Ctrl+C: SendInput sent 0 of 4 inputs");
@@ -360,7 +404,7 @@ TEST_F(ClipboardEngineTest, ResetDropsTheCacheAndTheClickStreak)
 {
     drag(100, 100, 200, 100);
     wait(180ms);
-    desktop.copy_results.push_back(CopiedText{"text"});
+    desktop.copy_results.push_back(CopiedText { "text" });
     ASSERT_TRUE(take().has_value());
     click(100, 100);
     engine->reset();
@@ -374,7 +418,7 @@ TEST_F(ClipboardEngineTest, CopyIsSkippedWhenAnotherWindowCameToTheFront)
     drag(100, 100, 200, 100);
     desktop.foreground = other_window;
     wait(180ms);
-    desktop.copy_results.push_back(CopiedText{"would go to the wrong window"});
+    desktop.copy_results.push_back(CopiedText { "would go to the wrong window" });
     EXPECT_FALSE(take().has_value());
     EXPECT_EQ(desktop.copies, 0);
     EXPECT_FALSE(engine->is_active());

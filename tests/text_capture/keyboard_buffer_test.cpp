@@ -14,14 +14,13 @@ namespace vexilo {
 namespace {
 
 constexpr std::uint16_t vk_back = 8, vk_tab = 9, vk_return = 13, vk_shift = 16, vk_control = 17, vk_menu = 18,
-                        vk_escape = 27, vk_space = 32, vk_insert = 45, vk_delete = 46, vk_f5 = 116,
-                        vk_lshift = 160;
+                        vk_escape = 27, vk_space = 32, vk_insert = 45, vk_delete = 46, vk_f5 = 116, vk_lshift = 160;
 
 struct FakeKeyboard {
     std::optional<WindowHandle> foreground = 0x100;
     bool mouse_down = false;
-    std::array<bool, 256> down{};
-    std::array<bool, 256> pressed_since{};
+    std::array<bool, 256> down {};
+    std::array<bool, 256> pressed_since {};
     std::uint64_t copies = 7;
     bool password_focus = false;
     std::set<std::uint16_t> failing_keys; // typed_text_for_key fails once for these
@@ -37,7 +36,7 @@ struct FakeKeyboard {
         s.foreground_window = [this] { return foreground; };
         s.left_button_down = [this] { return mouse_down; };
         s.key_state_bits = [this](std::uint16_t key) {
-            const KeyBits bits{down[key], pressed_since[key]};
+            const KeyBits bits { down[key], pressed_since[key] };
             pressed_since[key] = false;
             return bits;
         };
@@ -71,7 +70,7 @@ class KeyboardBufferTest : public ::testing::Test {
 protected:
     FakeKeyboard keyboard;
     GateCell active = make_gate_cell();
-    KeyboardBuffer buffer{active, keyboard.system()};
+    KeyboardBuffer buffer { active, keyboard.system() };
 
     void poll(bool record = true)
     {
@@ -90,20 +89,20 @@ protected:
 
 TEST_F(KeyboardBufferTest, TypingAndBackspace)
 {
-    type({'H', 'E', 'L', 'L', 'O'});
+    type({ 'H', 'E', 'L', 'L', 'O' });
     EXPECT_EQ(buffer.text(), "hello");
-    type({vk_back, vk_back});
+    type({ vk_back, vk_back });
     EXPECT_EQ(buffer.text(), "hel");
     EXPECT_TRUE(load_gate(active));
     const std::optional<CapturedText> captured = buffer.take_capture();
     ASSERT_TRUE(captured.has_value());
-    EXPECT_EQ(*captured, (CapturedText{"Keyboard buffer", "hel", "keyboard buffer fallback"}));
+    EXPECT_EQ(*captured, (CapturedText { "Keyboard buffer", "hel", "keyboard buffer fallback" }));
     EXPECT_EQ(buffer.text(), "hel");
 }
 
 TEST_F(KeyboardBufferTest, BackspaceOnAnEmptyBufferStillMeansTyping)
 {
-    type({vk_back});
+    type({ vk_back });
     EXPECT_EQ(buffer.text(), "");
     EXPECT_TRUE(buffer.is_active());
     EXPECT_FALSE(load_gate(active));
@@ -122,10 +121,10 @@ TEST_F(KeyboardBufferTest, ShiftShapesTheLetterAndIsNotTypedItself)
 
 TEST_F(KeyboardBufferTest, ShortcutsAddNothing)
 {
-    for (const std::uint16_t modifier : {vk_control, vk_menu}) {
+    for (const std::uint16_t modifier : { vk_control, vk_menu }) {
         keyboard.hold(modifier);
         poll();
-        type({'C', 'V', vk_tab});
+        type({ 'C', 'V', vk_tab });
         keyboard.lift(modifier);
         poll();
     }
@@ -135,20 +134,20 @@ TEST_F(KeyboardBufferTest, ShortcutsAddNothing)
 
 TEST_F(KeyboardBufferTest, EnterAddsALineFeedEvenWithCtrl)
 {
-    type({'A', vk_return});
+    type({ 'A', vk_return });
     EXPECT_EQ(buffer.text(), "a\n");
     EXPECT_EQ(buffer.take_capture()->text, "a");
 }
 
 TEST_F(KeyboardBufferTest, NavigationAndEditingKeysEmptyTheBuffer)
 {
-    for (const std::uint16_t key : {vk_escape, vk_insert, vk_delete, std::uint16_t{33}, std::uint16_t{34},
-                                    std::uint16_t{35}, std::uint16_t{36}, std::uint16_t{37}, std::uint16_t{38},
-                                    std::uint16_t{39}, std::uint16_t{40}}) {
+    for (const std::uint16_t key : { vk_escape, vk_insert, vk_delete, std::uint16_t { 33 }, std::uint16_t { 34 },
+                                     std::uint16_t { 35 }, std::uint16_t { 36 }, std::uint16_t { 37 },
+                                     std::uint16_t { 38 }, std::uint16_t { 39 }, std::uint16_t { 40 } }) {
         SCOPED_TRACE(key);
-        type({'A', 'B'});
+        type({ 'A', 'B' });
         ASSERT_EQ(buffer.text(), "ab");
-        type({key});
+        type({ key });
         EXPECT_EQ(buffer.text(), "");
         EXPECT_FALSE(buffer.is_active());
         EXPECT_FALSE(load_gate(active));
@@ -157,12 +156,12 @@ TEST_F(KeyboardBufferTest, NavigationAndEditingKeysEmptyTheBuffer)
 
 TEST_F(KeyboardBufferTest, IgnoredKeys)
 {
-    for (const std::uint16_t key : {16, 17, 18, 19, 20, 91, 92, 93, 112, 135, 144, 145, 160, 165, 173, 183, 246, 254})
+    for (const std::uint16_t key : { 16, 17, 18, 19, 20, 91, 92, 93, 112, 135, 144, 145, 160, 165, 173, 183, 246, 254 })
         EXPECT_TRUE(is_ignored_key(key)) << key;
-    for (const std::uint16_t key : {8, 9, 13, 21, 32, 65, 90, 94, 111, 136, 146, 159, 166, 172, 184, 186, 245})
+    for (const std::uint16_t key : { 8, 9, 13, 21, 32, 65, 90, 94, 111, 136, 146, 159, 166, 172, 184, 186, 245 })
         EXPECT_FALSE(is_ignored_key(key)) << key;
 
-    type({vk_f5, std::uint16_t{175}});
+    type({ vk_f5, std::uint16_t { 175 } });
     EXPECT_EQ(keyboard.text_queries, 0);
     EXPECT_FALSE(buffer.is_active());
 }
@@ -172,7 +171,7 @@ TEST_F(KeyboardBufferTest, KeepsTheLast500CharactersWithoutSplittingOne)
     poll(); // the first poll meets the window and starts the generation
     buffer.append("x");
     for (int i = 0; i < 499; ++i)
-        buffer.append("\xC3\xA9"); // é, two bytes
+        buffer.append("\xC3\xA9");     // é, two bytes
     buffer.append("\xF0\x9F\x98\x80"); // one emoji: 501 characters now
     const std::string& text = buffer.text();
     EXPECT_EQ(text.size(), 499u * 2 + 4);
@@ -180,7 +179,7 @@ TEST_F(KeyboardBufferTest, KeepsTheLast500CharactersWithoutSplittingOne)
     EXPECT_EQ(text.substr(text.size() - 4), "\xF0\x9F\x98\x80");
 
     // Backspace removes the whole emoji.
-    type({vk_back});
+    type({ vk_back });
     EXPECT_EQ(buffer.text().size(), 499u * 2);
 }
 
@@ -190,7 +189,7 @@ TEST_F(KeyboardBufferTest, TypingThe501stKeyDropsTheFirst)
     buffer.append("q");
     for (int i = 0; i < 499; ++i)
         buffer.append("a");
-    type({'Z'});
+    type({ 'Z' });
     EXPECT_EQ(buffer.text().size(), 500u);
     EXPECT_EQ(buffer.text().front(), 'a');
     EXPECT_EQ(buffer.text().back(), 'z');
@@ -200,7 +199,7 @@ TEST_F(KeyboardBufferTest, MouseClickStartsANewGeneration)
 {
     poll();
     const std::uint64_t generation = buffer.generation();
-    type({'A'});
+    type({ 'A' });
     keyboard.mouse_down = true;
     poll();
     EXPECT_EQ(buffer.generation(), generation + 1);
@@ -233,7 +232,7 @@ TEST_F(KeyboardBufferTest, ForegroundChangeStartsANewGenerationAndForgetsHeldKey
 
 TEST_F(KeyboardBufferTest, PollAfterASyntheticCopyRecordsNothing)
 {
-    type({'A'});
+    type({ 'A' });
     keyboard.hold(vk_control);
     keyboard.hold('C');
     keyboard.copies += 1;
@@ -274,7 +273,7 @@ TEST_F(KeyboardBufferTest, KeysOfOnePollGoInKeyCodeOrder)
 
 TEST_F(KeyboardBufferTest, OnlySpacesGiveNoCaptureAndNoFlag)
 {
-    type({vk_space, vk_space});
+    type({ vk_space, vk_space });
     EXPECT_TRUE(buffer.is_active());
     EXPECT_FALSE(load_gate(active));
     EXPECT_FALSE(buffer.take_capture().has_value());
@@ -282,7 +281,7 @@ TEST_F(KeyboardBufferTest, OnlySpacesGiveNoCaptureAndNoFlag)
 
 TEST_F(KeyboardBufferTest, NotRecordingClearsEachPoll)
 {
-    type({'A'});
+    type({ 'A' });
     keyboard.tap('B');
     poll(false);
     EXPECT_EQ(buffer.text(), "");
@@ -292,20 +291,20 @@ TEST_F(KeyboardBufferTest, NotRecordingClearsEachPoll)
 
 TEST_F(KeyboardBufferTest, PasswordFocusRecordsNothing)
 {
-    type({'A'});
+    type({ 'A' });
     keyboard.password_focus = true;
-    type({'S', 'E', 'C', 'R', 'E', 'T'});
+    type({ 'S', 'E', 'C', 'R', 'E', 'T' });
     EXPECT_EQ(buffer.text(), "");
     EXPECT_FALSE(buffer.take_capture().has_value());
     EXPECT_EQ(keyboard.text_queries, 1);
     keyboard.password_focus = false;
-    type({'O', 'K'});
+    type({ 'O', 'K' });
     EXPECT_EQ(buffer.text(), "ok");
 }
 
 TEST_F(KeyboardBufferTest, TypedTextErrorEndsThePollAndLaterKeysWaitForTheNext)
 {
-    keyboard.failing_keys = {'A'};
+    keyboard.failing_keys = { 'A' };
     keyboard.hold('A');
     keyboard.tap('B');
     const Status polled = buffer.poll(true);

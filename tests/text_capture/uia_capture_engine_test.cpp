@@ -20,10 +20,10 @@ using namespace std::chrono_literals;
 constexpr WindowHandle editor = 0x100;
 constexpr WindowHandle other_window = 0x200;
 
-CapturedText selection(std::string text) { return {"Selected text", std::move(text), "uia text-pattern selection"}; }
-CapturedText point_text(std::string text) { return {"Point text", std::move(text), "uia text-pattern point"}; }
-CapturedText focused_value(std::string text) { return {"Focused value", std::move(text), "uia value-pattern"}; }
-CapturedText hovered(std::string text) { return {"Hovered text", std::move(text), "uia text-pattern hover"}; }
+CapturedText selection(std::string text) { return { "Selected text", std::move(text), "uia text-pattern selection" }; }
+CapturedText point_text(std::string text) { return { "Point text", std::move(text), "uia text-pattern point" }; }
+CapturedText focused_value(std::string text) { return { "Focused value", std::move(text), "uia value-pattern" }; }
+CapturedText hovered(std::string text) { return { "Hovered text", std::move(text), "uia text-pattern hover" }; }
 
 // What UI Automation answers, and what was asked of it.
 struct FakeUia {
@@ -53,19 +53,19 @@ public:
     }
     Result<std::optional<CapturedText>> selection_at_point(std::int32_t x, std::int32_t y) override
     {
-        m_uia.selection_points.push_back({x, y});
+        m_uia.selection_points.push_back({ x, y });
         return m_uia.selection_at;
     }
     Result<std::optional<CapturedText>> hover_text(std::int32_t x, std::int32_t y) override
     {
-        m_uia.hover_points.push_back({x, y});
+        m_uia.hover_points.push_back({ x, y });
         if (m_uia.hover_error)
             return std::unexpected(*m_uia.hover_error);
         return m_uia.hover;
     }
     Result<bool> focus_accepts_typing() override { return m_uia.accepts_typing; }
     bool is_scroll_control_at(std::int32_t, std::int32_t) override { return false; }
-    Result<std::optional<UiaCaretAnchor>> caret_anchor() override { return std::optional<UiaCaretAnchor>{}; }
+    Result<std::optional<UiaCaretAnchor>> caret_anchor() override { return std::optional<UiaCaretAnchor> {}; }
 
 private:
     FakeUia& m_uia;
@@ -94,13 +94,13 @@ protected:
     void advance(std::chrono::milliseconds step) { now += step; }
     void press(std::int32_t x, std::int32_t y)
     {
-        pointer = ScreenPoint{x, y};
+        pointer = ScreenPoint { x, y };
         button = true;
         cycle();
     }
     void move_to(std::int32_t x, std::int32_t y)
     {
-        pointer = ScreenPoint{x, y};
+        pointer = ScreenPoint { x, y };
         cycle();
     }
     void release()
@@ -114,12 +114,15 @@ protected:
         press(x, y);
         release();
     }
-    CapturePoint last_focus_point() const { return uia.focus_points.empty() ? CapturePoint{} : uia.focus_points.back(); }
+    CapturePoint last_focus_point() const
+    {
+        return uia.focus_points.empty() ? CapturePoint {} : uia.focus_points.back();
+    }
 
     FakeUia uia;
     std::optional<WindowHandle> foreground = editor;
     bool button = false;
-    std::optional<ScreenPoint> pointer = ScreenPoint{0, 0};
+    std::optional<ScreenPoint> pointer = ScreenPoint { 0, 0 };
     EngineInstant now = EngineInstant(100s);
     std::unique_ptr<UiaCaptureEngine> engine;
 };
@@ -140,16 +143,16 @@ TEST_F(UiaEngineTest, ShortClickHandsItsPointToTheFocusQueryForTwoSeconds)
     press(40, 50);
     advance(350ms);
     release();
-    EXPECT_EQ(last_focus_point(), (ScreenPoint{40, 50}));
+    EXPECT_EQ(last_focus_point(), (ScreenPoint { 40, 50 }));
 
     // The point capture is kept: once the element stops answering, the click cache still shows it.
     uia.focus_at_point.reset();
     advance(2000ms); // an age of exactly 2 s still counts
     EXPECT_EQ(cycle(), point_text("Under the click."));
-    EXPECT_EQ(last_focus_point(), (ScreenPoint{40, 50}));
+    EXPECT_EQ(last_focus_point(), (ScreenPoint { 40, 50 }));
     advance(1ms);
     cycle();
-    EXPECT_EQ(last_focus_point(), CapturePoint{});
+    EXPECT_EQ(last_focus_point(), CapturePoint {});
 }
 
 TEST_F(UiaEngineTest, PressLongerThanAClickSetsNoClickPoint)
@@ -157,7 +160,7 @@ TEST_F(UiaEngineTest, PressLongerThanAClickSetsNoClickPoint)
     press(40, 50);
     advance(351ms);
     release();
-    EXPECT_EQ(last_focus_point(), CapturePoint{});
+    EXPECT_EQ(last_focus_point(), CapturePoint {});
 }
 
 TEST_F(UiaEngineTest, DragStartsAtEightPixels)
@@ -167,7 +170,7 @@ TEST_F(UiaEngineTest, DragStartsAtEightPixels)
         std::int32_t y;
         bool drag;
     };
-    for (const Case c : {Case{5, 6, false}, Case{8, 0, true}, Case{6, 6, true}}) {
+    for (const Case c : { Case { 5, 6, false }, Case { 8, 0, true }, Case { 6, 6, true } }) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         SetUp();
         engine->set_select_enabled(false);
@@ -191,7 +194,7 @@ TEST_F(UiaEngineTest, RepeatedClickOutsideSelectModeIsPendingAndSkipsHover)
     EXPECT_TRUE(engine->is_pending());
     // No press was recorded: its release sets no click point, and the first click's point remains.
     release();
-    EXPECT_EQ(last_focus_point(), (ScreenPoint{100, 100}));
+    EXPECT_EQ(last_focus_point(), (ScreenPoint { 100, 100 }));
     EXPECT_TRUE(uia.hover_points.empty());
 }
 
@@ -202,7 +205,7 @@ TEST_F(UiaEngineTest, RepeatedClickInSelectModeIsAnOrdinaryPress)
     uia.selection_at = selection("word");
     press(103, 100);
     EXPECT_FALSE(engine->is_pending());
-    EXPECT_EQ(uia.selection_points.back(), (ScreenPoint{103, 100}));
+    EXPECT_EQ(uia.selection_points.back(), (ScreenPoint { 103, 100 }));
 }
 
 TEST_F(UiaEngineTest, RepeatedClickNeedsTheGapAndTheDistance)
@@ -212,7 +215,7 @@ TEST_F(UiaEngineTest, RepeatedClickNeedsTheGapAndTheDistance)
         std::int32_t dx;
         bool pending;
     };
-    for (const Case c : {Case{550ms, 8, true}, Case{551ms, 0, false}, Case{100ms, 9, false}}) {
+    for (const Case c : { Case { 550ms, 8, true }, Case { 551ms, 0, false }, Case { 100ms, 9, false } }) {
         SCOPED_TRACE(testing::Message() << c.gap.count() << " ms, " << c.dx << " px");
         SetUp();
         engine->set_select_enabled(false);
@@ -234,7 +237,7 @@ TEST_F(UiaEngineTest, HoverQueriesOncePerDwellAfterTheDelay)
     advance(1ms);
     EXPECT_EQ(cycle(), hovered("Save"));
     ASSERT_EQ(uia.hover_points.size(), 1u);
-    EXPECT_EQ(uia.hover_points[0], (ScreenPoint{200, 200}));
+    EXPECT_EQ(uia.hover_points[0], (ScreenPoint { 200, 200 }));
     advance(5s);
     cycle();
     EXPECT_EQ(uia.hover_points.size(), 1u);
@@ -247,7 +250,7 @@ TEST_F(UiaEngineTest, HoverQueriesOncePerDwellAfterTheDelay)
     advance(350ms);
     cycle();
     ASSERT_EQ(uia.hover_points.size(), 2u);
-    EXPECT_EQ(uia.hover_points[1], (ScreenPoint{209, 200}));
+    EXPECT_EQ(uia.hover_points[1], (ScreenPoint { 209, 200 }));
 }
 
 TEST_F(UiaEngineTest, HoverDelayIsCappedAtThreeSeconds)
@@ -282,7 +285,7 @@ TEST_F(UiaEngineTest, ClickThatBroughtAnotherWindowToTheFrontKeepsItsPointAndCle
     advance(1s);
     foreground = other_window;
     EXPECT_EQ(cycle(), std::nullopt);
-    EXPECT_EQ(last_focus_point(), (ScreenPoint{300, 300}));
+    EXPECT_EQ(last_focus_point(), (ScreenPoint { 300, 300 }));
 }
 
 TEST_F(UiaEngineTest, ClickSeenWithTheNewForegroundIsAnOrdinaryClick)
@@ -290,7 +293,7 @@ TEST_F(UiaEngineTest, ClickSeenWithTheNewForegroundIsAnOrdinaryClick)
     foreground = other_window;
     press(300, 300);
     release();
-    EXPECT_EQ(last_focus_point(), (ScreenPoint{300, 300}));
+    EXPECT_EQ(last_focus_point(), (ScreenPoint { 300, 300 }));
 }
 
 TEST_F(UiaEngineTest, FocusedSelectionOutsideSelectModeGivesNothingAndNothingElseIsTried)
@@ -322,9 +325,9 @@ TEST_F(UiaEngineTest, SelectionAtTheSelectPointWhenTheFocusHasNone)
     move_to(60, 10);
     uia.selection_at = selection("dragged over");
     EXPECT_EQ(cycle(), selection("dragged over"));
-    EXPECT_EQ(uia.selection_points.back(), (ScreenPoint{10, 10}));
+    EXPECT_EQ(uia.selection_points.back(), (ScreenPoint { 10, 10 }));
     // During the drag the focus query reads at the press point.
-    EXPECT_EQ(last_focus_point(), (ScreenPoint{10, 10}));
+    EXPECT_EQ(last_focus_point(), (ScreenPoint { 10, 10 }));
 }
 
 TEST_F(UiaEngineTest, DragThatSelectedNothingShowsNothingUntilTheNextPress)
@@ -343,7 +346,7 @@ TEST_F(UiaEngineTest, DragThatSelectedNothingShowsNothingUntilTheNextPress)
     advance(1h);
     uia.selection_at = selection("found later");
     EXPECT_EQ(cycle(), selection("found later"));
-    EXPECT_EQ(uia.selection_points.back(), (ScreenPoint{10, 10}));
+    EXPECT_EQ(uia.selection_points.back(), (ScreenPoint { 10, 10 }));
 
     uia.selection_at.reset();
     press(300, 300);
@@ -371,7 +374,7 @@ TEST_F(UiaEngineTest, ModesOffDropTheirState)
     EXPECT_EQ(cycle(), point_text("clicked"));
     engine->set_click_enabled(false);
     EXPECT_EQ(cycle(), std::nullopt);
-    EXPECT_EQ(last_focus_point(), CapturePoint{});
+    EXPECT_EQ(last_focus_point(), CapturePoint {});
 
     engine->set_select_enabled(true);
     uia.focus = selection("s");

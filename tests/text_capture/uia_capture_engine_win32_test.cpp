@@ -28,7 +28,7 @@ TEST(UiaCaptureEngineCreation, WithoutRegisteredClientReportsTheClientsError)
 
 void send_mouse(DWORD flags, int x = 0, int y = 0)
 {
-    INPUT input{};
+    INPUT input {};
     input.type = INPUT_MOUSE;
     input.mi.dwFlags = flags;
     if (flags & MOUSEEVENTF_ABSOLUTE) {
@@ -96,7 +96,7 @@ TEST_F(UiaEngineOnDesktop, DragInSelectModeReadsTheFocusedSelectionAtThePressPoi
 
     Result<std::optional<CapturedText>> capture = engine->capture();
     ASSERT_TRUE(capture) << capture.error().to_string();
-    EXPECT_EQ(*capture, (CapturedText{"Selected text", "two three", "uia text-pattern selection"}));
+    EXPECT_EQ(*capture, (CapturedText { "Selected text", "two three", "uia text-pattern selection" }));
     EXPECT_FALSE(engine->is_pending());
 }
 

@@ -7,10 +7,10 @@ namespace {
 
 TEST(WindowClasses, ConsolesAndTerminalsAreRecognisedInAnyCase)
 {
-    for (const char* name : {"ConsoleWindowClass", "CASCADIA_HOSTING_WINDOW_CLASS", "mintty", "MINTTY", "PuTTY",
-                             "VirtualConsoleClass", "WineConsoleClass"})
+    for (const char* name : { "ConsoleWindowClass", "CASCADIA_HOSTING_WINDOW_CLASS", "mintty", "MINTTY", "PuTTY",
+                              "VirtualConsoleClass", "WineConsoleClass" })
         EXPECT_TRUE(is_terminal_window_class(name)) << name;
-    for (const char* name : {"Edit", "Notepad", "Chrome_WidgetWin_1", "", "ConsoleWindowClassX", "mint"})
+    for (const char* name : { "Edit", "Notepad", "Chrome_WidgetWin_1", "", "ConsoleWindowClassX", "mint" })
         EXPECT_FALSE(is_terminal_window_class(name)) << name;
 }
 
@@ -22,13 +22,10 @@ TEST(WindowClasses, PasswordEditNeedsAnEditClassAndThePasswordStyle)
         bool password;
     };
     const Case cases[] = {
-        {"Edit", 0x50010020, true},
-        {"EDIT", 0x20, true},
-        {"RichEdit20W", 0x20, true},
-        {"WindowsForms10.EDIT.app.0.141b42a_r6_ad1", 0x20, true},
-        {"Edit", 0x50010000, false},
-        {"Button", 0x20, false},
-        {"", 0x20, false},
+        { "Edit", 0x50010020, true },  { "EDIT", 0x20, true },
+        { "RichEdit20W", 0x20, true }, { "WindowsForms10.EDIT.app.0.141b42a_r6_ad1", 0x20, true },
+        { "Edit", 0x50010000, false }, { "Button", 0x20, false },
+        { "", 0x20, false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(is_password_edit(c.class_name, c.style), c.password) << c.class_name << " " << c.style;

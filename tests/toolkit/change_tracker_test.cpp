@@ -19,7 +19,12 @@ TEST(ChangeTracker, EvaluatedOnceOnCreationWithoutNotify)
     int evaluations = 0;
     std::vector<int> notified;
     ChangeTracker<int> tracker;
-    tracker.init([&] { ++evaluations; return p.get(); }, [&](const int& v) { notified.push_back(v); });
+    tracker.init(
+        [&] {
+            ++evaluations;
+            return p.get();
+        },
+        [&](const int& v) { notified.push_back(v); });
     EXPECT_EQ(evaluations, 1);
     EXPECT_EQ(tracker.last_value(), 1);
     pass();
@@ -58,7 +63,11 @@ TEST(ChangeTracker, SafeToDestroyFromOwnNotify)
     auto tracker = std::make_unique<ChangeTracker<int>>();
     auto second = std::make_unique<ChangeTracker<int>>();
     int second_notified = 0;
-    tracker->init([&] { return p.get(); }, [&](const int&) { tracker.reset(); second.reset(); });
+    tracker->init([&] { return p.get(); },
+                  [&](const int&) {
+                      tracker.reset();
+                      second.reset();
+                  });
     second->init([&] { return p.get(); }, [&](const int&) { ++second_notified; });
     p.set(2);
     pass();

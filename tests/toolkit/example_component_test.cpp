@@ -140,7 +140,8 @@ TEST_F(GreeterTest, TypingANameUpdatesTheGreetingBinding)
     EXPECT_EQ(g->greeting.text.get(), "Hello, Ada!");
     std::string label;
     ComponentRef ref = rc.ref();
-    ASSERT_TRUE(ref.ops->accessible_string_property(ref, *g->find("greeting"), AccessibleStringProperty::label, &label));
+    ASSERT_TRUE(
+        ref.ops->accessible_string_property(ref, *g->find("greeting"), AccessibleStringProperty::label, &label));
     EXPECT_EQ(label, "Hello, Ada!");
 }
 

@@ -29,17 +29,20 @@ struct Demo : DeclaredComponent {
 
     static TreeDeclaration declaration()
     {
-        return item<Demo>("window", &Demo::window,
-                          {
-                              item<Demo>("panel", &Demo::panel, { item<Demo>("title", &Demo::title).exposed() }),
-                              item<Demo>("wrapper", &Demo::wrapper,
-                                         { item_at<Demo>("button", +[](Demo& d) -> BorderRectangle& { return d.button.background; },
-                                                         { item_at<Demo>("button_touch", +[](Demo& d) -> TouchArea& { return d.button.touch; }),
-                                                           item_at<Demo>("button_label", +[](Demo& d) -> Text& { return d.button.label; })
-                                                               .exposed() }) }),
-                              item<Demo>("input", &Demo::input).exposed(),
-                              item<Demo>("logo", &Demo::logo).exposed(),
-                          });
+        return item<Demo>(
+            "window", &Demo::window,
+            {
+                item<Demo>("panel", &Demo::panel, { item<Demo>("title", &Demo::title).exposed() }),
+                item<Demo>("wrapper", &Demo::wrapper,
+                           { item_at<Demo>("button", +[](Demo& d) -> BorderRectangle& { return d.button.background; },
+                                           { item_at<Demo>(
+                                                 "button_touch", +[](Demo& d) -> TouchArea& { return d.button.touch; }),
+                                             item_at<Demo>(
+                                                 "button_label", +[](Demo& d) -> Text& { return d.button.label; })
+                                                 .exposed() }) }),
+                item<Demo>("input", &Demo::input).exposed(),
+                item<Demo>("logo", &Demo::logo).exposed(),
+            });
     }
 };
 
@@ -49,8 +52,8 @@ TEST(ItemTree, NumbersAllChildrenOfANodeBeforeDescending)
 {
     ComponentRc rc = make_declared_component<Demo>();
     const ItemTreeTables& t = record_of(rc).tree_tables();
-    std::vector<std::string> expected { "window", "panel", "wrapper", "input", "logo", "title", "button",
-                                        "button_touch", "button_label" };
+    std::vector<std::string> expected { "window", "panel",  "wrapper",      "input",       "logo",
+                                        "title",  "button", "button_touch", "button_label" };
     EXPECT_EQ(t.names, expected);
     struct Row {
         std::uint32_t node, parent, first_child, child_count;
@@ -157,9 +160,10 @@ TEST(ItemTree, AccessibilityThroughTheOperations)
         AccessibleStringProperty kind;
         std::optional<std::string> expected;
     };
-    for (const Case& c : { Case { AccessibleStringProperty::value, "typed" }, Case { AccessibleStringProperty::enabled, "true" },
-                           Case { AccessibleStringProperty::read_only, "false" },
-                           Case { AccessibleStringProperty::label, std::nullopt } }) {
+    for (const Case& c :
+         { Case { AccessibleStringProperty::value, "typed" }, Case { AccessibleStringProperty::enabled, "true" },
+           Case { AccessibleStringProperty::read_only, "false" },
+           Case { AccessibleStringProperty::label, std::nullopt } }) {
         std::string text;
         bool found = ref.ops->accessible_string_property(ref, 3, c.kind, &text);
         EXPECT_EQ(found, c.expected.has_value());

@@ -35,11 +35,12 @@ TEST(Geometry, LogicalAndPhysicalConvertWithTheScale)
 
 TEST(Image, PngHeaderGivesTheSizeAndContainFits)
 {
-    std::vector<std::uint8_t> png { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                    0, 0, 4, 0, 0, 0, 2, 0, 8, 6, 0, 0, 0 };
+    std::vector<std::uint8_t> png { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D',
+                                    'R',  0,   0,   4,   0,    0,    0,    2,    0, 8, 6, 0,  0,   0 };
     ImageSource image = ImageSource::from_png(png);
     EXPECT_EQ(image.intrinsic_size(), (LogicalSize { 1024, 512 }));
-    EXPECT_EQ(fit_image(image.intrinsic_size(), { 0, 0, 100, 100 }, ImageFit::contain), (LogicalRect { 0, 25, 100, 50 }));
+    EXPECT_EQ(fit_image(image.intrinsic_size(), { 0, 0, 100, 100 }, ImageFit::contain),
+              (LogicalRect { 0, 25, 100, 50 }));
     EXPECT_EQ(ImageSource::from_png(std::vector<std::uint8_t>(30, 0)).intrinsic_size(), (LogicalSize {}));
 }
 
@@ -55,7 +56,9 @@ TEST(Font, WeightIsClampedToTheNumericRange)
 
 TEST(TextInput, SingleLineTextDropsBreaksAndControls)
 {
-    EXPECT_EQ(single_line_text("a\r\nb\tc\x7f" "d\xc3\xa9"), "abcd\xc3\xa9");
+    EXPECT_EQ(single_line_text("a\r\nb\tc\x7f"
+                               "d\xc3\xa9"),
+              "abcd\xc3\xa9");
 }
 
 TEST(TextInput, PasswordDisplaysBullets)

@@ -67,7 +67,10 @@ TEST(Property, BindingEvaluatesLazily)
     Property<int> source(1);
     int evaluations = 0;
     Property<int> bound;
-    bound.set_binding([&] { ++evaluations; return source.get() * 10; });
+    bound.set_binding([&] {
+        ++evaluations;
+        return source.get() * 10;
+    });
     EXPECT_EQ(evaluations, 0);
     EXPECT_EQ(bound.get(), 10);
     EXPECT_EQ(bound.get(), 10);
@@ -79,7 +82,10 @@ TEST(Property, BindingReevaluatesAfterDependencyChanged)
     Property<int> source(1);
     int evaluations = 0;
     Property<int> bound;
-    bound.set_binding([&] { ++evaluations; return source.get() + 1; });
+    bound.set_binding([&] {
+        ++evaluations;
+        return source.get() + 1;
+    });
     EXPECT_EQ(bound.get(), 2);
     source.set(5);
     EXPECT_EQ(evaluations, 1) << "still lazy after the change";
@@ -178,11 +184,12 @@ TEST(Property, ChangePropertyFromWithinChangeHandler)
     // A tracker's notify function writes the property it watches and another one.
     Property<int> p(0), other(0);
     ChangeTracker<int> tracker;
-    tracker.init([&] { return p.get(); }, [&](const int& value) {
-        if (value < 3)
-            p.set(value + 1);
-        other.set(value * 100);
-    });
+    tracker.init([&] { return p.get(); },
+                 [&](const int& value) {
+                     if (value < 3)
+                         p.set(value + 1);
+                     other.set(value * 100);
+                 });
     p.set(1);
     Context::current().change_trackers().run();
     Context::current().change_trackers().run();

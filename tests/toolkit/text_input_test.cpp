@@ -18,7 +18,8 @@ struct Form : DeclaredComponent {
     TextInput notes;
     static TreeDeclaration declaration()
     {
-        return item<Form>("window", &Form::window, { item<Form>("field", &Form::field), item<Form>("notes", &Form::notes) });
+        return item<Form>("window", &Form::window,
+                          { item<Form>("field", &Form::field), item<Form>("notes", &Form::notes) });
     }
     Form()
     {
@@ -151,14 +152,15 @@ TEST_F(TextInputTest, ASelectionAcrossLinesIsHighlightedOnEachLineInTheSelection
     std::vector<LogicalRect> highlighted, clips_of_selected_text;
     std::optional<LogicalRect> clip;
     for (const auto& c : adapter->recording().commands()) {
-        if (c.kind == headless::DrawCommand::Kind::rectangle && c.fill == Brush(form->notes.selection_background_color.get()))
+        if (c.kind == headless::DrawCommand::Kind::rectangle &&
+            c.fill == Brush(form->notes.selection_background_color.get()))
             highlighted.push_back(c.rect);
         if (c.kind == headless::DrawCommand::Kind::push_clip)
             clip = c.rect;
         if (c.kind == headless::DrawCommand::Kind::pop_clip)
             clip.reset();
-        if (c.kind == headless::DrawCommand::Kind::text && c.text.color == Brush(form->notes.selection_foreground_color.get()) &&
-            clip)
+        if (c.kind == headless::DrawCommand::Kind::text &&
+            c.text.color == Brush(form->notes.selection_foreground_color.get()) && clip)
             clips_of_selected_text.push_back(*clip);
     }
     // Characters are 5 wide and lines 10 high; the input is 50 wide at y 50. The selected characters are
@@ -338,7 +340,8 @@ TEST_F(ScrollingTextInputTest, PasswordScrollsByItsBullets)
 {
     form->field.input_type.set(InputType::password);
     focus_field();
-    driver().type_text("s\xc3\xa9" "cretpassword1"); // 15 characters, one of them two bytes
+    driver().type_text("s\xc3\xa9"
+                       "cretpassword1"); // 15 characters, one of them two bytes
     EXPECT_FLOAT_EQ(scroll(), 26);
     driver().press_key(keys::home);
     EXPECT_EQ(scroll(), 0);

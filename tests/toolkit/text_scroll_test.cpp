@@ -26,7 +26,8 @@ TEST(TextScroll, KeepsTheCaretInsideTheFieldWithTheLeastMovement)
         { "a zero-width field still shows the caret's place", 0, 20, 75, 0, 20 + 1 },
     };
     for (const ScrollCase& c : cases)
-        EXPECT_FLOAT_EQ(scroll_to_show_caret(c.scroll, c.caret_x, c.text_width, c.field_width, 1), c.expected) << c.what;
+        EXPECT_FLOAT_EQ(scroll_to_show_caret(c.scroll, c.caret_x, c.text_width, c.field_width, 1), c.expected)
+            << c.what;
 }
 
 TEST(TextScroll, ClampLeavesRoomForTheCaretAfterTheText)

@@ -35,13 +35,14 @@ struct Scene : DeclaredComponent {
     static TreeDeclaration declaration()
     {
         return item<Scene>("window", &Scene::window,
-                           { item<Scene>("background", &Scene::background), item<Scene>("back_touch", &Scene::back_touch),
+                           { item<Scene>("background", &Scene::background),
+                             item<Scene>("back_touch", &Scene::back_touch),
                              item<Scene>("front_touch", &Scene::front_touch),
                              item<Scene>("hidden_wrapper", &Scene::hidden_wrapper,
                                          { item<Scene>("hidden_touch", &Scene::hidden_touch),
                                            item<Scene>("hidden_scope", &Scene::hidden_scope) }),
-                             item<Scene>("scope_a", &Scene::scope_a), item<Scene>("scope_refusing", &Scene::scope_refusing),
-                             item<Scene>("input", &Scene::input),
+                             item<Scene>("scope_a", &Scene::scope_a),
+                             item<Scene>("scope_refusing", &Scene::scope_refusing), item<Scene>("input", &Scene::input),
                              item<Scene>("scroll", &Scene::scroll,
                                          { item<Scene>("viewport", &Scene::viewport,
                                                        { item<Scene>("scrolled_touch", &Scene::scrolled_touch) }) }) });
@@ -167,14 +168,26 @@ TEST_F(WindowTest, TouchAreaStateSequences)
     };
     const Case cases[] = {
         { "click", { Step::press_left, Step::release_left }, { { B::left, K::down }, { B::left, K::up } }, 1, false },
-        { "release outside", { Step::press_left, Step::move_outside, Step::release_left },
-          { { B::left, K::down }, { B::left, K::up } }, 0, false },
-        { "drag back inside", { Step::press_left, Step::move_outside, Step::move_inside, Step::release_left },
-          { { B::left, K::down }, { B::left, K::up } }, 1, false },
-        { "right button never presses", { Step::press_right, Step::release_right },
-          { { B::right, K::down }, { B::right, K::up } }, 0, false },
-        { "leaving the window cancels", { Step::press_left, Step::exit_window },
-          { { B::left, K::down }, { B::left, K::cancel } }, 0, false },
+        { "release outside",
+          { Step::press_left, Step::move_outside, Step::release_left },
+          { { B::left, K::down }, { B::left, K::up } },
+          0,
+          false },
+        { "drag back inside",
+          { Step::press_left, Step::move_outside, Step::move_inside, Step::release_left },
+          { { B::left, K::down }, { B::left, K::up } },
+          1,
+          false },
+        { "right button never presses",
+          { Step::press_right, Step::release_right },
+          { { B::right, K::down }, { B::right, K::up } },
+          0,
+          false },
+        { "leaving the window cancels",
+          { Step::press_left, Step::exit_window },
+          { { B::left, K::down }, { B::left, K::cancel } },
+          0,
+          false },
         { "still held", { Step::press_left }, { { B::left, K::down } }, 0, true },
     };
     for (const Case& c : cases) {
@@ -202,13 +215,27 @@ TEST_F(WindowTest, TouchAreaStateSequences)
         LogicalPoint last = inside;
         for (Step step : c.steps) {
             switch (step) {
-            case Step::press_left: window().dispatch_pointer_pressed(inside, B::left); break;
-            case Step::press_right: window().dispatch_pointer_pressed(inside, B::right); break;
-            case Step::release_left: window().dispatch_pointer_released(last, B::left); break;
-            case Step::release_right: window().dispatch_pointer_released(inside, B::right); break;
-            case Step::move_inside: window().dispatch_pointer_moved(last = inside); break;
-            case Step::move_outside: window().dispatch_pointer_moved(last = outside); break;
-            case Step::exit_window: window().dispatch_pointer_exited(); break;
+            case Step::press_left:
+                window().dispatch_pointer_pressed(inside, B::left);
+                break;
+            case Step::press_right:
+                window().dispatch_pointer_pressed(inside, B::right);
+                break;
+            case Step::release_left:
+                window().dispatch_pointer_released(last, B::left);
+                break;
+            case Step::release_right:
+                window().dispatch_pointer_released(inside, B::right);
+                break;
+            case Step::move_inside:
+                window().dispatch_pointer_moved(last = inside);
+                break;
+            case Step::move_outside:
+                window().dispatch_pointer_moved(last = outside);
+                break;
+            case Step::exit_window:
+                window().dispatch_pointer_exited();
+                break;
             }
         }
         EXPECT_EQ(reported, c.reported);

@@ -8,17 +8,17 @@ namespace {
 TEST(ParseGoogleAnswer, JoinsStringPiecesAndSkipsOthers)
 {
     const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {R"([[["A",null],["B","x"],[null],["C"]],null,"en"])", "ABC"},
-        {R"([[["Hello ","Hallo"],["world","Welt"]]])", "Hello world"},
-        {R"([[[1],[true],[[]],[{}],["Z"]]])", "Z"},
-        {R"([[["A"],null]])", std::nullopt},
-        {R"([[["A"],[]]])", std::nullopt},
-        {R"([])", std::nullopt},
-        {R"([null])", std::nullopt},
-        {R"({"a":1})", std::nullopt},
-        {R"([[[null]]])", std::nullopt},
-        {R"([[]])", std::nullopt},
-        {R"("text")", std::nullopt},
+        { R"([[["A",null],["B","x"],[null],["C"]],null,"en"])", "ABC" },
+        { R"([[["Hello ","Hallo"],["world","Welt"]]])", "Hello world" },
+        { R"([[[1],[true],[[]],[{}],["Z"]]])", "Z" },
+        { R"([[["A"],null]])", std::nullopt },
+        { R"([[["A"],[]]])", std::nullopt },
+        { R"([])", std::nullopt },
+        { R"([null])", std::nullopt },
+        { R"({"a":1})", std::nullopt },
+        { R"([[[null]]])", std::nullopt },
+        { R"([[]])", std::nullopt },
+        { R"("text")", std::nullopt },
     };
     for (const auto& [body, expected] : cases) {
         Result<std::optional<std::string>> parsed = parse_google_answer(body);
@@ -37,18 +37,18 @@ TEST(ParseGoogleAnswer, BodyThatIsNotJsonIsAnError)
 TEST(ParseChatAnswer, ReadsFirstChoiceContent)
 {
     const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {R"({"choices":[{"message":{"content":"  Xin chao \n"}}]})", "Xin chao"},
-        {R"({"choices":[{"message":{"content":[{"text":" A"},{"type":"x"},{"text":"B "}]}}]})", "AB"},
-        {R"({"choices":[{"message":{"content":[{"text":1},"s",{"text":"Q"}]}}]})", "Q"},
-        {R"({"choices":[{"message":{"content":"   "}}]})", std::nullopt},
-        {R"({"choices":[{"message":{"content":[]}}]})", std::nullopt},
-        {R"({"choices":[{"message":{"content":null}}]})", std::nullopt},
-        {R"({"choices":[{"message":{"content":5}}]})", std::nullopt},
-        {R"({"choices":[{"message":{}}]})", std::nullopt},
-        {R"({"choices":[{}]})", std::nullopt},
-        {R"({"choices":[]})", std::nullopt},
-        {R"({"choices":{}})", std::nullopt},
-        {R"([1])", std::nullopt},
+        { R"({"choices":[{"message":{"content":"  Xin chao \n"}}]})", "Xin chao" },
+        { R"({"choices":[{"message":{"content":[{"text":" A"},{"type":"x"},{"text":"B "}]}}]})", "AB" },
+        { R"({"choices":[{"message":{"content":[{"text":1},"s",{"text":"Q"}]}}]})", "Q" },
+        { R"({"choices":[{"message":{"content":"   "}}]})", std::nullopt },
+        { R"({"choices":[{"message":{"content":[]}}]})", std::nullopt },
+        { R"({"choices":[{"message":{"content":null}}]})", std::nullopt },
+        { R"({"choices":[{"message":{"content":5}}]})", std::nullopt },
+        { R"({"choices":[{"message":{}}]})", std::nullopt },
+        { R"({"choices":[{}]})", std::nullopt },
+        { R"({"choices":[]})", std::nullopt },
+        { R"({"choices":{}})", std::nullopt },
+        { R"([1])", std::nullopt },
     };
     for (const auto& [body, expected] : cases) {
         Result<std::optional<std::string>> parsed = parse_chat_answer(body);
@@ -62,7 +62,9 @@ TEST(ChatRequestBody, IsCompactAndSorted)
 {
     EXPECT_EQ(chat_request_body("cx/gpt-5.4", "sys \"q\"", "a\nb \xC3\xA9"),
               R"({"max_tokens":512,"messages":[{"content":"sys \"q\"","role":"system"},)"
-              R"({"content":"a\nb )" "\xC3\xA9" R"(","role":"user"}],"model":"cx/gpt-5.4","stream":false,"temperature":0})");
+              R"({"content":"a\nb )"
+              "\xC3\xA9"
+              R"(","role":"user"}],"model":"cx/gpt-5.4","stream":false,"temperature":0})");
 }
 
 TEST(ChatRequestBody, ReplacesInvalidUtf8InsteadOfFailing)

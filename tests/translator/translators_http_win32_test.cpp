@@ -63,7 +63,7 @@ TEST(GoogleOverHttp, NonAsciiTextIsPercentEncodedUtf8)
 
 TEST(GoogleOverHttp, ErrorStatusIsAnErrorAndNeverCached)
 {
-    for (int status : {429, 503}) {
+    for (int status : { 429, 503 }) {
         HttpTestServer server;
         GoogleTranslator google = google_for(server);
         server.enqueue(CannedReply::json(R"([[["Eins"]]])"));
@@ -72,8 +72,8 @@ TEST(GoogleOverHttp, ErrorStatusIsAnErrorAndNeverCached)
         server.set_default(CannedReply::status_only(status));
         Result<std::string> failed = google.translate("two", "de");
         ASSERT_FALSE(failed);
-        EXPECT_EQ(failed.error().to_string(), "failed to get an answer from " + host_of(server) + ": HTTP status " +
-                                                  http_status_text(status));
+        EXPECT_EQ(failed.error().to_string(),
+                  "failed to get an answer from " + host_of(server) + ": HTTP status " + http_status_text(status));
         EXPECT_FALSE(google.translate("two", "de"));
         EXPECT_EQ(server.request_count(), 3u);
         EXPECT_EQ(*google.translate("one", "de"), "Eins");
@@ -197,11 +197,12 @@ TEST(AiOverHttp, FailuresAreRememberedAndNeverShowTheKey)
         std::string message_start;
     };
     const Case cases[] = {
-        {CannedReply::status_only(503), "failed to get an answer from "},
-        {CannedReply::status_only(429), "failed to get an answer from "},
-        {CannedReply::json("not json"), "failed to read the answer from "},
-        {CannedReply::json(R"({"choices":[]})"), "AI response did not contain translated text"},
-        {CannedReply::json(R"({"choices":[{"message":{"content":"   "}}]})"), "AI response did not contain translated text"},
+        { CannedReply::status_only(503), "failed to get an answer from " },
+        { CannedReply::status_only(429), "failed to get an answer from " },
+        { CannedReply::json("not json"), "failed to read the answer from " },
+        { CannedReply::json(R"({"choices":[]})"), "AI response did not contain translated text" },
+        { CannedReply::json(R"({"choices":[{"message":{"content":"   "}}]})"),
+          "AI response did not contain translated text" },
     };
     for (const Case& c : cases) {
         HttpTestServer server;
@@ -228,8 +229,9 @@ TEST(AiOverHttp, RedirectIsAnErrorAndTheKeyStaysHome)
 
     Result<std::string> failed = ai.translate("hello", "de", "German", server.base_url() + "/v1", "sk-secret", "m");
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error().to_string(), "failed to get an answer from " + host_of(server) +
-                                              ": HTTP status 302 Found (redirects are not followed)");
+    EXPECT_EQ(failed.error().to_string(),
+              "failed to get an answer from " + host_of(server) +
+                  ": HTTP status 302 Found (redirects are not followed)");
     EXPECT_EQ(server.request_count(), 1u);
     EXPECT_EQ(elsewhere.request_count(), 0u);
 }

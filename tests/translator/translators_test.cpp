@@ -15,7 +15,7 @@ Result<std::string> google_json(const char* body) { return std::string(body); }
 
 struct GoogleFixture : ::testing::Test {
     std::shared_ptr<FakeHttp> http = FakeHttp::make();
-    GoogleTranslator google{http->client(), "https://translate.example/"};
+    GoogleTranslator google { http->client(), "https://translate.example/" };
 };
 
 TEST_F(GoogleFixture, BlankTextWaitsAndSendsNothing)
@@ -46,15 +46,16 @@ TEST_F(GoogleFixture, RequestIsAGetWithFiveQueryKeysInOrder)
     const std::vector<HttpRequest> requests = http->requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "GET");
-    EXPECT_EQ(requests[0].url, "https://translate.example/translate_a/single?client=gtx&sl=auto&tl=zh-CN&dt=t&q=a+%26+b");
+    EXPECT_EQ(requests[0].url,
+              "https://translate.example/translate_a/single?client=gtx&sl=auto&tl=zh-CN&dt=t&q=a+%26+b");
     EXPECT_TRUE(requests[0].headers.empty());
     EXPECT_TRUE(requests[0].body.empty());
 }
 
 TEST_F(GoogleFixture, UnexpectedShapeGivesTheTextBackAndIsCached)
 {
-    for (const char* body : {"[]", "[null]", R"({"a":1})", R"([[["A"],null]])"}) {
-        GoogleTranslator fresh{http->client(), "https://t.example"};
+    for (const char* body : { "[]", "[null]", R"({"a":1})", R"([[["A"],null]])" }) {
+        GoogleTranslator fresh { http->client(), "https://t.example" };
         http->set_answer([body](const HttpRequest&) { return google_json(body); });
         const std::size_t before = http->request_count();
         EXPECT_EQ(*fresh.translate(" input ", "de"), "input") << body;
@@ -72,7 +73,8 @@ TEST_F(GoogleFixture, FailureKeepsTheCacheAndIsNotCached)
     });
     Result<std::string> failed = google.translate("two", "de");
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error().to_string(), "failed to get an answer from translate.example: HTTP status 429 Too Many Requests");
+    EXPECT_EQ(failed.error().to_string(),
+              "failed to get an answer from translate.example: HTTP status 429 Too Many Requests");
     EXPECT_FALSE(google.translate("two", "de"));
     EXPECT_EQ(http->request_count(), 3u);
     EXPECT_EQ(*google.translate("one", "de"), "Eins");
@@ -105,7 +107,7 @@ TEST(AiTexts, SystemPromptNamesTheLanguage)
 
 struct AiFixture : ::testing::Test {
     std::shared_ptr<FakeHttp> http = FakeHttp::make();
-    AiTranslator ai{http->client()};
+    AiTranslator ai { http->client() };
 
     void answer_with(const char* body)
     {
@@ -139,8 +141,10 @@ TEST_F(AiFixture, RequestCarriesTrimmedKeyAndSortedBody)
     EXPECT_EQ(request.headers[0].value, "Bearer sk-1");
     EXPECT_EQ(request.headers[1].name, "Content-Type");
     EXPECT_EQ(request.headers[1].value, "application/json");
-    EXPECT_EQ(request.body, R"({"max_tokens":512,"messages":[{"content":")" + system_prompt("German", "de") +
-                                R"(","role":"system"},{"content":"hello","role":"user"}],"model":"cx/gpt-5.4","stream":false,"temperature":0})");
+    EXPECT_EQ(
+        request.body,
+        R"({"max_tokens":512,"messages":[{"content":")" + system_prompt("German", "de") +
+            R"(","role":"system"},{"content":"hello","role":"user"}],"model":"cx/gpt-5.4","stream":false,"temperature":0})");
     // Same inputs after trimming: a cache hit. The base URL is compared as set, slashes and all.
     EXPECT_EQ(*call("hello", "http://ai.example/v1//", "sk-1", "cx/gpt-5.4"), "Hallo");
     EXPECT_EQ(http->request_count(), 1u);
@@ -162,9 +166,11 @@ TEST_F(AiFixture, FailureIsRememberedUntilAnInputChanges)
     EXPECT_EQ(http->request_count(), 3u);
 
     http->set_answer([](const HttpRequest&) -> Result<std::string> {
-        return std::unexpected(Error("The operation timed out (os error 12002)").context("failed to send request to ai.example"));
+        return std::unexpected(
+            Error("The operation timed out (os error 12002)").context("failed to send request to ai.example"));
     });
-    EXPECT_EQ(call("new").error().to_string(), "failed to send request to ai.example: The operation timed out (os error 12002)");
+    EXPECT_EQ(call("new").error().to_string(),
+              "failed to send request to ai.example: The operation timed out (os error 12002)");
     // The remembered text is the error's own message, without its causes.
     EXPECT_EQ(call("new").error().to_string(), "failed to send request to ai.example");
     EXPECT_EQ(http->request_count(), 4u);
@@ -184,13 +190,16 @@ TEST(TranslatorPair, ProviderOneIsAiEveryOtherIndexGoogle)
 {
     auto google_http = FakeHttp::make();
     auto ai_http = FakeHttp::make();
-    google_http->set_answer([](const HttpRequest& r) { return Result<std::string>(R"([[["G:)" + std::to_string(r.url.size()) + R"("]]])"); });
-    ai_http->set_answer([](const HttpRequest&) { return Result<std::string>(R"({"choices":[{"message":{"content":"AI"}}]})"); });
+    google_http->set_answer([](const HttpRequest& r) {
+        return Result<std::string>(R"([[["G:)" + std::to_string(r.url.size()) + R"("]]])");
+    });
+    ai_http->set_answer(
+        [](const HttpRequest&) { return Result<std::string>(R"({"choices":[{"message":{"content":"AI"}}]})"); });
     Translator translator(GoogleTranslator(google_http->client(), "https://g"), AiTranslator(ai_http->client()));
 
     EXPECT_EQ(*translator.translate(1, "x", "de", "German", "http://ai/v1", "k"), "AI");
     EXPECT_NE(ai_http->requests().at(0).body.find(R"("model":"cx/gpt-5.4")"), std::string::npos);
-    for (std::int32_t provider : {0, 2, -1}) {
+    for (std::int32_t provider : { 0, 2, -1 }) {
         EXPECT_TRUE(translator.translate(provider, "y", "de", "", "", "").value().starts_with("G:")) << provider;
         EXPECT_STREQ(provider_display_name(provider), "Google");
         EXPECT_FALSE(is_ai_provider(provider));

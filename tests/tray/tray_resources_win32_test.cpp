@@ -36,7 +36,7 @@ TEST(TrayIcon, MessageWindowIsMessageOnlyAndNamed)
     auto tray = TrayIcon::make("Vexilo", [] {});
     ASSERT_TRUE(tray);
     HWND window = tray->message_window();
-    wchar_t text[64]{};
+    wchar_t text[64] {};
     GetClassNameW(window, text, 64);
     EXPECT_EQ(std::wstring(text), L"VexiloTrayWindow");
     GetWindowTextW(window, text, 64);
@@ -57,8 +57,8 @@ TEST(TrayIcon, LeftClickEventsRunTheActionOthersDoNot)
         int expected_clicks;
     };
     const Case cases[] = {
-        {WM_LBUTTONUP, 1}, {WM_LBUTTONDBLCLK, 1}, {NIN_SELECT, 1},  {NIN_KEYSELECT, 0}, {WM_RBUTTONUP, 0},
-        {WM_CONTEXTMENU, 0}, {WM_MOUSEMOVE, 0},   {WM_LBUTTONDOWN, 0},
+        { WM_LBUTTONUP, 1 }, { WM_LBUTTONDBLCLK, 1 }, { NIN_SELECT, 1 },   { NIN_KEYSELECT, 0 },
+        { WM_RBUTTONUP, 0 }, { WM_CONTEXTMENU, 0 },   { WM_MOUSEMOVE, 0 }, { WM_LBUTTONDOWN, 0 },
     };
     for (const Case& c : cases) {
         const int before = clicks;
@@ -89,7 +89,7 @@ TEST(TrayIcon, LongTooltipIsCutTo127Units)
 
 TEST(TrayIcon, CopyToWideBufferAlwaysEndsInZero)
 {
-    wchar_t buffer[4] = {L'q', L'q', L'q', L'q'};
+    wchar_t buffer[4] = { L'q', L'q', L'q', L'q' };
     copy_to_wide_buffer(buffer, 4, L"ab");
     EXPECT_EQ(std::wstring(buffer, 4), std::wstring(L"ab\0\0", 4));
     copy_to_wide_buffer(buffer, 4, L"abcdef");
@@ -100,7 +100,7 @@ TEST(TrayIcon, ReleaseDeletesTheIconAndDestroysTheWindow)
 {
     int clicks = 0;
     HWND window = nullptr;
-    NOTIFYICONDATAW data{};
+    NOTIFYICONDATAW data {};
     {
         auto tray = TrayIcon::make("Vexilo", [&] { ++clicks; });
         ASSERT_TRUE(tray);
@@ -123,9 +123,8 @@ TEST(TrayIcon, RealClickOnTheIconRunsTheAction)
     ASSERT_TRUE(tray);
     pump_messages(200ms);
     // Without a desktop tray Wine shows its own "Wine System Tray" window, first icon at the left.
-    ASSERT_TRUE(testing::run_unix_shell(
-        "T=$(xdotool search --name 'Wine System Tray' | head -n 1); "
-        "[ -n \\\"$T\\\" ] && xdotool mousemove --window $T 8 8 click 1"));
+    ASSERT_TRUE(testing::run_unix_shell("T=$(xdotool search --name 'Wine System Tray' | head -n 1); "
+                                        "[ -n \\\"$T\\\" ] && xdotool mousemove --window $T 8 8 click 1"));
     EXPECT_TRUE(pump_until([&] { return clicks > 0; }, 5000ms)) << "no click notification arrived";
 }
 

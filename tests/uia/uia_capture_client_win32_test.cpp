@@ -29,7 +29,7 @@ public:
     ProbeWindow(const wchar_t* title = L"probe")
     {
         static const ATOM window_class = [] {
-            WNDCLASSW wc{};
+            WNDCLASSW wc {};
             wc.lpfnWndProc = &ProbeWindow::proc;
             wc.hInstance = GetModuleHandleW(nullptr);
             wc.lpszClassName = L"VexiloUiaProbeWindow";
@@ -122,7 +122,7 @@ std::optional<UiaCaretAnchor> anchor_of(Result<std::optional<UiaCaretAnchor>> re
 
 CapturedText captured(std::string label, std::string text, std::string_view method)
 {
-    return CapturedText{std::move(label), std::move(text), method};
+    return CapturedText { std::move(label), std::move(text), method };
 }
 
 // Creation and the apartment.
@@ -314,7 +314,7 @@ TEST_F(UiaClientTest, FocusedFieldWithoutSelectionGivesTheSentenceAtTheCaret)
     EXPECT_EQ(value_of(client->focus_text(std::nullopt)),
               captured("Focused sentence", "Second sentence here.", "uia text-pattern sentence"));
     const auto& asked = pattern->caret_document->document->get_text_max_lengths;
-    EXPECT_EQ(asked, (std::vector<int>{512, 512}));
+    EXPECT_EQ(asked, (std::vector<int> { 512, 512 }));
 }
 
 TEST_F(UiaClientTest, FocusedFieldWithoutTextPatternGivesItsNormalisedValue)
@@ -322,7 +322,8 @@ TEST_F(UiaClientTest, FocusedFieldWithoutTextPatternGivesItsNormalisedValue)
     auto field = element_of(uia::EditControlTypeId);
     field->value = FakeValuePattern::make(u"  hello \n world ");
     automation->focused = field;
-    EXPECT_EQ(value_of(client->focus_text(std::nullopt)), captured("Focused value", "hello world", "uia value-pattern"));
+    EXPECT_EQ(value_of(client->focus_text(std::nullopt)),
+              captured("Focused value", "hello world", "uia value-pattern"));
 }
 
 TEST_F(UiaClientTest, FocusedPasswordFieldReadsOnlyAtThePoint)
@@ -333,7 +334,7 @@ TEST_F(UiaClientTest, FocusedPasswordFieldReadsOnlyAtThePoint)
     automation->focused = field;
     automation->at_point = element_of(list_item_control_type, u"Item under the pointer");
     EXPECT_EQ(value_of(client->focus_text(std::nullopt)), std::nullopt);
-    EXPECT_EQ(value_of(client->focus_text(ScreenPoint{3, 4})),
+    EXPECT_EQ(value_of(client->focus_text(ScreenPoint { 3, 4 })),
               captured("Point text", "Item under the pointer", "uia name point"));
 }
 
@@ -351,7 +352,7 @@ TEST_F(UiaClientTest, FocusedWebDocumentWithoutPointGivesNothingAndAtAPointThePa
     auto pattern = text_over(paragraph, u"First sentence. The pointed sentence! Last one.");
     pattern->point_offset = 20;
     automation->at_point = paragraph;
-    EXPECT_EQ(value_of(client->focus_text(ScreenPoint{40, 50})),
+    EXPECT_EQ(value_of(client->focus_text(ScreenPoint { 40, 50 })),
               captured("Web text", "The pointed sentence!", "uia text-pattern point"));
     ASSERT_EQ(pattern->points_asked.size(), 1u);
     EXPECT_EQ(pattern->points_asked[0].x, 40);
@@ -364,11 +365,13 @@ TEST_F(UiaClientTest, PointOnTheFocusedFieldsLabelFallsBackToTheFieldsValue)
     field->value = FakeValuePattern::make(u"alice");
     automation->focused = field;
     automation->at_point = element_of(uia::TextControlTypeId, u"User  name");
-    EXPECT_EQ(value_of(client->focus_text(ScreenPoint{1, 2})), captured("Focused value", "alice", "uia value-pattern"));
+    EXPECT_EQ(value_of(client->focus_text(ScreenPoint { 1, 2 })),
+              captured("Focused value", "alice", "uia value-pattern"));
 
     field->help_text = u"Your login";
     automation->at_point = element_of(uia::TextControlTypeId, u"Your login");
-    EXPECT_EQ(value_of(client->focus_text(ScreenPoint{1, 2})), captured("Focused value", "alice", "uia value-pattern"));
+    EXPECT_EQ(value_of(client->focus_text(ScreenPoint { 1, 2 })),
+              captured("Focused value", "alice", "uia value-pattern"));
 }
 
 TEST_F(UiaClientTest, PointInAListOfItems)
@@ -380,7 +383,7 @@ TEST_F(UiaClientTest, PointInAListOfItems)
     with_selection->parent = list;
     text_over(with_selection, u"report.txt", 0, 6);
     automation->at_point = with_selection;
-    EXPECT_EQ(value_of(client->focus_text(ScreenPoint{1, 1})),
+    EXPECT_EQ(value_of(client->focus_text(ScreenPoint { 1, 1 })),
               captured("Selected text", "report", "uia text-pattern selection"));
 
     auto with_text = element_of(list_item_control_type, u"notes");
@@ -388,13 +391,14 @@ TEST_F(UiaClientTest, PointInAListOfItems)
     auto pattern = text_over(with_text, u"Meeting notes. Monday");
     pattern->point_offset = 3;
     automation->at_point = with_text;
-    EXPECT_EQ(value_of(client->focus_text(ScreenPoint{1, 1})),
+    EXPECT_EQ(value_of(client->focus_text(ScreenPoint { 1, 1 })),
               captured("Point text", "Meeting notes.", "uia text-pattern point"));
 
     auto named = element_of(list_item_control_type, u"photo.png");
     named->parent = list;
     automation->at_point = named;
-    EXPECT_EQ(value_of(client->focus_text(ScreenPoint{1, 1})), captured("Point text", "photo.png", "uia name point"));
+    EXPECT_EQ(value_of(client->focus_text(ScreenPoint { 1, 1 })),
+              captured("Point text", "photo.png", "uia name point"));
 }
 
 TEST_F(UiaClientTest, ButtonsAndScrollControlsAreSkippedAtAPoint)
@@ -448,7 +452,7 @@ TEST_F(UiaClientTest, MultipleSelectionReadsAtMostEightRanges)
     auto element = element_of(uia::DocumentControlTypeId);
     auto pattern = FakeTextPattern::make();
     for (int i = 0; i < 10; ++i)
-        pattern->selection->push_back(FakeTextRange::over(std::u16string{u'r', static_cast<char16_t>(u'0' + i)}));
+        pattern->selection->push_back(FakeTextRange::over(std::u16string { u'r', static_cast<char16_t>(u'0' + i) }));
     element->text = pattern;
     automation->at_point = element;
     EXPECT_EQ(value_of(client->selection_at_point(1, 1)),
@@ -469,8 +473,8 @@ TEST_F(UiaClientTest, MultipleSelectionSharesTheTwoThousandCharacterBudget)
     const auto focus = value_of(client->focus_text(std::nullopt));
     ASSERT_TRUE(focus);
     EXPECT_EQ(focus->label, "Selected text");
-    EXPECT_EQ((*pattern->selection)[0]->document->get_text_max_lengths, std::vector<int>{2000});
-    EXPECT_EQ((*pattern->selection)[1]->document->get_text_max_lengths, std::vector<int>{500});
+    EXPECT_EQ((*pattern->selection)[0]->document->get_text_max_lengths, std::vector<int> { 2000 });
+    EXPECT_EQ((*pattern->selection)[1]->document->get_text_max_lengths, std::vector<int> { 500 });
     EXPECT_TRUE((*pattern->selection)[2]->document->get_text_max_lengths.empty());
 }
 
@@ -496,7 +500,8 @@ TEST_F(UiaClientTest, SelectionAtPointLooksUpTwentyFourElements)
         chain = child;
     }
     automation->at_point = chain;
-    EXPECT_EQ(value_of(client->selection_at_point(1, 1)), captured("Selected text", "far", "uia text-pattern selection"));
+    EXPECT_EQ(value_of(client->selection_at_point(1, 1)),
+              captured("Selected text", "far", "uia text-pattern selection"));
     auto below = element_of(pane_control_type);
     below->parent = chain;
     automation->at_point = below;
@@ -526,16 +531,18 @@ TEST_P(CaretBoundsTest, CaretRectangleFromBoundingArray)
         EXPECT_EQ(*anchor, std::nullopt);
         return;
     }
-    EXPECT_EQ(*anchor, (UiaCaretAnchor{*GetParam().expected, AnchorSource::Uia2TextPattern2, "uia2 caret"}));
+    EXPECT_EQ(*anchor, (UiaCaretAnchor { *GetParam().expected, AnchorSource::Uia2TextPattern2, "uia2 caret" }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arrays, CaretBoundsTest,
-    ::testing::Values(BoundsCase{"ThreeValues", {1, 2, 3}, std::nullopt},
-                      BoundsCase{"OnlyEmptyRectangles", {1, 2, 0, 5, 1, 2, 5, 0}, std::nullopt},
-                      BoundsCase{"SecondGroupWhenFirstHasNoWidth", {1, 2, 0, 5, 30, 40, 2, 16}, ScreenRect::make(30, 40, 32, 56)},
-                      BoundsCase{"HalvesRoundAwayFromZero", {10.5, -10.5, 2, 16}, ScreenRect::make(11, -11, 13, 5)},
-                      BoundsCase{"TrailingPartialGroupIgnored", {0, 0, 0, 0, 7, 7, 7}, std::nullopt}),
+    ::testing::Values(
+        BoundsCase { "ThreeValues", { 1, 2, 3 }, std::nullopt },
+        BoundsCase { "OnlyEmptyRectangles", { 1, 2, 0, 5, 1, 2, 5, 0 }, std::nullopt },
+        BoundsCase {
+            "SecondGroupWhenFirstHasNoWidth", { 1, 2, 0, 5, 30, 40, 2, 16 }, ScreenRect::make(30, 40, 32, 56) },
+        BoundsCase { "HalvesRoundAwayFromZero", { 10.5, -10.5, 2, 16 }, ScreenRect::make(11, -11, 13, 5) },
+        BoundsCase { "TrailingPartialGroupIgnored", { 0, 0, 0, 0, 7, 7, 7 }, std::nullopt }),
     [](const ::testing::TestParamInfo<BoundsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UiaClientTest, BoundingArrayIsDestroyedOnEveryPath)
@@ -553,7 +560,7 @@ TEST_F(UiaClientTest, BoundingArrayIsDestroyedOnEveryPath)
         SafeArrayDestroy(probe);
         ASSERT_EQ(fake_uia_live_objects(), before);
     }
-    for (const int count : {3, 8}) {
+    for (const int count : { 3, 8 }) {
         pattern->caret_document->document->bounding_objects = count;
         // The array's elements hold no usable rectangle: too few values, or values that round to nothing.
         EXPECT_EQ(anchor_of(client->caret_anchor()), std::nullopt) << count;
@@ -568,7 +575,7 @@ TEST_F(UiaClientTest, CaretAnchorOfWebDocumentNeedsAnActiveCaret)
     auto pattern = text_over(page, u"selected words", 0, 8);
     page->offers_text_pattern2 = true;
     pattern->caret_active = false;
-    (*pattern->selection)[0]->document->bounding_values = std::vector<double>{5, 5, 50, 10};
+    (*pattern->selection)[0]->document->bounding_values = std::vector<double> { 5, 5, 50, 10 };
     automation->focused = page;
     EXPECT_EQ(anchor_of(client->caret_anchor()), std::optional<UiaCaretAnchor>());
 }
@@ -577,10 +584,11 @@ TEST_F(UiaClientTest, CaretAnchorOfNativeEditWithoutTextPattern2IsItsSelection)
 {
     auto field = element_of(uia::EditControlTypeId);
     auto pattern = text_over(field, u"selected words", 0, 8);
-    (*pattern->selection)[0]->document->bounding_values = std::vector<double>{5, 6, 50, 10};
+    (*pattern->selection)[0]->document->bounding_values = std::vector<double> { 5, 6, 50, 10 };
     automation->focused = field;
-    EXPECT_EQ(anchor_of(client->caret_anchor()), std::optional<UiaCaretAnchor>(UiaCaretAnchor{
-                                          ScreenRect::make(5, 6, 55, 16), AnchorSource::Uia1TextPattern, "uia1 selection"}));
+    EXPECT_EQ(anchor_of(client->caret_anchor()),
+              std::optional<UiaCaretAnchor>(
+                  UiaCaretAnchor { ScreenRect::make(5, 6, 55, 16), AnchorSource::Uia1TextPattern, "uia1 selection" }));
 }
 
 TEST_F(UiaClientTest, BoundingRectangleFailureIsAnError)
@@ -645,7 +653,7 @@ TEST_F(UiaClientTest, FailedRangeReadIsAnError)
 TEST_F(UiaClientTest, UnreachableElementsAreNothingFound)
 {
     EXPECT_EQ(value_of(client->focus_text(std::nullopt)), std::nullopt);
-    EXPECT_EQ(value_of(client->focus_text(ScreenPoint{1, 1})), std::nullopt);
+    EXPECT_EQ(value_of(client->focus_text(ScreenPoint { 1, 1 })), std::nullopt);
     EXPECT_EQ(value_of(client->hover_text(1, 1)), std::nullopt);
     EXPECT_EQ(value_of(client->selection_at_point(1, 1)), std::nullopt);
     EXPECT_EQ(anchor_of(client->caret_anchor()), std::optional<UiaCaretAnchor>());

@@ -98,17 +98,18 @@ TEST(RectFromDoubles, RoundsHalvesAwayFromZero)
     EXPECT_EQ(rect_from_doubles(0, 0, 0.4, 10), std::nullopt);
     EXPECT_EQ(rect_from_doubles(std::nan(""), 0, 5, 5), ScreenRect::make(0, 0, 5, 5));
     EXPECT_EQ(rect_from_doubles(1e12, 0, 5, 5), std::nullopt) << "its right edge leaves the 32-bit range";
-    EXPECT_EQ(rect_from_doubles(-1e12, 0, 5, 5),
-              ScreenRect::make(std::numeric_limits<std::int32_t>::min(), 0, std::numeric_limits<std::int32_t>::min() + 5, 5));
+    EXPECT_EQ(
+        rect_from_doubles(-1e12, 0, 5, 5),
+        ScreenRect::make(std::numeric_limits<std::int32_t>::min(), 0, std::numeric_limits<std::int32_t>::min() + 5, 5));
 }
 
 TEST(RectFromBoundingValues, FirstNonEmptyGroupOfFour)
 {
-    const std::vector<double> three = {1, 2, 3};
+    const std::vector<double> three = { 1, 2, 3 };
     EXPECT_EQ(rect_from_bounding_values(three), std::nullopt);
-    const std::vector<double> eight = {5, 5, 0, 10, 100, 200, 30, 40};
+    const std::vector<double> eight = { 5, 5, 0, 10, 100, 200, 30, 40 };
     EXPECT_EQ(rect_from_bounding_values(eight), ScreenRect::make(100, 200, 130, 240));
-    const std::vector<double> empty_only = {5, 5, 0, 10, 1, 1, 4, -1, 9};
+    const std::vector<double> empty_only = { 5, 5, 0, 10, 1, 1, 4, -1, 9 };
     EXPECT_EQ(rect_from_bounding_values(empty_only), std::nullopt);
 }
 

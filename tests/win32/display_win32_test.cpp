@@ -17,7 +17,7 @@ ScreenRect primary_monitor()
 
 TEST(Monitors, WorkAreaOfTheNearestMonitor)
 {
-    RECT expected{};
+    RECT expected {};
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &expected, 0));
     const ScreenRect work = ScreenRect::make(expected.left, expected.top, expected.right, expected.bottom);
     EXPECT_EQ(monitor_info_for_rect(ScreenRect::make(100, 100, 200, 200)), work);
@@ -30,8 +30,8 @@ TEST(Monitors, WorkAreaOfTheNearestMonitor)
 
 TEST(Monitors, EmptyRectangleHasNoWorkAreaAndNoScale)
 {
-    for (const ScreenRect& rect : {ScreenRect::make(100, 100, 100, 200), ScreenRect::make(100, 100, 200, 90),
-                                   ScreenRect::zero()}) {
+    for (const ScreenRect& rect :
+         { ScreenRect::make(100, 100, 100, 200), ScreenRect::make(100, 100, 200, 90), ScreenRect::zero() }) {
         EXPECT_EQ(monitor_info_for_rect(rect), std::nullopt);
         EXPECT_EQ(dpi_scale_for_rect(rect), std::nullopt);
         EXPECT_EQ(monitor_from_rect(rect), std::nullopt);
@@ -59,14 +59,8 @@ TEST(Monitors, WorkAreaOfAMonitorHandle)
 
 class WindowStyling : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_suite.open(L"styling", 700, 40, 400, 300);
-    }
-    static void TearDownTestSuite()
-    {
-        s_suite.close();
-    }
+    static void SetUpTestSuite() { s_suite.open(L"styling", 700, 40, 400, 300); }
+    static void TearDownTestSuite() { s_suite.close(); }
     void SetUp() override
     {
         ASSERT_TRUE(s_suite.get());

@@ -22,7 +22,7 @@ inline LRESULT CALLBACK test_window_proc(HWND window, UINT message, WPARAM wpara
 inline const wchar_t* test_window_class()
 {
     static const wchar_t* name = [] {
-        WNDCLASSW window_class{};
+        WNDCLASSW window_class {};
         window_class.lpfnWndProc = test_window_proc;
         window_class.hInstance = GetModuleHandleW(nullptr);
         window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -65,7 +65,7 @@ inline bool pump_until(const std::function<bool()>& condition,
 inline UniqueWindow make_test_window(const wchar_t* title, int x, int y, int client_width, int client_height,
                                      DWORD style = WS_OVERLAPPEDWINDOW)
 {
-    RECT frame{0, 0, client_width, client_height};
+    RECT frame { 0, 0, client_width, client_height };
     AdjustWindowRectEx(&frame, style, FALSE, 0);
     UniqueWindow window(CreateWindowExW(0, test_window_class(), title, style, x, y, frame.right - frame.left,
                                         frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr),
@@ -90,9 +90,9 @@ inline bool run_unix_shell(const std::string& command)
     for (const char c : command)
         line += static_cast<wchar_t>(c);
     line += L"\"";
-    STARTUPINFOW startup{};
+    STARTUPINFOW startup {};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
+    PROCESS_INFORMATION process {};
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
                         &process))
         return false;

@@ -1,5 +1,5 @@
-// The window operations on a toolkit window (linked with the program's resources, for the icon): through a real Win32 toolkit window they reach its HWND;
-// on a window that has no native window they do nothing and report no error.
+// The window operations on a toolkit window (linked with the program's resources, for the icon): through a real Win32
+// toolkit window they reach its HWND; on a window that has no native window they do nothing and report no error.
 
 #include "src/win32/toolkit_window.h"
 

@@ -17,12 +17,12 @@ ScreenRect client_on_screen(HWND window)
 {
     const auto rect = client_rect_on_screen(window);
     EXPECT_TRUE(rect.has_value());
-    return rect.value_or(ScreenRect{});
+    return rect.value_or(ScreenRect {});
 }
 
 void send_key(WORD key, bool up)
 {
-    INPUT input{};
+    INPUT input {};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = key;
     input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
@@ -33,9 +33,9 @@ void send_key(WORD key, bool up)
 LRESULT CALLBACK half_scroll_bar_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (message == WM_NCHITTEST) {
-        POINT point{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+        POINT point { static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam)) };
         ScreenToClient(window, &point);
-        RECT client{};
+        RECT client {};
         GetClientRect(window, &client);
         if (point.x >= client.right / 2)
             return HTVSCROLL;
@@ -46,14 +46,8 @@ LRESULT CALLBACK half_scroll_bar_proc(HWND window, UINT message, WPARAM wparam, 
 // One window for the suite: creating and destroying windows is slow without a window manager.
 class WindowQueries : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_suite.open(L"Vexilo queries \u00e9t\u00e9", 20, 40, 600, 400);
-    }
-    static void TearDownTestSuite()
-    {
-        s_suite.close();
-    }
+    static void SetUpTestSuite() { s_suite.open(L"Vexilo queries \u00e9t\u00e9", 20, 40, 600, 400); }
+    static void TearDownTestSuite() { s_suite.close(); }
     void SetUp() override
     {
         ASSERT_TRUE(s_suite.get());
@@ -71,7 +65,7 @@ testing::SuiteWindow WindowQueries::s_suite;
 TEST_F(WindowQueries, ForegroundWindowAndItsRect)
 {
     EXPECT_EQ(foreground_window(), m_window);
-    RECT native{};
+    RECT native {};
     GetWindowRect(m_window, &native);
     const auto rect = foreground_window_rect();
     ASSERT_TRUE(rect);
@@ -117,7 +111,7 @@ TEST_F(WindowQueries, CaretOfTheForegroundThreadInScreenCoordinates)
 TEST_F(WindowQueries, CursorPositionFollowsSetCursorPos)
 {
     ASSERT_TRUE(SetCursorPos(321, 234));
-    EXPECT_EQ(cursor_position(), (ScreenPoint{321, 234}));
+    EXPECT_EQ(cursor_position(), (ScreenPoint { 321, 234 }));
 }
 
 TEST_F(WindowQueries, ClientAreaHitTestAsksTheWindow)
@@ -138,8 +132,8 @@ TEST_F(WindowQueries, NoClientAreaOutsideEveryWindow)
 
 TEST_F(WindowQueries, HungWindowIsNoClientArea)
 {
-    std::atomic<HWND> hung{nullptr};
-    std::atomic<bool> release{false};
+    std::atomic<HWND> hung { nullptr };
+    std::atomic<bool> release { false };
     std::thread owner([&] {
         UniqueWindow window = make_test_window(L"hung", 20, 600, 300, 300);
         hung = window.get();
@@ -210,7 +204,7 @@ TEST_F(WindowQueries, TypedTextWithSystemWideShift)
 
 TEST_F(WindowQueries, ThreadOnlyShiftIsReplacedBySystemState)
 {
-    BYTE keys[256]{};
+    BYTE keys[256] {};
     GetKeyboardState(keys);
     keys[VK_SHIFT] = 0x80;
     SetKeyboardState(keys);
@@ -223,7 +217,7 @@ TEST_F(WindowQueries, ThreadOnlyShiftIsReplacedBySystemState)
 
 TEST_F(WindowQueries, TypedTextWithCapsLock)
 {
-    BYTE keys[256]{};
+    BYTE keys[256] {};
     GetKeyboardState(keys);
     keys[VK_CAPITAL] = 0x01;
     SetKeyboardState(keys);
@@ -236,7 +230,7 @@ TEST_F(WindowQueries, TypedTextWithCapsLock)
 
 TEST_F(WindowQueries, ControlKeysTypeNothing)
 {
-    for (const WORD key : {WORD(VK_RETURN), WORD(VK_TAB), WORD(VK_BACK), WORD(VK_ESCAPE), WORD(VK_F5)}) {
+    for (const WORD key : { WORD(VK_RETURN), WORD(VK_TAB), WORD(VK_BACK), WORD(VK_ESCAPE), WORD(VK_F5) }) {
         const auto text = typed_text_for_key(key);
         ASSERT_TRUE(text) << key;
         EXPECT_EQ(*text, std::nullopt) << key;

@@ -8,13 +8,39 @@
 namespace toolkit {
 
 enum class AccessibleRole : std::uint8_t {
-    none, button, checkbox, combobox, list, slider, spinbox, tab, tab_list, text, table, tree, progress_indicator,
-    text_input, switch_, list_item, image,
+    none,
+    button,
+    checkbox,
+    combobox,
+    list,
+    slider,
+    spinbox,
+    tab,
+    tab_list,
+    text,
+    table,
+    tree,
+    progress_indicator,
+    text_input,
+    switch_,
+    list_item,
+    image,
 };
 
 enum class AccessibleStringProperty : std::uint8_t {
-    label, description, value, value_minimum, value_maximum, value_step, checkable, checked, enabled, read_only,
-    placeholder_text, expandable, expanded,
+    label,
+    description,
+    value,
+    value_minimum,
+    value_maximum,
+    value_step,
+    checkable,
+    checked,
+    enabled,
+    read_only,
+    placeholder_text,
+    expandable,
+    expanded,
 };
 
 enum class AccessibilityAction : std::uint8_t { default_action, increment, decrement, set_value, expand };

@@ -23,10 +23,7 @@ public:
     Callback(const Callback&) = delete;
     Callback& operator=(const Callback&) = delete;
 
-    void set_handler(Handler handler)
-    {
-        m_handler = handler ? std::make_shared<Handler>(std::move(handler)) : nullptr;
-    }
+    void set_handler(Handler handler) { m_handler = handler ? std::make_shared<Handler>(std::move(handler)) : nullptr; }
     void clear_handler() { m_handler.reset(); }
     bool has_handler() const { return m_handler != nullptr; }
 

@@ -41,7 +41,10 @@ public:
     ~ComponentRc() { release(); }
 
     explicit operator bool() const { return m_control != nullptr; }
-    ComponentRef ref() const { return m_control ? ComponentRef { m_control->ops, m_control->record } : ComponentRef {}; }
+    ComponentRef ref() const
+    {
+        return m_control ? ComponentRef { m_control->ops, m_control->record } : ComponentRef {};
+    }
     void* record() const { return m_control ? m_control->record : nullptr; }
     std::uint32_t strong_count() const { return m_control ? m_control->strong.load() : 0; }
     bool operator==(const ComponentRc& other) const { return m_control == other.m_control; }

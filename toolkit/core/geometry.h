@@ -36,7 +36,10 @@ inline PhysicalSize to_physical(LogicalSize s, float scale)
     return { std::uint32_t(std::lround(std::fmax(0.0f, s.width * scale))),
              std::uint32_t(std::lround(std::fmax(0.0f, s.height * scale))) };
 }
-inline LogicalSize to_logical(PhysicalSize s, float scale) { return { float(s.width) / scale, float(s.height) / scale }; }
+inline LogicalSize to_logical(PhysicalSize s, float scale)
+{
+    return { float(s.width) / scale, float(s.height) / scale };
+}
 inline PhysicalPoint to_physical(LogicalPoint p, float scale)
 {
     return { std::int32_t(std::lround(p.x * scale)), std::int32_t(std::lround(p.y * scale)) };

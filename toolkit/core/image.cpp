@@ -13,8 +13,8 @@ LogicalSize ImageSource::intrinsic_size() const
         data[14] != 'D' || data[15] != 'R')
         return {};
     auto be32 = [&](std::size_t at) {
-        return (std::uint32_t(data[at]) << 24) | (std::uint32_t(data[at + 1]) << 16) | (std::uint32_t(data[at + 2]) << 8) |
-               data[at + 3];
+        return (std::uint32_t(data[at]) << 24) | (std::uint32_t(data[at + 1]) << 16) |
+            (std::uint32_t(data[at + 2]) << 8) | data[at + 3];
     };
     return { float(be32(16)), float(be32(20)) };
 }

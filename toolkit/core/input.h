@@ -22,7 +22,7 @@ struct PointerEvent {
 struct MouseEvent {
     enum class Kind : std::uint8_t { pressed, released, moved, wheel, exit };
     Kind kind = Kind::moved;
-    LogicalPoint position;          // in the receiving item's coordinates
+    LogicalPoint position; // in the receiving item's coordinates
     PointerButton button = PointerButton::other;
     float delta_x = 0, delta_y = 0; // wheel, logical pixels; positive moves content down/right
 };

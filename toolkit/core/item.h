@@ -23,8 +23,19 @@ class Renderer;
 class Window;
 
 enum class ItemKind : std::uint8_t {
-    window, text, wrapping_text, rectangle, border_rectangle, corner_rectangle, clip, scroll_area, viewport,
-    touch_area, focus_scope, text_input, image,
+    window,
+    text,
+    wrapping_text,
+    rectangle,
+    border_rectangle,
+    corner_rectangle,
+    clip,
+    scroll_area,
+    viewport,
+    touch_area,
+    focus_scope,
+    text_input,
+    image,
 };
 
 struct ItemBase {
@@ -35,7 +46,9 @@ struct ItemBase {
 // Where an item sits while an operation runs, and what it may ask of its window.
 class ItemContext {
 public:
-    ItemContext(Window& window, ComponentRef tree, std::uint32_t index) : m_window(window), m_tree(tree), m_index(index) {}
+    ItemContext(Window& window, ComponentRef tree, std::uint32_t index) : m_window(window), m_tree(tree), m_index(index)
+    {
+    }
     Window& window() const { return m_window; }
     ComponentRef tree() const { return m_tree; }
     std::uint32_t index() const { return m_index; }

@@ -30,8 +30,8 @@ VisitResult visit_node_children(ComponentRef tree, std::span<const UiTreeNode> n
         fatal_error("visit_children: node index out of range");
     const UiTreeNode& parent = nodes[std::size_t(index)];
     for (std::uint32_t i = 0; i < parent.child_count; ++i) {
-        std::uint32_t child = order == TraversalOrder::forward ? parent.first_child + i
-                                                               : parent.first_child + parent.child_count - 1 - i;
+        std::uint32_t child =
+            order == TraversalOrder::forward ? parent.first_child + i : parent.first_child + parent.child_count - 1 - i;
         if (visit_one(child) == VisitControl::stop)
             return { true, child };
     }

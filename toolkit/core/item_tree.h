@@ -91,25 +91,25 @@ inline constexpr std::size_t no_subtree_index = std::numeric_limits<std::size_t>
 
 // The eighteen operations, in slot order.
 struct UiTreeOps {
-    VisitResult (*visit_children)(ComponentRef, std::int32_t index, TraversalOrder, ItemVisitor&);   // 0
-    ItemRef (*item_ref)(ComponentRef, std::uint32_t index);                                         // 1
-    IndexRange (*subtree_range)(ComponentRef, std::uint32_t dynamic_index);                         // 2
+    VisitResult (*visit_children)(ComponentRef, std::int32_t index, TraversalOrder, ItemVisitor&);             // 0
+    ItemRef (*item_ref)(ComponentRef, std::uint32_t index);                                                    // 1
+    IndexRange (*subtree_range)(ComponentRef, std::uint32_t dynamic_index);                                    // 2
     void (*subtree)(ComponentRef, std::uint32_t dynamic_index, std::size_t subtree_index, ComponentWeak* out); // 3
-    std::span<const UiTreeNode> (*item_tree)(ComponentRef);                                         // 4
-    void (*parent_node)(ComponentRef, ComponentWeak* out_parent, std::uint32_t* out_index);         // 5
-    bool (*embed)(ComponentRef, const ComponentWeak& parent, std::uint32_t parent_item_index);      // 6
-    std::size_t (*subtree_index)(ComponentRef);                                                     // 7
-    LayoutInfo (*layout_info)(ComponentRef, Orientation);                                           // 8
-    LogicalRect (*item_geometry)(ComponentRef, std::uint32_t index);                                // 9
-    AccessibleRole (*accessible_role)(ComponentRef, std::uint32_t index);                           // 10
+    std::span<const UiTreeNode> (*item_tree)(ComponentRef);                                                    // 4
+    void (*parent_node)(ComponentRef, ComponentWeak* out_parent, std::uint32_t* out_index);                    // 5
+    bool (*embed)(ComponentRef, const ComponentWeak& parent, std::uint32_t parent_item_index);                 // 6
+    std::size_t (*subtree_index)(ComponentRef);                                                                // 7
+    LayoutInfo (*layout_info)(ComponentRef, Orientation);                                                      // 8
+    LogicalRect (*item_geometry)(ComponentRef, std::uint32_t index);                                           // 9
+    AccessibleRole (*accessible_role)(ComponentRef, std::uint32_t index);                                      // 10
     bool (*accessible_string_property)(ComponentRef, std::uint32_t index, AccessibleStringProperty,
-                                       std::string* out);                                           // 11
-    void (*accessibility_action)(ComponentRef, std::uint32_t index, AccessibilityAction);           // 12
-    SupportedAccessibilityActions (*supported_accessibility_actions)(ComponentRef, std::uint32_t);  // 13
-    bool (*element_infos)(ComponentRef, std::uint32_t index, ElementInfo* out);                     // 14
-    void (*window_adapter)(ComponentRef, bool create, std::shared_ptr<WindowAdapter>* out);         // 15
-    MemoryLayout (*drop_in_place)(ComponentRef);                                                    // 16
-    void (*dealloc)(const UiTreeOps*, void* memory, MemoryLayout);                                  // 17
+                                       std::string* out);                                          // 11
+    void (*accessibility_action)(ComponentRef, std::uint32_t index, AccessibilityAction);          // 12
+    SupportedAccessibilityActions (*supported_accessibility_actions)(ComponentRef, std::uint32_t); // 13
+    bool (*element_infos)(ComponentRef, std::uint32_t index, ElementInfo* out);                    // 14
+    void (*window_adapter)(ComponentRef, bool create, std::shared_ptr<WindowAdapter>* out);        // 15
+    MemoryLayout (*drop_in_place)(ComponentRef);                                                   // 16
+    void (*dealloc)(const UiTreeOps*, void* memory, MemoryLayout);                                 // 17
 };
 
 // Walks the children of `index` in a static node table (the usual body of slot 0). Index -1 visits the root.

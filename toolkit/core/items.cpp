@@ -32,8 +32,9 @@ bool no_string(const void*, AccessibleStringProperty, std::string*) { return fal
 
 constexpr ItemKindOps base_ops(ItemKind kind, const char* name)
 {
-    return ItemKindOps { kind,           name,       render_nothing, no_clip,    forward_to_children, ignore_input,
-                         ignore_key,     ignore_focus, refuse_focus, no_layout, no_role,             no_string };
+    return ItemKindOps { kind,         name,       render_nothing, no_clip,      forward_to_children,
+                         ignore_input, ignore_key, ignore_focus,   refuse_focus, no_layout,
+                         no_role,      no_string };
 }
 
 LogicalRect own_rect(const ItemBase& item) { return { 0, 0, item.width.get(), item.height.get() }; }
@@ -48,8 +49,10 @@ void render_window(void* p, const ItemContext&, Renderer& r)
 
 TextDrawing text_drawing(const Text& t)
 {
-    return TextDrawing { t.text.get(), t.font(), t.color.get(), t.horizontal_alignment.get(),
-                         t.vertical_alignment.get(), TextWrap::no_wrap, TextOverflow::clip };
+    return TextDrawing {
+        t.text.get(),      t.font(),          t.color.get(), t.horizontal_alignment.get(), t.vertical_alignment.get(),
+        TextWrap::no_wrap, TextOverflow::clip
+    };
 }
 
 void render_text(void* p, const ItemContext&, Renderer& r)
@@ -117,7 +120,8 @@ void render_border_rectangle(void* p, const ItemContext&, Renderer& r)
 {
     auto& b = *static_cast<BorderRectangle*>(p);
     LogicalRect rect = own_rect(b);
-    r.draw_rectangle(rect, b.background.get(), CornerRadii::all(b.border_radius.get()).clamped_to({ rect.width, rect.height }),
+    r.draw_rectangle(rect, b.background.get(),
+                     CornerRadii::all(b.border_radius.get()).clamped_to({ rect.width, rect.height }),
                      b.border_width.get(), b.border_color.get());
 }
 
@@ -125,8 +129,8 @@ void render_corner_rectangle(void* p, const ItemContext&, Renderer& r)
 {
     auto& b = *static_cast<CornerRectangle*>(p);
     LogicalRect rect = own_rect(b);
-    CornerRadii radii { b.border_top_left_radius.get(), b.border_top_right_radius.get(), b.border_bottom_right_radius.get(),
-                        b.border_bottom_left_radius.get() };
+    CornerRadii radii { b.border_top_left_radius.get(), b.border_top_right_radius.get(),
+                        b.border_bottom_right_radius.get(), b.border_bottom_left_radius.get() };
     r.draw_rectangle(rect, b.background.get(), radii.clamped_to({ rect.width, rect.height }), b.border_width.get(),
                      b.border_color.get());
 }
@@ -312,7 +316,8 @@ std::size_t clamp_offset(const std::string& s, int offset)
 // Counts characters before a byte offset, to map offsets into the bullet text of a password.
 std::size_t char_count(std::string_view s)
 {
-    return std::size_t(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
+    return std::size_t(
+        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
 }
 
 constexpr std::string_view bullet = "\xe2\x97\x8f"; // U+25CF
@@ -361,9 +366,15 @@ TextPlacement place_text(const TextInput& t, TextLayout& layout, std::string_vie
     TextPlacement at;
     at.text_width = size.width;
     switch (t.vertical_alignment.get()) {
-    case TextVerticalAlignment::top: at.y = 0; break;
-    case TextVerticalAlignment::center: at.y = (height - size.height) / 2; break;
-    case TextVerticalAlignment::bottom: at.y = height - size.height; break;
+    case TextVerticalAlignment::top:
+        at.y = 0;
+        break;
+    case TextVerticalAlignment::center:
+        at.y = (height - size.height) / 2;
+        break;
+    case TextVerticalAlignment::bottom:
+        at.y = height - size.height;
+        break;
     }
     if (!t.single_line.get())
         return at;
@@ -373,9 +384,15 @@ TextPlacement place_text(const TextInput& t, TextLayout& layout, std::string_vie
         return at;
     }
     switch (t.horizontal_alignment.get()) {
-    case TextHorizontalAlignment::left: at.x = 0; break;
-    case TextHorizontalAlignment::center: at.x = (width - size.width) / 2; break;
-    case TextHorizontalAlignment::right: at.x = width - size.width; break;
+    case TextHorizontalAlignment::left:
+        at.x = 0;
+        break;
+    case TextHorizontalAlignment::center:
+        at.x = (width - size.width) / 2;
+        break;
+    case TextHorizontalAlignment::right:
+        at.x = width - size.width;
+        break;
     }
     return at;
 }
@@ -415,8 +432,13 @@ void render_text_input(void* p, const ItemContext& ctx, Renderer& r)
     }
     for (const LogicalRect& box : selected)
         r.draw_rectangle(box, t.selection_background_color.get(), {}, 0, Brush());
-    TextDrawing d { shown, font, t.color.get(), t.horizontal_alignment.get(), t.vertical_alignment.get(),
-                    wrap ? TextWrap::word_wrap : TextWrap::no_wrap, TextOverflow::clip };
+    TextDrawing d { shown,
+                    font,
+                    t.color.get(),
+                    t.horizontal_alignment.get(),
+                    t.vertical_alignment.get(),
+                    wrap ? TextWrap::word_wrap : TextWrap::no_wrap,
+                    TextOverflow::clip };
     LogicalRect text_rect = rect;
     if (at.scrolls) {
         // The whole line, shifted left; the clip shows the part inside the input.
@@ -520,7 +542,8 @@ KeyEventResult edit_by_key(TextInput& t, const KeyEvent& event, const ItemContex
         if (copy || cut) {
             if (is_password(t) || !has_selection)
                 return KeyEventResult::accepted; // a password never leaves the input
-            ctx.set_clipboard_text(s.substr(std::min(cursor, anchor), std::max(cursor, anchor) - std::min(cursor, anchor)));
+            ctx.set_clipboard_text(
+                s.substr(std::min(cursor, anchor), std::max(cursor, anchor) - std::min(cursor, anchor)));
             if (cut && editable)
                 replace_selection(t, "");
             return KeyEventResult::accepted;
@@ -679,7 +702,8 @@ constexpr ItemKindOps with_render(ItemKindOps ops, void (*render)(void*, const I
 
 FontRequest FontProperties::font() const
 {
-    return FontRequest { font_family.get(), font_size.get(), std::clamp(font_weight.get(), 100, 900), font_italic.get() };
+    return FontRequest { font_family.get(), font_size.get(), std::clamp(font_weight.get(), 100, 900),
+                         font_italic.get() };
 }
 
 std::string TextInput::display_text() const

@@ -28,8 +28,11 @@ namespace toolkit {
 enum class BindingError { loop };
 
 template <typename T>
-concept Interpolatable = requires(const T& a, float t) {
-    { interpolate(a, a, t) } -> std::convertible_to<T>;
+concept Interpolatable = requires(const T& a, float t)
+{
+    {
+        interpolate(a, a, t)
+        } -> std::convertible_to<T>;
 };
 
 template <typename T>
@@ -93,8 +96,7 @@ public:
     bool is_constant() const { return m_constant; }
 
     // Moves from the current value to `target` over the animation's duration (after its delay).
-    void set_animated(T target, AnimationSpec animation)
-        requires Interpolatable<T>
+    void set_animated(T target, AnimationSpec animation) requires Interpolatable<T>
     {
         if (animation.duration.count() <= 0) {
             set(std::move(target));
@@ -103,8 +105,8 @@ public:
         T from = current();
         drop_binding();
         Milliseconds now = detail::animation_started(animation.delay + animation.duration);
-        m_animation = std::make_unique<Animation>(Animation { std::move(from), std::move(target), now + animation.delay,
-                                                              animation.duration });
+        m_animation = std::make_unique<Animation>(
+            Animation { std::move(from), std::move(target), now + animation.delay, animation.duration });
         notify_dependents();
     }
     bool is_animating() const { return m_animation != nullptr; }

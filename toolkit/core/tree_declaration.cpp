@@ -24,8 +24,9 @@ struct Builder {
         node.accessible = decl.accessible ? 1 : 0;
         node.parent = parent;
         node.item_array_index = index;
-        tables.items[index] = ItemArrayEntry {
-            decl.ops, std::size_t(reinterpret_cast<char*>(&decl.access(record)) - static_cast<char*>(record)) };
+        tables.items[index] =
+            ItemArrayEntry { decl.ops,
+                             std::size_t(reinterpret_cast<char*>(&decl.access(record)) - static_cast<char*>(record)) };
         tables.names[index] = decl.name;
     }
 

@@ -129,11 +129,22 @@ template <typename C>
 const UiTreeOps& declared_tree_ops()
 {
     static const UiTreeOps ops {
-        detail::declared_visit, detail::declared_item_ref, detail::declared_subtree_range, detail::declared_subtree,
-        detail::declared_item_tree, detail::declared_parent_node, detail::declared_embed,
-        detail::declared_subtree_index, detail::declared_layout_info, detail::declared_item_geometry,
-        detail::declared_accessible_role, detail::declared_accessible_string, detail::declared_accessibility_action,
-        detail::declared_supported_actions, detail::declared_element_infos, detail::declared_window_adapter,
+        detail::declared_visit,
+        detail::declared_item_ref,
+        detail::declared_subtree_range,
+        detail::declared_subtree,
+        detail::declared_item_tree,
+        detail::declared_parent_node,
+        detail::declared_embed,
+        detail::declared_subtree_index,
+        detail::declared_layout_info,
+        detail::declared_item_geometry,
+        detail::declared_accessible_role,
+        detail::declared_accessible_string,
+        detail::declared_accessibility_action,
+        detail::declared_supported_actions,
+        detail::declared_element_infos,
+        detail::declared_window_adapter,
         [](ComponentRef ref) -> MemoryLayout {
             C* record = static_cast<C*>(ref.record);
             detail::release_declared(*record, ref);

@@ -228,7 +228,7 @@ bool Window::is_hidden(std::uint32_t index) const
 struct Window::Delivery {
     std::vector<std::uint32_t> received; // items that took a move (the new hover set)
     std::optional<std::uint32_t> grab;
-    bool hit_only = false; // item_at: find, do not send
+    bool hit_only = false;                                                    // item_at: find, do not send
     const std::function<bool(ComponentRef, std::uint32_t)>* accept = nullptr; // what item_at finds
     std::optional<std::uint32_t> hit;
 };
@@ -314,7 +314,10 @@ void Window::dispatch_mouse(MouseEvent::Kind kind, LogicalPoint position, Pointe
     }
 }
 
-void Window::dispatch_pointer_moved(LogicalPoint p) { dispatch_mouse(MouseEvent::Kind::moved, p, PointerButton::other, 0, 0); }
+void Window::dispatch_pointer_moved(LogicalPoint p)
+{
+    dispatch_mouse(MouseEvent::Kind::moved, p, PointerButton::other, 0, 0);
+}
 
 void Window::dispatch_pointer_pressed(LogicalPoint p, PointerButton button)
 {

@@ -35,7 +35,8 @@ void RecordingRenderer::pop_clip()
 void RecordingRenderer::draw_rectangle(LogicalRect rect, const Brush& fill, CornerRadii radii, float border_width,
                                        const Brush& border)
 {
-    m_commands.push_back(DrawCommand { DrawCommand::Kind::rectangle, absolute(rect), fill, radii, border_width, border, {}, {} });
+    m_commands.push_back(
+        DrawCommand { DrawCommand::Kind::rectangle, absolute(rect), fill, radii, border_width, border, {}, {} });
 }
 
 void RecordingRenderer::draw_text(LogicalRect rect, const TextDrawing& text)

@@ -69,7 +69,8 @@ Layer rasterise_layer(const LayerKey& key, const Gdiplus::Font* font, const Gdip
     int height = int(std::ceil(fraction_y + key.size.height * key.scale)) + 2 * margin;
     if (width <= 2 * margin || height <= 2 * margin)
         return layer;
-    PremultipliedImage scratch { width, height, std::vector<std::uint32_t>(std::size_t(width) * std::size_t(height), 0) };
+    PremultipliedImage scratch { width, height,
+                                 std::vector<std::uint32_t>(std::size_t(width) * std::size_t(height), 0) };
     {
         Gdiplus::Bitmap bitmap(width, height, width * 4, PixelFormat32bppPARGB,
                                reinterpret_cast<BYTE*>(scratch.pixels.data()));
@@ -80,8 +81,8 @@ Layer rasterise_layer(const LayerKey& key, const Gdiplus::Font* font, const Gdip
         LogicalRect rect { 0, 0, key.size.width, key.size.height };
         Gdiplus::RectF bounds(0, 0, key.size.width, key.size.height);
         std::unique_ptr<Gdiplus::Brush> brush = key.gradient
-                                                    ? make_brush(*key.gradient, bounds)
-                                                    : std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(255, 255, 255, 255));
+            ? make_brush(*key.gradient, bounds)
+            : std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(255, 255, 255, 255));
         switch (key.shape) {
         case LayerShape::fill:
             paint_fill(graphics, *brush, rect, key.radii);

@@ -28,8 +28,8 @@ inline constexpr int subpixel_steps = 64;
 struct LayerKey {
     LayerShape shape = LayerShape::fill;
     LogicalSize size;
-    CornerRadii radii;       // clamped; fill and border
-    float border_width = 0;  // border
+    CornerRadii radii;      // clamped; fill and border
+    float border_width = 0; // border
     float scale = 1;
     // Where the drawing starts inside its first device pixel, in subpixel steps.
     int subpixel_x = 0, subpixel_y = 0;

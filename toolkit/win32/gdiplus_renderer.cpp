@@ -89,8 +89,8 @@ void GdiplusRenderer::translate(float dx, float dy)
 
 GdiplusRenderer::DeviceRect GdiplusRenderer::device_rect(LogicalRect rect) const
 {
-    return { (m_origin.x + rect.x) * m_scale, (m_origin.y + rect.y) * m_scale, (m_origin.x + rect.x + rect.width) * m_scale,
-             (m_origin.y + rect.y + rect.height) * m_scale };
+    return { (m_origin.x + rect.x) * m_scale, (m_origin.y + rect.y) * m_scale,
+             (m_origin.x + rect.x + rect.width) * m_scale, (m_origin.y + rect.y + rect.height) * m_scale };
 }
 
 void GdiplusRenderer::push_clip(LogicalRect rect, CornerRadii radii, float border_width)
@@ -105,7 +105,7 @@ void GdiplusRenderer::push_clip(LogicalRect rect, CornerRadii radii, float borde
     entry.device_radius[2] = entry.radii.bottom_right * m_scale;
     entry.device_radius[3] = entry.radii.bottom_left * m_scale;
     entry.whole_pixels = on_whole_pixel(entry.device.left) && on_whole_pixel(entry.device.top) &&
-                         on_whole_pixel(entry.device.right) && on_whole_pixel(entry.device.bottom);
+        on_whole_pixel(entry.device.right) && on_whole_pixel(entry.device.bottom);
     m_clips.push_back(entry);
     m_graphics_clips_current = false;
 }
@@ -136,8 +136,10 @@ GdiplusRenderer::Placement GdiplusRenderer::placement(PixelRect area, PixelRect&
         PixelRect corners[4] = {
             { floor_int(d.left) - 1, floor_int(d.top) - 1, ceil_int(d.left + r[0]) + 1, ceil_int(d.top + r[0]) + 1 },
             { floor_int(d.right - r[1]) - 1, floor_int(d.top) - 1, ceil_int(d.right) + 1, ceil_int(d.top + r[1]) + 1 },
-            { floor_int(d.right - r[2]) - 1, floor_int(d.bottom - r[2]) - 1, ceil_int(d.right) + 1, ceil_int(d.bottom) + 1 },
-            { floor_int(d.left) - 1, floor_int(d.bottom - r[3]) - 1, ceil_int(d.left + r[3]) + 1, ceil_int(d.bottom) + 1 },
+            { floor_int(d.right - r[2]) - 1, floor_int(d.bottom - r[2]) - 1, ceil_int(d.right) + 1,
+              ceil_int(d.bottom) + 1 },
+            { floor_int(d.left) - 1, floor_int(d.bottom - r[3]) - 1, ceil_int(d.left + r[3]) + 1,
+              ceil_int(d.bottom) + 1 },
         };
         for (int i = 0; i < 4; ++i)
             if (r[i] > 0 && area.intersects(corners[i]))
@@ -209,8 +211,8 @@ bool GdiplusRenderer::fill_pixels(std::initializer_list<DeviceRect> rects, Devic
         if (!on_whole_pixel(d.left) || !on_whole_pixel(d.top) || !on_whole_pixel(d.right) || !on_whole_pixel(d.bottom))
             return false;
     PixelRect clip;
-    switch (placement({ round_int(bounds.left), round_int(bounds.top), round_int(bounds.right), round_int(bounds.bottom) },
-                      clip)) {
+    switch (placement(
+        { round_int(bounds.left), round_int(bounds.top), round_int(bounds.right), round_int(bounds.bottom) }, clip)) {
     case Placement::skip:
         return true;
     case Placement::direct:
@@ -223,7 +225,8 @@ bool GdiplusRenderer::fill_pixels(std::initializer_list<DeviceRect> rects, Devic
     const DeviceRect& first = *rects.begin();
     PixelRect frame = m_surface.bounds();
     if (m_clear_pending && rects.size() == 1 && clip == frame &&
-        PixelRect { round_int(first.left), round_int(first.top), round_int(first.right), round_int(first.bottom) }.contains(frame)) {
+        PixelRect { round_int(first.left), round_int(first.top), round_int(first.right), round_int(first.bottom) }
+            .contains(frame)) {
         // Over a cleared frame a fill is its own colour: one pass instead of clearing and blending.
         std::fill(m_surface.pixels, m_surface.pixels + std::size_t(frame.right) * std::size_t(frame.bottom), color);
         m_clear_pending = false;
@@ -231,7 +234,8 @@ bool GdiplusRenderer::fill_pixels(std::initializer_list<DeviceRect> rects, Devic
     }
     clear_if_pending();
     for (const DeviceRect& d : rects)
-        fill_over(m_surface, { round_int(d.left), round_int(d.top), round_int(d.right), round_int(d.bottom) }, color, clip);
+        fill_over(m_surface, { round_int(d.left), round_int(d.top), round_int(d.right), round_int(d.bottom) }, color,
+                  clip);
     return true;
 }
 
@@ -305,7 +309,7 @@ void GdiplusRenderer::draw_rectangle(LogicalRect rect, const Brush& fill, Corner
     LogicalSize size { rect.width, rect.height };
     if (fill_visible) {
         bool done = (!rounded && fill_pixels({ outer }, outer, fill)) ||
-                    blend_layer(shape_key(LayerShape::fill, size, radii), fill, outer.left, outer.top);
+            blend_layer(shape_key(LayerShape::fill, size, radii), fill, outer.left, outer.top);
         if (!done)
             if (Gdiplus::Graphics* g = graphics())
                 paint_fill(*g, *make_brush(fill, to_rectf(rect)), rect, radii);
@@ -323,8 +327,7 @@ void GdiplusRenderer::draw_rectangle(LogicalRect rect, const Brush& fill, Corner
                                outer, border);
         }
         if (!done)
-            done = blend_layer(shape_key(LayerShape::border, size, radii, width),
-                               border, outer.left, outer.top);
+            done = blend_layer(shape_key(LayerShape::border, size, radii, width), border, outer.left, outer.top);
         if (!done)
             if (Gdiplus::Graphics* g = graphics())
                 paint_border(*g, *make_brush(border, to_rectf(rect)), rect, radii, border_width);

@@ -45,8 +45,8 @@ void add_rounded_rect(Gdiplus::GraphicsPath& path, LogicalRect rect, CornerRadii
     };
     corner(left, top, r.top_left, 180);
     corner(r.top_right > 0 ? right - 2 * r.top_right : right, top, r.top_right, 270);
-    corner(r.bottom_right > 0 ? right - 2 * r.bottom_right : right, r.bottom_right > 0 ? bottom - 2 * r.bottom_right : bottom,
-           r.bottom_right, 0);
+    corner(r.bottom_right > 0 ? right - 2 * r.bottom_right : right,
+           r.bottom_right > 0 ? bottom - 2 * r.bottom_right : bottom, r.bottom_right, 0);
     corner(left, r.bottom_left > 0 ? bottom - 2 * r.bottom_left : bottom, r.bottom_left, 90);
     path.CloseFigure();
 }

@@ -37,8 +37,9 @@ std::wstring FontCache::resolve_family(const std::string& family)
     if (found != m_families.end())
         return found->second;
     // Wine has no Segoe UI and GDI+ does not find every GDI family by name: try the usual sans-serif ones.
-    std::vector<std::wstring> candidates { widen(family), L"Segoe UI", L"Arial", L"DejaVu Sans", L"Liberation Sans",
-                                           L"Tahoma", L"Microsoft Sans Serif" };
+    std::vector<std::wstring> candidates { widen(family),          L"Segoe UI",        L"Arial",
+                                           L"DejaVu Sans",         L"Liberation Sans", L"Tahoma",
+                                           L"Microsoft Sans Serif" };
     std::wstring chosen;
     for (const auto& candidate : candidates)
         if (family_available(candidate)) {
@@ -80,7 +81,7 @@ Gdiplus::Font& FontCache::font(const FontRequest& request)
     }
     if (font->GetLastStatus() != Gdiplus::Ok || !font->IsAvailable()) {
         int style = (weight >= 600 ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular) |
-                    (request.italic ? Gdiplus::FontStyleItalic : 0);
+            (request.italic ? Gdiplus::FontStyleItalic : 0);
         font = std::make_unique<Gdiplus::Font>(family.c_str(), size, style, Gdiplus::UnitPixel);
     }
     Gdiplus::Font& result = *font;
@@ -99,7 +100,8 @@ std::unique_ptr<Gdiplus::StringFormat> make_string_format(TextHorizontalAlignmen
         flags |= Gdiplus::StringFormatFlagsNoWrap;
     auto format = std::make_unique<Gdiplus::StringFormat>(flags);
     auto align = [](int a) {
-        return a == 0 ? Gdiplus::StringAlignmentNear : (a == 1 ? Gdiplus::StringAlignmentCenter : Gdiplus::StringAlignmentFar);
+        return a == 0 ? Gdiplus::StringAlignmentNear
+                      : (a == 1 ? Gdiplus::StringAlignmentCenter : Gdiplus::StringAlignmentFar);
     };
     format->SetAlignment(align(int(horizontal)));
     format->SetLineAlignment(align(int(vertical)));
@@ -161,7 +163,8 @@ std::size_t GdiplusTextLayout::MeasureKeyHash::operator()(const MeasureKey& key)
     return h * 31 + (key.wrap_width ? std::hash<float> {}(*key.wrap_width) : 7);
 }
 
-LogicalSize GdiplusTextLayout::measure(std::string_view text, const FontRequest& request, std::optional<float> wrap_width)
+LogicalSize GdiplusTextLayout::measure(std::string_view text, const FontRequest& request,
+                                       std::optional<float> wrap_width)
 {
     MeasureKey key { std::string(text), request, wrap_width };
     if (const LogicalSize* known = m_measured.find(key))

@@ -41,22 +41,39 @@ constexpr int append_runtime_id = 3;
 long control_type(AccessibleRole role, std::uint32_t index)
 {
     switch (role) {
-    case AccessibleRole::button: return 50000;
-    case AccessibleRole::checkbox: case AccessibleRole::switch_: return 50002;
-    case AccessibleRole::combobox: return 50003;
-    case AccessibleRole::list: return 50008;
-    case AccessibleRole::list_item: return 50007;
-    case AccessibleRole::slider: return 50015;
-    case AccessibleRole::spinbox: return 50016;
-    case AccessibleRole::tab: return 50019;
-    case AccessibleRole::tab_list: return 50018;
-    case AccessibleRole::text: return 50020;
-    case AccessibleRole::table: return 50036;
-    case AccessibleRole::tree: return 50023;
-    case AccessibleRole::progress_indicator: return 50012;
-    case AccessibleRole::text_input: return 50004;
-    case AccessibleRole::image: return 50006;
-    case AccessibleRole::none: break;
+    case AccessibleRole::button:
+        return 50000;
+    case AccessibleRole::checkbox:
+    case AccessibleRole::switch_:
+        return 50002;
+    case AccessibleRole::combobox:
+        return 50003;
+    case AccessibleRole::list:
+        return 50008;
+    case AccessibleRole::list_item:
+        return 50007;
+    case AccessibleRole::slider:
+        return 50015;
+    case AccessibleRole::spinbox:
+        return 50016;
+    case AccessibleRole::tab:
+        return 50019;
+    case AccessibleRole::tab_list:
+        return 50018;
+    case AccessibleRole::text:
+        return 50020;
+    case AccessibleRole::table:
+        return 50036;
+    case AccessibleRole::tree:
+        return 50023;
+    case AccessibleRole::progress_indicator:
+        return 50012;
+    case AccessibleRole::text_input:
+        return 50004;
+    case AccessibleRole::image:
+        return 50006;
+    case AccessibleRole::none:
+        break;
     }
     return index == 0 ? 50032 : 50033; // the window itself, else a pane
 }

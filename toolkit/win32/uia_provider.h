@@ -27,7 +27,9 @@ struct IValueProvider : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_Value(BSTR* value) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_IsReadOnly(BOOL* read_only) = 0;
 };
-inline constexpr GUID IID_IValueProvider = { 0xc7935180, 0x6fb3, 0x4201, { 0xb1, 0x74, 0x7d, 0xf7, 0x3a, 0xdb, 0xf6, 0x4a } };
+inline constexpr GUID IID_IValueProvider = {
+    0xc7935180, 0x6fb3, 0x4201, { 0xb1, 0x74, 0x7d, 0xf7, 0x3a, 0xdb, 0xf6, 0x4a }
+};
 
 // Answers WM_GETOBJECT: the root element for UI Automation's root request, else 0 (and the window
 // procedure passes the message on).
@@ -53,7 +55,8 @@ public:
     HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** out) noexcept override;
 
     // IRawElementProviderFragment
-    HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection direction, IRawElementProviderFragment** out) noexcept override;
+    HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection direction,
+                                       IRawElementProviderFragment** out) noexcept override;
     HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY** out) noexcept override;
     HRESULT STDMETHODCALLTYPE get_BoundingRectangle(UiaRect* out) noexcept override;
     HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY** out) noexcept override;
@@ -61,7 +64,8 @@ public:
     HRESULT STDMETHODCALLTYPE get_FragmentRoot(IRawElementProviderFragmentRoot** out) noexcept override;
 
     // IRawElementProviderFragmentRoot
-    HRESULT STDMETHODCALLTYPE ElementProviderFromPoint(double x, double y, IRawElementProviderFragment** out) noexcept override;
+    HRESULT STDMETHODCALLTYPE ElementProviderFromPoint(double x, double y,
+                                                       IRawElementProviderFragment** out) noexcept override;
     HRESULT STDMETHODCALLTYPE GetFocus(IRawElementProviderFragment** out) noexcept override;
 
     // IValueProvider

@@ -51,18 +51,30 @@ KeyboardModifiers current_modifiers()
 const char* key_text(WPARAM vk)
 {
     switch (vk) {
-    case VK_BACK: return keys::backspace;
-    case VK_TAB: return keys::tab;
-    case VK_RETURN: return keys::enter;
-    case VK_ESCAPE: return keys::escape;
-    case VK_DELETE: return keys::del;
-    case VK_LEFT: return keys::left;
-    case VK_RIGHT: return keys::right;
-    case VK_UP: return keys::up;
-    case VK_DOWN: return keys::down;
-    case VK_HOME: return keys::home;
-    case VK_END: return keys::end;
-    default: return nullptr;
+    case VK_BACK:
+        return keys::backspace;
+    case VK_TAB:
+        return keys::tab;
+    case VK_RETURN:
+        return keys::enter;
+    case VK_ESCAPE:
+        return keys::escape;
+    case VK_DELETE:
+        return keys::del;
+    case VK_LEFT:
+        return keys::left;
+    case VK_RIGHT:
+        return keys::right;
+    case VK_UP:
+        return keys::up;
+    case VK_DOWN:
+        return keys::down;
+    case VK_HOME:
+        return keys::home;
+    case VK_END:
+        return keys::end;
+    default:
+        return nullptr;
     }
 }
 
@@ -101,8 +113,8 @@ PlatformResult<std::shared_ptr<Win32WindowAdapter>> Win32WindowAdapter::create(F
     // The procedure stores the adapter on WM_NCCREATE; nothing here reaches the component.
     // A popup at a fixed place: overlapped windows made with CW_USEDEFAULT take their first size and
     // placement again when first shown, which would undo the size the component gives the window.
-    HWND hwnd = CreateWindowExW(0, window_class_name, L"", WS_POPUP, 100, 100, 100, 100,
-                                nullptr, nullptr, GetModuleHandleW(nullptr), adapter.get());
+    HWND hwnd = CreateWindowExW(0, window_class_name, L"", WS_POPUP, 100, 100, 100, 100, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), adapter.get());
     if (!hwnd)
         return platform_error(system_error_text("failed to create a window", GetLastError()));
     adapter->m_created = true;
@@ -316,7 +328,7 @@ bool Win32WindowAdapter::present_layered()
     BLENDFUNCTION blend { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
     auto update = [&] {
         return UpdateLayeredWindow(m_hwnd, nullptr, nullptr, &size, m_frame_dc.get(), &source, 0, &blend, ULW_ALPHA) !=
-               FALSE;
+            FALSE;
     };
     if (update())
         return true;
@@ -360,13 +372,32 @@ void Win32WindowAdapter::mouse_button(UINT message, LPARAM lparam)
     PointerButton button = PointerButton::other;
     bool pressed = false;
     switch (message) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: button = PointerButton::left; pressed = true; break;
-    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: button = PointerButton::right; pressed = true; break;
-    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: button = PointerButton::middle; pressed = true; break;
-    case WM_LBUTTONUP: button = PointerButton::left; break;
-    case WM_RBUTTONUP: button = PointerButton::right; break;
-    case WM_MBUTTONUP: button = PointerButton::middle; break;
-    default: break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        button = PointerButton::left;
+        pressed = true;
+        break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        button = PointerButton::right;
+        pressed = true;
+        break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        button = PointerButton::middle;
+        pressed = true;
+        break;
+    case WM_LBUTTONUP:
+        button = PointerButton::left;
+        break;
+    case WM_RBUTTONUP:
+        button = PointerButton::right;
+        break;
+    case WM_MBUTTONUP:
+        button = PointerButton::middle;
+        break;
+    default:
+        break;
     }
     LogicalPoint at = logical_point(lparam);
     if (pressed) {
@@ -533,9 +564,15 @@ LRESULT Win32WindowAdapter::handle(UINT message, WPARAM wparam, LPARAM lparam)
         if (m_buttons_down == 0)
             m_window.dispatch_pointer_exited();
         return 0;
-    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK:
-    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
         mouse_button(message, lparam);
         return 0;
     case WM_CAPTURECHANGED:

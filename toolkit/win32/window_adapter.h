@@ -2,15 +2,14 @@
 // The Win32 window adapter: one top-level HWND showing a toolkit Window.
 //
 // Creation makes the HWND and reads its DPI, and nothing else: it never calls into a component (none is
-// attached yet), so making an adapter cannot re-enter the component's adapter creation. Frames are drawn by GdiplusRenderer into a 32-bit
-// premultiplied DIB; an opaque window copies it to the screen in WM_PAINT, a transparent one hands it to
-// UpdateLayeredWindow. When that fails because someone switched the window to SetLayeredWindowAttributes,
-// the adapter sets WS_EX_LAYERED afresh (back to per-pixel alpha) and updates again. request_redraw posts
-// one message; painting happens when the loop delivers it. Sizes are physical pixels; a size set from
-// outside (SetWindowPos or set_size) is kept as given. WM_GETOBJECT hands UI Automation the tree's
-// provider (uia_provider.h). The window item's icon becomes the window's big and small icons
-// (WM_SETICON), made at the window's DPI; an image that cannot be decoded leaves the window without one.
-// UI thread only.
+// attached yet), so making an adapter cannot re-enter the component's adapter creation. Frames are drawn by
+// GdiplusRenderer into a 32-bit premultiplied DIB; an opaque window copies it to the screen in WM_PAINT, a transparent
+// one hands it to UpdateLayeredWindow. When that fails because someone switched the window to
+// SetLayeredWindowAttributes, the adapter sets WS_EX_LAYERED afresh (back to per-pixel alpha) and updates again.
+// request_redraw posts one message; painting happens when the loop delivers it. Sizes are physical pixels; a size set
+// from outside (SetWindowPos or set_size) is kept as given. WM_GETOBJECT hands UI Automation the tree's provider
+// (uia_provider.h). The window item's icon becomes the window's big and small icons (WM_SETICON), made at the window's
+// DPI; an image that cannot be decoded leaves the window without one. UI thread only.
 
 #include <windows.h>
 

@@ -65,8 +65,8 @@ PlatformResult<OwnedIcon> icon_from_png(std::span<const std::uint8_t> png, int s
     header.bV5BlueMask = 0x000000ff;
     header.bV5AlphaMask = 0xff000000;
     void* pixels = nullptr;
-    GdiObject<HBITMAP> color(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
-                                              &pixels, nullptr, 0));
+    GdiObject<HBITMAP> color(
+        CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &pixels, nullptr, 0));
     if (color && pixels) {
         for (int row = 0; row < size; ++row)
             std::memcpy(static_cast<std::uint8_t*>(pixels) + std::size_t(row) * std::size_t(size) * 4,

@@ -12,12 +12,12 @@ struct PanelFont {
     std::string_view family;
 };
 
-constexpr std::array<PanelFont, overlay_font_count> panel_fonts = {{
-    {"Default", ""},
-    {"Segoe", "Segoe UI"},
-    {"Mono", "Cascadia Mono"},
-    {"Serif", "Georgia"},
-}};
+constexpr std::array<PanelFont, overlay_font_count> panel_fonts = { {
+    { "Default", "" },
+    { "Segoe", "Segoe UI" },
+    { "Mono", "Cascadia Mono" },
+    { "Serif", "Georgia" },
+} };
 
 const PanelFont& font_at(std::int32_t index)
 {

@@ -18,8 +18,8 @@ struct RgbaColor {
 // The fully opaque colour written #rrggbb, given as 0xrrggbb.
 constexpr RgbaColor rgb(std::uint32_t rrggbb)
 {
-    return {static_cast<std::uint8_t>(rrggbb >> 16), static_cast<std::uint8_t>(rrggbb >> 8),
-            static_cast<std::uint8_t>(rrggbb), 255};
+    return { static_cast<std::uint8_t>(rrggbb >> 16), static_cast<std::uint8_t>(rrggbb >> 8),
+             static_cast<std::uint8_t>(rrggbb), 255 };
 }
 
 // The alpha byte of an opacity: clamped to 0..1, times 255 in 32-bit floats, rounded to the nearest

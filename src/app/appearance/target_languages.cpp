@@ -7,16 +7,16 @@ namespace vexilo {
 
 namespace {
 
-constexpr std::array<TargetLanguage, 8> target_languages = {{
-    {"vi", "Vietnamese"},
-    {"en", "English"},
-    {"ja", "Japanese"},
-    {"ko", "Korean"},
-    {"zh-CN", "Chinese Simplified"},
-    {"fr", "French"},
-    {"de", "German"},
-    {"es", "Spanish"},
-}};
+constexpr std::array<TargetLanguage, 8> target_languages = { {
+    { "vi", "Vietnamese" },
+    { "en", "English" },
+    { "ja", "Japanese" },
+    { "ko", "Korean" },
+    { "zh-CN", "Chinese Simplified" },
+    { "fr", "French" },
+    { "de", "German" },
+    { "es", "Spanish" },
+} };
 
 } // namespace
 

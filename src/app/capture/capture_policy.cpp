@@ -22,22 +22,22 @@ CapturedText keyboard_or(KeyboardCaptureSource& keyboard, CapturedText placehold
 
 CapturedText select_disabled_placeholder()
 {
-    return {"Text capture pending", std::string(waiting_for_keys), "select disabled"};
+    return { "Text capture pending", std::string(waiting_for_keys), "select disabled" };
 }
 
 CapturedText no_readable_text_placeholder()
 {
-    return {"Text capture pending", std::string(waiting_for_keys), "no readable text"};
+    return { "Text capture pending", std::string(waiting_for_keys), "no readable text" };
 }
 
 CapturedText uia_unavailable_placeholder()
 {
-    return {"Text capture unavailable", std::string(waiting_for_keys), "uia unavailable"};
+    return { "Text capture unavailable", std::string(waiting_for_keys), "uia unavailable" };
 }
 
 CapturedText clipboard_pending_placeholder()
 {
-    return {"Clipboard selection", "Waiting for selected text.", "clipboard selection pending"};
+    return { "Clipboard selection", "Waiting for selected text.", "clipboard selection pending" };
 }
 
 Result<std::optional<CapturedText>> clipboard_selection_capture(ClipboardCaptureSource& clipboard)

@@ -8,7 +8,7 @@ bool AutoHideGate::check(bool selected_auto_hide, bool clicked_auto_hide, bool h
                          const CapturedText& capture, EngineInstant now)
 {
     const bool applies = (selected_auto_hide && is_selection(capture)) || (clicked_auto_hide && is_point(capture)) ||
-                         (hovered_auto_hide && is_hover(capture));
+        (hovered_auto_hide && is_hover(capture));
     if (!applies) {
         m_signature.reset();
         m_first_seen.reset();

@@ -12,7 +12,7 @@
 
 namespace vexilo {
 
-inline constexpr std::chrono::seconds auto_hide_after{5};
+inline constexpr std::chrono::seconds auto_hide_after { 5 };
 
 class AutoHideGate {
 public:

@@ -40,11 +40,9 @@ bool is_select_disabled(const CapturedText& capture) { return capture.method == 
 std::string_view anchor_short_name(const AnchorSnapshot& anchor)
 {
     static constexpr std::pair<std::string_view, std::string_view> names[] = {
-        {"last click fallback", "last click"},
-        {"selected text cursor fallback", "cursor"},
-        {"uia2 caret", "uia caret"},
-        {"uia1 selection", "uia selection"},
-        {"win32 caret", "win32 caret"},
+        { "last click fallback", "last click" }, { "selected text cursor fallback", "cursor" },
+        { "uia2 caret", "uia caret" },           { "uia1 selection", "uia selection" },
+        { "win32 caret", "win32 caret" },
     };
     for (const auto& [label, short_name] : names) {
         if (anchor.label == label)
@@ -56,10 +54,10 @@ std::string_view anchor_short_name(const AnchorSnapshot& anchor)
 std::string selection_short_name(const CapturedText& capture, std::string_view fallback)
 {
     static constexpr std::pair<std::string_view, std::string_view> names[] = {
-        {uia_selection_method, "uia text-pattern"},
-        {uia_name_point_method, "uia name"},
-        {clipboard_selection_method, "clipboard fallback"},
-        {clipboard_pending_method, "clipboard pending"},
+        { uia_selection_method, "uia text-pattern" },
+        { uia_name_point_method, "uia name" },
+        { clipboard_selection_method, "clipboard fallback" },
+        { clipboard_pending_method, "clipboard pending" },
     };
     for (const auto& [method, short_name] : names) {
         if (capture.method == method)

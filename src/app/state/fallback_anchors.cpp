@@ -11,7 +11,7 @@ constexpr std::int32_t pointer_box_height = 24;
 // A point at the far edge of the virtual screen still gets a box; it is cut at the coordinate limit.
 std::int32_t offset_saturated(std::int32_t value, std::int32_t offset)
 {
-    return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{value} + offset, INT32_MAX));
+    return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t { value } + offset, INT32_MAX));
 }
 
 } // namespace
@@ -40,16 +40,16 @@ Result<std::optional<AnchorSnapshot>> cursor_fallback_anchor(const PointerAnchor
     if (!point)
         return std::unexpected(std::move(point.error()));
     if (!*point)
-        return std::optional<AnchorSnapshot>{};
+        return std::optional<AnchorSnapshot> {};
     Result<AnchorSnapshot> anchor = pointer_fallback_anchor(**point, cursor_fallback_label, system);
     if (!anchor)
         return std::unexpected(std::move(anchor.error()));
-    return std::optional<AnchorSnapshot>{std::move(*anchor)};
+    return std::optional<AnchorSnapshot> { std::move(*anchor) };
 }
 
 Result<AnchorSnapshot> last_click_fallback_anchor(std::int32_t x, std::int32_t y, const PointerAnchorSystem& system)
 {
-    return pointer_fallback_anchor(ScreenPoint{x, y}, last_click_fallback_label, system);
+    return pointer_fallback_anchor(ScreenPoint { x, y }, last_click_fallback_label, system);
 }
 
 } // namespace vexilo

@@ -28,10 +28,10 @@ AnchorSnapshot HorizontalAnchorLock::apply(bool lock_on, std::uint64_t generatio
 
     // Widths of rectangles near the coordinate limits do not fit 32 bits; work in 64 and saturate.
     const std::int64_t width =
-        std::max<std::int64_t>(std::int64_t{anchor.target.right} - std::int64_t{anchor.target.left}, 1);
+        std::max<std::int64_t>(std::int64_t { anchor.target.right } - std::int64_t { anchor.target.left }, 1);
     AnchorSnapshot locked = anchor;
     locked.target.left = *m_locked_left;
-    locked.target.right = clamp_to_i32(std::int64_t{*m_locked_left} + width);
+    locked.target.right = clamp_to_i32(std::int64_t { *m_locked_left } + width);
     return locked;
 }
 

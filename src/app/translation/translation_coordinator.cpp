@@ -23,7 +23,7 @@ std::string request_key(std::string_view text, std::string_view target_code, std
 
 void run_ai_request(AiRequestJob job, const TranslatorFactory& make_translator)
 {
-    AiResultMessage message{job.request_key, std::unexpected(std::string())};
+    AiResultMessage message { job.request_key, std::unexpected(std::string()) };
     Result<Translator> translator = make_translator();
     if (!translator) {
         message.result = std::unexpected(translator.error().message());
@@ -48,10 +48,10 @@ TranslationOutcome TranslationCoordinator::interim_translation(Translator& trans
 {
     Result<std::string> google = translator.translate(0, text, target_code, {}, {}, {});
     if (google)
-        return {std::move(*google), false};
+        return { std::move(*google), false };
     if (!m_completed_text.empty())
-        return {m_completed_text, false};
-    return {std::string(waiting_for_typing_to_pause), false};
+        return { m_completed_text, false };
+    return { std::string(waiting_for_typing_to_pause), false };
 }
 
 TranslationOutcome TranslationCoordinator::translate(Translator& translator, std::string_view text,
@@ -84,7 +84,7 @@ TranslationOutcome TranslationCoordinator::translate(Translator& translator, std
     }
 
     if (m_completed_key == key && !m_completed_text.empty())
-        return {m_completed_text, true};
+        return { m_completed_text, true };
     if (m_debounce_deadline && now < *m_debounce_deadline)
         return interim_translation(translator, text, target_code);
 
@@ -92,9 +92,13 @@ TranslationOutcome TranslationCoordinator::translate(Translator& translator, std
         m_in_flight_keys.insert(key);
         if (on_ai_request_started)
             on_ai_request_started();
-        AiRequestJob job{m_result_sender,         std::string(text),       std::string(target_code),
-                         std::string(target_name), std::string(ai_base_url), std::string(ai_api_key),
-                         key};
+        AiRequestJob job { m_result_sender,
+                           std::string(text),
+                           std::string(target_code),
+                           std::string(target_name),
+                           std::string(ai_base_url),
+                           std::string(ai_api_key),
+                           key };
         try {
             m_seams.start_thread([job = std::move(job), make = m_seams.make_translator]() mutable {
                 run_ai_request(std::move(job), make);
@@ -122,7 +126,7 @@ Result<TranslationOutcome> translate_text(Translator& translator, TranslationCoo
         translator.translate(provider_index, text, target_code, target_name, ai_base_url, ai_api_key);
     if (!result)
         return std::unexpected(std::move(result.error()));
-    return TranslationOutcome{std::move(*result), false};
+    return TranslationOutcome { std::move(*result), false };
 }
 
 } // namespace vexilo

@@ -20,7 +20,7 @@
 
 namespace vexilo {
 
-inline constexpr std::chrono::milliseconds ai_debounce_delay{100};
+inline constexpr std::chrono::milliseconds ai_debounce_delay { 100 };
 inline constexpr std::string_view waiting_for_typing_to_pause = "Waiting for typing to pause...";
 
 struct TranslationOutcome {
@@ -77,8 +77,7 @@ public:
 
     // The Google translation of the text; on failure the last AI translation or "Waiting for typing to
     // pause...". Never from_ai.
-    TranslationOutcome interim_translation(Translator& translator, std::string_view text,
-                                           std::string_view target_code);
+    TranslationOutcome interim_translation(Translator& translator, std::string_view text, std::string_view target_code);
 
     std::size_t in_flight_count() const { return m_in_flight_keys.size(); }
 

@@ -9,7 +9,7 @@ namespace vexilo {
 
 Result<WorkerParts> make_worker_parts(const WorkerPartsOptions& options, WorkerGateCells* cells)
 {
-    WorkerGateCells gates{make_gate_cell(), make_gate_cell(), make_gate_cell(), make_gate_cell()};
+    WorkerGateCells gates { make_gate_cell(), make_gate_cell(), make_gate_cell(), make_gate_cell() };
 
     WorkerParts parts;
     parts.typing_wait_flag = gates.typing_wait_flag;
@@ -19,9 +19,10 @@ Result<WorkerParts> make_worker_parts(const WorkerPartsOptions& options, WorkerG
     std::unique_ptr<AnchorProvider> uia_caret;
     if (Result<std::unique_ptr<UiaCaretProvider>> made = UiaCaretProvider::make())
         uia_caret = std::move(*made);
-    parts.primary_providers = make_primary_providers(
-        std::move(uia_caret), PrimaryGateCells{gates.keyboard_text_flag, gates.typing_wait_flag,
-                                               gates.clipboard_text_flag, gates.point_capture_flag});
+    parts.primary_providers =
+        make_primary_providers(std::move(uia_caret),
+                               PrimaryGateCells { gates.keyboard_text_flag, gates.typing_wait_flag,
+                                                  gates.clipboard_text_flag, gates.point_capture_flag });
     parts.last_click_only_providers = make_last_click_only_providers(options.last_click_only_enabled);
 
     Result<UiaCaptureEngine> engine = options.make_uia_engine ? options.make_uia_engine() : UiaCaptureEngine::make();

@@ -32,16 +32,14 @@ PanelLayout panel_layout(const WorkerCycleSettings& settings)
 // The translation for the panel; a failure is shown as text, never as the AI's result.
 TranslationOutcome panel_translation(WorkerParts& parts, const WorkerCycleSettings& settings,
                                      const WorkerStatusCallbacks& callbacks, std::int32_t provider,
-                                     std::string_view text, std::string_view target_code,
-                                     std::string_view target_name)
+                                     std::string_view text, std::string_view target_code, std::string_view target_name)
 {
-    Result<TranslationOutcome> outcome =
-        translate_text(*parts.translator, *parts.coordinator, provider, text, target_code, target_name,
-                       settings.ai_base_url, settings.ai_api_key, callbacks.on_debounce_started,
-                       callbacks.on_ai_request_started);
+    Result<TranslationOutcome> outcome = translate_text(
+        *parts.translator, *parts.coordinator, provider, text, target_code, target_name, settings.ai_base_url,
+        settings.ai_api_key, callbacks.on_debounce_started, callbacks.on_ai_request_started);
     if (outcome)
         return std::move(*outcome);
-    return TranslationOutcome{std::string(translation_unavailable_prefix) + outcome.error().message(), false};
+    return TranslationOutcome { std::string(translation_unavailable_prefix) + outcome.error().message(), false };
 }
 
 } // namespace
@@ -104,7 +102,7 @@ Result<OverlayView> worker_step(WorkerParts& parts, const WorkerCycleSettings& s
         memory.typing_anchors.start(generation);
 
     const bool dot_mode = last_click_only || settings.always_dot_enabled ||
-                          (settings.compact_until_typing_enabled && !keyboard_active && !clipboard_active);
+        (settings.compact_until_typing_enabled && !keyboard_active && !clipboard_active);
 
     const std::uint64_t tap_total = parts.system.shift_tap_total();
 
@@ -137,8 +135,7 @@ Result<OverlayView> worker_step(WorkerParts& parts, const WorkerCycleSettings& s
         return hidden_view(auto_hidden_status);
 
     const bool follow_mouse = (is_sel && settings.selected_text_follow_mouse_enabled) ||
-                              (is_pt && settings.clicked_text_follow_mouse_enabled) ||
-                              (is_hov && settings.hovered_text_follow_mouse_enabled);
+        (is_pt && settings.clicked_text_follow_mouse_enabled) || (is_hov && settings.hovered_text_follow_mouse_enabled);
     bool dot_default = dot_mode;
     if (is_sel)
         dot_default = settings.compact_selected_text_enabled;
@@ -179,7 +176,7 @@ Result<OverlayView> worker_step(WorkerParts& parts, const WorkerCycleSettings& s
     }
 
     const bool lock = settings.lock_horizontal_anchor_enabled && !last_click_only && !typing_start_edge && !is_sel &&
-                      !is_hov && !follow_mouse;
+        !is_hov && !follow_mouse;
     anchor = memory.anchor_lock.apply(lock, generation, anchor);
 
     const std::string_view anchor_name = anchor_short_name(anchor);

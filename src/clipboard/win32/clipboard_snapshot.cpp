@@ -16,7 +16,7 @@ struct FormatRead {
     std::optional<SavedFormatContents> contents;
 };
 
-FormatRead outcome_only(SaveOutcome outcome) { return {outcome, std::nullopt}; }
+FormatRead outcome_only(SaveOutcome outcome) { return { outcome, std::nullopt }; }
 
 FormatRead read_bytes(HANDLE data)
 {
@@ -30,7 +30,7 @@ FormatRead read_bytes(HANDLE data)
         return outcome_only(SaveOutcome::no_data);
     std::vector<std::byte> bytes(size);
     std::memcpy(bytes.data(), lock.data(), size);
-    return {SaveOutcome::saved, SavedFormatContents(std::move(bytes))};
+    return { SaveOutcome::saved, SavedFormatContents(std::move(bytes)) };
 }
 
 FormatRead read_metafile_picture(HANDLE data)
@@ -48,8 +48,8 @@ FormatRead read_metafile_picture(HANDLE data)
     UniqueMetafile copy(CopyMetaFileW(picture.hMF, nullptr));
     if (!copy)
         return outcome_only(SaveOutcome::not_saved);
-    return {SaveOutcome::saved,
-            SavedFormatContents(SavedMetafilePicture{picture.mm, picture.xExt, picture.yExt, std::move(copy)})};
+    return { SaveOutcome::saved,
+             SavedFormatContents(SavedMetafilePicture { picture.mm, picture.xExt, picture.yExt, std::move(copy) }) };
 }
 
 FormatRead read_enhanced_metafile(HANDLE data)
@@ -60,7 +60,7 @@ FormatRead read_enhanced_metafile(HANDLE data)
     UniqueEnhMetafile copy(CopyEnhMetaFileW(metafile, nullptr));
     if (!copy)
         return outcome_only(SaveOutcome::not_saved);
-    return {SaveOutcome::saved, SavedFormatContents(std::move(copy))};
+    return { SaveOutcome::saved, SavedFormatContents(std::move(copy)) };
 }
 
 // Reads one listed format while the clipboard is open.
@@ -97,8 +97,8 @@ Status set_saved_format(SavedFormat& saved)
         return {};
     }
     if (auto* picture = std::get_if<SavedMetafilePicture>(&saved.contents)) {
-        const METAFILEPICT header{picture->mapping_mode, picture->x_extent, picture->y_extent,
-                                  picture->metafile.get()};
+        const METAFILEPICT header { picture->mapping_mode, picture->x_extent, picture->y_extent,
+                                    picture->metafile.get() };
         UniqueGlobal block = VX_TRY(alloc_global_copy(std::as_bytes(std::span(&header, 1))));
         if (SetClipboardData(saved.format, block.get()) == nullptr)
             return std::unexpected(restore_format_error(saved.format, GetLastError()));
@@ -138,9 +138,9 @@ Result<ClipboardSnapshot> snapshot_clipboard()
     std::vector<ListedFormat> listed;
     for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
         FormatRead read = read_clipboard_format(format);
-        listed.push_back({format, read.outcome});
+        listed.push_back({ format, read.outcome });
         if (read.contents)
-            saved.push_back({format, std::move(*read.contents)});
+            saved.push_back({ format, std::move(*read.contents) });
     }
     return ClipboardSnapshot(std::move(saved), snapshot_keeps_everything(listed));
 }

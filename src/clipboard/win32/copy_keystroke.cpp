@@ -11,7 +11,7 @@ constexpr WORD key_c = 'C';
 
 INPUT key_input(WORD virtual_key, DWORD flags)
 {
-    INPUT input{};
+    INPUT input {};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = virtual_key;
     input.ki.wScan = 0;
@@ -25,8 +25,8 @@ INPUT key_input(WORD virtual_key, DWORD flags)
 
 std::array<INPUT, 4> copy_keystroke_input()
 {
-    return {key_input(VK_CONTROL, 0), key_input(key_c, 0), key_input(key_c, KEYEVENTF_KEYUP),
-            key_input(VK_CONTROL, KEYEVENTF_KEYUP)};
+    return { key_input(VK_CONTROL, 0), key_input(key_c, 0), key_input(key_c, KEYEVENTF_KEYUP),
+             key_input(VK_CONTROL, KEYEVENTF_KEYUP) };
 }
 
 Status send_copy_keystroke(SendInputFunction send_input)

@@ -39,8 +39,9 @@ void CALLBACK accessibility_alert_proc(HWINEVENTHOOK, DWORD event, HWND window, 
 
 AccessibilityProbe::AccessibilityProbe(AccessibilityEnvironment environment) : m_environment(std::move(environment))
 {
-    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT, nullptr, accessibility_alert_proc,
-                                               0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    const HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT, nullptr, accessibility_alert_proc, 0, 0,
+                        WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
     if (hook)
         m_alert_hook.emplace(hook);
 }

@@ -125,8 +125,8 @@ namespace {
 PointStart element_at(uia::IUIAutomation* automation, std::int32_t x, std::int32_t y)
 {
     PointStart start;
-    if (FAILED(automation->ElementFromPoint(POINT{x, y}, start.element.put())) || !start.element)
-        return PointStart{};
+    if (FAILED(automation->ElementFromPoint(POINT { x, y }, start.element.put())) || !start.element)
+        return PointStart {};
     if (FAILED(automation->get_RawViewWalker(start.walker.put())))
         start.walker = nullptr;
     return start;
@@ -176,12 +176,12 @@ MaybeText UiaCaptureClient::hover_text(std::int32_t x, std::int32_t y)
     return first_on_walk(start, uia::point_walk_depth, [x, y](Element* element) -> MaybeText {
         if (!uia::is_readable(element) || uia::is_scroll_control(element))
             return std::optional<CapturedText>();
-        if (const auto sentence = VX_TRY(uia::element_sentence(element, ScreenPoint{x, y})))
+        if (const auto sentence = VX_TRY(uia::element_sentence(element, ScreenPoint { x, y })))
             return uia::make_capture(kind::hover_label, *sentence, kind::hover_method);
         if (VX_TRY(uia::is_text_input_like(element)))
             return std::optional<CapturedText>();
         if (const auto name = uia::element_name_text(element))
-            return CapturedText{std::string(kind::hover_label), first_sentence(*name), kind::name_hover_method};
+            return CapturedText { std::string(kind::hover_label), first_sentence(*name), kind::name_hover_method };
         return std::optional<CapturedText>();
     });
 }
@@ -252,11 +252,11 @@ Result<std::optional<UiaCaretAnchor>> UiaCaptureClient::caret_anchor()
     if (!focused || !uia::is_readable(focused.get()))
         return std::optional<UiaCaretAnchor>();
     if (const auto caret = VX_TRY(uia::uia_caret_rect(focused.get())))
-        return UiaCaretAnchor{*caret, AnchorSource::Uia2TextPattern2, "uia2 caret"};
+        return UiaCaretAnchor { *caret, AnchorSource::Uia2TextPattern2, "uia2 caret" };
     if (!VX_TRY(uia::is_editable(focused.get())) && uia::is_web_content(focused.get()))
         return std::optional<UiaCaretAnchor>();
     if (const auto selection = VX_TRY(uia::uia_selection_rect(focused.get())))
-        return UiaCaretAnchor{*selection, AnchorSource::Uia1TextPattern, "uia1 selection"};
+        return UiaCaretAnchor { *selection, AnchorSource::Uia1TextPattern, "uia1 selection" };
     return std::optional<UiaCaretAnchor>();
 }
 

@@ -17,16 +17,36 @@
 namespace vexilo::uia {
 
 // CUIAutomation8 {E22AD333-B25F-460C-83D0-0581107395C9}
-inline constexpr CLSID CLSID_CUIAutomation8 = {0xe22ad333, 0xb25f, 0x460c, {0x83, 0xd0, 0x05, 0x81, 0x10, 0x73, 0x95, 0xc9}};
-inline constexpr IID IID_IUIAutomation = {0x30cbe57d, 0xd9d0, 0x452a, {0xab, 0x13, 0x7a, 0xc5, 0xac, 0x48, 0x25, 0xee}};
-inline constexpr IID IID_IUIAutomationElement = {0xd22108aa, 0x8ac5, 0x49a5, {0x83, 0x7b, 0x37, 0xbb, 0xb3, 0xd7, 0x59, 0x1e}};
-inline constexpr IID IID_IUIAutomationCondition = {0x352ffba8, 0x0973, 0x437c, {0xa6, 0x1f, 0xf6, 0x4c, 0xaf, 0xd8, 0x1d, 0xf9}};
-inline constexpr IID IID_IUIAutomationTreeWalker = {0x4042c624, 0x389c, 0x4afc, {0xa6, 0x30, 0x9d, 0xf8, 0x54, 0xa5, 0x41, 0xfc}};
-inline constexpr IID IID_IUIAutomationTextRange = {0xa543cc6a, 0xf4ae, 0x494b, {0x82, 0x39, 0xc8, 0x14, 0x48, 0x11, 0x87, 0xa8}};
-inline constexpr IID IID_IUIAutomationTextRangeArray = {0xce4ae76a, 0xe717, 0x4c98, {0x81, 0xea, 0x47, 0x37, 0x1d, 0x02, 0x8e, 0xb6}};
-inline constexpr IID IID_IUIAutomationTextPattern = {0x32eba289, 0x3583, 0x42c9, {0x9c, 0x59, 0x3b, 0x6d, 0x9a, 0x1e, 0x9b, 0x6a}};
-inline constexpr IID IID_IUIAutomationTextPattern2 = {0x506a921a, 0xfcc9, 0x409f, {0xb2, 0x3b, 0x37, 0xeb, 0x74, 0x10, 0x68, 0x72}};
-inline constexpr IID IID_IUIAutomationValuePattern = {0xa94cd8b1, 0x0844, 0x4cd6, {0x9d, 0x2d, 0x64, 0x05, 0x37, 0xab, 0x39, 0xe9}};
+inline constexpr CLSID CLSID_CUIAutomation8 = {
+    0xe22ad333, 0xb25f, 0x460c, { 0x83, 0xd0, 0x05, 0x81, 0x10, 0x73, 0x95, 0xc9 }
+};
+inline constexpr IID IID_IUIAutomation = {
+    0x30cbe57d, 0xd9d0, 0x452a, { 0xab, 0x13, 0x7a, 0xc5, 0xac, 0x48, 0x25, 0xee }
+};
+inline constexpr IID IID_IUIAutomationElement = {
+    0xd22108aa, 0x8ac5, 0x49a5, { 0x83, 0x7b, 0x37, 0xbb, 0xb3, 0xd7, 0x59, 0x1e }
+};
+inline constexpr IID IID_IUIAutomationCondition = {
+    0x352ffba8, 0x0973, 0x437c, { 0xa6, 0x1f, 0xf6, 0x4c, 0xaf, 0xd8, 0x1d, 0xf9 }
+};
+inline constexpr IID IID_IUIAutomationTreeWalker = {
+    0x4042c624, 0x389c, 0x4afc, { 0xa6, 0x30, 0x9d, 0xf8, 0x54, 0xa5, 0x41, 0xfc }
+};
+inline constexpr IID IID_IUIAutomationTextRange = {
+    0xa543cc6a, 0xf4ae, 0x494b, { 0x82, 0x39, 0xc8, 0x14, 0x48, 0x11, 0x87, 0xa8 }
+};
+inline constexpr IID IID_IUIAutomationTextRangeArray = {
+    0xce4ae76a, 0xe717, 0x4c98, { 0x81, 0xea, 0x47, 0x37, 0x1d, 0x02, 0x8e, 0xb6 }
+};
+inline constexpr IID IID_IUIAutomationTextPattern = {
+    0x32eba289, 0x3583, 0x42c9, { 0x9c, 0x59, 0x3b, 0x6d, 0x9a, 0x1e, 0x9b, 0x6a }
+};
+inline constexpr IID IID_IUIAutomationTextPattern2 = {
+    0x506a921a, 0xfcc9, 0x409f, { 0xb2, 0x3b, 0x37, 0xeb, 0x74, 0x10, 0x68, 0x72 }
+};
+inline constexpr IID IID_IUIAutomationValuePattern = {
+    0xa94cd8b1, 0x0844, 0x4cd6, { 0x9d, 0x2d, 0x64, 0x05, 0x37, 0xab, 0x39, 0xe9 }
+};
 
 using PROPERTYID = int;
 using PATTERNID = int;
@@ -82,41 +102,59 @@ struct IUIAutomationElement;
 struct IUIAutomationTextRange;
 
 // A filter of the element tree; only passed around here.
-struct IUIAutomationCondition : IUnknown {
-};
+struct IUIAutomationCondition : IUnknown {};
 
 struct IUIAutomationTreeWalker : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE GetParentElement(IUIAutomationElement* element, IUIAutomationElement** parent) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetFirstChildElement(IUIAutomationElement* element, IUIAutomationElement** first) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetLastChildElement(IUIAutomationElement* element, IUIAutomationElement** last) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetNextSiblingElement(IUIAutomationElement* element, IUIAutomationElement** next) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetPreviousSiblingElement(IUIAutomationElement* element, IUIAutomationElement** previous) = 0;
-    virtual HRESULT STDMETHODCALLTYPE NormalizeElement(IUIAutomationElement* element, IUIAutomationElement** normalized) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetParentElementBuildCache(IUIAutomationElement* element, void* cache_request, IUIAutomationElement** parent) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetFirstChildElementBuildCache(IUIAutomationElement* element, void* cache_request, IUIAutomationElement** first) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetLastChildElementBuildCache(IUIAutomationElement* element, void* cache_request, IUIAutomationElement** last) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetNextSiblingElementBuildCache(IUIAutomationElement* element, void* cache_request, IUIAutomationElement** next) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetPreviousSiblingElementBuildCache(IUIAutomationElement* element, void* cache_request, IUIAutomationElement** previous) = 0;
-    virtual HRESULT STDMETHODCALLTYPE NormalizeElementBuildCache(IUIAutomationElement* element, void* cache_request, IUIAutomationElement** normalized) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetParentElement(IUIAutomationElement* element,
+                                                       IUIAutomationElement** parent) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetFirstChildElement(IUIAutomationElement* element,
+                                                           IUIAutomationElement** first) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetLastChildElement(IUIAutomationElement* element,
+                                                          IUIAutomationElement** last) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetNextSiblingElement(IUIAutomationElement* element,
+                                                            IUIAutomationElement** next) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetPreviousSiblingElement(IUIAutomationElement* element,
+                                                                IUIAutomationElement** previous) = 0;
+    virtual HRESULT STDMETHODCALLTYPE NormalizeElement(IUIAutomationElement* element,
+                                                       IUIAutomationElement** normalized) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetParentElementBuildCache(IUIAutomationElement* element, void* cache_request,
+                                                                 IUIAutomationElement** parent) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetFirstChildElementBuildCache(IUIAutomationElement* element, void* cache_request,
+                                                                     IUIAutomationElement** first) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetLastChildElementBuildCache(IUIAutomationElement* element, void* cache_request,
+                                                                    IUIAutomationElement** last) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetNextSiblingElementBuildCache(IUIAutomationElement* element,
+                                                                      void* cache_request,
+                                                                      IUIAutomationElement** next) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetPreviousSiblingElementBuildCache(IUIAutomationElement* element,
+                                                                          void* cache_request,
+                                                                          IUIAutomationElement** previous) = 0;
+    virtual HRESULT STDMETHODCALLTYPE NormalizeElementBuildCache(IUIAutomationElement* element, void* cache_request,
+                                                                 IUIAutomationElement** normalized) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Condition(IUIAutomationCondition** condition) = 0;
 };
 
 struct IUIAutomationTextRange : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Clone(IUIAutomationTextRange** cloned) = 0;
     virtual HRESULT STDMETHODCALLTYPE Compare(IUIAutomationTextRange* range, BOOL* are_same) = 0;
-    virtual HRESULT STDMETHODCALLTYPE CompareEndpoints(TextPatternRangeEndpoint source_endpoint, IUIAutomationTextRange* range,
+    virtual HRESULT STDMETHODCALLTYPE CompareEndpoints(TextPatternRangeEndpoint source_endpoint,
+                                                       IUIAutomationTextRange* range,
                                                        TextPatternRangeEndpoint target_endpoint, int* comparison) = 0;
     virtual HRESULT STDMETHODCALLTYPE ExpandToEnclosingUnit(TextUnit unit) = 0;
-    virtual HRESULT STDMETHODCALLTYPE FindAttribute(TEXTATTRIBUTEID attribute, VARIANT value, BOOL backward, IUIAutomationTextRange** found) = 0;
+    virtual HRESULT STDMETHODCALLTYPE FindAttribute(TEXTATTRIBUTEID attribute, VARIANT value, BOOL backward,
+                                                    IUIAutomationTextRange** found) = 0;
     // Named FindText in the documentation; windows.h makes that name a macro.
-    virtual HRESULT STDMETHODCALLTYPE FindTextInRange(BSTR text, BOOL backward, BOOL ignore_case, IUIAutomationTextRange** found) = 0;
+    virtual HRESULT STDMETHODCALLTYPE FindTextInRange(BSTR text, BOOL backward, BOOL ignore_case,
+                                                      IUIAutomationTextRange** found) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetAttributeValue(TEXTATTRIBUTEID attribute, VARIANT* value) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetBoundingRectangles(SAFEARRAY** rectangles) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetEnclosingElement(IUIAutomationElement** element) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetText(int max_length, BSTR* text) = 0;
     virtual HRESULT STDMETHODCALLTYPE Move(TextUnit unit, int count, int* moved) = 0;
-    virtual HRESULT STDMETHODCALLTYPE MoveEndpointByUnit(TextPatternRangeEndpoint endpoint, TextUnit unit, int count, int* moved) = 0;
-    virtual HRESULT STDMETHODCALLTYPE MoveEndpointByRange(TextPatternRangeEndpoint source_endpoint, IUIAutomationTextRange* range,
+    virtual HRESULT STDMETHODCALLTYPE MoveEndpointByUnit(TextPatternRangeEndpoint endpoint, TextUnit unit, int count,
+                                                         int* moved) = 0;
+    virtual HRESULT STDMETHODCALLTYPE MoveEndpointByRange(TextPatternRangeEndpoint source_endpoint,
+                                                          IUIAutomationTextRange* range,
                                                           TextPatternRangeEndpoint target_endpoint) = 0;
     virtual HRESULT STDMETHODCALLTYPE Select() = 0;
     virtual HRESULT STDMETHODCALLTYPE AddToSelection() = 0;
@@ -140,7 +178,8 @@ struct IUIAutomationTextPattern : IUnknown {
 };
 
 struct IUIAutomationTextPattern2 : IUIAutomationTextPattern {
-    virtual HRESULT STDMETHODCALLTYPE RangeFromAnnotation(IUIAutomationElement* annotation, IUIAutomationTextRange** range) = 0;
+    virtual HRESULT STDMETHODCALLTYPE RangeFromAnnotation(IUIAutomationElement* annotation,
+                                                          IUIAutomationTextRange** range) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetCaretRange(BOOL* is_active, IUIAutomationTextRange** range) = 0;
 };
 
@@ -155,17 +194,20 @@ struct IUIAutomationValuePattern : IUnknown {
 struct IUIAutomationElement : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE SetFocus() = 0;
     virtual HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY** runtime_id) = 0;
-    virtual HRESULT STDMETHODCALLTYPE FindFirst(TreeScope scope, IUIAutomationCondition* condition, IUIAutomationElement** found) = 0;
+    virtual HRESULT STDMETHODCALLTYPE FindFirst(TreeScope scope, IUIAutomationCondition* condition,
+                                                IUIAutomationElement** found) = 0;
     virtual HRESULT STDMETHODCALLTYPE FindAll(TreeScope scope, IUIAutomationCondition* condition, void** found) = 0;
-    virtual HRESULT STDMETHODCALLTYPE FindFirstBuildCache(TreeScope scope, IUIAutomationCondition* condition, void* cache_request,
-                                                          IUIAutomationElement** found) = 0;
-    virtual HRESULT STDMETHODCALLTYPE FindAllBuildCache(TreeScope scope, IUIAutomationCondition* condition, void* cache_request,
-                                                        void** found) = 0;
+    virtual HRESULT STDMETHODCALLTYPE FindFirstBuildCache(TreeScope scope, IUIAutomationCondition* condition,
+                                                          void* cache_request, IUIAutomationElement** found) = 0;
+    virtual HRESULT STDMETHODCALLTYPE FindAllBuildCache(TreeScope scope, IUIAutomationCondition* condition,
+                                                        void* cache_request, void** found) = 0;
     virtual HRESULT STDMETHODCALLTYPE BuildUpdatedCache(void* cache_request, IUIAutomationElement** updated) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetCurrentPropertyValue(PROPERTYID property, VARIANT* value) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetCurrentPropertyValueEx(PROPERTYID property, BOOL ignore_default, VARIANT* value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetCurrentPropertyValueEx(PROPERTYID property, BOOL ignore_default,
+                                                                VARIANT* value) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetCachedPropertyValue(PROPERTYID property, VARIANT* value) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetCachedPropertyValueEx(PROPERTYID property, BOOL ignore_default, VARIANT* value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetCachedPropertyValueEx(PROPERTYID property, BOOL ignore_default,
+                                                               VARIANT* value) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetCurrentPatternAs(PATTERNID pattern, REFIID iid, void** object) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetCachedPatternAs(PATTERNID pattern, REFIID iid, void** object) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetCurrentPattern(PATTERNID pattern, IUnknown** object) = 0;
@@ -243,17 +285,22 @@ struct IUIAutomationElement : IUnknown {
 };
 
 struct IUIAutomation : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE CompareElements(IUIAutomationElement* first, IUIAutomationElement* second, BOOL* are_same) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CompareElements(IUIAutomationElement* first, IUIAutomationElement* second,
+                                                      BOOL* are_same) = 0;
     virtual HRESULT STDMETHODCALLTYPE CompareRuntimeIds(SAFEARRAY* first, SAFEARRAY* second, BOOL* are_same) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetRootElement(IUIAutomationElement** root) = 0;
     virtual HRESULT STDMETHODCALLTYPE ElementFromHandle(UIA_HWND window, IUIAutomationElement** element) = 0;
     virtual HRESULT STDMETHODCALLTYPE ElementFromPoint(POINT point, IUIAutomationElement** element) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetFocusedElement(IUIAutomationElement** element) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetRootElementBuildCache(void* cache_request, IUIAutomationElement** root) = 0;
-    virtual HRESULT STDMETHODCALLTYPE ElementFromHandleBuildCache(UIA_HWND window, void* cache_request, IUIAutomationElement** element) = 0;
-    virtual HRESULT STDMETHODCALLTYPE ElementFromPointBuildCache(POINT point, void* cache_request, IUIAutomationElement** element) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetFocusedElementBuildCache(void* cache_request, IUIAutomationElement** element) = 0;
-    virtual HRESULT STDMETHODCALLTYPE CreateTreeWalker(IUIAutomationCondition* condition, IUIAutomationTreeWalker** walker) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ElementFromHandleBuildCache(UIA_HWND window, void* cache_request,
+                                                                  IUIAutomationElement** element) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ElementFromPointBuildCache(POINT point, void* cache_request,
+                                                                 IUIAutomationElement** element) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetFocusedElementBuildCache(void* cache_request,
+                                                                  IUIAutomationElement** element) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateTreeWalker(IUIAutomationCondition* condition,
+                                                       IUIAutomationTreeWalker** walker) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ControlViewWalker(IUIAutomationTreeWalker** walker) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ContentViewWalker(IUIAutomationTreeWalker** walker) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_RawViewWalker(IUIAutomationTreeWalker** walker) = 0;
@@ -263,32 +310,43 @@ struct IUIAutomation : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE CreateCacheRequest(void** cache_request) = 0;
     virtual HRESULT STDMETHODCALLTYPE CreateTrueCondition(IUIAutomationCondition** condition) = 0;
     virtual HRESULT STDMETHODCALLTYPE CreateFalseCondition(IUIAutomationCondition** condition) = 0;
-    virtual HRESULT STDMETHODCALLTYPE CreatePropertyCondition(PROPERTYID property, VARIANT value, IUIAutomationCondition** condition) = 0;
-    virtual HRESULT STDMETHODCALLTYPE CreatePropertyConditionEx(PROPERTYID property, VARIANT value, PropertyConditionFlags flags,
+    virtual HRESULT STDMETHODCALLTYPE CreatePropertyCondition(PROPERTYID property, VARIANT value,
+                                                              IUIAutomationCondition** condition) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreatePropertyConditionEx(PROPERTYID property, VARIANT value,
+                                                                PropertyConditionFlags flags,
                                                                 IUIAutomationCondition** condition) = 0;
     virtual HRESULT STDMETHODCALLTYPE CreateAndCondition(IUIAutomationCondition* first, IUIAutomationCondition* second,
                                                          IUIAutomationCondition** condition) = 0;
-    virtual HRESULT STDMETHODCALLTYPE CreateAndConditionFromArray(SAFEARRAY* conditions, IUIAutomationCondition** condition) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateAndConditionFromArray(SAFEARRAY* conditions,
+                                                                  IUIAutomationCondition** condition) = 0;
     virtual HRESULT STDMETHODCALLTYPE CreateAndConditionFromNativeArray(IUIAutomationCondition** conditions, int count,
                                                                         IUIAutomationCondition** condition) = 0;
     virtual HRESULT STDMETHODCALLTYPE CreateOrCondition(IUIAutomationCondition* first, IUIAutomationCondition* second,
                                                         IUIAutomationCondition** condition) = 0;
-    virtual HRESULT STDMETHODCALLTYPE CreateOrConditionFromArray(SAFEARRAY* conditions, IUIAutomationCondition** condition) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateOrConditionFromArray(SAFEARRAY* conditions,
+                                                                 IUIAutomationCondition** condition) = 0;
     virtual HRESULT STDMETHODCALLTYPE CreateOrConditionFromNativeArray(IUIAutomationCondition** conditions, int count,
                                                                        IUIAutomationCondition** condition) = 0;
-    virtual HRESULT STDMETHODCALLTYPE CreateNotCondition(IUIAutomationCondition* inner, IUIAutomationCondition** condition) = 0;
-    virtual HRESULT STDMETHODCALLTYPE AddAutomationEventHandler(EVENTID event, IUIAutomationElement* element, TreeScope scope,
-                                                                void* cache_request, void* handler) = 0;
-    virtual HRESULT STDMETHODCALLTYPE RemoveAutomationEventHandler(EVENTID event, IUIAutomationElement* element, void* handler) = 0;
-    virtual HRESULT STDMETHODCALLTYPE AddPropertyChangedEventHandlerNativeArray(IUIAutomationElement* element, TreeScope scope,
-                                                                                void* cache_request, void* handler,
-                                                                                PROPERTYID* properties, int count) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateNotCondition(IUIAutomationCondition* inner,
+                                                         IUIAutomationCondition** condition) = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddAutomationEventHandler(EVENTID event, IUIAutomationElement* element,
+                                                                TreeScope scope, void* cache_request,
+                                                                void* handler) = 0;
+    virtual HRESULT STDMETHODCALLTYPE RemoveAutomationEventHandler(EVENTID event, IUIAutomationElement* element,
+                                                                   void* handler) = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddPropertyChangedEventHandlerNativeArray(IUIAutomationElement* element,
+                                                                                TreeScope scope, void* cache_request,
+                                                                                void* handler, PROPERTYID* properties,
+                                                                                int count) = 0;
     virtual HRESULT STDMETHODCALLTYPE AddPropertyChangedEventHandler(IUIAutomationElement* element, TreeScope scope,
-                                                                     void* cache_request, void* handler, SAFEARRAY* properties) = 0;
-    virtual HRESULT STDMETHODCALLTYPE RemovePropertyChangedEventHandler(IUIAutomationElement* element, void* handler) = 0;
+                                                                     void* cache_request, void* handler,
+                                                                     SAFEARRAY* properties) = 0;
+    virtual HRESULT STDMETHODCALLTYPE RemovePropertyChangedEventHandler(IUIAutomationElement* element,
+                                                                        void* handler) = 0;
     virtual HRESULT STDMETHODCALLTYPE AddStructureChangedEventHandler(IUIAutomationElement* element, TreeScope scope,
                                                                       void* cache_request, void* handler) = 0;
-    virtual HRESULT STDMETHODCALLTYPE RemoveStructureChangedEventHandler(IUIAutomationElement* element, void* handler) = 0;
+    virtual HRESULT STDMETHODCALLTYPE RemoveStructureChangedEventHandler(IUIAutomationElement* element,
+                                                                         void* handler) = 0;
     virtual HRESULT STDMETHODCALLTYPE AddFocusChangedEventHandler(void* cache_request, void* handler) = 0;
     virtual HRESULT STDMETHODCALLTYPE RemoveFocusChangedEventHandler(void* handler) = 0;
     virtual HRESULT STDMETHODCALLTYPE RemoveAllEventHandlers() = 0;
@@ -303,13 +361,15 @@ struct IUIAutomation : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetPatternProgrammaticName(PATTERNID pattern, BSTR* name) = 0;
     virtual HRESULT STDMETHODCALLTYPE PollForPotentialSupportedPatterns(IUIAutomationElement* element, SAFEARRAY** ids,
                                                                         SAFEARRAY** names) = 0;
-    virtual HRESULT STDMETHODCALLTYPE PollForPotentialSupportedProperties(IUIAutomationElement* element, SAFEARRAY** ids,
-                                                                          SAFEARRAY** names) = 0;
+    virtual HRESULT STDMETHODCALLTYPE PollForPotentialSupportedProperties(IUIAutomationElement* element,
+                                                                          SAFEARRAY** ids, SAFEARRAY** names) = 0;
     virtual HRESULT STDMETHODCALLTYPE CheckNotSupported(VARIANT value, BOOL* not_supported) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ReservedNotSupportedValue(IUnknown** value) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ReservedMixedAttributeValue(IUnknown** value) = 0;
-    virtual HRESULT STDMETHODCALLTYPE ElementFromIAccessible(void* accessible, int child_id, IUIAutomationElement** element) = 0;
-    virtual HRESULT STDMETHODCALLTYPE ElementFromIAccessibleBuildCache(void* accessible, int child_id, void* cache_request,
+    virtual HRESULT STDMETHODCALLTYPE ElementFromIAccessible(void* accessible, int child_id,
+                                                             IUIAutomationElement** element) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ElementFromIAccessibleBuildCache(void* accessible, int child_id,
+                                                                       void* cache_request,
                                                                        IUIAutomationElement** element) = 0;
 };
 

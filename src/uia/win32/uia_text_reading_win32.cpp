@@ -52,13 +52,13 @@ Result<ComPtr<Range>> selection_range(IUIAutomationTextPattern* pattern)
 
 CapturedText make_capture(std::string_view label, std::string_view text, std::string_view method)
 {
-    return CapturedText{std::string(label), normalize_capture_text(text), method};
+    return CapturedText { std::string(label), normalize_capture_text(text), method };
 }
 
 ComPtr<Range> range_from_point(IUIAutomationTextPattern* pattern, CapturePoint point)
 {
     ComPtr<Range> range;
-    if (!point || FAILED(pattern->RangeFromPoint(POINT{point->x, point->y}, range.put())))
+    if (!point || FAILED(pattern->RangeFromPoint(POINT { point->x, point->y }, range.put())))
         return ComPtr<Range>();
     return range;
 }
@@ -224,7 +224,7 @@ Result<std::optional<CapturedText>> element_point_capture(Element* element, std:
             return std::optional<CapturedText>();
         return make_capture(capture_kind::value_label, *value, capture_kind::value_method);
     }
-    if (const auto sentence = VX_TRY(element_sentence(element, ScreenPoint{x, y}))) {
+    if (const auto sentence = VX_TRY(element_sentence(element, ScreenPoint { x, y }))) {
         const std::string_view label = is_web_content(element) ? capture_kind::web_label : capture_kind::point_label;
         return make_capture(label, *sentence, capture_kind::point_method);
     }
@@ -250,10 +250,10 @@ Result<std::optional<ScreenRect>> rect_from_bounding_array(SAFEARRAY* array)
     if (const HRESULT hr = SafeArrayAccessData(array, &data); FAILED(hr))
         return platform_error(hr);
     // A descriptor without data holds no rectangle.
-    const std::optional<ScreenRect> rect =
-        data ? rect_from_bounding_values(
-                   std::span<const double>(static_cast<const double*>(data), static_cast<std::size_t>(count)))
-             : std::nullopt;
+    const std::optional<ScreenRect> rect = data
+        ? rect_from_bounding_values(
+              std::span<const double>(static_cast<const double*>(data), static_cast<std::size_t>(count)))
+        : std::nullopt;
     if (const HRESULT hr = SafeArrayUnaccessData(array); FAILED(hr))
         return platform_error(hr);
     return rect;

@@ -40,8 +40,8 @@ TEST(ToolkitDemo, TypedTextReachesItsInput)
     STARTUPINFOW startup {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION started {};
-    ASSERT_TRUE(CreateProcessW(demo_path.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &started));
+    ASSERT_TRUE(
+        CreateProcessW(demo_path.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
     vexilo::UniqueKernelHandle process(started.hProcess);
     vexilo::UniqueKernelHandle thread(started.hThread);
     struct EndIfRunning {
@@ -63,7 +63,8 @@ TEST(ToolkitDemo, TypedTextReachesItsInput)
     std::string id = std::to_string(vexilo::testing::x11_window_of(demo));
     ASSERT_TRUE(vexilo::testing::run_unix_shell("xdotool windowfocus --sync " + id + " type --delay 30 'typed here'"));
     EXPECT_TRUE(vexilo::testing::pump_until([&] { return title_of(demo) == L"Toolkit demo: typed here"; }, 10000ms));
-    ASSERT_TRUE(vexilo::testing::run_unix_shell("xdotool windowfocus --sync " + id + " key --delay 30 BackSpace BackSpace"));
+    ASSERT_TRUE(
+        vexilo::testing::run_unix_shell("xdotool windowfocus --sync " + id + " key --delay 30 BackSpace BackSpace"));
     EXPECT_TRUE(vexilo::testing::pump_until([&] { return title_of(demo) == L"Toolkit demo: typed he"; }, 10000ms));
 
     PostMessageW(demo, WM_CLOSE, 0, 0);

@@ -45,7 +45,8 @@ struct Scene : DeclaredComponent {
                           { item<Scene>("crossing", &Scene::crossing), item<Scene>("cut_text", &Scene::cut_text) }),
               item<Scene>("rounded_clip", &Scene::rounded_clip,
                           { item<Scene>("clip_fill", &Scene::clip_fill), item<Scene>("clip_text", &Scene::clip_text) }),
-              item<Scene>("offset_clip", &Scene::offset_clip, { item<Scene>("offset_clip_fill", &Scene::offset_clip_fill) }) });
+              item<Scene>("offset_clip", &Scene::offset_clip,
+                          { item<Scene>("offset_clip_fill", &Scene::offset_clip_fill) }) });
     }
 
     static void place(ItemBase& item, float x, float y, float width, float height)
@@ -73,7 +74,8 @@ struct Scene : DeclaredComponent {
         place(offset_fill, 10.5f, 30.25f, 60, 10);
         offset_fill.background.set(Brush(Color::from_rgb(0xcc0000)));
         place(gradient, 80, 30, 100, 12);
-        gradient.background.set(Brush(LinearGradient { 90, { { Color::from_rgb(0x50fa7b), 0 }, { Color::from_rgb(0x8be9fd), 1 } } }));
+        gradient.background.set(
+            Brush(LinearGradient { 90, { { Color::from_rgb(0x50fa7b), 0 }, { Color::from_rgb(0x8be9fd), 1 } } }));
         place(label, 10, 45, 200, 16);
         label.font_size.set(13);
         label.text.set("Layered text 123");
@@ -167,8 +169,8 @@ TEST_F(LayerRenderTest, BlendedFramesMatchFramesDrawnByGdiplus)
             }
         }
         std::uint32_t width = adapter->size().width;
-        EXPECT_LE(worst, 3) << "at " << worst_at % width << "," << worst_at / width << std::hex << ": " << direct[worst_at]
-                            << " drawn directly, " << layered[worst_at] << " blended";
+        EXPECT_LE(worst, 3) << "at " << worst_at % width << "," << worst_at / width << std::hex << ": "
+                            << direct[worst_at] << " drawn directly, " << layered[worst_at] << " blended";
     }
 }
 

@@ -29,7 +29,8 @@ struct Form : DeclaredComponent {
     FillRectangle plain;
     static TreeDeclaration declaration()
     {
-        return item<Form>("window", &Form::window, { item<Form>("input", &Form::input), item<Form>("plain", &Form::plain) });
+        return item<Form>("window", &Form::window,
+                          { item<Form>("input", &Form::input), item<Form>("plain", &Form::plain) });
     }
     Form()
     {
@@ -167,8 +168,10 @@ TEST_F(RealInput, TypedKeysSelectionAndClipboardShortcuts)
     EXPECT_TRUE(settle_until([&] { return text() == "Hello world 42"; })) << text();
 
     ASSERT_TRUE(xdotool("key --delay 30 shift+Left shift+Left"));
-    EXPECT_TRUE(settle_until([&] { return form->input.anchor_position.get() == 14 && form->input.cursor_position.get() == 12; }))
-        << form->input.anchor_position.get() << " " << form->input.cursor_position.get();
+    EXPECT_TRUE(settle_until([&] {
+        return form->input.anchor_position.get() == 14 && form->input.cursor_position.get() == 12;
+    })) << form->input.anchor_position.get()
+        << " " << form->input.cursor_position.get();
     ASSERT_TRUE(xdotool("key --delay 30 ctrl+c"));
     EXPECT_TRUE(settle_until([&] { return adapter->clipboard_text() == "42"; })) << adapter->clipboard_text();
     ASSERT_TRUE(xdotool("type --delay 30 '!'"));

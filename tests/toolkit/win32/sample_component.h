@@ -31,11 +31,12 @@ struct Sample : DeclaredComponent {
 
     static TreeDeclaration declaration()
     {
-        return item<Sample>("window", &Sample::window,
-                            { item<Sample>("card", &Sample::card, { item<Sample>("card_touch", &Sample::card_touch) }),
-                              item<Sample>("gradient", &Sample::gradient), item<Sample>("label", &Sample::label).exposed(),
-                              item<Sample>("picture", &Sample::picture), item<Sample>("input", &Sample::input).exposed(),
-                              item<Sample>("hidden", &Sample::hidden, { item<Sample>("hidden_fill", &Sample::hidden_fill) }) });
+        return item<Sample>(
+            "window", &Sample::window,
+            { item<Sample>("card", &Sample::card, { item<Sample>("card_touch", &Sample::card_touch) }),
+              item<Sample>("gradient", &Sample::gradient), item<Sample>("label", &Sample::label).exposed(),
+              item<Sample>("picture", &Sample::picture), item<Sample>("input", &Sample::input).exposed(),
+              item<Sample>("hidden", &Sample::hidden, { item<Sample>("hidden_fill", &Sample::hidden_fill) }) });
     }
 
     Sample()
@@ -58,7 +59,8 @@ struct Sample : DeclaredComponent {
         gradient.y.set(60);
         gradient.width.set(100);
         gradient.height.set(40);
-        gradient.background.set(Brush(LinearGradient { 180, { { Color::from_rgb(0xff0000), 0 }, { Color::from_rgb(0x0000ff), 1 } } }));
+        gradient.background.set(
+            Brush(LinearGradient { 180, { { Color::from_rgb(0xff0000), 0 }, { Color::from_rgb(0x0000ff), 1 } } }));
         label.x.set(110);
         label.y.set(60);
         label.width.set(90);

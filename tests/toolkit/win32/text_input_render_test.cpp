@@ -81,7 +81,8 @@ TEST_F(TextInputRender, ScrolledTextIsShiftedAndClippedToTheField)
     press(keys::end);
     EXPECT_GT(sample->input.scroll_x.get(), 50);
     int end_ink = inked(0, 100, 40, 20);
-    EXPECT_GT(start_ink, 3 * end_ink) << "at the end the dots are in view, not the letters: " << start_ink << " vs " << end_ink;
+    EXPECT_GT(start_ink, 3 * end_ink) << "at the end the dots are in view, not the letters: " << start_ink << " vs "
+                                      << end_ink;
     EXPECT_GT(inked(90, 100, 10, 20), 0) << "the caret at the field's right edge";
     EXPECT_EQ(pixels(100, 100, 20, 20), picture_before);
 }

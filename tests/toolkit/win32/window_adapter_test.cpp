@@ -134,8 +134,10 @@ IconFacts icon_facts(HICON icon)
     request.bmiHeader.biCompression = BI_RGB;
     std::vector<std::uint32_t> pixels(std::size_t(bitmap.bmWidth) * std::size_t(bitmap.bmHeight));
     HDC screen = GetDC(nullptr);
-    if (GetDIBits(screen, info.hbmColor, 0, UINT(bitmap.bmHeight), pixels.data(), &request, DIB_RGB_COLORS) && !pixels.empty())
-        facts.centre = pixels[std::size_t(bitmap.bmHeight / 2) * std::size_t(bitmap.bmWidth) + std::size_t(bitmap.bmWidth / 2)];
+    if (GetDIBits(screen, info.hbmColor, 0, UINT(bitmap.bmHeight), pixels.data(), &request, DIB_RGB_COLORS) &&
+        !pixels.empty())
+        facts.centre =
+            pixels[std::size_t(bitmap.bmHeight / 2) * std::size_t(bitmap.bmWidth) + std::size_t(bitmap.bmWidth / 2)];
     ReleaseDC(nullptr, screen);
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
