@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <system_error>
 #include <thread>
 #include <utility>
 

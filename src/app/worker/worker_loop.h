@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "src/anchor/anchor_snapshot.h"
 #include "src/app/settings_snapshot.h"
