@@ -1,0 +1,31 @@
+#include "src/app/settings_snapshot.h"
+
+#include <utility>
+
+namespace vexilo {
+
+void SettingsSnapshotCell::publish(SettingsWindowSnapshot values)
+{
+    values.window_alive = true;
+    m_values.store(std::move(values));
+}
+
+void SettingsSnapshotCell::update(const std::function<void(SettingsWindowSnapshot&)>& change)
+{
+    m_values.update([&](SettingsWindowSnapshot& values) {
+        change(values);
+        values.window_alive = true;
+    });
+}
+
+void SettingsSnapshotCell::publish_window_gone()
+{
+    m_values.update([](SettingsWindowSnapshot& values) { values.window_alive = false; });
+}
+
+SettingsWindowSnapshot SettingsSnapshotCell::load() const
+{
+    return m_values.load().value_or(SettingsWindowSnapshot {});
+}
+
+} // namespace vexilo

@@ -1,0 +1,52 @@
+#pragma once
+// start_worker: the worker's shared records and its five long-lived threads, all detached:
+//
+// | thread                | period          | job                                                 |
+// |-----------------------|-----------------|-----------------------------------------------------|
+// | overlay toggle poller | 15 ms           | three quick Shift taps switch the overlay on or off |
+// | dot toggle poller     | 15 ms           | one Shift tap switches a shown panel and the dot    |
+// | anchor tracker        | 20 ms           | after a click, moves the overlay to the caret       |
+// | refresh pulse         | 500 ms (two     | keeps the overlay in its work area; after a display |
+// |                       | phases, 50 ms   | change nudges it so that it repaints                |
+// |                       | apart)          |                                                     |
+// | worker                | 80 ms           | one capture-to-view cycle (WorkerLoop)              |
+//
+// Each thread reaches the UI thread only by posting closures and ends when a post is refused (the event
+// loop has ended); nothing joins them. An exception escaping a thread ends that thread with one line on
+// standard error. Windows only (defined in start_worker_win32.cpp); the header is portable.
+
+#include <functional>
+#include <memory>
+
+#include "src/app/settings_snapshot.h"
+#include "src/app/shared_settings.h"
+#include "src/app/threads/settings_window_hooks.h"
+#include "src/app/threads/ui_post.h"
+#include "src/app/worker/worker_shared.h"
+#include "src/base/error.h"
+#include "src/text_capture/uia_capture_engine.h"
+#include "src/translator/translator.h"
+#include "ui/overlay_window.h"
+
+namespace vexilo {
+
+struct WorkerStart {
+    UiPost post;
+    OverlayWindowWeak overlay;
+    SharedSettings cells;
+    // The settings window's mirrored values, kept current by the UI thread.
+    SharedSettingsSnapshot settings_snapshot;
+    // Run on the UI thread; empty hooks are skipped.
+    std::shared_ptr<const SettingsWindowHooks> hooks;
+    // Where the Google translator goes (tests point it at a local server).
+    TranslatorEndpoints endpoints;
+    // Makes the worker's UI Automation engine; empty means the real one.
+    std::function<Result<UiaCaptureEngine>()> make_uia_engine;
+};
+
+// Call once, on the UI thread, after the cells exist and before the windows are shown. Gives the shared
+// records; fails with "failed to start worker threads" when a thread cannot be created (the threads
+// started before it keep running).
+Result<WorkerShared> start_worker(WorkerStart start);
+
+} // namespace vexilo

@@ -1,0 +1,166 @@
+#include "src/app/threads/start_worker.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <utility>
+
+#include "src/anchor/anchor_providers.h"
+#include "src/app/state/fallback_anchors.h"
+#include "src/app/threads/anchor_tracker.h"
+#include "src/app/threads/guarded_run.h"
+#include "src/app/threads/toggle_pollers.h"
+#include "src/app/threads/ui_closures.h"
+#include "src/app/worker/worker_loop.h"
+#include "src/app/worker/worker_parts.h"
+#include "src/hotkey/input_counters.h"
+#include "src/overlay/placement_seams.h"
+#include "src/win32/window_queries.h"
+
+namespace vexilo {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto toggle_poll_period = 15ms;
+constexpr auto anchor_tracker_period = 20ms;
+constexpr auto refresh_phase_gap = 50ms;
+constexpr auto refresh_pulse_period = 500ms;
+constexpr auto worker_cycle_period = 80ms;
+
+std::uintptr_t foreground_handle() { return reinterpret_cast<std::uintptr_t>(foreground_window().value_or(nullptr)); }
+
+std::uint64_t click_sequence()
+{
+    const std::optional<LastClick> click = load_last_click();
+    return click ? click->sequence : 0;
+}
+
+void overlay_toggle_thread(UiPost post, OverlayWindowWeak overlay, SharedBool overlay_enabled,
+                           std::shared_ptr<const SettingsWindowHooks> hooks)
+{
+    OverlayTogglePoller poller([] { return load_triple_shift_count(); },
+                               [&] {
+                                   return post([overlay, overlay_enabled, hooks] {
+                                       toggle_overlay_enabled(overlay, *overlay_enabled, *hooks);
+                                   });
+                               });
+    while (poller.step())
+        std::this_thread::sleep_for(toggle_poll_period);
+}
+
+void dot_toggle_thread(UiPost post, OverlayWindowWeak overlay, WorkerShared shared)
+{
+    DotTogglePoller poller([] { return load_shift_tap_total(); }, shared.last_panel_view,
+                           [&](OverlayView last_panel) {
+                               return post([overlay, dot_toggled = shared.dot_toggled, view = std::move(last_panel)] {
+                                   show_dot_tap_on_ui(overlay, *dot_toggled, view);
+                               });
+                           });
+    while (poller.step())
+        std::this_thread::sleep_for(toggle_poll_period);
+}
+
+void anchor_tracker_thread(UiPost post, OverlayWindowWeak overlay, AnchorTrackerCells cells)
+{
+    // The tracker's own UI Automation client, in this thread's apartment; without one it never finds a
+    // caret.
+    std::unique_ptr<UiaCaretProvider> caret;
+    if (Result<std::unique_ptr<UiaCaretProvider>> made = UiaCaretProvider::make())
+        caret = std::move(*made);
+
+    AnchorTrackerSystem system;
+    system.last_click = [] { return load_last_click(); };
+    system.typed_key_count = [] { return load_typed_key_count(); };
+    system.foreground_window = [] { return foreground_handle(); };
+    if (caret)
+        system.caret_anchor = [&caret] { return caret->anchor(); };
+    system.click_anchor = [](std::int32_t x, std::int32_t y) { return last_click_fallback_anchor(x, y); };
+    system.now = [] { return EngineClock::now(); };
+
+    AnchorTracker tracker(
+        std::move(cells),
+        [&](const AnchorSnapshot& anchor) { return post([overlay, anchor] { place_anchor_on_ui(overlay, anchor); }); },
+        std::move(system));
+    while (tracker.step())
+        std::this_thread::sleep_for(anchor_tracker_period);
+}
+
+void refresh_pulse_thread(UiPost post, OverlayWindowWeak overlay)
+{
+    const auto watch = std::make_shared<DisplayWatchCell>(DisplayWatchState {});
+    for (;;) {
+        if (!post([overlay, watch] { refresh_pulse_first_phase(overlay, *watch); }))
+            return;
+        std::this_thread::sleep_for(refresh_phase_gap);
+        if (!post([overlay, watch] { refresh_pulse_second_phase(overlay, *watch); }))
+            return;
+        std::this_thread::sleep_for(refresh_pulse_period - refresh_phase_gap);
+    }
+}
+
+void worker_thread(const WorkerStart& start, const WorkerShared& shared)
+{
+    WorkerPartsOptions options;
+    options.last_click_only_enabled = start.cells.last_click_only_enabled;
+    options.endpoints = start.endpoints;
+    options.make_uia_engine = start.make_uia_engine;
+    Result<WorkerParts> parts = make_worker_parts(options);
+    if (!parts) {
+        // The rest of the program goes on; the overlay never shows a capture.
+        std::fprintf(stderr, "%s\n", parts.error().to_string().c_str());
+        std::fflush(stderr);
+        return;
+    }
+
+    WorkerLoopSystem system;
+    system.foreground_window = [] { return foreground_handle(); };
+    system.click_sequence = [] { return click_sequence(); };
+    system.placement = win32_placement_seams();
+    WorkerLoop loop(start.cells, start.settings_snapshot, shared,
+                    worker_ui_posts(start.post, start.overlay, start.cells.overlay_window_styled, start.hooks),
+                    std::move(system));
+    const WorkerStepRunner step = [&](const WorkerCycleSettings& settings, const WorkerStatusCallbacks& callbacks) {
+        return worker_step(*parts, settings, callbacks);
+    };
+    while (loop.run_cycle(step))
+        std::this_thread::sleep_for(worker_cycle_period);
+}
+
+template <typename Body>
+void start_detached(const char* context, Body body)
+{
+    std::thread([context, body = std::move(body)]() mutable { run_guarded(context, body); }).detach();
+}
+
+} // namespace
+
+Result<WorkerShared> start_worker(WorkerStart start)
+{
+    if (!start.hooks)
+        start.hooks = std::make_shared<const SettingsWindowHooks>();
+    WorkerShared shared = WorkerShared::create();
+    try {
+        start_detached("failed to run the overlay toggle poller",
+                       [post = start.post, overlay = start.overlay, enabled = start.cells.overlay_enabled,
+                        hooks = start.hooks] { overlay_toggle_thread(post, overlay, enabled, hooks); });
+        start_detached("failed to run the dot toggle poller", [post = start.post, overlay = start.overlay, shared] {
+            dot_toggle_thread(post, overlay, shared);
+        });
+        start_detached(
+            "failed to run the anchor tracker",
+            [post = start.post, overlay = start.overlay,
+             cells = AnchorTrackerCells { start.cells.last_click_only_enabled, start.cells.settings_window_handle,
+                                          shared.tracked_anchor }] { anchor_tracker_thread(post, overlay, cells); });
+        start_detached("failed to run the refresh pulse",
+                       [post = start.post, overlay = start.overlay] { refresh_pulse_thread(post, overlay); });
+        start_detached("failed to run the worker", [start, shared] { worker_thread(start, shared); });
+    } catch (const std::exception& error) {
+        return std::unexpected(Error(error.what()).context("failed to start worker threads"));
+    }
+    return shared;
+}
+
+} // namespace vexilo

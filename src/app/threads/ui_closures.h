@@ -1,0 +1,63 @@
+#pragma once
+// The work the worker and its background threads hand to the UI thread, one function per posted
+// closure. Each runs on the UI thread inside the event loop, upgrades the overlay's weak handle first and
+// does nothing when the overlay is gone. Windows only (defined in ui_closures_win32.cpp); the header is
+// portable.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "src/anchor/anchor_snapshot.h"
+#include "src/app/shared_settings.h"
+#include "src/app/threads/display_watch.h"
+#include "src/app/threads/settings_window_hooks.h"
+#include "src/app/threads/ui_post.h"
+#include "src/app/worker/worker_loop.h"
+#include "src/app/worker/worker_shared.h"
+#include "src/base/guarded.h"
+#include "src/overlay/overlay_view.h"
+#include "ui/overlay_window.h"
+
+namespace vexilo {
+
+using DisplayWatchCell = Guarded<DisplayWatchState>;
+
+// The worker's view: the one-time styling (guarded by the styled cell; a failure is retried with the next
+// view), the view itself, the move to the tracked anchor when one came along, and with the automatic
+// panel height on, its re-measuring through the settings window's hook.
+void apply_view_on_ui(const OverlayWindowWeak& overlay, BoolCell& styled, const SettingsWindowHooks& hooks,
+                      const OverlayView& view, const std::optional<AnchorSnapshot>& anchor, bool auto_height);
+
+// The worker's mirrored layout values; the width is not applied while the dot is shown.
+void apply_mirrored_panel_width(const OverlayWindowWeak& overlay, float width);
+void apply_mirrored_status_bar_height(const OverlayWindowWeak& overlay, float thickness);
+void apply_mirrored_font_size(const OverlayWindowWeak& overlay, float size);
+void apply_mirrored_font_family(const OverlayWindowWeak& overlay, std::string family);
+
+// The AI request's status colours while the panel is shown.
+void show_status_pending(const OverlayWindowWeak& overlay);
+void show_status_sending(const OverlayWindowWeak& overlay);
+
+// The anchor tracker's move of a shown panel or dot.
+void place_anchor_on_ui(const OverlayWindowWeak& overlay, const AnchorSnapshot& anchor);
+
+// A single Shift tap with the worker's last panel view: the dot or the panel, only while one of them is
+// shown (dot_tap_view).
+void show_dot_tap_on_ui(const OverlayWindowWeak& overlay, DotToggledCell& dot_toggled, const OverlayView& last_panel);
+
+// A triple Shift tap: flips overlay_enabled, shows the new state in the settings window and saves it
+// (through the hook), and hides the overlay with "Overlay disabled" when it is now off.
+void toggle_overlay_enabled(const OverlayWindowWeak& overlay, BoolCell& overlay_enabled,
+                            const SettingsWindowHooks& hooks);
+
+// The refresh pulse's two phases (display_watch.h).
+void refresh_pulse_first_phase(const OverlayWindowWeak& overlay, DisplayWatchCell& watch);
+void refresh_pulse_second_phase(const OverlayWindowWeak& overlay, DisplayWatchCell& watch);
+
+// The worker loop's posts, each a closure of the above queued through post.
+WorkerUiPosts worker_ui_posts(UiPost post, OverlayWindowWeak overlay, SharedBool styled,
+                              std::shared_ptr<const SettingsWindowHooks> hooks);
+
+} // namespace vexilo

@@ -1,0 +1,19 @@
+#include "src/app/threads/ui_post.h"
+
+#include <utility>
+
+#include "src/app/threads/guarded_run.h"
+
+namespace vexilo {
+
+UiPost ui_post_to(toolkit::EventLoop& loop)
+{
+    return [&loop](std::function<void()> closure) {
+        // No exception may leave a closure into the event loop: it ends that closure alone.
+        return loop
+            .post([closure = std::move(closure)] { run_guarded("failed to run a task on the UI thread", closure); })
+            .has_value();
+    };
+}
+
+} // namespace vexilo

@@ -1,0 +1,18 @@
+#pragma once
+// How a background thread reaches the UI thread: it queues a closure on the toolkit's event loop. The
+// answer is false when the loop refused the closure because it has ended; the posting thread then ends.
+// Any thread.
+
+#include <functional>
+
+#include "toolkit/core/event_loop.h"
+
+namespace vexilo {
+
+using UiPost = std::function<bool(std::function<void()> closure)>;
+
+// Posts to the loop through EventLoop::post. An exception escaping a posted closure ends that closure
+// alone, reported on standard error. The loop's queue must outlive every poster.
+UiPost ui_post_to(toolkit::EventLoop& loop);
+
+} // namespace vexilo

@@ -1,0 +1,177 @@
+#include "src/app/worker/worker_loop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "src/app/ai_endpoint.h"
+#include "src/app/appearance/panel_fonts.h"
+#include "src/app/appearance/target_languages.h"
+#include "src/base/saturating.h"
+#include "src/overlay/placement.h"
+
+namespace vexilo {
+namespace {
+
+// The mirrored floats count as changed only beyond the float epsilon.
+constexpr float change_threshold = 1.1920929e-7f;
+
+bool differs(float a, float b) { return std::abs(a - b) > change_threshold; }
+
+float round_then_clamp(float value, float low, float high) { return std::clamp(std::round(value), low, high); }
+
+std::int32_t to_i32(std::uint32_t value) { return saturating_i32(static_cast<std::int64_t>(value)); }
+
+} // namespace
+
+WorkerLoop::WorkerLoop(SharedSettings cells, SharedSettingsSnapshot snapshot, WorkerShared shared, WorkerUiPosts posts,
+                       WorkerLoopSystem system)
+    : m_cells(std::move(cells)),
+      m_snapshot(std::move(snapshot)),
+      m_shared(std::move(shared)),
+      m_posts(std::move(posts)),
+      m_system(std::move(system)),
+      m_font_family(overlay_font_family(0))
+{
+    // The status callbacks only post; a refused post is noticed by the view's post.
+    m_status_callbacks.on_debounce_started = [this] { m_posts.status_pending(); };
+    m_status_callbacks.on_ai_request_started = [this] { m_posts.status_sending(); };
+}
+
+void WorkerLoop::mirror_settings_window(const SettingsWindowSnapshot& window)
+{
+    const float width = round_then_clamp(window.panel_width, 440.0f, 720.0f);
+    m_cells.overlay_width->store(saturating_round_u32(width));
+    m_cells.overlay_unlimited_lines_enabled->store(window.unlimited_lines);
+    m_cells.overlay_auto_height_enabled->store(window.auto_panel_height);
+    const float height = round_then_clamp(window.panel_height, 44.0f, 220.0f);
+    m_cells.overlay_panel_height->store(saturating_round_u32(height));
+
+    // A refused post of a mirrored value is ignored: the next view's post ends the worker.
+    if (differs(width, m_mirrored_width)) {
+        m_mirrored_width = width;
+        m_posts.panel_width(width);
+    }
+    const float bar = std::clamp(window.status_bar_thickness, 1.0f, 8.0f);
+    if (differs(bar, m_mirrored_bar)) {
+        m_mirrored_bar = bar;
+        m_posts.status_bar_height(bar);
+    }
+    m_font_size = std::clamp(m_cells.translated_font_size->load().value_or(m_font_size), 10.0f, 36.0f);
+    if (differs(m_font_size, m_posted_font_size)) {
+        m_posted_font_size = m_font_size;
+        m_posts.font_size(m_font_size);
+    }
+    const std::int32_t font_index = clamp_overlay_font_index(window.selected_font);
+    m_font_family = std::string(overlay_font_family(font_index));
+    if (font_index != m_font_index) {
+        m_font_index = font_index;
+        m_posts.font_family(m_font_family);
+    }
+
+    // The name is written back once per difference; the UI thread's next snapshot shows it.
+    const std::string_view name = target_language_name(clamp_target_language_index(window.selected_language));
+    if (window.selected_language_name == name) {
+        m_posted_language_name.reset();
+    } else if (m_posted_language_name != name) {
+        m_posted_language_name = std::string(name);
+        m_posts.language_name(std::string(name));
+    }
+}
+
+WorkerCycleSettings WorkerLoop::cycle_settings(bool settings_in_front, const SettingsWindowSnapshot& window) const
+{
+    const SharedSettings& c = m_cells;
+    const AiEndpoint endpoint = window.window_alive
+        ? ai_endpoint_from_texts(window.ai_base_url_text, window.ai_api_key_text)
+        : default_ai_endpoint();
+    WorkerCycleSettings s;
+    s.debug_overlay_enabled = c.debug_overlay_enabled->load();
+    s.overlay_line_limit = c.overlay_line_limit->load();
+    s.overlay_unlimited_lines_enabled = c.overlay_unlimited_lines_enabled->load();
+    s.overlay_width = c.overlay_width->load();
+    s.overlay_auto_height_enabled = c.overlay_auto_height_enabled->load();
+    s.overlay_panel_height = c.overlay_panel_height->load();
+    s.click_to_translate_enabled = c.click_to_translate_enabled->load();
+    s.hover_enabled = c.hover_to_translate_enabled->load() && !settings_in_front;
+    s.select_to_translate_enabled = c.select_to_translate_enabled->load();
+    s.compact_until_typing_enabled = c.compact_until_typing_enabled->load();
+    s.always_dot_enabled = c.always_dot_enabled->load();
+    s.compact_selected_text_enabled = c.compact_selected_text_enabled->load();
+    s.compact_clicked_text_enabled = c.compact_clicked_text_enabled->load();
+    s.compact_hovered_text_enabled = c.compact_hovered_text_enabled->load();
+    s.selected_text_auto_hide_enabled = c.selected_text_auto_hide_enabled->load();
+    s.clicked_text_auto_hide_enabled = c.clicked_text_auto_hide_enabled->load();
+    s.hovered_text_auto_hide_enabled = c.hovered_text_auto_hide_enabled->load();
+    s.selected_text_follow_mouse_enabled = c.selected_text_follow_mouse_enabled->load();
+    s.clicked_text_follow_mouse_enabled = c.clicked_text_follow_mouse_enabled->load();
+    s.hovered_text_follow_mouse_enabled = c.hovered_text_follow_mouse_enabled->load();
+    s.last_click_only_enabled = c.last_click_only_enabled->load();
+    s.lock_horizontal_anchor_enabled = c.lock_horizontal_anchor_enabled->load();
+    s.hover_trigger_delay_ms = c.hover_trigger_delay_ms->load();
+    s.target_language_index = c.target_language_index->load();
+    s.translation_provider_index = c.translation_provider_index->load();
+    s.font_size = m_font_size;
+    s.font_family = m_font_family;
+    s.ai_base_url = endpoint.base_url;
+    s.ai_api_key = endpoint.api_key;
+    return s;
+}
+
+bool WorkerLoop::run_cycle(const WorkerStepRunner& step)
+{
+    const SettingsWindowSnapshot window = m_snapshot->load();
+    if (window.window_alive)
+        mirror_settings_window(window);
+
+    const std::uintptr_t settings_handle = m_cells.settings_window_handle->load();
+    const bool settings_in_front = settings_handle != 0 && settings_handle == m_system.foreground_window();
+    const WorkerCycleSettings settings = cycle_settings(settings_in_front, window);
+    const std::uint64_t clicks_before = m_system.click_sequence();
+
+    std::optional<OverlayView> view;
+    if (!m_cells.overlay_enabled->load()) {
+        view = hidden_view(overlay_disabled_status);
+    } else {
+        Result<OverlayView> stepped = step(settings, m_status_callbacks);
+        if (!stepped) {
+            // While the user works in the settings window a failing step shows nothing.
+            if (settings_in_front)
+                return true;
+            view = hidden_view(coordinator_error_status);
+        } else if (!settings_in_front || stepped->panel_visible) {
+            view = std::move(*stepped);
+        } else if (m_last_sent && m_last_sent->panel_visible) {
+            // The panel last shown stays on screen and follows the layout edits.
+            const PanelLayout layout {
+                .debug_visible = settings.debug_overlay_enabled,
+                .line_limit = to_i32(settings.overlay_line_limit),
+                .unlimited_lines = settings.overlay_unlimited_lines_enabled,
+                .width = to_i32(settings.overlay_width),
+                .auto_height = settings.overlay_auto_height_enabled,
+                .fixed_height = to_i32(settings.overlay_panel_height),
+                .font_size = settings.font_size,
+                .font_family = settings.font_family,
+            };
+            view = refit_view(m_system.placement, *m_last_sent, layout);
+        } else {
+            return true;
+        }
+    }
+
+    // A click during the cycle makes its view stale; the next cycle starts afresh.
+    if (m_system.click_sequence() != clicks_before)
+        return true;
+    if (view == m_last_sent)
+        return true;
+
+    std::optional<AnchorSnapshot> anchor = take_tracked_anchor(*m_shared.tracked_anchor, clicks_before);
+    if (view->panel_visible && !view->dot_visible)
+        m_shared.last_panel_view->store(*view);
+    if (view->panel_visible || view->dot_visible)
+        m_shared.dot_toggled->store(view->dot_visible);
+    m_last_sent = view;
+    return m_posts.view(std::move(*view), std::move(anchor), settings.overlay_auto_height_enabled);
+}
+
+} // namespace vexilo

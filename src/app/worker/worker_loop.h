@@ -1,0 +1,93 @@
+#pragma once
+// WorkerLoop: the worker thread's cycle around worker_step. Each cycle takes over the settings window's
+// layout and font values (from the UI thread's snapshot, never from the window), decides the cycle's
+// OverlayView (the step's, "Overlay disabled", "Coordinator error", or the last panel re-fitted while the
+// settings window is in front), drops a view computed across a click, and posts a changed view to the UI
+// thread together with the caret the anchor tracker found for the current click.
+//
+// The thread body (worker_loop_win32.cpp) builds the step's parts, then runs one cycle every 80 ms until a
+// view's post is refused. Everything the cycle asks of the system and of the UI thread comes in through
+// WorkerLoopSystem and WorkerUiPosts, so it runs on fakes in tests. Worker thread only.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "src/anchor/anchor_snapshot.h"
+#include "src/app/settings_snapshot.h"
+#include "src/app/shared_settings.h"
+#include "src/app/worker/worker_shared.h"
+#include "src/app/worker/worker_step.h"
+#include "src/base/error.h"
+#include "src/overlay/overlay_view.h"
+#include "src/overlay/placement_seams.h"
+
+namespace vexilo {
+
+inline constexpr std::string_view overlay_disabled_status = "Overlay disabled";
+inline constexpr std::string_view coordinator_error_status = "Coordinator error";
+
+// What the cycle reads of the system.
+struct WorkerLoopSystem {
+    // The foreground window's handle as an integer; 0 when there is none.
+    std::function<std::uintptr_t()> foreground_window;
+    // The sequence number of the last recorded left press; 0 when there is none.
+    std::function<std::uint64_t()> click_sequence;
+    // For re-fitting the last panel.
+    PlacementSeams placement;
+};
+
+// What the cycle asks of the UI thread. Each posts a closure to the event loop and answers false when the
+// loop refused it (it has ended).
+struct WorkerUiPosts {
+    std::function<bool(float width)> panel_width; // unless the overlay shows the dot
+    std::function<bool(float thickness)> status_bar_height;
+    std::function<bool(float size)> font_size;
+    std::function<bool(std::string family)> font_family;
+    std::function<bool(std::string name)> language_name; // written into the settings window
+    // Applies the view, places it at the anchor when there is one, and re-measures the automatic panel
+    // height when auto_height is on.
+    std::function<bool(OverlayView view, std::optional<AnchorSnapshot> anchor, bool auto_height)> view;
+    std::function<bool()> status_pending;
+    std::function<bool()> status_sending;
+};
+
+// The decision of one cycle's step: worker_step over the worker's parts, or a fake.
+using WorkerStepRunner =
+    std::function<Result<OverlayView>(const WorkerCycleSettings& settings, const WorkerStatusCallbacks& callbacks)>;
+
+class WorkerLoop {
+public:
+    WorkerLoop(SharedSettings cells, SharedSettingsSnapshot snapshot, WorkerShared shared, WorkerUiPosts posts,
+               WorkerLoopSystem system);
+    // The status callbacks refer to the loop itself.
+    WorkerLoop(const WorkerLoop&) = delete;
+    WorkerLoop& operator=(const WorkerLoop&) = delete;
+
+    // One cycle, without its pause. False when the view's post was refused: the worker ends.
+    bool run_cycle(const WorkerStepRunner& step);
+
+private:
+    void mirror_settings_window(const SettingsWindowSnapshot& window);
+    WorkerCycleSettings cycle_settings(bool settings_in_front, const SettingsWindowSnapshot& window) const;
+
+    SharedSettings m_cells;
+    SharedSettingsSnapshot m_snapshot;
+    WorkerShared m_shared;
+    WorkerUiPosts m_posts;
+    WorkerLoopSystem m_system;
+    WorkerStatusCallbacks m_status_callbacks;
+
+    float m_mirrored_width = 440.0f;
+    float m_mirrored_bar = 4.0f;
+    float m_font_size = 15.0f;
+    float m_posted_font_size = 15.0f;
+    std::int32_t m_font_index = 0;
+    std::string m_font_family;
+    std::optional<std::string> m_posted_language_name;
+    std::optional<OverlayView> m_last_sent;
+};
+
+} // namespace vexilo

@@ -1,0 +1,193 @@
+// The Shift-key pollers and the refresh pulse's memory, step by step on counters and signatures the tests
+// set; the posts are recorded.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "src/app/threads/display_watch.h"
+#include "src/app/threads/toggle_pollers.h"
+
+namespace vexilo {
+namespace {
+
+OverlayView panel_view()
+{
+    OverlayView view;
+    view.panel_visible = true;
+    view.dot_alert = true;
+    view.x = 40;
+    view.y = 60;
+    view.width = 560;
+    view.height = 72;
+    view.translated_text = "Hallo";
+    return view;
+}
+
+TEST(OverlayTogglePoller, TogglesOnAnOddNumberOfNewTripleTapsOnly)
+{
+    struct Case {
+        const char* name;
+        std::uint64_t start;
+        std::uint64_t next;
+        int toggles;
+    };
+    const Case cases[] = {
+        { "one more", 5, 6, 1 },
+        { "two more", 5, 7, 0 },
+        { "three more", 5, 8, 1 },
+        { "unchanged", 5, 5, 0 },
+        { "one more across the wrap", std::numeric_limits<std::uint64_t>::max(), 0, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint64_t count = c.start;
+        int toggles = 0;
+        OverlayTogglePoller poller([&] { return count; },
+                                   [&] {
+                                       ++toggles;
+                                       return true;
+                                   });
+        EXPECT_TRUE(poller.step());
+        count = c.next;
+        EXPECT_TRUE(poller.step());
+        EXPECT_TRUE(poller.step());
+        EXPECT_EQ(toggles, c.toggles);
+    }
+}
+
+TEST(OverlayTogglePoller, RefusedPostEndsThePoller)
+{
+    std::uint64_t count = 0;
+    OverlayTogglePoller poller([&] { return count; }, [] { return false; });
+    EXPECT_TRUE(poller.step());
+    count = 1;
+    EXPECT_FALSE(poller.step());
+}
+
+class DotTogglePollerTest : public ::testing::Test {
+protected:
+    DotTogglePoller make_poller()
+    {
+        return DotTogglePoller([this] { return total; }, last_panel,
+                               [this](OverlayView view) {
+                                   posted.push_back(std::move(view));
+                                   return !refuse;
+                               });
+    }
+
+    std::uint64_t total = 3;
+    std::shared_ptr<LastPanelViewCell> last_panel = std::make_shared<LastPanelViewCell>(std::nullopt);
+    std::vector<OverlayView> posted;
+    bool refuse = false;
+};
+
+TEST_F(DotTogglePollerTest, OddNumberOfTapsPostsTheLastPanelAndEvenOnesAreConsumed)
+{
+    last_panel->store(panel_view());
+    DotTogglePoller poller = make_poller();
+    EXPECT_TRUE(poller.step());
+    total += 2;
+    EXPECT_TRUE(poller.step());
+    EXPECT_TRUE(posted.empty());
+    total += 1;
+    EXPECT_TRUE(poller.step());
+    EXPECT_TRUE(poller.step());
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0], panel_view());
+}
+
+TEST_F(DotTogglePollerTest, TapWithoutAPanelViewIsConsumed)
+{
+    DotTogglePoller poller = make_poller();
+    total += 1;
+    EXPECT_TRUE(poller.step());
+    last_panel->store(panel_view());
+    EXPECT_TRUE(poller.step());
+    EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(DotTogglePollerTest, RefusedPostEndsThePoller)
+{
+    last_panel->store(panel_view());
+    refuse = true;
+    DotTogglePoller poller = make_poller();
+    total += 1;
+    EXPECT_FALSE(poller.step());
+}
+
+TEST(DotTapView, AlternatesDotAndPanelWhileAFaceIsShown)
+{
+    DotToggledCell dot_toggled(false);
+    const std::optional<OverlayView> dot = dot_tap_view(true, dot_toggled, panel_view());
+    ASSERT_TRUE(dot);
+    EXPECT_TRUE(dot->dot_visible);
+    EXPECT_FALSE(dot->panel_visible);
+    EXPECT_FALSE(dot->dot_alert);
+    EXPECT_EQ(dot->width, 22);
+    EXPECT_EQ(dot->height, 22);
+    EXPECT_EQ(dot->x, 40);
+    EXPECT_EQ(dot->translated_text, "Hallo");
+    EXPECT_TRUE(dot_toggled.load());
+
+    EXPECT_EQ(dot_tap_view(true, dot_toggled, panel_view()), panel_view());
+    EXPECT_FALSE(dot_toggled.load());
+}
+
+TEST(DotTapView, DoesNothingWhileTheOverlayShowsNothing)
+{
+    DotToggledCell dot_toggled(false);
+    EXPECT_EQ(dot_tap_view(false, dot_toggled, panel_view()), std::nullopt);
+    EXPECT_FALSE(dot_toggled.load());
+}
+
+DisplayDiagnostics display(std::uint32_t dpi)
+{
+    DisplayDiagnostics signature;
+    signature.monitor_count = 1;
+    signature.dpi = dpi;
+    return signature;
+}
+
+TEST(DisplayWatch, FirstSignatureOnlyFitsAndAChangeNudgesSixPulses)
+{
+    DisplayWatchState state;
+    EXPECT_EQ(refresh_first_phase(state, display(96), true), PulseFirstPhase::Fit);
+    EXPECT_FALSE(refresh_second_phase(state, true));
+
+    for (int pulse = 0; pulse < nudges_after_display_change; ++pulse) {
+        SCOPED_TRACE(pulse);
+        EXPECT_EQ(refresh_first_phase(state, display(144), true), PulseFirstPhase::FitAndNudge);
+        EXPECT_TRUE(refresh_second_phase(state, true));
+    }
+    EXPECT_EQ(refresh_first_phase(state, display(144), true), PulseFirstPhase::Fit);
+    EXPECT_FALSE(refresh_second_phase(state, true));
+}
+
+TEST(DisplayWatch, CountdownWaitsWhileTheOverlayIsHiddenAndRestartsOnAFurtherChange)
+{
+    DisplayWatchState state;
+    refresh_first_phase(state, display(96), false);
+    EXPECT_EQ(refresh_first_phase(state, display(120), false), PulseFirstPhase::Nothing);
+    EXPECT_FALSE(refresh_second_phase(state, false));
+    EXPECT_EQ(state.remaining_nudges, nudges_after_display_change);
+
+    EXPECT_EQ(refresh_first_phase(state, display(120), true), PulseFirstPhase::FitAndNudge);
+    EXPECT_TRUE(refresh_second_phase(state, true));
+    EXPECT_EQ(state.remaining_nudges, nudges_after_display_change - 1);
+
+    // Hidden between the phases: the nudge waits for the next pulse in which the overlay shows.
+    EXPECT_EQ(refresh_first_phase(state, display(120), true), PulseFirstPhase::FitAndNudge);
+    EXPECT_FALSE(refresh_second_phase(state, false));
+    EXPECT_EQ(refresh_first_phase(state, display(120), true), PulseFirstPhase::Nothing);
+    EXPECT_TRUE(refresh_second_phase(state, true));
+
+    EXPECT_EQ(refresh_first_phase(state, display(96), true), PulseFirstPhase::FitAndNudge);
+    EXPECT_EQ(state.remaining_nudges, nudges_after_display_change);
+}
+
+} // namespace
+} // namespace vexilo

@@ -1,0 +1,154 @@
+// Start-up under Wine with real Winsock: the single-instance guard on a loopback port of the tests' own
+// (the program's port is left alone), and the entry body around a scripted run function, with the report
+// it writes.
+
+#include "src/app/startup/program_entry.h"
+
+#include <winsock2.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "src/app/startup/single_instance_guard.h"
+
+namespace vexilo {
+namespace {
+
+constexpr GuardAddress test_address { { 127, 0, 0, 1 }, 39757 };
+// A documentation address no interface here holds: binding to it fails, but not with "address in use".
+constexpr GuardAddress foreign_address { { 192, 0, 2, 1 }, 39757 };
+
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// A plain socket bound to the port, as any other program might hold it; it does not listen.
+class PortHolder {
+public:
+    explicit PortHolder(std::uint16_t port)
+    {
+        WSADATA data {};
+        m_started = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+        m_socket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in local {};
+        local.sin_family = AF_INET;
+        local.sin_port = htons(port);
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_bound = bind(m_socket, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) == 0;
+    }
+    ~PortHolder()
+    {
+        closesocket(m_socket);
+        if (m_started)
+            WSACleanup();
+    }
+    PortHolder(const PortHolder&) = delete;
+    PortHolder& operator=(const PortHolder&) = delete;
+
+    bool bound() const { return m_bound; }
+
+private:
+    bool m_started = false;
+    SOCKET m_socket = INVALID_SOCKET;
+    bool m_bound = false;
+};
+
+TEST(SingleInstanceGuard, SecondBindWhileTheFirstIsHeldGivesNoneAndTheReleasedPortBindsAgain)
+{
+    Result<std::optional<SingleInstanceGuard>> first = bind_single_instance_guard(test_address);
+    ASSERT_TRUE(first) << first.error().to_string();
+    ASSERT_TRUE(*first);
+
+    Result<std::optional<SingleInstanceGuard>> second = bind_single_instance_guard(test_address);
+    ASSERT_TRUE(second) << second.error().to_string();
+    EXPECT_FALSE(*second);
+
+    first->reset();
+    Result<std::optional<SingleInstanceGuard>> again = bind_single_instance_guard(test_address);
+    ASSERT_TRUE(again) << again.error().to_string();
+    EXPECT_TRUE(*again);
+}
+
+TEST(SingleInstanceGuard, AnotherProgramHoldingThePortCountsAsARunningInstance)
+{
+    PortHolder holder(test_address.port);
+    ASSERT_TRUE(holder.bound());
+    Result<std::optional<SingleInstanceGuard>> guard = bind_single_instance_guard(test_address);
+    ASSERT_TRUE(guard) << guard.error().to_string();
+    EXPECT_FALSE(*guard);
+}
+
+TEST(SingleInstanceGuard, OtherBindFailureIsAnErrorInTheGuardsContextWithTheSocketErrorAsCause)
+{
+    Result<std::optional<SingleInstanceGuard>> guard = bind_single_instance_guard(foreign_address);
+    ASSERT_FALSE(guard);
+    ASSERT_EQ(guard.error().chain().size(), 2u) << guard.error().to_string();
+    EXPECT_EQ(guard.error().message(), "failed to bind single-instance guard at 192.0.2.1:39757");
+    EXPECT_NE(guard.error().chain()[1].find("(os error "), std::string::npos) << guard.error().to_string();
+    EXPECT_EQ(guard_bind_context(), "failed to bind single-instance guard at 127.0.0.1:39741");
+}
+
+TEST(ProgramEntry, RunFunctionRunsWhileTheGuardIsHeldAndItsErrorIsReportedWithExitCodeOne)
+{
+    bool ran = false;
+    std::ostringstream report;
+    const int code = program_main(
+        [&]() -> Status {
+            ran = true;
+            const Result<std::optional<SingleInstanceGuard>> inside = bind_single_instance_guard(test_address);
+            EXPECT_TRUE(inside && !*inside) << "the port is held while the run function runs";
+            return std::unexpected(Error("Access is denied. (os error 5)").context("failed to add tray icon"));
+        },
+        report, test_address);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(first_line(report.str()), "Error: failed to add tray icon");
+    EXPECT_NE(report.str().find("Caused by:\n    Access is denied. (os error 5)\n"), std::string::npos);
+
+    // The guard was closed although the run function failed.
+    Result<std::optional<SingleInstanceGuard>> after = bind_single_instance_guard(test_address);
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(*after);
+}
+
+TEST(ProgramEntry, SecondInstanceEndsAtOnceWithExitCodeZeroAndPrintsNothing)
+{
+    Result<std::optional<SingleInstanceGuard>> running = bind_single_instance_guard(test_address);
+    ASSERT_TRUE(running && *running);
+    bool ran = false;
+    std::ostringstream report;
+    EXPECT_EQ(program_main(
+                  [&]() -> Status {
+                      ran = true;
+                      return {};
+                  },
+                  report, test_address),
+              0);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(report.str(), "");
+}
+
+TEST(ProgramEntry, GuardFailureEndsStartUpWithItsReportAndExitCodeOne)
+{
+    bool ran = false;
+    std::ostringstream report;
+    EXPECT_EQ(program_main(
+                  [&]() -> Status {
+                      ran = true;
+                      return {};
+                  },
+                  report, foreign_address),
+              1);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(first_line(report.str()), "Error: failed to bind single-instance guard at 192.0.2.1:39757");
+}
+
+TEST(ProgramEntry, NormalEndExitsZeroSilently)
+{
+    std::ostringstream report;
+    EXPECT_EQ(program_main([]() -> Status { return {}; }, report, test_address), 0);
+    EXPECT_EQ(report.str(), "");
+}
+
+} // namespace
+} // namespace vexilo
