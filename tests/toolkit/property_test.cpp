@@ -164,6 +164,42 @@ TEST(Property, SelfBindingLoop)
     EXPECT_EQ(a.binding_error(), BindingError::loop);
 }
 
+TEST(Property, BindingLoopErrorClearsOnceTheLoopIsBroken)
+{
+    enum class Break { write_first, write_second, rebind_first };
+    struct Case {
+        const char* name;
+        Break how;
+        int first_after;
+    };
+    const Case cases[] = {
+        { "a write to the property", Break::write_first, 7 },
+        { "a write to the other member of the loop", Break::write_second, 8 },
+        { "a new binding", Break::rebind_first, 3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Property<int> a(0), b(0);
+        a.set_binding([&] { return b.get() + 1; });
+        b.set_binding([&] { return a.get() + 1; });
+        ASSERT_EQ(a.binding_error(), BindingError::loop);
+        switch (c.how) {
+        case Break::write_first:
+            a.set(7);
+            break;
+        case Break::write_second:
+            b.set(7);
+            break;
+        case Break::rebind_first:
+            a.set_binding([] { return 3; });
+            break;
+        }
+        EXPECT_EQ(a.binding_error(), std::nullopt);
+        EXPECT_EQ(b.binding_error(), std::nullopt);
+        EXPECT_EQ(a.get(), c.first_after);
+    }
+}
+
 TEST(Property, ConstantPropertyIsNotTracked)
 {
     Property<int> source(4);
@@ -177,6 +213,15 @@ TEST(Property, ConstantPropertyIsNotTracked)
     Observer observer;
     read_tracked(observer, p);
     EXPECT_EQ(observer.source_count(), 0u);
+}
+
+TEST(Property, AnimatedWriteToAConstantPropertyIsRefused)
+{
+    Property<float> p(4.0f);
+    p.set_constant();
+    EXPECT_DEBUG_DEATH(p.set_animated(10.0f, AnimationSpec { Milliseconds(100) }), "constant property");
+    EXPECT_FALSE(p.is_animating());
+    EXPECT_EQ(p.get(), 4.0f);
 }
 
 TEST(Property, ChangePropertyFromWithinChangeHandler)
