@@ -352,9 +352,18 @@ void Window::dispatch_pointer_exited()
 std::optional<std::uint32_t> Window::item_at(LogicalPoint position) const
 {
     return item_at(position, [](ComponentRef tree, std::uint32_t index) {
-        ItemKind kind = tree.ops->item_ref(tree, index).ops->kind;
-        return kind == ItemKind::touch_area || kind == ItemKind::text_input || kind == ItemKind::scroll_area;
+        return tree.ops->item_ref(tree, index).ops->takes_pointer;
     });
+}
+
+PointerCursor Window::cursor_at(LogicalPoint position) const
+{
+    auto component = m_component.upgrade();
+    auto index = item_at(position);
+    if (!component || !index)
+        return PointerCursor::arrow;
+    ComponentRef tree = component->ref();
+    return tree.ops->item_ref(tree, *index).ops->cursor;
 }
 
 std::optional<std::uint32_t> Window::item_at(LogicalPoint position,

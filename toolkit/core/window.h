@@ -78,8 +78,10 @@ public:
     // Moves the focus as Tab (forward) or Shift+Tab (backward) does; false when nothing takes it.
     bool focus_next(TraversalOrder order);
 
-    // The topmost node under a point whose kind takes input, for tests and tools.
+    // The topmost node under a point whose kind takes pointer input, for tests and tools.
     std::optional<std::uint32_t> item_at(LogicalPoint position) const;
+    // The pointer's shape at a point: that of the kind item_at finds there.
+    PointerCursor cursor_at(LogicalPoint position) const;
     // The topmost node under a point that `accept` takes, found as pointer input is (reverse drawing
     // order, hidden and clipped-out subtrees skipped); for platform bridges such as accessibility.
     std::optional<std::uint32_t> item_at(LogicalPoint position,

@@ -596,13 +596,8 @@ LRESULT Win32WindowAdapter::handle(UINT message, WPARAM wparam, LPARAM lparam)
             POINT at {};
             GetCursorPos(&at);
             ScreenToClient(m_hwnd, &at);
-            bool over_text = false;
-            if (auto index = m_window.item_at(to_logical(PhysicalPoint { at.x, at.y }, m_window.scale_factor())))
-                if (auto component = m_window.component()) {
-                    ComponentRef tree = component->ref();
-                    over_text = tree.ops->item_ref(tree, *index).ops->kind == ItemKind::text_input;
-                }
-            SetCursor(LoadCursorW(nullptr, over_text ? IDC_IBEAM : IDC_ARROW));
+            PointerCursor cursor = m_window.cursor_at(to_logical(PhysicalPoint { at.x, at.y }, m_window.scale_factor()));
+            SetCursor(LoadCursorW(nullptr, cursor == PointerCursor::text ? IDC_IBEAM : IDC_ARROW));
             return TRUE;
         }
         break;
