@@ -63,6 +63,7 @@ public:
     PlatformStatus run() override;
     void quit() override;
     PlatformStatus post(std::function<void()> closure) override { return m_queue.post(std::move(closure)); }
+    LoopPoster poster() override { return m_queue.poster(); }
 
     // One turn: posted closures, then timers, animations, change trackers and redraws.
     void run_turn();

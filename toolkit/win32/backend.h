@@ -15,6 +15,7 @@
 #include "toolkit/core/backend.h"
 #include "toolkit/core/event_loop.h"
 #include "toolkit/win32/gdiplus_text.h"
+#include "toolkit/win32/native.h"
 
 namespace toolkit::win32 {
 
@@ -28,26 +29,31 @@ public:
     PlatformStatus run() override;
     void quit() override;
     PlatformStatus post(std::function<void()> closure) override { return m_queue.post(std::move(closure)); }
+    LoopPoster poster() override { return m_queue.poster(); }
 
     bool ended() const { return m_queue.closed(); }
-    HWND message_window() const { return m_message_window; }
+    // Inside run() (also while a modal loop pumps its messages).
+    bool running() const { return m_running; }
+    HWND message_window() const { return m_message_window.get(); }
 
 private:
     static LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
     void wake();
-    void turn();
+    void turn() noexcept;
     void arm_timer();
 
-    PostQueue m_queue;
-    HWND m_message_window = nullptr;
+    OwnedWindow m_message_window;
     std::atomic<bool> m_wake_pending { false };
+    // Declared after what its wake-up touches, so it is closed (and stops waking) first.
+    PostQueue m_queue;
     bool m_quit = false;
     bool m_running = false;
 };
 
 class Win32Backend final : public Backend {
 public:
-    // Starts GDI+ and installs itself as the current thread's backend; uninstalls when destroyed.
+    // Enters the thread's OLE apartment, starts GDI+ and installs itself as the current thread's backend;
+    // undoes each when destroyed.
     Win32Backend();
     Win32Backend(const Win32Backend&) = delete;
     Win32Backend& operator=(const Win32Backend&) = delete;
