@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 
@@ -198,6 +199,27 @@ TEST(Property, BindingLoopErrorClearsOnceTheLoopIsBroken)
         EXPECT_EQ(b.binding_error(), std::nullopt);
         EXPECT_EQ(a.get(), c.first_after);
     }
+}
+
+TEST(Property, AThrowingBindingKeepsItsValueUntilWhatItReadChanges)
+{
+    Property<bool> failing(false);
+    Property<int> bound;
+    bound.set_binding([&] {
+        if (failing.get())
+            throw std::runtime_error("no value");
+        return 4;
+    });
+    EXPECT_EQ(bound.get(), 4);
+    Observer observer;
+    read_tracked(observer, bound);
+    failing.set(true);
+    EXPECT_THROW(bound.get(), std::runtime_error) << "the read that evaluates it gets the exception";
+    EXPECT_EQ(bound.get(), 4) << "and then the last value";
+    int dirtied = observer.dirty_count;
+    failing.set(false);
+    EXPECT_GT(observer.dirty_count, dirtied) << "a change of what it read still reaches its readers";
+    EXPECT_EQ(bound.get(), 4);
 }
 
 TEST(Property, ConstantPropertyIsNotTracked)

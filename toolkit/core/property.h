@@ -11,6 +11,8 @@
 //   binding breaks the loop and clears the error.
 // - An animated write moves the value from its current value to the target over a duration (linear),
 //   driven by the animation clock; a later plain write or binding ends the animation.
+// - A binding that throws passes the exception to the read that evaluated it; the property keeps its last
+//   value, and the binding is evaluated again once something it read before throwing changes.
 // - Writing a property from a callback, a change tracker's notify function or a binding's observer is safe:
 //   changes only mark dependents dirty; nothing is evaluated during the write.
 // Not copyable, not movable (dependents hold its address). UI thread only.
@@ -175,7 +177,14 @@ private:
         std::optional<T> value;
         {
             TrackingScope scope(&binding);
-            value.emplace(binding.function());
+            try {
+                value.emplace(binding.function());
+            } catch (...) {
+                // The reader gets the exception; the property keeps its last value until something the
+                // binding read so far changes.
+                binding.dirty = false;
+                throw;
+            }
         }
         binding.dirty = false;
         m_value = std::move(*value);
