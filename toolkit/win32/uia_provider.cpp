@@ -192,13 +192,13 @@ LRESULT answer_uia_request(HWND hwnd, WPARAM wparam, LPARAM lparam, const Compon
     constexpr LONG uia_root_object_id = -25;
     if (LONG(lparam) != uia_root_object_id)
         return 0;
-    UiaElement* root = UiaElement::create(hwnd, component, 0);
+    ComRef<UiaElement> root(UiaElement::create(hwnd, component, 0));
     if (!root)
         return 0;
-    LRESULT result = UiaReturnRawElementProvider(hwnd, wparam, lparam, root);
-    root->Release(); // UIA keeps its own reference
-    return result;
+    return UiaReturnRawElementProvider(hwnd, wparam, lparam, root.get()); // UIA takes its own reference
 }
+
+void release_uia_providers(HWND hwnd) { UiaReturnRawElementProvider(hwnd, 0, 0, nullptr); }
 
 UiaElement* UiaElement::create(HWND hwnd, ComponentWeak component, std::uint32_t index)
 {

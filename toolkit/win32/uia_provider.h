@@ -35,6 +35,10 @@ inline constexpr GUID IID_IValueProvider = {
 // procedure passes the message on).
 LRESULT answer_uia_request(HWND hwnd, WPARAM wparam, LPARAM lparam, const ComponentWeak& component);
 
+// Tells UI Automation that a window that handed out providers is being destroyed, so it drops every
+// reference it keeps for the window. From WM_DESTROY.
+void release_uia_providers(HWND hwnd);
+
 class UiaElement final : public IRawElementProviderSimple,
                          public IRawElementProviderFragment,
                          public IRawElementProviderFragmentRoot,
