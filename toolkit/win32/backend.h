@@ -5,7 +5,11 @@
 // the first post after a turn posts one wake-up message to a hidden message-only window. After the queue
 // of messages runs dry the loop takes one turn (posted closures, then timers, animations, change trackers
 // and redraws) and arms a Win32 timer for the next deadline. quit() or a WM_QUIT ends the loop for good:
-// later posts are refused. Construct, run and destroy on the UI thread; post() from any thread.
+// later posts are refused, also through posters that outlive the backend. Nothing a turn runs can throw
+// out of the loop. Construct, run and destroy on the UI thread; post() from any thread.
+//
+// The backend makes its thread an OLE (single-threaded COM) apartment for its lifetime: UI Automation
+// then calls the windows' providers on this thread, through its message loop.
 
 #include <windows.h>
 
@@ -63,8 +67,12 @@ public:
     EventLoop& event_loop() override { return m_loop; }
     Win32EventLoop& win32_loop() { return m_loop; }
     FontCache& fonts() { return *m_fonts; }
+    // False when the thread was already in a multithreaded apartment (UI Automation may then call the
+    // providers on other threads, where they answer that the element is not available).
+    bool in_ole_apartment() const { return m_apartment.entered(); }
 
 private:
+    OleApartment m_apartment;
     GdiplusSession m_gdiplus;
     std::unique_ptr<FontCache> m_fonts;
     Win32EventLoop m_loop;

@@ -230,12 +230,19 @@ HRESULT UiaElement::QueryInterface(REFIID iid, void** out) noexcept
         *out = static_cast<IRawElementProviderFragment*>(this);
     else if (iid == IID_IRawElementProviderFragmentRoot && m_index == 0)
         *out = static_cast<IRawElementProviderFragmentRoot*>(this);
-    else if (iid == IID_IValueProvider)
+    else if (iid == IID_IValueProvider && has_value_pattern())
         *out = static_cast<IValueProvider*>(this);
     else
         return E_NOINTERFACE;
     AddRef();
     return S_OK;
+}
+
+bool UiaElement::has_value_pattern() const noexcept
+{
+    HRESULT answer = with_live_node(
+        m_component, m_index, [](const LiveNode& node) -> HRESULT { return node.value_input() ? S_OK : S_FALSE; });
+    return answer == S_OK;
 }
 
 ULONG UiaElement::AddRef() noexcept { return ++m_references; }
