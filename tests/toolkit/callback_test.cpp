@@ -49,18 +49,19 @@ TEST(Callback, HandlerMayReplaceItselfWhileRunning)
     EXPECT_EQ(trace, "first;second;");
 }
 
-TEST(Callback, HandlerSurvivesAnException)
+TEST(Callback, AThrowingHandlerDropsItsEventAndStaysInstalled)
 {
-    Callback<void(bool)> callback;
+    Callback<int(bool)> callback;
     int calls = 0;
     callback.set_handler([&](bool fail) {
         ++calls;
         if (fail)
             throw std::runtime_error("boom");
+        return 7;
     });
-    EXPECT_THROW(callback.call(true), std::runtime_error);
+    EXPECT_EQ(callback.call(true), 0) << "the raise answers the empty result";
     EXPECT_TRUE(callback.has_handler());
-    callback.call(false);
+    EXPECT_EQ(callback.call(false), 7) << "and is not stuck as running";
     EXPECT_EQ(calls, 2);
 }
 

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
+
+#include "toolkit/headless/headless_backend.h"
 
 namespace toolkit {
 namespace {
@@ -69,6 +73,58 @@ TEST(PostQueue, AcceptsPostsFromOtherThreadsAndWakes)
     queue.run_pending();
     EXPECT_EQ(ran, 400);
     EXPECT_EQ(wakes, 400);
+}
+
+TEST(PostQueue, WakeIsNeverCalledOnceTheQueueIsClosed)
+{
+    // What the wake-up touches (a loop's window, its flags) goes away as soon as the queue is closed; a slow
+    // wake-up makes a late one likely.
+    auto wakes = std::make_unique<std::atomic<int>>(0);
+    auto queue = std::make_unique<PostQueue>([counter = wakes.get()] {
+        std::this_thread::sleep_for(Milliseconds(1));
+        ++*counter;
+    });
+    LoopPoster poster = queue->poster();
+    std::atomic<bool> posting = false, refused = false;
+    std::thread thread([&] {
+        while (poster.post([] {}))
+            posting = true;
+        refused = true;
+    });
+    while (!posting)
+        std::this_thread::yield();
+    queue.reset();
+    wakes.reset();
+    thread.join();
+    EXPECT_TRUE(refused);
+    auto status = poster.post([] {});
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error().message, "the event loop has ended");
+}
+
+TEST(EventLoop, APosterOutlivingTheLoopAndItsBackendIsRefusedCleanly)
+{
+    auto backend = std::make_unique<headless::HeadlessBackend>();
+    EventLoop& loop = backend->event_loop();
+    std::atomic<int> ran = 0;
+    std::atomic<bool> refused = false;
+    // A detached background thread: it posts until a post is refused.
+    std::thread thread([poster = loop.poster(), &ran, &refused] {
+        while (poster.post([&ran] { ++ran; })) {}
+        refused = true;
+    });
+    std::function<void()> quit_after_some = [&] {
+        if (ran >= 100)
+            loop.quit();
+        else
+            (void)loop.post(quit_after_some);
+    };
+    ASSERT_TRUE(loop.post(quit_after_some));
+    ASSERT_TRUE(loop.run());
+    backend.reset(); // while the thread is still posting
+    thread.join();
+    EXPECT_TRUE(refused);
+    EXPECT_GE(ran, 100);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 
@@ -164,6 +165,63 @@ TEST(Property, SelfBindingLoop)
     EXPECT_EQ(a.binding_error(), BindingError::loop);
 }
 
+TEST(Property, BindingLoopErrorClearsOnceTheLoopIsBroken)
+{
+    enum class Break { write_first, write_second, rebind_first };
+    struct Case {
+        const char* name;
+        Break how;
+        int first_after;
+    };
+    const Case cases[] = {
+        { "a write to the property", Break::write_first, 7 },
+        { "a write to the other member of the loop", Break::write_second, 8 },
+        { "a new binding", Break::rebind_first, 3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Property<int> a(0), b(0);
+        a.set_binding([&] { return b.get() + 1; });
+        b.set_binding([&] { return a.get() + 1; });
+        ASSERT_EQ(a.binding_error(), BindingError::loop);
+        switch (c.how) {
+        case Break::write_first:
+            a.set(7);
+            break;
+        case Break::write_second:
+            b.set(7);
+            break;
+        case Break::rebind_first:
+            a.set_binding([] { return 3; });
+            break;
+        }
+        EXPECT_EQ(a.binding_error(), std::nullopt);
+        EXPECT_EQ(b.binding_error(), std::nullopt);
+        EXPECT_EQ(a.get(), c.first_after);
+    }
+}
+
+TEST(Property, AThrowingBindingKeepsItsValueUntilWhatItReadChanges)
+{
+    Property<bool> failing(false);
+    Property<int> bound;
+    bound.set_binding([&] {
+        if (failing.get())
+            throw std::runtime_error("no value");
+        return 4;
+    });
+    EXPECT_EQ(bound.get(), 4);
+    Observer observer;
+    read_tracked(observer, bound);
+    failing.set(true);
+    EXPECT_THROW(bound.get(), std::runtime_error) << "the read that evaluates it gets the exception";
+    EXPECT_EQ(bound.get(), 4) << "and then the last value";
+    int dirtied = observer.dirty_count;
+    failing.set(false);
+    EXPECT_GT(observer.dirty_count, dirtied) << "a change of what it read still reaches its readers";
+    EXPECT_EQ(bound.get(), 4);
+}
+
 TEST(Property, ConstantPropertyIsNotTracked)
 {
     Property<int> source(4);
@@ -177,6 +235,15 @@ TEST(Property, ConstantPropertyIsNotTracked)
     Observer observer;
     read_tracked(observer, p);
     EXPECT_EQ(observer.source_count(), 0u);
+}
+
+TEST(Property, AnimatedWriteToAConstantPropertyIsRefused)
+{
+    Property<float> p(4.0f);
+    p.set_constant();
+    EXPECT_DEBUG_DEATH(p.set_animated(10.0f, AnimationSpec { Milliseconds(100) }), "constant property");
+    EXPECT_FALSE(p.is_animating());
+    EXPECT_EQ(p.get(), 4.0f);
 }
 
 TEST(Property, ChangePropertyFromWithinChangeHandler)

@@ -148,6 +148,13 @@ TEST_F(WindowTest, HitTestingWithAFilterFindsTheTopmostNodeItTakes)
     EXPECT_EQ(name_of(window().item_at({ 20, 20 }, taking({}))), "");
 }
 
+TEST_F(WindowTest, PointerCursorIsTheOneOfTheKindUnderThePointer)
+{
+    EXPECT_EQ(window().cursor_at({ 20, 155 }), PointerCursor::text) << "a text input";
+    EXPECT_EQ(window().cursor_at({ 20, 20 }), PointerCursor::arrow) << "a touch area";
+    EXPECT_EQ(window().cursor_at({ 400, 20 }), PointerCursor::arrow) << "outside the window";
+}
+
 struct Recorded {
     PointerEvent event;
     bool pressed_at_report;

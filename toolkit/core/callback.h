@@ -3,7 +3,8 @@
 //
 // Installing a handler replaces the previous one (also from inside the running handler, which finishes
 // safely). Raising without a handler does nothing and returns R{}; a raise from inside its own handler does
-// nothing; a handler that throws stays installed. UI thread only.
+// nothing. An exception never leaves a raise: the event is dropped, the raise returns R{} and the handler
+// stays installed. UI thread only.
 
 #include <functional>
 #include <memory>
@@ -38,7 +39,11 @@ public:
             bool& flag;
             ~Reset() { flag = false; }
         } reset { m_running };
-        return (*handler)(std::forward<Args>(args)...);
+        try {
+            return (*handler)(std::forward<Args>(args)...);
+        } catch (...) {
+            return R();
+        }
     }
 
 private:

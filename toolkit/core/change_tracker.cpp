@@ -23,8 +23,8 @@ void ChangeTrackerBase::mark_dirty()
 void ChangeTrackerQueue::remove(ChangeTrackerBase* tracker)
 {
     std::replace(m_pending.begin(), m_pending.end(), tracker, static_cast<ChangeTrackerBase*>(nullptr));
-    if (m_batch)
-        std::replace(m_batch->begin(), m_batch->end(), tracker, static_cast<ChangeTrackerBase*>(nullptr));
+    for (std::vector<ChangeTrackerBase*>* batch : m_batches)
+        std::replace(batch->begin(), batch->end(), tracker, static_cast<ChangeTrackerBase*>(nullptr));
 }
 
 void ChangeTrackerQueue::run()
@@ -32,17 +32,23 @@ void ChangeTrackerQueue::run()
     constexpr int max_rounds = 8;
     for (int round = 0; round < max_rounds && !m_pending.empty(); ++round) {
         std::vector<ChangeTrackerBase*> batch;
+        m_batches.push_back(&batch); // before the swap: a failure here leaves the pending trackers queued
+        struct Pop {
+            std::vector<std::vector<ChangeTrackerBase*>*>& batches;
+            ~Pop() { batches.pop_back(); }
+        } pop { m_batches };
         batch.swap(m_pending);
-        std::vector<ChangeTrackerBase*>* outer = m_batch;
-        m_batch = &batch;
         for (std::size_t i = 0; i < batch.size(); ++i) {
             ChangeTrackerBase* tracker = batch[i];
             if (!tracker)
                 continue;
             tracker->m_queued = false;
-            tracker->evaluate();
+            try {
+                tracker->evaluate();
+            } catch (...) {
+                // Dropped; the tracker re-runs after its next change, and the batch goes on.
+            }
         }
-        m_batch = outer;
     }
 }
 

@@ -4,7 +4,9 @@
 // init() evaluates the value function once (recording its dependencies) without notifying. After a
 // dependency changed, the tracker is re-evaluated at the context's next change-tracking pass (every event
 // loop turn, whether or not a window is shown), and notify runs only when the value really differs from
-// the last one seen. A tracker may be destroyed or re-initialised from inside its own notify function.
+// the last one seen. A tracker may be destroyed or re-initialised from inside its own notify function, and
+// a notify function may run a nested turn. A value or notify function that throws is dropped with its
+// exception: the tracker runs again after its next change, and the other trackers of the pass still run.
 // UI thread only; a tracker must not outlive its thread's Context.
 
 #include <functional>
@@ -101,7 +103,8 @@ private:
     void remove(ChangeTrackerBase* tracker);
 
     std::vector<ChangeTrackerBase*> m_pending;
-    std::vector<ChangeTrackerBase*>* m_batch = nullptr;
+    // The batches being evaluated, outermost first (a notify function may run a nested pass).
+    std::vector<std::vector<ChangeTrackerBase*>*> m_batches;
 };
 
 } // namespace toolkit

@@ -39,14 +39,21 @@ void Context::remove_redraw_target(RedrawTarget* target)
 
 void Context::run_turn()
 {
+    ++m_turn_depth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave { m_turn_depth };
     m_timers.fire_due();
     advance_animation_time();
     m_trackers.run();
-    // Targets may be added or removed while redrawing; removed ones are nulled and swept here.
+    // Targets may be added or removed while redrawing; removed ones are nulled, and swept only by the
+    // outermost turn, so that no turn's walk over them shifts under it.
     for (std::size_t i = 0; i < m_redraw_targets.size(); ++i)
         if (RedrawTarget* target = m_redraw_targets[i])
             target->redraw_if_needed();
-    std::erase(m_redraw_targets, nullptr);
+    if (m_turn_depth == 1)
+        std::erase(m_redraw_targets, nullptr);
 }
 
 ScopedClock::ScopedClock(const Clock& clock) : m_previous(&Context::current().clock())

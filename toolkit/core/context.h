@@ -43,6 +43,7 @@ public:
     void remove_redraw_target(RedrawTarget* target);
 
     // One turn after the posted closures: due timers, animations, change trackers, then dirty windows.
+    // Something a turn runs may run a nested turn (a callback that pumps messages).
     void run_turn();
 
 private:
@@ -53,6 +54,7 @@ private:
     Property<Milliseconds> m_animation_time;
     Milliseconds m_animations_until { 0 };
     std::vector<RedrawTarget*> m_redraw_targets;
+    int m_turn_depth = 0;
 };
 
 // Makes `clock` the current thread's clock for the scope's life.

@@ -67,6 +67,9 @@ private:
     std::uint32_t m_index;
 };
 
+// The pointer's shape over an item.
+enum class PointerCursor : std::uint8_t { arrow, text };
+
 struct ClipShape {
     CornerRadii radii;
     float border_width = 0;
@@ -90,6 +93,10 @@ struct ItemKindOps {
     // answer differently through its tree operations.
     AccessibleRole (*accessible_role)(const void* item);
     bool (*accessible_string)(const void* item, AccessibleStringProperty, std::string* out);
+    // Whether the kind takes pointer input of its own (what Window::item_at finds), and the pointer's shape
+    // over it.
+    bool takes_pointer = false;
+    PointerCursor cursor = PointerCursor::arrow;
 };
 
 template <typename T>

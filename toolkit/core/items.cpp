@@ -775,6 +775,7 @@ const ItemKindOps ScrollArea::kind_ops = [] {
     ItemKindOps ops = base_ops(ItemKind::scroll_area, "scroll area");
     ops.clip = scroll_clip;
     ops.input_event = scroll_input;
+    ops.takes_pointer = true;
     return ops;
 }();
 
@@ -783,6 +784,7 @@ const ItemKindOps Viewport::kind_ops = base_ops(ItemKind::viewport, "viewport");
 const ItemKindOps TouchArea::kind_ops = [] {
     ItemKindOps ops = base_ops(ItemKind::touch_area, "touch area");
     ops.input_event = touch_input;
+    ops.takes_pointer = true;
     return ops;
 }();
 
@@ -804,6 +806,8 @@ const ItemKindOps TextInput::kind_ops = [] {
     ops.layout_info = text_input_layout;
     ops.accessible_role = text_input_role;
     ops.accessible_string = text_input_string;
+    ops.takes_pointer = true;
+    ops.cursor = PointerCursor::text;
     return ops;
 }();
 

@@ -7,9 +7,12 @@
 // - Writing a value removes the binding for good; writing an equal value notifies nobody.
 // - A constant property is no longer tracked; writing it is a programming error.
 // - A binding that reads itself, directly or through others, is a binding loop: the read is answered with
-//   the last value and the property reports BindingError::loop, never a stack overflow.
+//   the last value and the property reports BindingError::loop, never a stack overflow. A write or a new
+//   binding breaks the loop and clears the error.
 // - An animated write moves the value from its current value to the target over a duration (linear),
 //   driven by the animation clock; a later plain write or binding ends the animation.
+// - A binding that throws passes the exception to the read that evaluated it; the property keeps its last
+//   value, and the binding is evaluated again once something it read before throwing changes.
 // - Writing a property from a callback, a change tracker's notify function or a binding's observer is safe:
 //   changes only mark dependents dirty; nothing is evaluated during the write.
 // Not copyable, not movable (dependents hold its address). UI thread only.
@@ -63,6 +66,7 @@ public:
             return;
         drop_binding();
         m_animation.reset();
+        m_error.reset();
         if (value == m_value)
             return;
         m_value = std::move(value);
@@ -76,6 +80,7 @@ public:
             return;
         drop_binding();
         m_animation.reset();
+        m_error.reset();
         m_binding = std::make_unique<Binding>(*this, std::move(binding));
         m_binding->dirty = true;
         notify_dependents();
@@ -98,12 +103,16 @@ public:
     // Moves from the current value to `target` over the animation's duration (after its delay).
     void set_animated(T target, AnimationSpec animation) requires Interpolatable<T>
     {
+        assert(!m_constant && "animated write to a constant property");
+        if (m_constant)
+            return;
         if (animation.duration.count() <= 0) {
             set(std::move(target));
             return;
         }
         T from = current();
         drop_binding();
+        m_error.reset();
         Milliseconds now = detail::animation_started(animation.delay + animation.duration);
         m_animation = std::make_unique<Animation>(
             Animation { std::move(from), std::move(target), now + animation.delay, animation.duration });
@@ -111,7 +120,13 @@ public:
     }
     bool is_animating() const { return m_animation != nullptr; }
 
-    const std::optional<BindingError>& binding_error() const { return m_error; }
+    // The error of the binding as it stands now (a dirty binding is evaluated first).
+    const std::optional<BindingError>& binding_error() const
+    {
+        if (m_binding && m_binding->dirty)
+            evaluate();
+        return m_error;
+    }
 
 private:
     struct Binding final : DependencyNode {
@@ -153,6 +168,7 @@ private:
             return;
         }
         binding.evaluating = true;
+        m_error.reset(); // a loop shows up again while the function runs
         struct Reset {
             Binding& b;
             ~Reset() { b.evaluating = false; }
@@ -161,7 +177,14 @@ private:
         std::optional<T> value;
         {
             TrackingScope scope(&binding);
-            value.emplace(binding.function());
+            try {
+                value.emplace(binding.function());
+            } catch (...) {
+                // The reader gets the exception; the property keeps its last value until something the
+                // binding read so far changes.
+                binding.dirty = false;
+                throw;
+            }
         }
         binding.dirty = false;
         m_value = std::move(*value);

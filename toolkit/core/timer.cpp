@@ -59,8 +59,13 @@ void TimerQueue::fire_due()
         else
             timer->m_deadline = now + timer->m_interval;
         std::shared_ptr<std::function<void()>> callback = timer->m_callback;
-        if (callback && *callback)
+        if (!callback || !*callback)
+            continue;
+        try {
             (*callback)(); // the timer may be gone now
+        } catch (...) {
+            // Dropped with this expiry; the timer stays armed as it was.
+        }
     }
 }
 

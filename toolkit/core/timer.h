@@ -4,7 +4,8 @@
 // start() arms a timer (repeating or single-shot) with an interval and a callback; stop() disarms it;
 // restart() re-arms a timer that runs or has run so that it expires one full interval from the call, and
 // does nothing to one that was never started. Stopping, restarting or destroying a timer from inside its
-// own callback is safe. A timer belongs to the current thread's Context and must not outlive it.
+// own callback is safe; a callback that throws is dropped with its exception, and the timer keeps its
+// state. A timer belongs to the current thread's Context and must not outlive it.
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,7 @@
 #include "toolkit/core/window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "toolkit/core/items.h"
 #include "toolkit/core/renderer.h"
@@ -60,6 +61,7 @@ void Window::set_component(const ComponentRc& component)
 {
     m_component = ComponentWeak(component);
     m_focus.reset();
+    ++m_focus_changes;
     m_grab.reset();
     m_hovered.clear();
     m_dirty = true;
@@ -76,6 +78,7 @@ void Window::release_component_resources(ComponentRef tree)
     if (current && current->ref() != tree)
         return;
     m_focus.reset();
+    ++m_focus_changes;
     m_grab.reset();
     m_hovered.clear();
     m_properties_tracker.reset();
@@ -304,14 +307,23 @@ void Window::dispatch_mouse(MouseEvent::Kind kind, LogicalPoint position, Pointe
 
     Delivery d;
     deliver(tree, 0, position, event, d);
+    if (!shows(tree))
+        return; // a handler replaced the component: its grab and hover are gone with it
     if (d.grab)
         m_grab = d.grab;
     if (kind == MouseEvent::Kind::moved) {
-        for (std::uint32_t old : m_hovered)
+        // Exit handlers may move the pointer again or release items: the walk is over a list of its own.
+        std::vector<std::uint32_t> left = std::exchange(m_hovered, d.received);
+        for (std::uint32_t old : left)
             if (std::find(d.received.begin(), d.received.end(), old) == d.received.end())
                 send_mouse(tree, old, MouseEvent { MouseEvent::Kind::exit, {}, PointerButton::other, 0, 0 });
-        m_hovered = d.received;
     }
+}
+
+bool Window::shows(ComponentRef tree) const
+{
+    auto current = m_component.upgrade();
+    return current && current->ref() == tree;
 }
 
 void Window::dispatch_pointer_moved(LogicalPoint p)
@@ -352,9 +364,18 @@ void Window::dispatch_pointer_exited()
 std::optional<std::uint32_t> Window::item_at(LogicalPoint position) const
 {
     return item_at(position, [](ComponentRef tree, std::uint32_t index) {
-        ItemKind kind = tree.ops->item_ref(tree, index).ops->kind;
-        return kind == ItemKind::touch_area || kind == ItemKind::text_input || kind == ItemKind::scroll_area;
+        return tree.ops->item_ref(tree, index).ops->takes_pointer;
     });
+}
+
+PointerCursor Window::cursor_at(LogicalPoint position) const
+{
+    auto component = m_component.upgrade();
+    auto index = item_at(position);
+    if (!component || !index)
+        return PointerCursor::arrow;
+    ComponentRef tree = component->ref();
+    return tree.ops->item_ref(tree, *index).ops->cursor;
 }
 
 std::optional<std::uint32_t> Window::item_at(LogicalPoint position,
@@ -399,11 +420,16 @@ bool Window::set_focus_item(std::uint32_t index, FocusReason reason)
     if (m_focus) {
         std::uint32_t old = *m_focus;
         m_focus.reset();
+        std::uint64_t change = ++m_focus_changes;
         send_focus(old, false, reason);
+        // The item losing the focus moved it somewhere itself: that move stands.
+        if (m_focus_changes != change)
+            return m_focus == index;
     }
     m_focus = index;
+    ++m_focus_changes;
     send_focus(index, true, reason);
-    return true;
+    return m_focus == index;
 }
 
 void Window::clear_focus(FocusReason reason)
@@ -412,7 +438,16 @@ void Window::clear_focus(FocusReason reason)
         return;
     std::uint32_t old = *m_focus;
     m_focus.reset();
+    ++m_focus_changes;
     send_focus(old, false, reason);
+}
+
+void Window::dispatch_close_requested()
+{
+    // The handler may release the component, which owns this window: hold it until the answer is acted on.
+    std::optional<ComponentRc> component = m_component.upgrade();
+    if (close_requested.call() == CloseRequestResponse::hide_window)
+        (void)hide();
 }
 
 void Window::collect_focus_chain(ComponentRef tree, std::uint32_t index, std::vector<std::uint32_t>& out) const
@@ -510,8 +545,15 @@ void Window::render(Renderer& renderer)
     m_render_tracker.clear_sources();
     TrackingScope scope(&m_render_tracker);
     renderer.begin_frame(m_size, scale_factor());
-    if (auto component = m_component.upgrade())
-        render_node(*this, component->ref(), 0, renderer);
+    try {
+        if (auto component = m_component.upgrade())
+            render_node(*this, component->ref(), 0, renderer);
+    } catch (...) {
+        // Something read while drawing threw: the renderer is left balanced, and the frame is the
+        // backend's to drop. What was read so far still marks the window dirty when it changes.
+        renderer.end_frame();
+        throw;
+    }
     renderer.end_frame();
 }
 

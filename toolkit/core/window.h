@@ -9,6 +9,11 @@
 //   (Shift+Tab: previous) item that takes Tab focus, skipping hidden items.
 // - Rendering walks the tree through a Renderer, recording every property it reads; a change of any of
 //   them marks the window dirty, and the end of the event loop turn asks the adapter for one redraw.
+// - A close request (the close button, Alt+F4) asks close_requested, then hides the window unless the
+//   handler keeps it shown.
+// - Handlers may destroy what the window walks: every dispatch holds the component (and so this window)
+//   until it returns, walks lists of its own, and a focus move made by a handler that loses the focus
+//   stands.
 // - Sizes: physical = logical x scale factor; the window's size limits come from the component's layout
 //   info, and a limit that excludes the current size resizes the window. The title, icon, frame and
 //   topmost flags of a root window item and the limits reach the adapter whenever they change (checked
@@ -22,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/callback.h"
 #include "toolkit/core/change_tracker.h"
 #include "toolkit/core/component.h"
 #include "toolkit/core/context.h"
@@ -33,6 +39,9 @@ namespace toolkit {
 
 class Renderer;
 class WindowAdapter;
+
+// What happens when the user asks to close a window.
+enum class CloseRequestResponse { hide_window, keep_window_shown };
 
 class Window : private RedrawTarget {
 public:
@@ -69,6 +78,11 @@ public:
     void dispatch_key(const KeyEvent& event);
     // The OS window gained or lost activation.
     void dispatch_active_changed(bool active);
+    // The user asked to close the window. The handler may release the component, and with it this window.
+    void dispatch_close_requested();
+
+    // The application's answer to a close request; without a handler the window hides.
+    Callback<CloseRequestResponse()> close_requested;
 
     // Focus: the focused node, if any; set_focus_item gives the focus to a node (the previous holder loses
     // it first); an item that refuses the focus for that reason is not focused.
@@ -78,8 +92,10 @@ public:
     // Moves the focus as Tab (forward) or Shift+Tab (backward) does; false when nothing takes it.
     bool focus_next(TraversalOrder order);
 
-    // The topmost node under a point whose kind takes input, for tests and tools.
+    // The topmost node under a point whose kind takes pointer input, for tests and tools.
     std::optional<std::uint32_t> item_at(LogicalPoint position) const;
+    // The pointer's shape at a point: that of the kind item_at finds there.
+    PointerCursor cursor_at(LogicalPoint position) const;
     // The topmost node under a point that `accept` takes, found as pointer input is (reverse drawing
     // order, hidden and clipped-out subtrees skipped); for platform bridges such as accessibility.
     std::optional<std::uint32_t> item_at(LogicalPoint position,
@@ -89,7 +105,8 @@ public:
     // The node's rectangle in window coordinates.
     LogicalRect absolute_geometry(std::uint32_t index) const;
 
-    // Draws the whole tree. Called by the backend when it paints.
+    // Draws the whole tree. Called by the backend when it paints. When something read while drawing throws,
+    // the frame is ended and the exception passes on: the backend drops that frame.
     void render(Renderer& renderer);
     bool needs_redraw() const { return m_dirty; }
 
@@ -113,6 +130,8 @@ private:
     InputEventResult send_mouse(ComponentRef tree, std::uint32_t index, MouseEvent event);
     void send_focus(std::uint32_t index, bool focus_in, FocusReason reason);
     void collect_focus_chain(ComponentRef tree, std::uint32_t index, std::vector<std::uint32_t>& out) const;
+    // Whether the window still shows `tree` (a handler may have replaced or released it).
+    bool shows(ComponentRef tree) const;
 
     WindowAdapter& m_adapter;
     ComponentWeak m_component;
@@ -131,6 +150,8 @@ private:
     bool m_redraw_requested = false;
     bool m_minimized = false;
     std::optional<std::uint32_t> m_focus;
+    // Counts focus changes, so that a focus change can tell whether a handler it ran moved the focus itself.
+    std::uint64_t m_focus_changes = 0;
     std::optional<std::uint32_t> m_grab;
     std::vector<std::uint32_t> m_hovered;
 };

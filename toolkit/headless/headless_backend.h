@@ -34,6 +34,8 @@ public:
     std::string clipboard_text() override { return m_clipboard; }
     void set_clipboard_text(const std::string& text) override { m_clipboard = text; }
 
+    // What the close button does: the window's close request.
+    void request_close() { m_window.dispatch_close_requested(); }
     // Paints like a backend would after a redraw request; returns whether it painted.
     bool paint_if_requested();
     void paint() { m_window.render(m_renderer); }
@@ -63,6 +65,7 @@ public:
     PlatformStatus run() override;
     void quit() override;
     PlatformStatus post(std::function<void()> closure) override { return m_queue.post(std::move(closure)); }
+    LoopPoster poster() override { return m_queue.poster(); }
 
     // One turn: posted closures, then timers, animations, change trackers and redraws.
     void run_turn();

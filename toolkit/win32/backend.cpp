@@ -27,26 +27,26 @@ Win32EventLoop::Win32EventLoop() : m_queue([this] { wake(); })
         return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
     }();
     if (registered)
-        m_message_window = CreateWindowExW(0, message_window_class, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                           GetModuleHandleW(nullptr), nullptr);
+        m_message_window = OwnedWindow(CreateWindowExW(0, message_window_class, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                                       nullptr, GetModuleHandleW(nullptr), nullptr));
     if (m_message_window)
-        SetWindowLongPtrW(m_message_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        SetWindowLongPtrW(m_message_window.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 Win32EventLoop::~Win32EventLoop()
 {
+    // First: after this no poster reaches the wake-up, which touches this loop.
     m_queue.close();
-    if (m_message_window) {
-        SetWindowLongPtrW(m_message_window, GWLP_USERDATA, 0);
-        DestroyWindow(m_message_window);
-    }
+    if (m_message_window)
+        SetWindowLongPtrW(m_message_window.get(), GWLP_USERDATA, 0);
+    m_message_window.reset();
 }
 
 void Win32EventLoop::wake()
 {
     // One wake-up message at a time is enough: the turn it starts runs everything queued so far.
     if (!m_wake_pending.exchange(true) && m_message_window)
-        if (!PostMessageW(m_message_window, wake_message, 0, 0))
+        if (!PostMessageW(m_message_window.get(), wake_message, 0, 0))
             m_wake_pending = false;
 }
 
@@ -54,7 +54,8 @@ LRESULT CALLBACK Win32EventLoop::window_proc(HWND hwnd, UINT message, WPARAM wpa
 {
     auto* loop = reinterpret_cast<Win32EventLoop*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (loop && (message == wake_message || (message == WM_TIMER && wparam == turn_timer))) {
-        // Also reached from modal loops (a window being dragged), which pump messages but not our loop.
+        // Also reached from modal loops (a window being dragged), which pump messages but not our loop, and
+        // from a turn's own closure that pumps messages: that nested turn is safe too.
         if (loop->m_running)
             loop->turn();
         return 0;
@@ -62,12 +63,17 @@ LRESULT CALLBACK Win32EventLoop::window_proc(HWND hwnd, UINT message, WPARAM wpa
     return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
-void Win32EventLoop::turn()
+void Win32EventLoop::turn() noexcept
 {
     m_wake_pending = false;
-    m_queue.run_pending();
-    Context::current().run_turn();
-    arm_timer();
+    // The queues drop what throws, item by item; what is left (a failed allocation in the loop's own
+    // bookkeeping) ends this turn only: the next message brings the next one.
+    try {
+        m_queue.run_pending();
+        Context::current().run_turn();
+        arm_timer();
+    } catch (...) {
+    }
 }
 
 void Win32EventLoop::arm_timer()
@@ -81,11 +87,11 @@ void Win32EventLoop::arm_timer()
     else if (auto next = context.timers().next_deadline())
         wait = std::max(Milliseconds(0), *next - context.clock().now());
     if (!wait) {
-        KillTimer(m_message_window, turn_timer);
+        KillTimer(m_message_window.get(), turn_timer);
         return;
     }
-    SetTimer(m_message_window, turn_timer, UINT(std::clamp<long long>(wait->count(), USER_TIMER_MINIMUM, 0x7ffffff0)),
-             nullptr);
+    SetTimer(m_message_window.get(), turn_timer,
+             UINT(std::clamp<long long>(wait->count(), USER_TIMER_MINIMUM, 0x7ffffff0)), nullptr);
 }
 
 PlatformStatus Win32EventLoop::run()
@@ -96,6 +102,15 @@ PlatformStatus Win32EventLoop::run()
         return platform_error(system_error_text("failed to create the event loop's window", GetLastError()));
     m_quit = false;
     m_running = true;
+    struct Ended {
+        Win32EventLoop& loop;
+        ~Ended()
+        {
+            loop.m_running = false;
+            KillTimer(loop.m_message_window.get(), turn_timer);
+            loop.m_queue.close();
+        }
+    } ended { *this };
     MSG msg;
     while (!m_quit) {
         turn();
@@ -115,9 +130,6 @@ PlatformStatus Win32EventLoop::run()
             DispatchMessageW(&msg);
         }
     }
-    m_running = false;
-    KillTimer(m_message_window, turn_timer);
-    m_queue.close();
     return {};
 }
 
@@ -126,7 +138,7 @@ void Win32EventLoop::quit()
     m_quit = true;
     // Wakes GetMessage when quit() comes from outside a message (a timer's callback runs inside one).
     if (m_message_window)
-        PostMessageW(m_message_window, WM_NULL, 0, 0);
+        PostMessageW(m_message_window.get(), WM_NULL, 0, 0);
 }
 
 Win32Backend::Win32Backend() : m_fonts(std::make_unique<FontCache>()) { set_backend(this); }

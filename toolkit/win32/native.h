@@ -3,6 +3,7 @@
 // texts for its messages. Each owner frees its one resource when destroyed; none of them is copyable.
 
 #include <windows.h>
+#include <ole2.h>
 
 #include <string>
 #include <string_view>
@@ -119,11 +120,59 @@ private:
     HICON m_icon = nullptr;
 };
 
+// An owned window, destroyed with its owner unless released first (a window destroyed by someone else).
+class OwnedWindow {
+public:
+    OwnedWindow() = default;
+    explicit OwnedWindow(HWND hwnd) : m_hwnd(hwnd) {}
+    OwnedWindow(OwnedWindow&& other) noexcept : m_hwnd(std::exchange(other.m_hwnd, nullptr)) {}
+    OwnedWindow& operator=(OwnedWindow&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_hwnd = std::exchange(other.m_hwnd, nullptr);
+        }
+        return *this;
+    }
+    ~OwnedWindow() { reset(); }
+    void reset()
+    {
+        if (HWND hwnd = std::exchange(m_hwnd, nullptr))
+            DestroyWindow(hwnd);
+    }
+    HWND get() const { return m_hwnd; }
+    HWND release() { return std::exchange(m_hwnd, nullptr); }
+    explicit operator bool() const { return m_hwnd != nullptr; }
+
+private:
+    HWND m_hwnd = nullptr;
+};
+
+// The calling thread's OLE apartment (single-threaded), entered when made and left when destroyed.
+// entered() is false when the thread already belongs to a multithreaded apartment.
+class OleApartment {
+public:
+    OleApartment() : m_entered(SUCCEEDED(OleInitialize(nullptr))) {}
+    OleApartment(const OleApartment&) = delete;
+    OleApartment& operator=(const OleApartment&) = delete;
+    ~OleApartment()
+    {
+        if (m_entered)
+            OleUninitialize();
+    }
+    bool entered() const { return m_entered; }
+
+private:
+    bool m_entered;
+};
+
 // An owned COM interface pointer.
 template <typename T>
 class ComRef {
 public:
     ComRef() = default;
+    // Takes over a reference the caller owns.
+    explicit ComRef(T* adopted) : m_ptr(adopted) {}
     ComRef(const ComRef&) = delete;
     ComRef& operator=(const ComRef&) = delete;
     ~ComRef()

@@ -192,13 +192,13 @@ LRESULT answer_uia_request(HWND hwnd, WPARAM wparam, LPARAM lparam, const Compon
     constexpr LONG uia_root_object_id = -25;
     if (LONG(lparam) != uia_root_object_id)
         return 0;
-    UiaElement* root = UiaElement::create(hwnd, component, 0);
+    ComRef<UiaElement> root(UiaElement::create(hwnd, component, 0));
     if (!root)
         return 0;
-    LRESULT result = UiaReturnRawElementProvider(hwnd, wparam, lparam, root);
-    root->Release(); // UIA keeps its own reference
-    return result;
+    return UiaReturnRawElementProvider(hwnd, wparam, lparam, root.get()); // UIA takes its own reference
 }
+
+void release_uia_providers(HWND hwnd) { UiaReturnRawElementProvider(hwnd, 0, 0, nullptr); }
 
 UiaElement* UiaElement::create(HWND hwnd, ComponentWeak component, std::uint32_t index)
 {
@@ -230,12 +230,19 @@ HRESULT UiaElement::QueryInterface(REFIID iid, void** out) noexcept
         *out = static_cast<IRawElementProviderFragment*>(this);
     else if (iid == IID_IRawElementProviderFragmentRoot && m_index == 0)
         *out = static_cast<IRawElementProviderFragmentRoot*>(this);
-    else if (iid == IID_IValueProvider)
+    else if (iid == IID_IValueProvider && has_value_pattern())
         *out = static_cast<IValueProvider*>(this);
     else
         return E_NOINTERFACE;
     AddRef();
     return S_OK;
+}
+
+bool UiaElement::has_value_pattern() const noexcept
+{
+    HRESULT answer = with_live_node(
+        m_component, m_index, [](const LiveNode& node) -> HRESULT { return node.value_input() ? S_OK : S_FALSE; });
+    return answer == S_OK;
 }
 
 ULONG UiaElement::AddRef() noexcept { return ++m_references; }

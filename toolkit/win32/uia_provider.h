@@ -6,9 +6,11 @@
 // the focused item. A text input's value pattern sets its text through the user's editing path; a
 // password's value reads as empty. SetFocus moves the toolkit's keyboard focus.
 //
-// Elements hold the component weakly: once it is gone they answer UIA_E_ELEMENTNOTAVAILABLE. UIA calls
-// them on the window's (UI) thread (COM threading); a call from any other thread gets the same answer and
-// never touches the tree. Every COM method is noexcept and clears its out-pointer first.
+// Elements hold the component weakly: once it is gone they answer UIA_E_ELEMENTNOTAVAILABLE. They ask for
+// COM threading, so UI Automation calls them on the window's (UI) thread, which the backend makes an OLE
+// apartment; a call from any other thread gets the same answer and never touches the tree. The value
+// pattern's interface is granted, by QueryInterface as by GetPatternProvider, only to a text input's
+// element. Every COM method is noexcept and clears its out-pointer first.
 
 #include <windows.h>
 #include <ole2.h>
@@ -34,6 +36,10 @@ inline constexpr GUID IID_IValueProvider = {
 // Answers WM_GETOBJECT: the root element for UI Automation's root request, else 0 (and the window
 // procedure passes the message on).
 LRESULT answer_uia_request(HWND hwnd, WPARAM wparam, LPARAM lparam, const ComponentWeak& component);
+
+// Tells UI Automation that a window that handed out providers is being destroyed, so it drops every
+// reference it keeps for the window. From WM_DESTROY.
+void release_uia_providers(HWND hwnd);
 
 class UiaElement final : public IRawElementProviderSimple,
                          public IRawElementProviderFragment,
@@ -76,6 +82,9 @@ public:
     std::uint32_t index() const { return m_index; }
 
 private:
+    // Whether the element has the value pattern (its node is a text input); false off the UI thread.
+    bool has_value_pattern() const noexcept;
+
     UiaElement(HWND hwnd, ComponentWeak component, std::uint32_t index)
         : m_hwnd(hwnd), m_component(std::move(component)), m_index(index)
     {

@@ -78,6 +78,21 @@ const char* key_text(WPARAM vk)
     }
 }
 
+// A paint of a window between BeginPaint and EndPaint, ended when the scope ends.
+class PaintScope {
+public:
+    explicit PaintScope(HWND hwnd) : m_hwnd(hwnd), m_dc(BeginPaint(hwnd, &m_paint)) {}
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+    ~PaintScope() { EndPaint(m_hwnd, &m_paint); }
+    HDC dc() const { return m_dc; }
+
+private:
+    HWND m_hwnd;
+    PAINTSTRUCT m_paint {};
+    HDC m_dc;
+};
+
 // The input context of a window, released when the scope ends.
 class ImeContext {
 public:
@@ -117,6 +132,7 @@ PlatformResult<std::shared_ptr<Win32WindowAdapter>> Win32WindowAdapter::create(F
                                 GetModuleHandleW(nullptr), adapter.get());
     if (!hwnd)
         return platform_error(system_error_text("failed to create a window", GetLastError()));
+    adapter->m_owned_window = OwnedWindow(hwnd);
     adapter->m_created = true;
     UINT dpi = GetDpiForWindow(hwnd);
     adapter->m_window.dispatch_scale_factor_change(dpi ? float(dpi) / 96.0f : 1.0f);
@@ -125,10 +141,9 @@ PlatformResult<std::shared_ptr<Win32WindowAdapter>> Win32WindowAdapter::create(F
 
 Win32WindowAdapter::~Win32WindowAdapter()
 {
-    if (m_hwnd) {
-        SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0);
-        DestroyWindow(m_hwnd);
-    }
+    if (m_hwnd)
+        SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0); // its last messages find no adapter
+    m_owned_window.reset();
     if (m_frame_dc_previous)
         SelectObject(m_frame_dc.get(), m_frame_dc_previous);
 }
@@ -465,15 +480,26 @@ LRESULT CALLBACK Win32WindowAdapter::window_proc(HWND hwnd, UINT message, WPARAM
         adapter->m_hwnd = hwnd;
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(adapter));
     }
+    if (message == WM_DESTROY)
+        release_uia_providers(hwnd); // also when the adapter let go first
     auto* adapter = reinterpret_cast<Win32WindowAdapter*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!adapter)
         return DefWindowProcW(hwnd, message, wparam, lparam);
     if (message == WM_NCDESTROY) {
+        // Destroyed by someone else: there is nothing left to own.
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         adapter->m_hwnd = nullptr;
+        (void)adapter->m_owned_window.release();
         return DefWindowProcW(hwnd, message, wparam, lparam);
     }
-    return adapter->handle(message, wparam, lparam);
+    try {
+        // A handler may release the component, which owns this adapter: the adapter lives until the message
+        // is done, and is destroyed (with its window) only here.
+        std::optional<ComponentRc> keep = adapter->m_window.component();
+        return adapter->handle(message, wparam, lparam);
+    } catch (...) {
+        return 0; // the rest of this message is dropped; no exception crosses into the system
+    }
 }
 
 LRESULT Win32WindowAdapter::handle(UINT message, WPARAM wparam, LPARAM lparam)
@@ -489,11 +515,12 @@ LRESULT Win32WindowAdapter::handle(UINT message, WPARAM wparam, LPARAM lparam)
         }
         return 0;
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(m_hwnd, &ps);
-        if (!m_properties.transparent && render_frame())
-            BitBlt(dc, 0, 0, int(m_frame.width), int(m_frame.height), m_frame_dc.get(), 0, 0, SRCCOPY);
-        EndPaint(m_hwnd, &ps);
+        {
+            // Ended even when drawing throws: a paint left open would come back forever.
+            PaintScope paint(m_hwnd);
+            if (!m_properties.transparent && render_frame())
+                BitBlt(paint.dc(), 0, 0, int(m_frame.width), int(m_frame.height), m_frame_dc.get(), 0, 0, SRCCOPY);
+        }
         if (m_properties.transparent && render_frame())
             present_layered();
         return 0;
@@ -546,12 +573,9 @@ LRESULT Win32WindowAdapter::handle(UINT message, WPARAM wparam, LPARAM lparam)
         request_redraw();
         return 0;
     }
-    case WM_CLOSE: {
-        CloseRequestResponse answer = m_close_handler ? m_close_handler() : CloseRequestResponse::hide_window;
-        if (answer == CloseRequestResponse::hide_window)
-            ShowWindow(m_hwnd, SW_HIDE);
-        return 0;
-    }
+    case WM_CLOSE:
+        m_window.dispatch_close_requested();
+        return 0; // the window may be gone now: nothing of this adapter is touched after
     case WM_MOUSEMOVE:
         if (!m_tracking_leave) {
             TRACKMOUSEEVENT track { sizeof(track), TME_LEAVE, m_hwnd, 0 };
@@ -596,13 +620,9 @@ LRESULT Win32WindowAdapter::handle(UINT message, WPARAM wparam, LPARAM lparam)
             POINT at {};
             GetCursorPos(&at);
             ScreenToClient(m_hwnd, &at);
-            bool over_text = false;
-            if (auto index = m_window.item_at(to_logical(PhysicalPoint { at.x, at.y }, m_window.scale_factor())))
-                if (auto component = m_window.component()) {
-                    ComponentRef tree = component->ref();
-                    over_text = tree.ops->item_ref(tree, *index).ops->kind == ItemKind::text_input;
-                }
-            SetCursor(LoadCursorW(nullptr, over_text ? IDC_IBEAM : IDC_ARROW));
+            PointerCursor cursor =
+                m_window.cursor_at(to_logical(PhysicalPoint { at.x, at.y }, m_window.scale_factor()));
+            SetCursor(LoadCursorW(nullptr, cursor == PointerCursor::text ? IDC_IBEAM : IDC_ARROW));
             return TRUE;
         }
         break;

@@ -8,8 +8,11 @@
 // SetLayeredWindowAttributes, the adapter sets WS_EX_LAYERED afresh (back to per-pixel alpha) and updates again.
 // request_redraw posts one message; painting happens when the loop delivers it. Sizes are physical pixels; a size set
 // from outside (SetWindowPos or set_size) is kept as given. WM_GETOBJECT hands UI Automation the tree's provider
-// (uia_provider.h). The window item's icon becomes the window's big and small icons (WM_SETICON), made at the window's
-// DPI; an image that cannot be decoded leaves the window without one. UI thread only.
+// (uia_provider.h); when the window is destroyed, UI Automation is told to let go of what it holds for it. The window
+// item's icon becomes the window's big and small icons (WM_SETICON), made at the window's DPI; an image that cannot be
+// decoded leaves the window without one. The window procedure holds the component while a message runs (a handler may
+// release it, and with it this adapter) and lets no exception out: the message's remaining work is dropped. UI thread
+// only.
 
 #include <windows.h>
 
@@ -26,8 +29,7 @@
 
 namespace toolkit::win32 {
 
-// What happens when the user asks to close the window (the close button, Alt+F4).
-enum class CloseRequestResponse { hide_window, keep_window_shown };
+using toolkit::CloseRequestResponse;
 
 class Win32WindowAdapter final : public WindowAdapter {
 public:
@@ -51,8 +53,11 @@ public:
     std::string clipboard_text() override;
     void set_clipboard_text(const std::string& text) override;
 
-    // The application's answer to a close request (default: hide the window).
-    void on_close_requested(std::function<CloseRequestResponse()> handler) { m_close_handler = std::move(handler); }
+    // The application's answer to a close request (default: hide the window); see Window::close_requested.
+    void on_close_requested(std::function<CloseRequestResponse()> handler)
+    {
+        m_window.close_requested.set_handler(std::move(handler));
+    }
 
     HWND hwnd() const { return m_hwnd; }
     bool visible() const;
@@ -89,7 +94,9 @@ private:
     GdiplusRenderer m_renderer;
     GdiplusTextLayout m_text_layout;
     Window m_window;
+    // The window while it exists (from its first message on); owned from creation until it is destroyed.
     HWND m_hwnd = nullptr;
+    OwnedWindow m_owned_window;
     MemoryDc m_frame_dc;
     FrameBuffer m_frame;
     HGDIOBJ m_frame_dc_previous = nullptr;
@@ -103,7 +110,6 @@ private:
     int m_buttons_down = 0;
     wchar_t m_high_surrogate = 0;
     int m_layered_restorations = 0;
-    std::function<CloseRequestResponse()> m_close_handler;
     OwnedIcon m_big_icon, m_small_icon;
 };
 

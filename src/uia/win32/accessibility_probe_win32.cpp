@@ -2,6 +2,8 @@
 
 #include <oleacc.h>
 
+#include "src/base/com_ptr_win32.h"
+
 namespace vexilo {
 namespace {
 
@@ -18,14 +20,12 @@ WinEventHookGuard::~WinEventHookGuard()
 
 void request_accessible_object(HWND window, LONG child_id)
 {
-    IAccessible* accessible = nullptr;
+    ComPtr<IAccessible> accessible;
     VARIANT child;
     VariantInit(&child);
     // The answer does not matter: asking is what makes the application build its accessibility tree.
     AccessibleObjectFromEvent(window, static_cast<DWORD>(accessible_object_id), static_cast<DWORD>(child_id),
-                              &accessible, &child);
-    if (accessible)
-        accessible->Release();
+                              accessible.put(), &child);
     VariantClear(&child);
 }
 

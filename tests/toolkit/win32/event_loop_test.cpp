@@ -1,11 +1,17 @@
 // The Win32 event loop: closures posted from other threads run on the loop's thread, timers fire from
-// the loop, quit ends it for good, and redraws are painted later, never inside the request.
+// the loop, quit ends it for good, posters outliving the backend are refused, a throwing closure leaves
+// the loop running, a closure may pump messages (a nested turn), and redraws are painted later, never
+// inside the request.
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -74,6 +80,63 @@ TEST(Win32EventLoopTest, WmQuitEndsTheLoop)
     ASSERT_TRUE(loop.post([] { PostQuitMessage(0); }));
     ASSERT_TRUE(loop.run());
     EXPECT_TRUE(loop.ended());
+}
+
+TEST(Win32EventLoopTest, APosterOutlivingTheBackendIsRefusedCleanly)
+{
+    auto backend = std::make_unique<win32::Win32Backend>();
+    auto& loop = backend->win32_loop();
+    std::atomic<int> ran = 0;
+    std::atomic<bool> refused = false;
+    // A detached background thread: it posts (and so wakes the loop's window) until a post is refused.
+    std::thread thread([poster = loop.poster(), &ran, &refused] {
+        while (poster.post([&ran] { ++ran; })) {}
+        refused = true;
+    });
+    std::function<void()> quit_after_some = [&] {
+        if (ran >= 100)
+            loop.quit();
+        else
+            (void)loop.post(quit_after_some);
+    };
+    ASSERT_TRUE(loop.post(quit_after_some));
+    ASSERT_TRUE(loop.run());
+    backend.reset(); // its message window is destroyed while the thread may still be posting
+    thread.join();
+    EXPECT_TRUE(refused);
+}
+
+TEST(Win32EventLoopTest, AThrowingClosureLeavesTheLoopRunningUntilItEnds)
+{
+    win32::Win32Backend backend;
+    auto& loop = backend.win32_loop();
+    std::vector<int> ran;
+    ASSERT_TRUE(loop.post([] { throw std::runtime_error("boom"); }));
+    ASSERT_TRUE(loop.post([&] { ran.push_back(1); }));
+    ASSERT_TRUE(loop.post([&] {
+        ran.push_back(2);
+        EXPECT_TRUE(loop.running());
+        loop.quit();
+    }));
+    ASSERT_TRUE(loop.run());
+    EXPECT_EQ(ran, std::vector<int>({ 1, 2 }));
+    EXPECT_FALSE(loop.running());
+}
+
+TEST(Win32EventLoopTest, AClosureThatPumpsMessagesRunsANestedTurn)
+{
+    win32::Win32Backend backend;
+    auto& loop = backend.win32_loop();
+    std::vector<std::string> order;
+    ASSERT_TRUE(loop.post([&] {
+        order.push_back("outer begins");
+        (void)loop.post([&] { order.push_back("nested"); });
+        test::pump(1); // as a modal dialog would
+        order.push_back("outer ends");
+        loop.quit();
+    }));
+    ASSERT_TRUE(loop.run());
+    EXPECT_EQ(order, std::vector<std::string>({ "outer begins", "nested", "outer ends" }));
 }
 
 TEST(Win32EventLoopTest, RedrawRequestsAreCoalescedAndPaintedLater)

@@ -1,13 +1,14 @@
-// The UI Automation provider, called directly (Wine has no UIA client): properties from the tree's
+// The UI Automation provider, called directly (Wine has no UIA client object): properties from the tree's
 // accessibility, the value pattern of a text input (never a password's text; setting it edits as the user
 // does), navigation over the node table, the fragment root's hit testing and focus, setting the focus,
-// the root handed out through WM_GETOBJECT, and elements outliving their component or called from
-// another thread.
+// the root handed out through WM_GETOBJECT, a client on another thread reaching it through the flat UIA
+// functions, and elements outliving their component or called from another thread.
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,15 @@
 #include "toolkit/win32/native.h"
 #include "toolkit/win32/uia_provider.h"
 #include "toolkit/win32/window_adapter.h"
+
+// The flat client functions (which Wine has), declared from their documentation.
+struct UiaNodeHandle;
+using HUIANODE = UiaNodeHandle*;
+extern "C" {
+HRESULT WINAPI UiaNodeFromHandle(HWND hwnd, HUIANODE* node);
+HRESULT WINAPI UiaGetPropertyValue(HUIANODE node, PROPERTYID property, VARIANT* value);
+BOOL WINAPI UiaNodeRelease(HUIANODE node);
+}
 
 namespace toolkit {
 namespace {
@@ -167,6 +177,10 @@ TEST_F(UiaProviderTest, TextInputHasAValuePatternThatHidesPasswords)
     pattern = reinterpret_cast<IUnknown*>(1);
     EXPECT_EQ(label->GetPatternProvider(10002, &pattern), S_OK);
     EXPECT_EQ(pattern, nullptr);
+    value = reinterpret_cast<win32::IValueProvider*>(1);
+    EXPECT_EQ(label->QueryInterface(win32::IID_IValueProvider, reinterpret_cast<void**>(&value)), E_NOINTERFACE)
+        << "no value pattern through the back door either";
+    EXPECT_EQ(value, nullptr);
 }
 
 TEST_F(UiaProviderTest, NavigatesTheNodeTable)
@@ -207,12 +221,62 @@ TEST_F(UiaProviderTest, NavigatesTheNodeTable)
 
 TEST_F(UiaProviderTest, RootIsHandedOutThroughWmGetObject)
 {
-    // UI Automation marshals the provider through COM, as in a program that started it on its UI thread.
-    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    // UI Automation marshals the provider through the UI thread's apartment, which the backend entered.
+    ASSERT_TRUE(backend.in_ole_apartment());
     LRESULT answer = SendMessageW(adapter->hwnd(), WM_GETOBJECT, 0, LPARAM(-25));
     EXPECT_NE(answer, 0);
-    CoUninitialize();
     EXPECT_EQ(SendMessageW(adapter->hwnd(), WM_GETOBJECT, 0, LPARAM(OBJID_CLIENT)), 0);
+}
+
+// The sample with a name of the provider's own on its root, which no window provider of the system has.
+struct NamedSample : test::Sample {
+    bool accessible_string(std::uint32_t index, AccessibleStringProperty kind, std::string* out) const override
+    {
+        if (index != 0 || kind != AccessibleStringProperty::label)
+            return test::Sample::accessible_string(index, kind, out);
+        *out = "Named by the tree";
+        return true;
+    }
+};
+
+TEST_F(UiaProviderTest, AClientOnAnotherThreadIsAnsweredFromTheUiThread)
+{
+    ComponentRc named = make_declared_component<NamedSample>();
+    auto named_adapter = std::static_pointer_cast<win32::Win32WindowAdapter>(
+        *static_cast<NamedSample*>(named.record())->window_adapter_try_get());
+    test::pump();
+    HWND hwnd = named_adapter->hwnd();
+    std::atomic<bool> done = false;
+    HRESULT found = E_FAIL, asked = E_FAIL;
+    std::wstring name;
+    std::thread client([&] {
+        HRESULT apartment = CoInitializeEx(nullptr, COINIT_MULTITHREADED); // an apartment of its own
+        HUIANODE node = nullptr;
+        found = UiaNodeFromHandle(hwnd, &node);
+        if (SUCCEEDED(found) && node) {
+            VARIANT v;
+            VariantInit(&v);
+            asked = UiaGetPropertyValue(node, 30005, &v);
+            if (v.vt == VT_BSTR)
+                name.assign(v.bstrVal, SysStringLen(v.bstrVal));
+            VariantClear(&v);
+            UiaNodeRelease(node);
+        }
+        if (SUCCEEDED(apartment))
+            CoUninitialize();
+        done = true;
+    });
+    // The UI thread goes on pumping, as its event loop does: the calls arrive through its messages.
+    for (int i = 0; i < 1000 && !done; ++i) {
+        test::pump(1);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    client.join();
+    EXPECT_EQ(found, S_OK);
+    EXPECT_EQ(asked, S_OK);
+    // The tree answers only on its own thread (elsewhere an element is "not available").
+    EXPECT_EQ(name, L"Named by the tree");
+    named_adapter.reset();
 }
 
 TEST_F(UiaProviderTest, RootFindsTheTopmostAccessibleItemUnderAScreenPoint)

@@ -1,11 +1,13 @@
 // The Win32 window adapter over a real HWND: styles and title from the window item, sizes, visibility,
-// the close request, and mouse and keyboard input reaching items.
+// the close request (also one that releases the window), mouse and keyboard input reaching items, and a
+// window procedure that no exception leaves.
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "tests/toolkit/win32/pump.h"
@@ -220,6 +222,40 @@ TEST_F(WindowAdapterTest, CloseRequestIsAnsweredByTheApplication)
     SendMessageW(hwnd, WM_CLOSE, 0, 0);
     EXPECT_FALSE(adapter->visible());
     EXPECT_TRUE(IsWindow(hwnd));
+}
+
+TEST_F(WindowAdapterTest, ACloseRequestHandlerMayReleaseTheWindow)
+{
+    ASSERT_TRUE(adapter->window().show());
+    adapter->on_close_requested([&] {
+        rc = ComponentRc(); // the application lets go of the window
+        return win32::CloseRequestResponse::hide_window;
+    });
+    adapter.reset(); // the component alone holds the window now
+    SendMessageW(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(hwnd)) << "destroyed once the request was answered";
+}
+
+TEST_F(WindowAdapterTest, AThrowingBindingWhilePaintingDropsThatFrameOnly)
+{
+    sample->window.background.set(Brush(Color::from_rgb(0xffffff))); // opaque: drawn in WM_PAINT
+    ASSERT_TRUE(adapter->window().show());
+    test::pump();
+    Property<bool> failing(true);
+    sample->card.background.set_binding([&] {
+        if (failing.get())
+            throw std::runtime_error("no colour");
+        return Brush(Color::from_rgb(0x00ff00));
+    });
+    InvalidateRect(hwnd, nullptr, FALSE);
+    UpdateWindow(hwnd); // WM_PAINT, whose drawing throws
+    EXPECT_TRUE(IsWindow(hwnd));
+    EXPECT_FALSE(GetUpdateRect(hwnd, nullptr, FALSE)) << "the paint was ended all the same";
+
+    failing.set(false);
+    test::pump();
+    ASSERT_TRUE(adapter->frame_pixel(100, 30).has_value());
+    EXPECT_EQ(*adapter->frame_pixel(100, 30), 0xff00ff00u) << "the next frame draws";
 }
 
 TEST_F(WindowAdapterTest, ClickReachesTheTouchAreaWithCaptureWhilePressed)
