@@ -120,7 +120,7 @@ TEST(WorkerThreads, DragShowsThePanelShiftTapsSwitchItAndTheThreadsEndWithTheLoo
     hooks->set_enable_overlay_and_save = [&log](bool enabled) { log.enable_overlay_saves.push_back(enabled); };
 
     WorkerStart start;
-    const UiPost post = ui_post_to(loop);
+    const UiPost post = ui_post_to(loop.poster());
     start.post = [post, desktop](std::function<void()> closure) {
         ++desktop->post_attempts;
         return post(std::move(closure));

@@ -6,11 +6,11 @@
 
 namespace vexilo {
 
-UiPost ui_post_to(toolkit::EventLoop& loop)
+UiPost ui_post_to(toolkit::LoopPoster poster)
 {
-    return [&loop](std::function<void()> closure) {
+    return [poster = std::move(poster)](std::function<void()> closure) {
         // No exception may leave a closure into the event loop: it ends that closure alone.
-        return loop
+        return poster
             .post([closure = std::move(closure)] { run_guarded("failed to run a task on the UI thread", closure); })
             .has_value();
     };

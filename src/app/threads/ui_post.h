@@ -11,8 +11,9 @@ namespace vexilo {
 
 using UiPost = std::function<bool(std::function<void()> closure)>;
 
-// Posts to the loop through EventLoop::post. An exception escaping a posted closure ends that closure
-// alone, reported on standard error. The loop's queue must outlive every poster.
-UiPost ui_post_to(toolkit::EventLoop& loop);
+// Posts to the loop through its poster, which keeps the loop's queue alive, so the result may outlive the
+// loop and its backend: every post after the loop ended is refused. An exception escaping a posted
+// closure ends that closure alone, reported on standard error.
+UiPost ui_post_to(toolkit::LoopPoster poster);
 
 } // namespace vexilo
