@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "src/icon/app_image.h"
 #include "toolkit/core/backend.h"
 #include "toolkit/core/bindings.h"
 
@@ -78,6 +79,7 @@ void OverlayWindowInner::init(std::shared_ptr<WindowGlobals> window_globals)
 
     set_geometry(overlay_root_window, 0, 0, panel_width, panel_height);
     overlay_root_window.title.set("Vexilo");
+    overlay_root_window.icon.set(toolkit::ImageSource::from_png(app_image_png()));
     overlay_root_window.no_frame.set(true);
     overlay_root_window.always_on_top.set(true);
     overlay_root_window.background.set(Color::from_argb(0));
