@@ -43,9 +43,11 @@ void assign(Property<T>& target, Source&& source)
         target.set(T(std::forward<Source>(source)));
 }
 
-// x, y, width and height relative to the parent, each as assign takes it.
-template <typename X, typename Y, typename W, typename H>
-void set_geometry(ItemBase& item, X&& x, Y&& y, W&& width, H&& height)
+// x, y, width and height relative to the parent, each as assign takes it, of an item or of anything with
+// these four properties (a widget instance).
+template <typename Target, typename X, typename Y, typename W, typename H>
+requires requires(Target& t) { t.x, t.y, t.width, t.height; }
+void set_geometry(Target& item, X&& x, Y&& y, W&& width, H&& height)
 {
     assign(item.x, std::forward<X>(x));
     assign(item.y, std::forward<Y>(y));
