@@ -23,17 +23,10 @@ constexpr Color dot_alert_color = Color::from_rgb(0xef4444);
 constexpr toolkit::Milliseconds status_color_animation { 90 };
 constexpr float debug_strip_height = 22;
 
-// An item's layout information in one direction, as the window's text layout measures it.
+// An item's minimum and preferred size in one direction, as the window's text layout measures it.
 toolkit::LayoutInfo measured(const WindowGlobals& globals, std::uint32_t index, Orientation orientation)
 {
     return window_adapter_or_create(globals)->window().item_layout_info(index, orientation);
-}
-
-// The natural size: the larger of the minimum and the preferred size.
-float natural_size(const WindowGlobals& globals, std::uint32_t index, Orientation orientation)
-{
-    toolkit::LayoutInfo info = measured(globals, index, orientation);
-    return std::max(info.min, info.preferred);
 }
 
 } // namespace
@@ -121,15 +114,19 @@ void OverlayWindowInner::init(std::shared_ptr<WindowGlobals> window_globals)
         assign(text->font_weight, [this] { return text_bold.get() ? 700 : 400; });
     }
 
-    // The outputs: the probe at its natural size, and the label's height at its own width, whatever its
-    // height.
-    const std::shared_ptr<WindowGlobals> g = globals;
-    const std::uint32_t probe = *find("line_probe"), label = *find("translated_label");
+    // The outputs: the probe's natural height (the larger of its minimum and preferred size) and the label's
+    // height at its own width, whatever its height. The probe is laid out at its natural size.
+    auto natural = [g = globals, probe = *node_of(line_probe)](Orientation orientation) {
+        toolkit::LayoutInfo info = measured(*g, probe, orientation);
+        return std::max(info.min, info.preferred);
+    };
     set_geometry(
-        line_probe, 0, 0, [g, probe] { return natural_size(*g, probe, Orientation::horizontal); },
-        [g, probe] { return natural_size(*g, probe, Orientation::vertical); });
+        line_probe, 0, 0, [natural] { return natural(Orientation::horizontal); },
+        [natural] { return natural(Orientation::vertical); });
     alias(line_height, line_probe.height);
-    assign(text_height, [g, label] { return measured(*g, label, Orientation::vertical).preferred; });
+    assign(text_height, [g = globals, label = *node_of(translated_label)] {
+        return measured(*g, label, Orientation::vertical).preferred;
+    });
 
     set_geometry(
         debug_strip, 0, [this] { return panel_height.get() - 26; }, inner_width, debug_strip_height);

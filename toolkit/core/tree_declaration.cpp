@@ -124,6 +124,14 @@ std::optional<std::uint32_t> DeclaredComponent::find(std::string_view name) cons
     return std::nullopt;
 }
 
+std::optional<std::uint32_t> DeclaredComponent::node_of(const ItemBase& item) const
+{
+    for (std::uint32_t i = 0; i < m_tables->nodes.size(); ++i)
+        if (item_ref(i).item == &item)
+            return i;
+    return std::nullopt;
+}
+
 PlatformResult<std::shared_ptr<WindowAdapter>> DeclaredComponent::window_adapter_try_get()
 {
     if (m_adapter)

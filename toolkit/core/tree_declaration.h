@@ -138,6 +138,8 @@ public:
     ItemRef item_ref(std::uint32_t index) const;
     // The node index of a declared name.
     std::optional<std::uint32_t> find(std::string_view name) const;
+    // The node index of one of this record's items.
+    std::optional<std::uint32_t> node_of(const ItemBase& item) const;
 
     // The window adapter: created through the backend on first use and attached to this component.
     PlatformResult<std::shared_ptr<WindowAdapter>> window_adapter_try_get();
