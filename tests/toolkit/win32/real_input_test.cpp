@@ -207,10 +207,14 @@ TEST_F(RealInput, PasteWithLineBreaksIntoASingleLineInputKeepsTheFirstLine)
 TEST_F(RealInput, TypingIntoAMultiLineInputWrapsAtWordsFromTheTop)
 {
     ASSERT_TRUE(adapter->window().set_focus_item(*form->find("notes"), FocusReason::programmatic));
-    ASSERT_TRUE(xdotool("type --delay 20 'alpha beta gamma delta epsilon'"));
+    // Each step settles before the next, so that no key of one command overtakes the last of another.
+    const std::string first_line = "alpha beta gamma delta epsilon";
+    ASSERT_TRUE(xdotool("type --delay 20 '" + first_line + "'"));
+    ASSERT_TRUE(settle_until([&] { return form->notes.text.get() == first_line; })) << form->notes.text.get();
     ASSERT_TRUE(xdotool("key --delay 20 Return"));
+    ASSERT_TRUE(settle_until([&] { return form->notes.text.get() == first_line + "\n"; }));
     ASSERT_TRUE(xdotool("type --delay 20 'zeta'"));
-    const std::string expected = "alpha beta gamma delta epsilon\nzeta";
+    const std::string expected = first_line + "\nzeta";
     EXPECT_TRUE(settle_until([&] { return form->notes.text.get() == expected; })) << form->notes.text.get();
 
     // Where the laid-out characters are: no word is split, the text wraps onto more than one line before
@@ -227,7 +231,7 @@ TEST_F(RealInput, TypingIntoAMultiLineInputWrapsAtWordsFromTheTop)
     const float line = caret(0).height;
     EXPECT_EQ(caret(0).y, 0);
     EXPECT_GE(caret(23).y, line) << "\"epsilon\" is past the first line";
-    EXPECT_EQ(caret(31).x, 0);
+    EXPECT_EQ(caret(31).x, caret(0).x) << "the line after the break starts where the first does";
     EXPECT_GT(caret(31).y, caret(23).y);
 
     // Drawn from the top: ink on the first line, none in the input's last rows below the text.
