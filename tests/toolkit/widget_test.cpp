@@ -230,6 +230,53 @@ TEST(Widget, InitWithAnotherContextTypeIsFatal)
 }
 #endif
 
+// Repeated instances declared and set from a table of rows.
+struct Row;
+struct Toolbar : DeclaredComponent {
+    WindowItem window;
+    Badge bold, italic, underline;
+    static TreeDeclaration declaration();
+    void init();
+};
+
+struct Row {
+    NamedMember<Toolbar, Badge> badge;
+    const char* number;
+    float x;
+};
+constexpr Row toolbar_rows[] = {
+    { .badge = named<&Toolbar::bold>, .number = "B", .x = 0 },
+    { .badge = named<&Toolbar::italic>, .number = "I", .x = 30 },
+    { .badge = named<&Toolbar::underline>, .number = "U", .x = 60 },
+};
+
+TreeDeclaration Toolbar::declaration() { return item<&Toolbar::window>(widgets(toolbar_rows, &Row::badge)); }
+
+void Toolbar::init()
+{
+    for (const Row& row : toolbar_rows) {
+        Badge& badge = row.badge.of(*this);
+        set_geometry(badge.body, row.x, 0, 28, 28);
+        badge.number.text.set(row.number);
+    }
+}
+
+TEST(Widget, RowsOfATableDeclareAndSetRepeatedInstances)
+{
+    ComponentRc rc = make_declared_component<Toolbar>();
+    Toolbar& toolbar = *static_cast<Toolbar*>(rc.record());
+    toolbar.init();
+    const ItemTreeTables& t = toolbar.tree_tables();
+    EXPECT_EQ(t.names,
+              (std::vector<std::string> { "window", "bold", "italic", "underline", "bold.number", "italic.number",
+                                          "underline.number" }));
+    ComponentRef ref = rc.ref();
+    EXPECT_EQ(ref.ops->item_geometry(ref, 2), (LogicalRect { 30, 0, 28, 28 }));
+    std::string text;
+    ASSERT_TRUE(ref.ops->accessible_string_property(ref, 6, AccessibleStringProperty::label, &text));
+    EXPECT_EQ(text, "U");
+}
+
 TEST(Bindings, AssignTakesValuesAliasesAndFunctions)
 {
     Property<float> width { 100 };

@@ -41,6 +41,20 @@
 // the window exists, user_init_widgets(*this) runs each user_init(). A widget's default instance is its
 // default construction, as a member of the record.
 //
+// Repeated instances come from a table whose rows name their instance, with the repetition done by loops:
+//
+//     struct ChipRow { NamedMember<Window, Chip> chip; const char* label; float x; };
+//     constexpr ChipRow chip_rows[] = {
+//         { .chip = named<&Window::ok_chip>, .label = "OK", .x = 10 },
+//         { .chip = named<&Window::cancel_chip>, .label = "Cancel", .x = 90 },
+//     };
+//     children of the parent: widgets(chip_rows, &ChipRow::chip)
+//     after init_widgets:     for (const ChipRow& row : chip_rows) {
+//                                 Chip& chip = row.chip.of(*this);
+//                                 set_geometry(chip, row.x, 8, 72, 24);
+//                                 chip.label.set(row.label);
+//                             }
+//
 // Numbering: the instance's root item is a node among its parent's children; its inner items follow the
 // tree's numbering rule, which gives them one consecutive block (WidgetPlace). Its items are named
 // "instance" and "instance.item" ("ok_chip", "ok_chip.pointer_area") and live at the instance's offset in
@@ -58,9 +72,11 @@
 // Without one, the defaults below answer: an item's own x, y, width and height; for items declared
 // exposed, their kind's own role and strings; no actions. UI thread only.
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "toolkit/core/tree_declaration.h"
 
@@ -190,6 +206,17 @@ template <auto Member>
 TreeDeclaration widget()
 {
     return widget(named<Member>);
+}
+
+// One widget instance per row of a table, in row order, each named after the member its row names.
+template <typename Rows, typename Row, typename C, typename W>
+std::vector<TreeDeclaration> widgets(const Rows& rows, NamedMember<C, W> Row::*column)
+{
+    std::vector<TreeDeclaration> out;
+    out.reserve(std::size(rows));
+    for (const Row& row : rows)
+        out.push_back(widget(row.*column));
+    return out;
 }
 
 namespace detail {

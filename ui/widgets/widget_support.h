@@ -3,6 +3,14 @@
 // takes its window's globals, so every colour binding reads that window's Palette and follows a theme
 // change; the helpers here are the zero-sized focus point and the left press that moves the keyboard focus
 // to it. UI thread only.
+//
+// A settings widget follows nav_item.h and text_button.h: public properties and callbacks first, then its
+// items in tree order (item k as the Part numbers it), declaration() naming them, and
+// init(const WidgetGlobals&, toolkit::WidgetPlace) binding the looks to the palette (a state's colour is a
+// binding over the pointer area's has_hover and pressed) and installing the handlers; a primary press that
+// focuses the widget uses focus_on_left_press with place.node(k) of its focus point. Accessibility comes
+// from the items declared exposed(); only answers that differ from the kinds' own need hooks. Tests host the
+// instances in tests/ui/widget_window.h.
 
 #include <cstdint>
 #include <memory>
