@@ -3,62 +3,46 @@
 #include <algorithm>
 #include <utility>
 
+#include "src/icon/app_image.h"
 #include "toolkit/core/backend.h"
+#include "toolkit/core/bindings.h"
 
 namespace vexilo {
 
 namespace {
 
-using toolkit::Brush;
+using toolkit::alias;
+using toolkit::assign;
 using toolkit::Color;
 using toolkit::item;
 using toolkit::Orientation;
+using toolkit::set_geometry;
 using Inner = OverlayWindowInner;
 
 constexpr Color dot_alert_color = Color::from_rgb(0xef4444);
 constexpr toolkit::Milliseconds status_color_animation { 90 };
 constexpr float debug_strip_height = 22;
 
-int font_weight(bool bold) { return bold ? 700 : 400; }
-
-// The natural size of an item in one direction: the larger of its minimum and preferred size, as the
-// window's text layout measures it.
-float natural_size(const WindowGlobals& globals, std::uint32_t index, Orientation orientation)
+// An item's minimum and preferred size in one direction, as the window's text layout measures it.
+toolkit::LayoutInfo measured(const WindowGlobals& globals, std::uint32_t index, Orientation orientation)
 {
-    toolkit::LayoutInfo info = window_adapter_or_create(globals)->window().item_layout_info(index, orientation);
-    return std::max(info.min, info.preferred);
+    return window_adapter_or_create(globals)->window().item_layout_info(index, orientation);
 }
 
 } // namespace
 
 toolkit::TreeDeclaration OverlayWindowInner::declaration()
 {
-    return item<Inner>(
-        "overlay_root_window", &Inner::overlay_root_window,
-        {
-            item<Inner>(
-                "panel_visibility", &Inner::panel_visibility,
-                { item<Inner>(
-                    "panel_body", &Inner::panel_body,
-                    { item<Inner>(
-                        "panel_content_clip", &Inner::panel_content_clip,
-                        {
-                            item<Inner>("status_bar", &Inner::status_bar),
-                            item<Inner>("translated_label", &Inner::translated_label).exposed(),
-                            item<Inner>("line_probe_visibility", &Inner::line_probe_visibility,
-                                        { item<Inner>("line_probe", &Inner::line_probe).exposed() }),
-                            item<Inner>("debug_visibility", &Inner::debug_visibility,
-                                        { item<Inner>(
-                                            "debug_strip", &Inner::debug_strip,
-                                            { item<Inner>("debug_strip_clip", &Inner::debug_strip_clip,
-                                                          { item<Inner>("debug_divider", &Inner::debug_divider),
-                                                            item<Inner>("status_line_label", &Inner::status_line_label)
-                                                                .exposed() }) }) }),
-                        }) }) }),
-            item<Inner>(
-                "dot_visibility", &Inner::dot_visibility,
-                { item<Inner>("dot_body", &Inner::dot_body, { item<Inner>("dot_center", &Inner::dot_center) }) }),
-        });
+    return item<&Inner::overlay_root_window>({
+        item<&Inner::panel_visibility>({ item<&Inner::panel_body>({ item<&Inner::panel_content_clip>({
+            item<&Inner::status_bar>(),
+            item<&Inner::translated_label>().exposed(),
+            item<&Inner::line_probe_visibility>({ item<&Inner::line_probe>().exposed() }),
+            item<&Inner::debug_visibility>({ item<&Inner::debug_strip>({ item<&Inner::debug_strip_clip>(
+                { item<&Inner::debug_divider>(), item<&Inner::status_line_label>().exposed() }) }) }),
+        }) }) }),
+        item<&Inner::dot_visibility>({ item<&Inner::dot_body>({ item<&Inner::dot_center>() }) }),
+    });
 }
 
 toolkit::LayoutInfo OverlayWindowInner::layout_info(Orientation orientation) const
@@ -72,127 +56,94 @@ toolkit::LayoutInfo OverlayWindowInner::layout_info(Orientation orientation) con
 void OverlayWindowInner::init(std::shared_ptr<WindowGlobals> window_globals)
 {
     globals = std::move(window_globals);
-    std::shared_ptr<WindowGlobals> g = globals;
+    const Palette& palette = *globals->palette;
 
-    // Root properties bound to this window's palette until the application writes them.
-    debug_background.set_binding([g] { return g->palette->debug_background.get(); });
-    debug_text_color.set_binding([g] { return g->palette->debug_text.get(); });
-    border_color.set_binding([g] { return g->palette->border.get(); });
-    panel_background.set_binding([g] { return g->palette->panel_background.get(); });
-    text_color.set_binding([g] { return g->palette->text.get(); });
+    // Bound to this window's palette until the application writes them.
+    alias(debug_background, palette.debug_background);
+    alias(debug_text_color, palette.debug_text);
+    alias(border_color, palette.border);
+    alias(panel_background, palette.panel_background);
+    alias(text_color, palette.text);
 
-    auto full_width = [this] { return panel_width.get(); };
     auto inner_width = [this] { return panel_width.get() - 4; };
     auto inner_height = [this] { return panel_height.get() - 4; };
     auto text_width = [this] { return panel_width.get() - 20; };
     auto border_width = [this] { return stroke_enabled.get() ? 1.0f : 0.0f; };
-    auto radius = [this] { return panel_radius.get(); };
 
-    overlay_root_window.width.set_binding(full_width);
-    overlay_root_window.height.set_binding([this] { return panel_height.get(); });
+    set_geometry(overlay_root_window, 0, 0, panel_width, panel_height);
     overlay_root_window.title.set("Vexilo");
+    overlay_root_window.icon.set(toolkit::ImageSource::from_png(app_image_png()));
     overlay_root_window.no_frame.set(true);
     overlay_root_window.always_on_top.set(true);
-    overlay_root_window.background.set(Brush(Color::from_argb(0)));
+    overlay_root_window.background.set(Color::from_argb(0));
 
-    // Zero-sized clips hide their subtree while they clip.
-    panel_visibility.clip.set_binding([this] { return !panel_visible.get(); });
-    line_probe_visibility.clip.set(true);
-    debug_visibility.clip.set_binding([this] { return !debug_visible.get(); });
-    dot_visibility.clip.set_binding([this] { return !dot_visible.get(); });
+    toolkit::show_while(panel_visibility, panel_visible);
+    line_probe_visibility.clip.set(true); // measured, never drawn
+    toolkit::show_while(debug_visibility, debug_visible);
+    toolkit::show_while(dot_visibility, dot_visible);
 
-    panel_body.x.set(2);
-    panel_body.y.set(2);
-    panel_body.width.set_binding(inner_width);
-    panel_body.height.set_binding(inner_height);
-    panel_body.background.set_binding([this] { return Brush(panel_background.get()); });
-    panel_body.border_color.set_binding([this] { return Brush(border_color.get()); });
-    panel_body.border_width.set_binding(border_width);
-    panel_body.border_radius.set_binding(radius);
+    // The panel card and the dot's body look the same.
+    for (toolkit::BorderRectangle* body : { &panel_body, &dot_body }) {
+        set_geometry(*body, 2, 2, inner_width, inner_height);
+        alias(body->background, panel_background);
+        alias(body->border_color, border_color);
+        assign(body->border_width, border_width);
+        alias(body->border_radius, panel_radius);
+    }
 
-    panel_content_clip.width.set_binding(inner_width);
-    panel_content_clip.height.set_binding(inner_height);
-    panel_content_clip.clip.set(true);
-    panel_content_clip.border_radius.set_binding(radius);
-    panel_content_clip.border_width.set_binding(border_width);
+    set_geometry(panel_content_clip, 0, 0, inner_width, inner_height);
+    alias(panel_content_clip.border_radius, panel_radius);
+    assign(panel_content_clip.border_width, border_width);
 
-    status_bar.width.set_binding(inner_width);
-    status_bar.height.set_binding([this] { return status_bar_height.get(); });
-    status_bar.background.set_binding([this] { return Brush(status_color.get()); });
-    status_bar.border_top_left_radius.set_binding(radius);
-    status_bar.border_top_right_radius.set_binding(radius);
+    set_geometry(status_bar, 0, 0, inner_width, status_bar_height);
+    alias(status_bar.background, status_color);
+    alias(status_bar.border_top_left_radius, panel_radius);
+    alias(status_bar.border_top_right_radius, panel_radius);
 
-    translated_label.x.set(8);
-    translated_label.y.set(8);
-    translated_label.width.set_binding(text_width);
-    translated_label.height.set_binding(
-        [this] { return panel_height.get() - 20 - (debug_visible.get() ? debug_strip_height : 0.0f); });
-    translated_label.text.set_binding([this] { return translated_text.get(); });
-    translated_label.color.set_binding([this] { return Brush(text_color.get()); });
-    translated_label.font_family.set_binding([this] { return font_family.get(); });
-    translated_label.font_size.set_binding([this] { return font_size.get(); });
-    translated_label.font_weight.set_binding([this] { return font_weight(text_bold.get()); });
-    translated_label.font_italic.set(false);
-    translated_label.wrap.set(toolkit::TextWrap::word_wrap);
-    translated_label.overflow.set(toolkit::TextOverflow::clip);
-    translated_label.horizontal_alignment.set(toolkit::TextHorizontalAlignment::left);
-    translated_label.vertical_alignment.set(toolkit::TextVerticalAlignment::top);
+    // Word wrap, clipped, top-left and upright are the wrapping text's defaults.
+    set_geometry(translated_label, 8, 8, text_width,
+                 [this] { return panel_height.get() - 20 - (debug_visible.get() ? debug_strip_height : 0.0f); });
+    alias(translated_label.text, translated_text);
+    alias(translated_label.color, text_color);
 
-    const std::uint32_t probe_index = *find("line_probe");
-    const std::uint32_t label_index = *find("translated_label");
     line_probe.text.set("Ag");
-    line_probe.color.set(Brush(Color::from_argb(0)));
-    line_probe.font_family.set_binding([this] { return font_family.get(); });
-    line_probe.font_size.set_binding([this] { return font_size.get(); });
-    line_probe.font_weight.set_binding([this] { return font_weight(text_bold.get()); });
-    line_probe.width.set_binding([g, probe_index] { return natural_size(*g, probe_index, Orientation::horizontal); });
-    line_probe.height.set_binding([g, probe_index] { return natural_size(*g, probe_index, Orientation::vertical); });
+    line_probe.color.set(Color::from_argb(0));
+    for (toolkit::Text* text : { static_cast<toolkit::Text*>(&translated_label), &line_probe }) {
+        alias(text->font_family, font_family);
+        alias(text->font_size, font_size);
+        assign(text->font_weight, [this] { return text_bold.get() ? 700 : 400; });
+    }
 
-    // The wrapping text's vertical layout is measured at its own width, whatever its height.
-    line_height.set_binding([this] { return line_probe.height.get(); });
-    text_height.set_binding([g, label_index] {
-        return window_adapter_or_create(*g)->window().item_layout_info(label_index, Orientation::vertical).preferred;
+    // The outputs: the probe's natural height (the larger of its minimum and preferred size) and the label's
+    // height at its own width, whatever its height. The probe is laid out at its natural size.
+    auto natural = [g = globals, probe = *node_of(line_probe)](Orientation orientation) {
+        toolkit::LayoutInfo info = measured(*g, probe, orientation);
+        return std::max(info.min, info.preferred);
+    };
+    set_geometry(
+        line_probe, 0, 0, [natural] { return natural(Orientation::horizontal); },
+        [natural] { return natural(Orientation::vertical); });
+    alias(line_height, line_probe.height);
+    assign(text_height, [g = globals, label = *node_of(translated_label)] {
+        return measured(*g, label, Orientation::vertical).preferred;
     });
 
-    debug_strip.y.set_binding([this] { return panel_height.get() - 26; });
-    debug_strip.width.set_binding(inner_width);
-    debug_strip.height.set(debug_strip_height);
-    debug_strip.background.set_binding([this] { return Brush(debug_background.get()); });
+    set_geometry(
+        debug_strip, 0, [this] { return panel_height.get() - 26; }, inner_width, debug_strip_height);
+    alias(debug_strip.background, debug_background);
+    set_geometry(debug_strip_clip, 0, 0, inner_width, debug_strip_height);
+    set_geometry(debug_divider, 0, 0, inner_width, 1);
+    alias(debug_divider.background, border_color);
 
-    debug_strip_clip.width.set_binding(inner_width);
-    debug_strip_clip.height.set(debug_strip_height);
-    debug_strip_clip.clip.set(true);
-
-    debug_divider.width.set_binding(inner_width);
-    debug_divider.height.set(1);
-    debug_divider.background.set_binding([this] { return Brush(border_color.get()); });
-
-    status_line_label.x.set(8);
-    status_line_label.y.set(4);
-    status_line_label.width.set_binding(text_width);
-    status_line_label.height.set(14);
-    status_line_label.text.set_binding([this] { return status_line.get(); });
-    status_line_label.color.set_binding([this] { return Brush(debug_text_color.get()); });
+    set_geometry(status_line_label, 8, 4, text_width, 14);
+    alias(status_line_label.text, status_line);
+    alias(status_line_label.color, debug_text_color);
     status_line_label.font_size.set(11);
-    status_line_label.wrap.set(toolkit::TextWrap::word_wrap);
-    status_line_label.overflow.set(toolkit::TextOverflow::clip);
 
-    dot_body.x.set(2);
-    dot_body.y.set(2);
-    dot_body.width.set_binding(inner_width);
-    dot_body.height.set_binding(inner_height);
-    dot_body.background.set_binding([this] { return Brush(panel_background.get()); });
-    dot_body.border_color.set_binding([this] { return Brush(border_color.get()); });
-    dot_body.border_width.set_binding(border_width);
-    dot_body.border_radius.set_binding(radius);
-
-    dot_center.x.set(6);
-    dot_center.y.set(6);
-    dot_center.width.set_binding([this] { return panel_width.get() - 16; });
-    dot_center.height.set_binding([this] { return panel_height.get() - 16; });
-    dot_center.background.set_binding([this] { return Brush(dot_alert.get() ? dot_alert_color : status_color.get()); });
-    dot_center.border_radius.set_binding([this] { return panel_radius.get() / 3; });
-    dot_center.border_width.set(0);
+    set_geometry(
+        dot_center, 6, 6, [this] { return panel_width.get() - 16; }, [this] { return panel_height.get() - 16; });
+    assign(dot_center.background, [this] { return dot_alert.get() ? dot_alert_color : status_color.get(); });
+    assign(dot_center.border_radius, [this] { return panel_radius.get() / 3; });
 }
 
 OverlayWindow::OverlayWindow(toolkit::ComponentRc component)

@@ -2,6 +2,7 @@
 
 #include "resources/resource_ids.h"
 #include "src/base/system_error.h"
+#include "src/icon/app_image.h"
 
 namespace vexilo {
 namespace {
@@ -38,6 +39,14 @@ Result<std::span<const std::byte>> load_app_image()
     if (!data || size == 0)
         return std::unexpected(last_win32_error("failed to find app image"));
     return std::span<const std::byte>(static_cast<const std::byte*>(data), size);
+}
+
+std::span<const std::uint8_t> app_image_png()
+{
+    auto image = load_app_image();
+    if (!image)
+        return {};
+    return { reinterpret_cast<const std::uint8_t*>(image->data()), image->size() };
 }
 
 } // namespace vexilo

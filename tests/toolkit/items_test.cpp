@@ -54,11 +54,28 @@ TEST(Font, WeightIsClampedToTheNumericRange)
     EXPECT_EQ(t.font().family, "") << "empty family means the toolkit default";
 }
 
-TEST(TextInput, SingleLineTextDropsBreaksAndControls)
+TEST(TextInput, SingleLineTextKeepsTheFirstLineWithoutControls)
 {
-    EXPECT_EQ(single_line_text("a\r\nb\tc\x7f"
-                               "d\xc3\xa9"),
-              "abcd\xc3\xa9");
+    const std::string nel = "\xc2\x85", line_separator = "\xe2\x80\xa8", paragraph_separator = "\xe2\x80\xa9";
+    const std::string c1_csi = "\xc2\x9b", no_break_space = "\xc2\xa0", e_acute = "\xc3\xa9";
+    struct Case {
+        std::string text, expected;
+    };
+    const Case cases[] = {
+        { "sk-abc123\n", "sk-abc123" }, // a key copied with its line feed
+        { "one\r\ntwo", "one" },
+        { "one\rtwo", "one" },
+        { "a\vb", "a" },
+        { "a\fb", "a" },
+        { "a" + nel + "b", "a" },
+        { "a" + line_separator + "b", "a" },
+        { "a" + paragraph_separator + "b", "a" },
+        { "\nsecond", "" }, // the first line is empty
+        { "a\tb" + std::string("\x7f") + "c\x01" + "d" + e_acute, "abcd" + e_acute },
+        { "a" + c1_csi + "b" + no_break_space, "ab" + no_break_space },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(single_line_text(c.text), c.expected) << c.text;
 }
 
 TEST(TextInput, PasswordDisplaysBullets)

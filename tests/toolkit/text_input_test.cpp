@@ -98,12 +98,16 @@ TEST_F(TextInputTest, WritingEqualTextLeavesTheCaretAlone)
     EXPECT_EQ(form->field.text.get(), "hi!") << "a caret beyond a shorter text is clamped";
 }
 
-TEST_F(TextInputTest, SingleLinePasteDropsBreaksAndControls)
+TEST_F(TextInputTest, SingleLinePasteKeepsTheFirstLineAndTypingNoControls)
 {
     focus_field();
-    adapter->set_clipboard_text("one\r\ntwo\tthree");
+    adapter->set_clipboard_text("sk-te\tst\r\nsecond line\n");
     driver().press_key("v", KeyboardModifiers { false, true });
-    EXPECT_EQ(form->field.text.get(), "onetwothree");
+    EXPECT_EQ(form->field.text.get(), "sk-test");
+    driver().press_key("!\n?");     // a key whose text carries a break, as a committed composition may
+    driver().press_key("\xc2\x85"); // NEL alone types nothing
+    EXPECT_EQ(form->field.text.get(), "sk-test!");
+    EXPECT_EQ(edits, (std::vector<std::string> { "sk-test", "sk-test!" }));
 }
 
 TEST_F(TextInputTest, PasswordRefusesCopyAndCut)
@@ -185,10 +189,10 @@ TEST_F(TextInputTest, ReplacingTheTextProgrammaticallyEditsAsTheUserDoes)
 {
     form->field.text.set("old text");
     EXPECT_TRUE(replace_text_by_editing(form->field, "new\r\nline"));
-    EXPECT_EQ(form->field.text.get(), "newline") << "a single line drops breaks as a paste does";
-    EXPECT_EQ(edits, std::vector<std::string>({ "newline" }));
-    EXPECT_EQ(form->field.cursor_position.get(), 7);
-    EXPECT_EQ(form->field.anchor_position.get(), 7);
+    EXPECT_EQ(form->field.text.get(), "new") << "a single line keeps its first line, as a paste does";
+    EXPECT_EQ(edits, std::vector<std::string>({ "new" }));
+    EXPECT_EQ(form->field.cursor_position.get(), 3);
+    EXPECT_EQ(form->field.anchor_position.get(), 3);
     EXPECT_TRUE(replace_text_by_editing(form->notes, "a\nb"));
     EXPECT_EQ(form->notes.text.get(), "a\nb");
 
@@ -197,7 +201,7 @@ TEST_F(TextInputTest, ReplacingTheTextProgrammaticallyEditsAsTheUserDoes)
     form->field.read_only.set(false);
     form->field.enabled.set(false);
     EXPECT_FALSE(replace_text_by_editing(form->field, "refused"));
-    EXPECT_EQ(form->field.text.get(), "newline");
+    EXPECT_EQ(form->field.text.get(), "new");
     EXPECT_EQ(edits.size(), 1u);
 }
 

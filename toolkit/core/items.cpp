@@ -599,8 +599,9 @@ KeyEventResult edit_by_key(TextInput& t, const KeyEvent& event, const ItemContex
         return KeyEventResult::accepted;
     }
     if (is_printable(key)) {
-        if (editable)
-            replace_selection(t, key);
+        std::string typed = t.single_line.get() ? single_line_text(key) : key;
+        if (editable && !typed.empty())
+            replace_selection(t, typed);
         return KeyEventResult::accepted;
     }
     return KeyEventResult::ignored; // Tab, Escape, arrows up and down go on to the window
@@ -718,13 +719,27 @@ std::string TextInput::display_text() const
 
 std::string single_line_text(std::string_view text)
 {
+    // Line breaks end the first line: LF, VT, FF, CR, NEL (U+0085), LS and PS (U+2028, U+2029).
+    auto break_at = [&](std::size_t i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n' || c == '\v' || c == '\f' || c == '\r')
+            return true;
+        if (c == 0xc2 && i + 1 < text.size())
+            return static_cast<unsigned char>(text[i + 1]) == 0x85;
+        return c == 0xe2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+            (static_cast<unsigned char>(text[i + 2]) == 0xa8 || static_cast<unsigned char>(text[i + 2]) == 0xa9);
+    };
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f)
+    for (std::size_t i = 0; i < text.size() && !break_at(i); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f)
+            continue; // C0 controls and DEL
+        if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xa0) {
+            ++i; // C1 controls, U+0080..U+009F
             continue;
-        out += c;
+        }
+        out += char(c);
     }
     return out;
 }

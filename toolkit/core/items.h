@@ -123,11 +123,14 @@ struct FocusScope : ItemBase {
 enum class InputType : std::uint8_t { text, password };
 
 // Editable text. `edited` is raised on every change by the user, `accepted` on Enter in a single-line
-// input. A single-line input drops line breaks and control characters from pasted text; a password input
-// draws bullets and refuses copy and cut. Writing an equal text leaves the caret alone. Offsets are bytes.
-// A left press places the caret and a drag from it selects. A single-line text wider than the input
-// scrolls horizontally so that the caret stays in view while the user types, moves the caret or drags;
-// it is drawn shifted and clipped to the input. Multi-line inputs wrap (or not) and never scroll.
+// input. What the user puts into a single-line input, typed or pasted, never brings a line break or a
+// control character: only its first line is kept, without control characters. A password input draws
+// bullets, reports no accessible value and refuses copy and cut. Writing an equal text leaves the caret
+// alone. Offsets are bytes. A left press places the caret and a drag from it selects. A single-line text
+// wider than the input scrolls horizontally so that the caret stays in view while the user types, moves
+// the caret or drags; it is drawn shifted and clipped to the input. A multi-line input with word wrap
+// breaks its lines at word boundaries to its width; multi-line inputs never scroll. Text is placed by the
+// alignments (top by default).
 struct TextInput : ItemBase, FontProperties {
     Property<std::string> text;
     Property<Brush> color { Brush(Color::from_rgb(0x000000)) };
@@ -162,11 +165,12 @@ struct Image : ItemBase {
 };
 
 // Replaces the whole text as the user's editing does: the caret ends after the new text and `edited` is
-// raised; a single-line input drops line breaks and control characters, as from a paste. A disabled or
+// raised; a single-line input keeps the first line, as from a paste. A disabled or
 // read-only input is left alone and the answer is false. For programmatic editing such as accessibility.
 bool replace_text_by_editing(TextInput& input, std::string_view text);
 
-// Removes line breaks and control characters, for pasting into a single-line input.
+// The first line of a text without control characters (C0, DEL, C1), for a single-line input. Line breaks
+// are LF, VT, FF, CR, NEL, LS and PS.
 std::string single_line_text(std::string_view text);
 
 } // namespace toolkit

@@ -3,6 +3,7 @@
 #include "toolkit/core/backend.h"
 #include "toolkit/core/items.h"
 #include "toolkit/core/renderer.h"
+#include "toolkit/core/widget.h"
 #include "toolkit/core/window.h"
 #include "toolkit/core/window_adapter.h"
 
@@ -13,9 +14,22 @@ namespace {
 struct Builder {
     ItemTreeTables tables;
     void* record;
-    std::vector<const TreeDeclaration*> declarations;
 
-    void place(const TreeDeclaration& decl, std::uint32_t index, std::uint32_t parent)
+    std::size_t offset_of(const void* inside) const
+    {
+        return std::size_t(static_cast<const char*>(inside) - static_cast<const char*>(record));
+    }
+
+    void grow(std::size_t size)
+    {
+        tables.nodes.resize(size);
+        tables.items.resize(size);
+        tables.names.resize(size);
+        tables.owners.resize(size);
+    }
+
+    // `owner` is the widget instance the parent belongs to, if any.
+    void place(const TreeDeclaration& decl, std::uint32_t index, std::uint32_t parent, std::uint32_t owner)
     {
         if (!decl.ops || !decl.access)
             fatal_error("tree declaration without an item: " + decl.name);
@@ -24,23 +38,35 @@ struct Builder {
         node.accessible = decl.accessible ? 1 : 0;
         node.parent = parent;
         node.item_array_index = index;
-        tables.items[index] =
-            ItemArrayEntry { decl.ops,
-                             std::size_t(reinterpret_cast<char*>(&decl.access(record)) - static_cast<char*>(record)) };
+        tables.items[index] = ItemArrayEntry { decl.ops, offset_of(&decl.access(record)) };
         tables.names[index] = decl.name;
+        if (decl.widget) {
+            if (owner != no_widget)
+                fatal_error("a widget inside a widget: " + decl.name);
+            if (!decl.instance)
+                fatal_error("widget declaration without its instance: " + decl.name);
+            tables.owners[index] = NodeOwner { std::uint32_t(tables.widgets.size()), 0 };
+            tables.widgets.push_back(WidgetInstance { decl.widget, offset_of(decl.instance(record)), { index, 0 }, 1 });
+        } else if (owner != no_widget) {
+            WidgetInstance& instance = tables.widgets[owner];
+            tables.owners[index] = NodeOwner { owner, index - instance.place.first_inner + 1 };
+            ++instance.item_count;
+        }
     }
 
-    // The children of a node get consecutive numbers first; then the walk descends into each.
+    // The children of a node get consecutive numbers first; then the walk descends into each. The walk
+    // finishes a subtree before the next sibling's, so a widget's inner items form one block.
     void number_children(const TreeDeclaration& decl, std::uint32_t index)
     {
         auto first = std::uint32_t(tables.nodes.size());
         tables.nodes[index].first_child = first;
         tables.nodes[index].child_count = std::uint32_t(decl.children.size());
-        tables.nodes.resize(first + decl.children.size());
-        tables.items.resize(tables.nodes.size());
-        tables.names.resize(tables.nodes.size());
+        std::uint32_t owner = tables.owners[index].widget;
+        if (decl.widget)
+            tables.widgets[owner].place.first_inner = first;
+        grow(first + decl.children.size());
         for (std::uint32_t i = 0; i < decl.children.size(); ++i)
-            place(decl.children[i], first + i, index);
+            place(decl.children[i], first + i, index, owner);
         for (std::uint32_t i = 0; i < decl.children.size(); ++i)
             number_children(decl.children[i], first + i);
     }
@@ -50,11 +76,9 @@ struct Builder {
 
 ItemTreeTables build_item_tree(const TreeDeclaration& root, void* record)
 {
-    Builder builder { {}, record, {} };
-    builder.tables.nodes.resize(1);
-    builder.tables.items.resize(1);
-    builder.tables.names.resize(1);
-    builder.place(root, 0, 0);
+    Builder builder { {}, record };
+    builder.grow(1);
+    builder.place(root, 0, 0, no_widget);
     builder.number_children(root, 0);
     return std::move(builder.tables);
 }
@@ -100,6 +124,14 @@ std::optional<std::uint32_t> DeclaredComponent::find(std::string_view name) cons
     return std::nullopt;
 }
 
+std::optional<std::uint32_t> DeclaredComponent::node_of(const ItemBase& item) const
+{
+    for (std::uint32_t i = 0; i < m_tables->nodes.size(); ++i)
+        if (item_ref(i).item == &item)
+            return i;
+    return std::nullopt;
+}
+
 PlatformResult<std::shared_ptr<WindowAdapter>> DeclaredComponent::window_adapter_try_get()
 {
     if (m_adapter)
@@ -127,6 +159,28 @@ PlatformResult<std::shared_ptr<WindowAdapter>> DeclaredComponent::window_adapter
 namespace detail {
 
 DeclaredComponent& declared(ComponentRef ref) { return *static_cast<DeclaredComponent*>(ref.record); }
+
+namespace {
+
+// A node of a widget instance: the instance inside the record and the item as the widget's hooks see it.
+struct WidgetNode {
+    const WidgetOps* ops;
+    void* instance;
+    WidgetItem item;
+};
+
+std::optional<WidgetNode> widget_node(ComponentRef ref, std::uint32_t index)
+{
+    const ItemTreeTables& tables = declared(ref).tree_tables();
+    if (index >= tables.owners.size() || tables.owners[index].widget == no_widget)
+        return std::nullopt;
+    const NodeOwner& owner = tables.owners[index];
+    const WidgetInstance& instance = tables.widgets[owner.widget];
+    return WidgetNode { instance.ops, static_cast<char*>(ref.record) + instance.offset,
+                        WidgetItem { owner.item, declared(ref).item_ref(index), tables.nodes[index].accessible != 0 } };
+}
+
+} // namespace
 
 void release_declared(DeclaredComponent& component, ComponentRef ref)
 {
@@ -161,18 +215,31 @@ std::size_t declared_subtree_index(ComponentRef) { return no_subtree_index; }
 
 LayoutInfo declared_layout_info(ComponentRef ref, Orientation o) { return declared(ref).layout_info(o); }
 
+// The per-node operations below hand a widget instance's nodes to its type, the others to the component.
+
 LogicalRect declared_item_geometry(ComponentRef ref, std::uint32_t index)
 {
+    if (auto node = widget_node(ref, index))
+        return node->ops->item_geometry(node->instance, node->item);
     return item_base(declared(ref).item_ref(index)).geometry();
 }
 
 AccessibleRole declared_accessible_role(ComponentRef ref, std::uint32_t index)
 {
+    if (auto node = widget_node(ref, index))
+        return node->ops->accessible_role(node->instance, node->item);
     return declared(ref).accessible_role(index);
 }
 
 bool declared_accessible_string(ComponentRef ref, std::uint32_t index, AccessibleStringProperty kind, std::string* out)
 {
+    if (auto node = widget_node(ref, index)) {
+        std::optional<std::string> text = node->ops->accessible_text(node->instance, node->item, kind);
+        if (!text)
+            return false;
+        *out = std::move(*text);
+        return true;
+    }
     std::string text;
     if (!declared(ref).accessible_string(index, kind, &text))
         return false;
@@ -182,11 +249,15 @@ bool declared_accessible_string(ComponentRef ref, std::uint32_t index, Accessibl
 
 void declared_accessibility_action(ComponentRef ref, std::uint32_t index, AccessibilityAction action)
 {
+    if (auto node = widget_node(ref, index))
+        return node->ops->accessibility_action(node->instance, node->item, action);
     declared(ref).accessibility_action(index, action);
 }
 
 SupportedAccessibilityActions declared_supported_actions(ComponentRef ref, std::uint32_t index)
 {
+    if (auto node = widget_node(ref, index))
+        return node->ops->supported_actions(node->instance, node->item);
     return declared(ref).supported_actions(index);
 }
 

@@ -2,14 +2,15 @@
 // Item tree tables derived from one nested declaration, and the ready-made operations of a declared
 // component.
 //
-// A component type C (deriving from DeclaredComponent) declares its tree once:
+// A component type C (deriving from DeclaredComponent) declares its tree once, naming each item by its
+// member (the member's name is the item's name):
 //     static TreeDeclaration declaration() {
-//         return item<C>("root", &C::window, { item<C>("ok", &C::button, { item<C>("ok_touch", &C::touch) }) });
+//         return item<&C::window>({ item<&C::button>({ item<&C::touch>() }), widget<&C::ok>() });
 //     }
 // build_item_tree numbers the nodes by one rule (root 0; on reaching a node all of its children get the
 // next consecutive numbers, then the walk descends into each), so nobody numbers nodes by hand. The tables
 // are built once per process per type (from the first record, for the item offsets) and shared by every
-// instance. UI thread only.
+// instance. Widget instances (widget.h) join the tree by the same rule. UI thread only.
 
 #include <cstddef>
 #include <functional>
@@ -20,17 +21,22 @@
 #include "toolkit/core/component.h"
 #include "toolkit/core/error.h"
 #include "toolkit/core/item.h"
+#include "toolkit/core/member_name.h"
 
 namespace toolkit {
 
 class WindowAdapter;
+struct WidgetOps;
 
 struct TreeDeclaration {
-    std::string name;
+    std::string name {};
     const ItemKindOps* ops = nullptr;
-    std::function<ItemBase&(void*)> access; // the item inside a record
+    std::function<ItemBase&(void*)> access {}; // the item inside a record
     bool accessible = false;
-    std::vector<TreeDeclaration> children;
+    std::vector<TreeDeclaration> children {};
+    // On the root item of a widget instance: the widget's type and the instance inside a record.
+    const WidgetOps* widget = nullptr;
+    std::function<void*(void*)> instance {};
 
     // Marks the item as exposed to accessibility (its kind's role and strings answer).
     TreeDeclaration&& exposed() &&
@@ -43,24 +49,71 @@ struct TreeDeclaration {
 template <typename C, typename T>
 TreeDeclaration item(std::string name, T C::*member, std::vector<TreeDeclaration> children = {})
 {
-    return TreeDeclaration { std::move(name), &T::kind_ops,
-                             [member](void* record) -> ItemBase& { return static_cast<C*>(record)->*member; }, false,
-                             std::move(children) };
+    return TreeDeclaration {
+        .name = std::move(name),
+        .ops = &T::kind_ops,
+        .access = [member](void* record) -> ItemBase& { return static_cast<C*>(record)->*member; },
+        .children = std::move(children),
+    };
 }
 
-// An item reached through an accessor, e.g. an item inside a nested widget struct.
+// An item named after its member: item<&C::title>().
+template <auto Member>
+TreeDeclaration item(std::vector<TreeDeclaration> children = {})
+{
+    return item(named<Member>, std::move(children));
+}
+
+template <typename C, typename T>
+TreeDeclaration item(const NamedMember<C, T>& member, std::vector<TreeDeclaration> children = {})
+{
+    return item<C, T>(std::string(member.name), member.member, std::move(children));
+}
+
+// An item reached through an accessor.
 template <typename C, typename T>
 TreeDeclaration item_at(std::string name, T& (*access)(C&), std::vector<TreeDeclaration> children = {})
 {
-    return TreeDeclaration { std::move(name), &T::kind_ops,
-                             [access](void* record) -> ItemBase& { return access(*static_cast<C*>(record)); }, false,
-                             std::move(children) };
+    return TreeDeclaration {
+        .name = std::move(name),
+        .ops = &T::kind_ops,
+        .access = [access](void* record) -> ItemBase& { return access(*static_cast<C*>(record)); },
+        .children = std::move(children),
+    };
 }
+
+// Where a widget instance sits in its component's tree: the node of its root item (item 0) and of its
+// first inner item (item 1); item k >= 1 is node first_inner + k - 1, since the numbering rule gives an
+// instance's inner items one consecutive block.
+struct WidgetPlace {
+    std::uint32_t root = 0;
+    std::uint32_t first_inner = 0;
+    std::uint32_t node(std::uint32_t item) const { return item == 0 ? root : first_inner + item - 1; }
+    bool operator==(const WidgetPlace&) const = default;
+};
+
+struct WidgetInstance {
+    const WidgetOps* ops = nullptr;
+    std::size_t offset = 0; // of the instance inside the component record
+    WidgetPlace place;
+    std::uint32_t item_count = 0; // the root and its inner items
+};
+
+inline constexpr std::uint32_t no_widget = 0xffffffffu;
+
+// Which widget instance a node belongs to (an index into ItemTreeTables::widgets, or no_widget) and its
+// item number within the instance.
+struct NodeOwner {
+    std::uint32_t widget = no_widget;
+    std::uint32_t item = 0;
+};
 
 struct ItemTreeTables {
     std::vector<UiTreeNode> nodes;
     std::vector<ItemArrayEntry> items;
     std::vector<std::string> names;
+    std::vector<WidgetInstance> widgets; // in node order of their roots
+    std::vector<NodeOwner> owners;       // one per node
 };
 
 // Numbers the declaration's nodes and fills the node table, the item array and the names. `record` is any
@@ -68,8 +121,9 @@ struct ItemTreeTables {
 ItemTreeTables build_item_tree(const TreeDeclaration& root, void* record);
 
 // The base of components declared with a TreeDeclaration. The virtual hooks answer the tree operations
-// that depend on the component; the defaults give kinds' own accessibility for exposed nodes, no actions,
-// and layout constraints from the root window item's size when it has one.
+// that depend on the component, for its own items (a widget instance's items go to the widget's type);
+// the defaults give kinds' own accessibility for exposed nodes, no actions, and layout constraints from
+// the root window item's size when it has one.
 class DeclaredComponent {
 public:
     virtual ~DeclaredComponent() = default;
@@ -84,6 +138,8 @@ public:
     ItemRef item_ref(std::uint32_t index) const;
     // The node index of a declared name.
     std::optional<std::uint32_t> find(std::string_view name) const;
+    // The node index of one of this record's items.
+    std::optional<std::uint32_t> node_of(const ItemBase& item) const;
 
     // The window adapter: created through the backend on first use and attached to this component.
     PlatformResult<std::shared_ptr<WindowAdapter>> window_adapter_try_get();

@@ -1,6 +1,7 @@
-// Input from the real desktop reaching a toolkit window's text input: IME text committed through the
+// Input from the real desktop reaching a toolkit window's text inputs: IME text committed through the
 // input context, the I-beam cursor over text inputs, and keys typed through the X server (xdotool), with
-// Shift+arrow selection and Ctrl+A/C/V through the real clipboard.
+// Shift+arrow selection and Ctrl+A/C/V through the real clipboard, a paste with line breaks into a
+// single-line input, and typing into a multi-line input that wraps at word boundaries from the top.
 
 #include <gtest/gtest.h>
 
@@ -22,20 +23,21 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// An opaque window with a text input at the top and a plain area below it.
+// An opaque window with a text input at the top, a plain area below it and a multi-line input at the
+// bottom.
 struct Form : DeclaredComponent {
     WindowItem window;
     TextInput input;
     FillRectangle plain;
+    TextInput notes;
     static TreeDeclaration declaration()
     {
-        return item<Form>("window", &Form::window,
-                          { item<Form>("input", &Form::input), item<Form>("plain", &Form::plain) });
+        return item<&Form::window>({ item<&Form::input>(), item<&Form::plain>(), item<&Form::notes>() });
     }
     Form()
     {
         window.width.set(240);
-        window.height.set(100);
+        window.height.set(180);
         window.title.set("Real input");
         window.no_frame.set(true);
         window.always_on_top.set(true);
@@ -47,6 +49,13 @@ struct Form : DeclaredComponent {
         plain.width.set(240);
         plain.height.set(50);
         plain.background.set(Brush(Color::from_rgb(0xdddddd)));
+        notes.x.set(10);
+        notes.y.set(104);
+        notes.width.set(130);
+        notes.height.set(70);
+        notes.single_line.set(false);
+        notes.wrap.set(TextWrap::word_wrap);
+        notes.font_size.set(14);
     }
 };
 
@@ -180,6 +189,65 @@ TEST_F(RealInput, TypedKeysSelectionAndClipboardShortcuts)
     ASSERT_TRUE(xdotool("key --delay 30 ctrl+a ctrl+c End ctrl+v"));
     EXPECT_TRUE(settle_until([&] { return text() == "Hello world !Hello world !"; })) << text();
     EXPECT_EQ(adapter->clipboard_text(), "Hello world !");
+}
+
+TEST_F(RealInput, PasteWithLineBreaksIntoASingleLineInputKeepsTheFirstLine)
+{
+    int accepted = 0;
+    form->input.accepted.set_handler([&](std::string) { ++accepted; });
+    adapter->set_clipboard_text("sk-test-key\r\nsecond line\r\n");
+    ASSERT_TRUE(xdotool("key --delay 30 ctrl+v"));
+    EXPECT_TRUE(settle_until([&] { return text() == "sk-test-key"; })) << text();
+    ASSERT_TRUE(xdotool("type --delay 30 '!'"));
+    ASSERT_TRUE(xdotool("key --delay 30 Return"));
+    EXPECT_TRUE(settle_until([&] { return accepted == 1; }));
+    EXPECT_EQ(text(), "sk-test-key!") << "Return accepts and adds nothing";
+}
+
+TEST_F(RealInput, TypingIntoAMultiLineInputWrapsAtWordsFromTheTop)
+{
+    ASSERT_TRUE(adapter->window().set_focus_item(*form->find("notes"), FocusReason::programmatic));
+    // Each step settles before the next, so that no key of one command overtakes the last of another.
+    const std::string first_line = "alpha beta gamma delta epsilon";
+    ASSERT_TRUE(xdotool("type --delay 20 '" + first_line + "'"));
+    ASSERT_TRUE(settle_until([&] { return form->notes.text.get() == first_line; })) << form->notes.text.get();
+    ASSERT_TRUE(xdotool("key --delay 20 Return"));
+    ASSERT_TRUE(settle_until([&] { return form->notes.text.get() == first_line + "\n"; }));
+    ASSERT_TRUE(xdotool("type --delay 20 'zeta'"));
+    const std::string expected = first_line + "\nzeta";
+    EXPECT_TRUE(settle_until([&] { return form->notes.text.get() == expected; })) << form->notes.text.get();
+
+    // Where the laid-out characters are: no word is split, the text wraps onto more than one line before
+    // the break, and the line after the break starts at the left.
+    TextLayout& layout = adapter->text_layout();
+    const FontRequest font = form->notes.font();
+    const float width = form->notes.width.get();
+    auto caret = [&](std::size_t offset) { return layout.caret_rect(expected, font, width, offset); };
+    for (std::size_t start = 0; start < 30;) {
+        std::size_t end = expected.find_first_of(" \n", start);
+        EXPECT_EQ(caret(start).y, caret(end - 1).y) << "the word at " << start << " is on one line";
+        start = end + 1;
+    }
+    const float line = caret(0).height;
+    EXPECT_EQ(caret(0).y, 0);
+    EXPECT_GE(caret(23).y, line) << "\"epsilon\" is past the first line";
+    EXPECT_EQ(caret(31).x, caret(0).x) << "the line after the break starts where the first does";
+    EXPECT_GT(caret(31).y, caret(23).y);
+
+    // Drawn from the top: ink on the first line, none in the input's last rows below the text.
+    ASSERT_TRUE(adapter->paint_now());
+    const float s = adapter->window().scale_factor();
+    auto dark_pixels = [&](float top, float bottom) {
+        int count = 0;
+        for (auto y = std::uint32_t(top * s); y < std::uint32_t(bottom * s); ++y)
+            for (auto x = std::uint32_t(10 * s); x < std::uint32_t(140 * s); ++x)
+                count += (adapter->frame_pixel(x, y).value_or(0xffffffff) & 0xff) < 0x80;
+        return count;
+    };
+    const float text_bottom = 104 + caret(expected.size()).y + line;
+    ASSERT_LT(text_bottom, 170) << "the test needs empty rows below the text";
+    EXPECT_GT(dark_pixels(104, 104 + line), 20);
+    EXPECT_EQ(dark_pixels(text_bottom + 1, 174), 0);
 }
 
 } // namespace

@@ -340,7 +340,7 @@ TEST_F(UiaProviderTest, SetValueEditsAsTheUserDoesAndIsRefusedWhenItMayNot)
     };
     const Case cases[] = {
         { "editable", false, true, false, L"new w\u00f6rds", S_OK, "new w\xc3\xb6rds" },
-        { "single line drops breaks", false, true, false, L"one\r\ntwo", S_OK, "onetwo" },
+        { "single line keeps its first line", false, true, false, L"one\r\ntwo", S_OK, "one" },
         { "empty value", false, true, false, L"", S_OK, "" },
         { "password is settable", false, true, true, L"hidden", S_OK, "hidden" },
         { "read-only", true, true, false, L"refused", E_ACCESSDENIED, "old" },
