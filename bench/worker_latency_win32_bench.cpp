@@ -66,7 +66,7 @@ double process_cpu_ms()
 WorkerPartsOptions parts_options(const testing::HttpTestServer& server)
 {
     WorkerPartsOptions options;
-    options.last_click_only_enabled = std::make_shared<BoolCell>(false);
+    options.last_click_only_enabled = make_shared_bool(false);
     options.endpoints.google_base_url = server.base_url();
     return options;
 }

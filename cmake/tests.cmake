@@ -38,6 +38,11 @@ foreach(source ${test_sources})
   endif()
 endforeach()
 
+# The module order of docs/architecture.md holds for every include; checked once, in the native build.
+if(VEXILO_NATIVE)
+  add_test(NAME layering COMMAND ${PROJECT_SOURCE_DIR}/tools/check-layering ${PROJECT_SOURCE_DIR})
+endif()
+
 # Benchmarks are built but never run by the test command.
 vexilo_sources(bench_sources ${PROJECT_SOURCE_DIR}/bench/*_bench.cpp)
 foreach(source ${bench_sources})

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "src/text_capture/engine_clock.h"
+#include "src/model/engine_clock.h"
 
 namespace vexilo {
 

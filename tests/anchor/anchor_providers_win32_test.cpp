@@ -98,7 +98,7 @@ TEST_F(AnchorsOnDesktop, LastClickProviderTakesAPressThroughTheMouseHook)
     ASSERT_TRUE(hooked) << "mouse hook never saw a press";
     testing::pump_messages(200ms); // lets a late second sighting of the warm-up press pass
 
-    SharedBool setting = std::make_shared<BoolCell>(true);
+    SharedBool setting = make_shared_bool(true);
     AnchorProviderList providers = make_last_click_only_providers(setting);
     const std::uint64_t before = click_sequence();
     send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 1420, 180);

@@ -65,7 +65,7 @@ protected:
     WorkerPartsOptions options()
     {
         WorkerPartsOptions options;
-        options.last_click_only_enabled = std::make_shared<BoolCell>(false);
+        options.last_click_only_enabled = make_shared_bool(false);
         options.endpoints.google_base_url = server.base_url();
         return options;
     }

@@ -211,9 +211,9 @@ protected:
     }
 
     Desktop desktop;
-    GateCell keyboard_flag = make_gate_cell();
-    GateCell clipboard_flag = make_gate_cell();
-    SharedBool last_click_only = std::make_shared<BoolCell>(false);
+    SharedBool keyboard_flag = make_shared_bool();
+    SharedBool clipboard_flag = make_shared_bool();
+    SharedBool last_click_only = make_shared_bool(false);
     std::shared_ptr<FakeHttp> google = FakeHttp::make();
     std::shared_ptr<FakeHttp> ai = FakeHttp::make();
     std::vector<std::function<void()>> jobs;
@@ -226,8 +226,8 @@ TEST_F(WorkerStepTest, DragWithSelectingOffIsSelectToTranslateDisabledWithBothGa
 {
     build(true);
     settings.select_to_translate_enabled = false;
-    store_gate(parts.point_capture_flag, true);
-    store_gate(parts.typing_wait_flag, true);
+    parts.point_capture_flag->store(true);
+    parts.typing_wait_flag->store(true);
     desktop.point_at(200, 300);
     desktop.button = true;
     good_step();
@@ -235,8 +235,8 @@ TEST_F(WorkerStepTest, DragWithSelectingOffIsSelectToTranslateDisabledWithBothGa
     const std::size_t requests = google->request_count();
     const OverlayView view = good_step();
     EXPECT_EQ(view, hidden_view("Select to translate disabled"));
-    EXPECT_FALSE(load_gate(parts.point_capture_flag));
-    EXPECT_FALSE(load_gate(parts.typing_wait_flag));
+    EXPECT_FALSE(parts.point_capture_flag->load());
+    EXPECT_FALSE(parts.typing_wait_flag->load());
     EXPECT_FALSE(parts.clipboard->is_active()) << "the clipboard engine is reset while selecting is off";
     EXPECT_EQ(google->request_count(), requests);
 }
@@ -376,7 +376,7 @@ TEST_F(WorkerStepTest, TheDotWaitsForTypingWithoutTranslating)
     EXPECT_FALSE(view.panel_visible);
     EXPECT_EQ(view.status_line, "Anchor: win32 caret | Text: waiting for keyboard input | Selection: idle");
     EXPECT_EQ(view.x, 100);
-    EXPECT_TRUE(load_gate(parts.typing_wait_flag));
+    EXPECT_TRUE(parts.typing_wait_flag->load());
     EXPECT_EQ(google->request_count(), 0u);
 }
 

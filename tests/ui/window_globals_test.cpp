@@ -7,11 +7,11 @@
 
 #include <memory>
 
-#include "src/app/appearance/theme_application.h"
 #include "src/app/appearance/themes.h"
 #include "toolkit/core/items.h"
 #include "toolkit/core/tree_declaration.h"
 #include "toolkit/headless/headless_backend.h"
+#include "ui/theme_application.h"
 
 namespace vexilo {
 namespace {

@@ -88,14 +88,14 @@ Result<OverlayView> worker_step(WorkerParts& parts, const WorkerCycleSettings& s
     const std::uint64_t generation = keyboard.generation();
 
     if (!select_enabled && uia != nullptr && uia->is_pending()) {
-        store_gate(parts.point_capture_flag, false);
-        store_gate(parts.typing_wait_flag, false);
+        parts.point_capture_flag->store(false);
+        parts.typing_wait_flag->store(false);
         memory.dot_toggle.absorb_taps(generation, parts.system.shift_tap_total());
         return hidden_view(select_disabled_status);
     }
 
-    store_gate(parts.typing_wait_flag,
-               settings.compact_until_typing_enabled && typing_target && !keyboard_active && !clipboard_active);
+    parts.typing_wait_flag->store(settings.compact_until_typing_enabled && typing_target && !keyboard_active &&
+                                  !clipboard_active);
 
     const bool typing_start_edge = memory.typing_start_edge.observe(generation, keyboard_active);
     if (typing_start_edge)
@@ -115,7 +115,7 @@ Result<OverlayView> worker_step(WorkerParts& parts, const WorkerCycleSettings& s
         resolved = VX_TRY(resolve_anchor(parts.primary_providers));
 
     const CapturedText capture = VX_TRY(capture_text(uia, clipboard, keyboard, select_enabled));
-    store_gate(parts.point_capture_flag, is_point(capture));
+    parts.point_capture_flag->store(is_point(capture));
 
     if (is_clipboard_pending(capture)) {
         memory.dot_toggle.absorb_taps(generation, tap_total);

@@ -1,4 +1,4 @@
-#include "src/app/appearance/theme_application.h"
+#include "ui/theme_application.h"
 
 #include "ui/overlay_window.h"
 #include "ui/palette.h"
