@@ -173,7 +173,10 @@ void idle_cpu(const testing::HttpTestServer& server)
 
 int main()
 {
-    start_input_hooks();
+    if (Status hooks = start_input_hooks(); !hooks) {
+        std::printf("%s\n", hooks.error().to_string().c_str());
+        return 1;
+    }
     testing::HttpTestServer server;
     server.set_default(testing::CannedReply::json(R"([[["Hallo Welt","Hello world",null,null,10]],null,"en"])"));
     if (!testing::set_clipboard_text(L"the user's own clipboard"))

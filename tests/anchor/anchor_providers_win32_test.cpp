@@ -85,7 +85,7 @@ std::uint64_t click_sequence()
 
 TEST_F(AnchorsOnDesktop, LastClickProviderTakesAPressThroughTheMouseHook)
 {
-    start_input_hooks();
+    ASSERT_TRUE(start_input_hooks());
     // Presses until the hook, installed on a thread of its own, sees one; only then does the next count.
     const std::uint64_t start = click_sequence();
     bool hooked = false;

@@ -53,7 +53,7 @@ bool is_clipboard_panel(const OverlayView& view)
 
 class MainRoad : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { start_input_hooks(); }
+    static void SetUpTestSuite() { ASSERT_TRUE(start_input_hooks()); }
 
     void SetUp() override
     {

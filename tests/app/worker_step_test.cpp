@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -454,6 +455,24 @@ TEST_F(WorkerStepTest, EngineAndProviderErrorsEndTheStep)
         EXPECT_EQ(view.error().message(), c.message);
         EXPECT_EQ(google->request_count(), 0u);
     }
+}
+
+TEST_F(WorkerStepTest, PartThatThrowsEndsTheStepWithAnErrorAndTheNextStepRunsAgain)
+{
+    build(true);
+    settings.hover_enabled = true;
+    settings.hover_trigger_delay_ms = 0;
+    desktop.caret = std::optional<ScreenRect>(caret_box);
+    desktop.hover = CapturedText { "Hovered text", "under the pointer", "uia text-pattern hover" };
+    desktop.point_at(500, 300);
+    google->set_answer([](const HttpRequest&) -> Result<std::string> { throw std::runtime_error("out of memory"); });
+
+    const Result<OverlayView> failed = step();
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().to_string(), "failed to run worker cycle: out of memory");
+
+    google->set_answer([](const HttpRequest&) -> Result<std::string> { return R"([[["g:again"]]])"; });
+    EXPECT_EQ(good_step().translated_text, "g:again");
 }
 
 TEST_F(WorkerStepTest, HorizontalLockHoldsTheLeftEdgeFromTheCycleAfterTypingStarts)

@@ -19,7 +19,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_suite.open(L"hook target", 1300, 40, 400, 300);
-        start_input_hooks();
+        ASSERT_TRUE(start_input_hooks());
     }
     static void TearDownTestSuite() { s_suite.close(); }
     void SetUp() override

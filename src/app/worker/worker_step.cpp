@@ -7,6 +7,7 @@
 #include "src/app/appearance/target_languages.h"
 #include "src/app/capture/capture_policy.h"
 #include "src/app/state/capture_labels.h"
+#include "src/base/caught_exception.h"
 #include "src/base/saturating.h"
 #include "src/overlay/placement.h"
 
@@ -50,8 +51,10 @@ std::chrono::milliseconds worker_hover_delay(std::uint32_t hover_trigger_delay_m
     return std::chrono::milliseconds(std::clamp(as_signed, 0, max_hover_delay_ms));
 }
 
-Result<OverlayView> worker_step(WorkerParts& parts, const WorkerCycleSettings& settings,
-                                const WorkerStatusCallbacks& callbacks)
+namespace {
+
+Result<OverlayView> unguarded_worker_step(WorkerParts& parts, const WorkerCycleSettings& settings,
+                                          const WorkerStatusCallbacks& callbacks)
 {
     UiaCaptureEngine* const uia = parts.uia.get();
     ClipboardSelectionEngine& clipboard = *parts.clipboard;
@@ -216,6 +219,20 @@ Result<OverlayView> worker_step(WorkerParts& parts, const WorkerCycleSettings& s
     return place_panel(parts.system.placement, anchor, panel_layout(settings), std::move(summary),
                        std::move(outcome.text), outcome.from_ai, static_cast<std::uint32_t>(provider),
                        std::move(status));
+}
+
+} // namespace
+
+Result<OverlayView> worker_step(WorkerParts& parts, const WorkerCycleSettings& settings,
+                                const WorkerStatusCallbacks& callbacks)
+{
+    // The step is the worker thread's whole work: an exception of any part ends this cycle with an error,
+    // which the loop shows as a status text, and never the thread.
+    try {
+        return unguarded_worker_step(parts, settings, callbacks);
+    } catch (...) {
+        return std::unexpected(caught_exception_error().context("failed to run worker cycle"));
+    }
 }
 
 } // namespace vexilo

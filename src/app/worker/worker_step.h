@@ -5,7 +5,8 @@
 // translates the text for the panel. It touches no window: the worker loop compares and posts the view.
 //
 // An error of a capture engine, an anchor provider, the capture policy or the cursor query ends the step
-// and is returned; what the step changed before it (gate flags, remembered anchors) stays changed. A
+// and is returned, and so does an exception of any part ("failed to run worker cycle: ..."); what the
+// step changed before it (gate flags, remembered anchors) stays changed. A
 // failed translation is no step error: it becomes the panel text "Translation unavailable: " and the
 // error's outermost message.
 //
