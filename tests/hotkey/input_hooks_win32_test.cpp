@@ -41,14 +41,7 @@ protected:
 };
 testing::SuiteWindow InputHooks::s_suite;
 
-void send_key(WORD key, bool up)
-{
-    INPUT input {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    SendInput(1, &input, sizeof input);
-}
+void send_key(WORD key, bool up) { ASSERT_TRUE(testing::send_key(key, up)); }
 
 std::uint64_t click_sequence()
 {

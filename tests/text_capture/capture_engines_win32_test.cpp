@@ -33,14 +33,7 @@ using testing::ForegroundWindow;
 
 void send_mouse(DWORD flags, POINT at = {}) { ASSERT_TRUE(testing::send_mouse(flags, at)); }
 
-void send_key(WORD key, bool up)
-{
-    INPUT input {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    ASSERT_EQ(SendInput(1, &input, sizeof(INPUT)), 1u);
-}
+void send_key(WORD key, bool up) { ASSERT_TRUE(testing::send_key(key, up)); }
 
 // Lets the input reach the key state the next query reads.
 void settle() { std::this_thread::sleep_for(30ms); }
