@@ -4,9 +4,9 @@
 
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <string>
 
+#include "bench/bench_report.h"
 #include "toolkit/core/items.h"
 #include "toolkit/core/tree_declaration.h"
 
@@ -20,39 +20,42 @@ struct Row {
     Text label;
 };
 
+// The tree of a component C with a `window` and `row_count` rows: each row's rectangle holding its touch
+// area and its label, the labels accessible or not.
+template <typename C>
+TreeDeclaration rows_declaration(bool accessible_labels)
+{
+    TreeDeclaration root {
+        "window", &WindowItem::kind_ops, [](void* r) -> ItemBase& { return static_cast<C*>(r)->window; }, false, {}
+    };
+    for (int i = 0; i < C::row_count; ++i) {
+        TreeDeclaration row { "row" + std::to_string(i),
+                              &BorderRectangle::kind_ops,
+                              [i](void* r) -> ItemBase& { return static_cast<C*>(r)->rows[i].background; },
+                              false,
+                              {} };
+        row.children.push_back({ "touch" + std::to_string(i),
+                                 &TouchArea::kind_ops,
+                                 [i](void* r) -> ItemBase& { return static_cast<C*>(r)->rows[i].touch; },
+                                 false,
+                                 {} });
+        row.children.push_back({ "label" + std::to_string(i),
+                                 &Text::kind_ops,
+                                 [i](void* r) -> ItemBase& { return static_cast<C*>(r)->rows[i].label; },
+                                 accessible_labels,
+                                 {} });
+        root.children.push_back(std::move(row));
+    }
+    return root;
+}
+
 struct Scene : DeclaredComponent {
     static constexpr int row_count = 200;
     WindowItem window;
     std::array<Row, row_count> rows;
     std::array<Property<Color>, 14> palette;
 
-    static TreeDeclaration declaration()
-    {
-        TreeDeclaration root { "window",
-                               &WindowItem::kind_ops,
-                               [](void* r) -> ItemBase& { return static_cast<Scene*>(r)->window; },
-                               false,
-                               {} };
-        for (int i = 0; i < row_count; ++i) {
-            TreeDeclaration row { "row" + std::to_string(i),
-                                  &BorderRectangle::kind_ops,
-                                  [i](void* r) -> ItemBase& { return static_cast<Scene*>(r)->rows[i].background; },
-                                  false,
-                                  {} };
-            row.children.push_back({ "touch" + std::to_string(i),
-                                     &TouchArea::kind_ops,
-                                     [i](void* r) -> ItemBase& { return static_cast<Scene*>(r)->rows[i].touch; },
-                                     false,
-                                     {} });
-            row.children.push_back({ "label" + std::to_string(i),
-                                     &Text::kind_ops,
-                                     [i](void* r) -> ItemBase& { return static_cast<Scene*>(r)->rows[i].label; },
-                                     true,
-                                     {} });
-            root.children.push_back(std::move(row));
-        }
-        return root;
-    }
+    static TreeDeclaration declaration() { return rows_declaration<Scene>(true); }
 
     Scene()
     {
@@ -79,16 +82,17 @@ struct Scene : DeclaredComponent {
     }
 };
 
-// Runs `body` `iterations` times and prints the mean time per run.
+// Runs `body` `iterations` times after one warm-up run and reports the mean time per run in microseconds
+// as the figure `name`.
 template <typename F>
-void measure(const char* what, int iterations, F&& body)
+void measure(const char* name, int iterations, F&& body)
 {
-    body(); // warm up
+    body();
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < iterations; ++i)
         body();
     auto elapsed = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%-48s %10.2f us per run (%d runs)\n", what, elapsed / iterations, iterations);
+    report(name, elapsed / iterations, "us");
 }
 
 } // namespace bench

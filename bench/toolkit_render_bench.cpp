@@ -11,5 +11,5 @@ int main()
     auto& scene = *static_cast<Scene*>(rc.record());
     auto adapter = std::static_pointer_cast<toolkit::headless::HeadlessWindowAdapter>(*scene.window_adapter_try_get());
     measure("full render, 601 items, recording renderer", 2000, [&] { adapter->paint(); });
-    std::printf("commands per frame: %zu\n", adapter->recording().commands().size());
+    report("drawing commands per frame", double(adapter->recording().commands().size()), "commands");
 }

@@ -2,15 +2,16 @@
 // each with a touch area and a text) and a 560x72 translucent panel (rounded card, gradient bar, two
 // texts). Goals: the window in at most 8 ms, the panel in at most 2 ms. For comparison: the same with
 // every drawing through GDI+ (no cached layers), and empty frames of both sizes (clearing the buffer and
-// UpdateLayeredWindow alone, the floor of any repaint).
+// UpdateLayeredWindow alone), the floor each repaint of that size is reported against. Each figure is
+// the median of single repaints; the first frame, which rasterises the layers, is reported apart.
 
 #include <windows.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/toolkit_bench_scene.h"
@@ -27,33 +28,7 @@ struct Settings : DeclaredComponent {
     WindowItem window;
     std::array<bench::Row, row_count> rows;
 
-    static TreeDeclaration declaration()
-    {
-        TreeDeclaration root { "window",
-                               &WindowItem::kind_ops,
-                               [](void* r) -> ItemBase& { return static_cast<Settings*>(r)->window; },
-                               false,
-                               {} };
-        for (int i = 0; i < row_count; ++i) {
-            TreeDeclaration row { "row" + std::to_string(i),
-                                  &BorderRectangle::kind_ops,
-                                  [i](void* r) -> ItemBase& { return static_cast<Settings*>(r)->rows[i].background; },
-                                  false,
-                                  {} };
-            row.children.push_back({ "touch" + std::to_string(i),
-                                     &TouchArea::kind_ops,
-                                     [i](void* r) -> ItemBase& { return static_cast<Settings*>(r)->rows[i].touch; },
-                                     false,
-                                     {} });
-            row.children.push_back({ "label" + std::to_string(i),
-                                     &Text::kind_ops,
-                                     [i](void* r) -> ItemBase& { return static_cast<Settings*>(r)->rows[i].label; },
-                                     false,
-                                     {} });
-            root.children.push_back(std::move(row));
-        }
-        return root;
-    }
+    static TreeDeclaration declaration() { return bench::rows_declaration<Settings>(false); }
 
     Settings()
     {
@@ -161,7 +136,7 @@ void settle()
 enum class Mode { layers, gdiplus_only, without_text, render_only };
 
 template <typename C>
-void repaint(const char* what, int iterations, Mode mode = Mode::layers)
+void repaint(const std::string& name, int iterations, Mode mode = Mode::layers, std::string_view floor = {})
 {
     ComponentRc rc = make_declared_component<C>();
     auto* component = static_cast<C*>(rc.record());
@@ -176,15 +151,15 @@ void repaint(const char* what, int iterations, Mode mode = Mode::layers)
     if (adapter->size() !=
         to_physical(LogicalSize { component->window.width.get(), component->window.height.get() },
                     adapter->window().scale_factor()))
-        std::printf("(the window is %ux%u, not its declared size)\n", adapter->size().width, adapter->size().height);
+        bench::note("%s: the window is %ux%u, not its declared size", name.c_str(), adapter->size().width,
+                    adapter->size().height);
     // The first frame at the window's size rasterises the layers; the measured ones only blend them.
-    for (const char* frame : { "first frame" }) {
-        auto start = std::chrono::steady_clock::now();
-        adapter->paint_now();
-        if (mode == Mode::layers)
-            std::printf("  %-46s %10.2f us\n", frame,
-                        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
+    const auto first_start = std::chrono::steady_clock::now();
+    adapter->paint_now();
+    const double first =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - first_start).count();
+    if (mode == Mode::layers && !floor.empty())
+        bench::report(name + ", first frame", first, "us", floor);
     // Other work on the machine spoils means: the median of single repaints is the figure to compare.
     std::vector<double> times;
     for (int i = 0; i < iterations; ++i) {
@@ -196,8 +171,7 @@ void repaint(const char* what, int iterations, Mode mode = Mode::layers)
         times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
-    std::printf("%-48s %10.2f us median, %10.2f us fastest (%d runs)\n", what, times[times.size() / 2], times.front(),
-                iterations);
+    bench::report(name + ", median", times[times.size() / 2], "us", floor);
     adapter.reset();
 }
 
@@ -206,13 +180,15 @@ void repaint(const char* what, int iterations, Mode mode = Mode::layers)
 int main()
 {
     win32::Win32Backend backend;
-    repaint<Settings>("settings-size repaint, 980x590, 541 items", 200);
-    repaint<Settings>("the same without its texts (shapes only)", 200, Mode::without_text);
-    repaint<Settings>("the same, drawing only (no layered update)", 200, Mode::render_only);
-    repaint<Settings>("the same, every drawing through GDI+", 30, Mode::gdiplus_only);
-    repaint<Empty<980, 590>>("empty 980x590 frame (clear + layered update)", 200);
-    repaint<Panel>("panel repaint, 560x72 layered", 1000);
-    repaint<Panel>("the same, drawing only (no layered update)", 1000, Mode::render_only);
-    repaint<Panel>("the same, every drawing through GDI+", 300, Mode::gdiplus_only);
-    repaint<Empty<560, 72>>("empty 560x72 frame (clear + layered update)", 1000);
+    const std::string_view empty_window = "empty 980x590 frame, median";
+    repaint<Empty<980, 590>>("empty 980x590 frame", 200);
+    repaint<Settings>("settings repaint 980x590, 541 items", 200, Mode::layers, empty_window);
+    repaint<Settings>("settings repaint without texts", 200, Mode::without_text, empty_window);
+    repaint<Settings>("settings drawing only, no layered update", 200, Mode::render_only);
+    repaint<Settings>("settings repaint, every drawing through GDI+", 30, Mode::gdiplus_only, empty_window);
+    const std::string_view empty_panel = "empty 560x72 frame, median";
+    repaint<Empty<560, 72>>("empty 560x72 frame", 1000);
+    repaint<Panel>("panel repaint 560x72 layered", 1000, Mode::layers, empty_panel);
+    repaint<Panel>("panel drawing only, no layered update", 1000, Mode::render_only);
+    repaint<Panel>("panel repaint, every drawing through GDI+", 300, Mode::gdiplus_only, empty_panel);
 }

@@ -2,8 +2,8 @@
 // AI translation has completed. Both should be string comparisons and a copy, far below a microsecond.
 
 #include <chrono>
-#include <cstdio>
 
+#include "bench/bench_report.h"
 #include "src/app/translation/translation_coordinator.h"
 
 namespace {
@@ -33,7 +33,7 @@ void measure(const char* name, F&& call)
     for (int i = 0; i < rounds; ++i)
         call();
     const auto elapsed = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start);
-    std::printf("%-40s %8.1f ns per call\n", name, elapsed.count() / rounds);
+    bench::report(name, elapsed.count() / rounds, "ns");
 }
 
 } // namespace

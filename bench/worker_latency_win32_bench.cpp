@@ -2,20 +2,18 @@
 // EDIT to the first worker view with the translated panel, over 20 runs, with the real hooks, clipboard
 // engine, anchor providers and Google translator talking to a local server; the floor the design allows
 // (180 ms after the release, plus the copy through the clipboard, plus up to two cycles of alignment);
-// and the CPU time of 1,000 idle worker steps.
-//
-//   ninja -C build/cross worker_latency_win32_bench && tools/wine-run build/cross/wine \
-//       build/cross/worker_latency_win32_bench.exe
+// and the CPU time of 1,000 idle worker steps, also by part. Run through tools/bench.
 
 #include <windows.h>
 
 #include <algorithm>
-#include <functional>
 #include <chrono>
-#include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "bench/bench_report.h"
 #include "src/clipboard/selection_copy.h"
 #include "src/hotkey/input_hooks_win32.h"
 #include "tests/support/sentence_window_win32.h"
@@ -66,7 +64,7 @@ double process_cpu_ms()
 WorkerPartsOptions parts_options(const testing::HttpTestServer& server)
 {
     WorkerPartsOptions options;
-    options.last_click_only_enabled = std::make_shared<BoolCell>(false);
+    options.last_click_only_enabled = make_shared_bool(false);
     options.endpoints.google_base_url = server.base_url();
     return options;
 }
@@ -86,7 +84,7 @@ double median_copy_ms(const testing::SentenceWindow& window)
         const Result<CopiedText> copied = capture_selection_by_copy();
         copies.push_back(ms(Clock::now() - start));
         if (!copied || !*copied)
-            std::printf("copy %d: no text\n", i);
+            bench::note("copy %d: no text", i);
     }
     return median(copies);
 }
@@ -95,7 +93,7 @@ void latency(const testing::HttpTestServer& server, const testing::SentenceWindo
 {
     testing::WorkerRunner worker(parts_options(server), WorkerCycleSettings {});
     if (const std::optional<Error> error = worker.setup_error()) {
-        std::printf("worker parts: %s\n", error->to_string().c_str());
+        bench::note("worker parts: %s", error->to_string().c_str());
         return;
     }
     std::vector<double> latencies;
@@ -105,12 +103,12 @@ void latency(const testing::HttpTestServer& server, const testing::SentenceWindo
         const std::size_t before = worker.record_count();
         const auto released = testing::drag_over_first_chars(window, chars, 3 * testing::worker_cycle);
         if (!released) {
-            std::printf("run %d: input not sent\n", run);
+            bench::note("run %d: input not sent", run);
             continue;
         }
         const auto shown = worker.wait_for(is_clipboard_panel, 10s, before);
         if (!shown) {
-            std::printf("run %d: no panel within 10 s\n", run);
+            bench::note("run %d: no panel within 10 s", run);
             continue;
         }
         latencies.push_back(ms(shown->at - *released));
@@ -119,12 +117,16 @@ void latency(const testing::HttpTestServer& server, const testing::SentenceWindo
     if (latencies.empty())
         return;
     const double copy = median_copy_ms(window);
-    std::printf("drag -> view over %zu runs: median %.1f ms, max %.1f ms, min %.1f ms\n", latencies.size(),
-                median(latencies), *std::max_element(latencies.begin(), latencies.end()),
-                *std::min_element(latencies.begin(), latencies.end()));
-    std::printf("floor: release + 180 ms + copy %.1f ms = %.1f ms, plus cycle alignment 0..%lld ms\n", copy,
-                180.0 + copy, static_cast<long long>(2 * testing::worker_cycle.count()));
-    std::printf("requests served: %zu\n", server.request_count());
+    // The floor: the release, the engine's 180 ms wait and the copy; each cycle's alignment (0 to two
+    // cycles) comes on top, so the median sits up to one cycle above it.
+    constexpr const char* floor = "drag to view floor: release + 180 ms + copy";
+    bench::report("drag to view, median of " + std::to_string(latencies.size()) + " runs", median(latencies), "ms",
+                  floor);
+    bench::report("drag to view, slowest run", *std::max_element(latencies.begin(), latencies.end()), "ms", floor);
+    bench::report("drag to view, fastest run", *std::min_element(latencies.begin(), latencies.end()), "ms", floor);
+    bench::report(floor, 180.0 + copy, "ms");
+    bench::report("selection copy, median", copy, "ms");
+    bench::note("requests served: %zu", server.request_count());
 }
 
 void idle_cpu(const testing::HttpTestServer& server)
@@ -132,7 +134,7 @@ void idle_cpu(const testing::HttpTestServer& server)
     std::thread([&] {
         Result<WorkerParts> parts = make_worker_parts(parts_options(server));
         if (!parts) {
-            std::printf("worker parts: %s\n", parts.error().to_string().c_str());
+            bench::note("worker parts: %s", parts.error().to_string().c_str());
             return;
         }
         const WorkerCycleSettings settings;
@@ -146,18 +148,19 @@ void idle_cpu(const testing::HttpTestServer& server)
         const double wall = ms(Clock::now() - start);
         const double thread = thread_cpu_ms() - thread_before;
         const double process = process_cpu_ms() - process_before;
-        std::printf("%d idle steps: thread CPU %.1f ms (%.3f ms a step), process CPU %.1f ms, wall %.1f ms, "
-                    "%d failed\n",
-                    idle_steps, thread, thread / idle_steps, process, wall, failed);
+        bench::report("idle step, worker thread CPU", 1000 * thread / idle_steps, "us");
+        bench::report("idle step, process CPU", 1000 * process / idle_steps, "us");
+        bench::report("idle step, wall time", 1000 * wall / idle_steps, "us");
+        if (failed != 0)
+            bench::note("%d of %d idle steps failed", failed, idle_steps);
 
         // Where an idle step's time goes: each part alone, as many times.
         const auto part = [&](const char* name, const std::function<void()>& body) {
             const double cpu_before = thread_cpu_ms();
-            const auto part_start = Clock::now();
             for (int i = 0; i < idle_steps; ++i)
                 body();
-            std::printf("  %-28s thread CPU %.3f ms, wall %.3f ms a call\n", name,
-                        (thread_cpu_ms() - cpu_before) / idle_steps, ms(Clock::now() - part_start) / idle_steps);
+            bench::report(std::string("idle step part, ") + name + ", thread CPU",
+                          1000 * (thread_cpu_ms() - cpu_before) / idle_steps, "us");
         };
         part("keyboard buffer poll", [&] { (void)parts->keyboard->poll(true); });
         part("clipboard engine poll", [&] { (void)parts->clipboard->poll(); });
@@ -173,11 +176,14 @@ void idle_cpu(const testing::HttpTestServer& server)
 
 int main()
 {
-    start_input_hooks();
+    if (Status hooks = start_input_hooks(); !hooks) {
+        bench::note("%s", hooks.error().to_string().c_str());
+        return 1;
+    }
     testing::HttpTestServer server;
     server.set_default(testing::CannedReply::json(R"([[["Hallo Welt","Hello world",null,null,10]],null,"en"])"));
     if (!testing::set_clipboard_text(L"the user's own clipboard"))
-        std::printf("clipboard not set\n");
+        bench::note("clipboard not set");
     const testing::SentenceWindow window;
     std::this_thread::sleep_for(300ms);
     latency(server, window);

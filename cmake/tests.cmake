@@ -38,10 +38,22 @@ foreach(source ${test_sources})
   endif()
 endforeach()
 
-# Benchmarks are built but never run by the test command.
+# The module order of docs/architecture.md holds for every include; checked once, in the native build.
+if(VEXILO_NATIVE)
+  add_test(NAME layering COMMAND ${PROJECT_SOURCE_DIR}/tools/check-layering ${PROJECT_SOURCE_DIR})
+endif()
+
+# Benchmarks are built only by the `benchmarks` target and never run by the test command; tools/bench
+# builds them and runs the programs listed in benchmarks.txt, one path a line.
 vexilo_sources(bench_sources ${PROJECT_SOURCE_DIR}/bench/*_bench.cpp)
+set(bench_targets)
+set(bench_list "")
 foreach(source ${bench_sources})
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} EXCLUDE_FROM_ALL ${source})
   target_link_libraries(${name} PRIVATE vexilo_core)
+  list(APPEND bench_targets ${name})
+  string(APPEND bench_list "$<TARGET_FILE:${name}>\n")
 endforeach()
+add_custom_target(benchmarks DEPENDS ${bench_targets})
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/benchmarks.txt CONTENT "${bench_list}")

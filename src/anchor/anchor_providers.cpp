@@ -55,17 +55,12 @@ Result<std::optional<AnchorSnapshot>> Win32CaretProvider::anchor()
     return snapshot;
 }
 
-GateFlag gate_flag(GateCell cell)
-{
-    return [cell = std::move(cell)] { return load_gate(cell); };
-}
-
 GateFlag gate_flag(SharedBool cell)
 {
     return [cell = std::move(cell)] { return cell->load(); };
 }
 
-GateFlag constant_gate(bool value) { return gate_flag(make_gate_cell(value)); }
+GateFlag constant_gate(bool value) { return gate_flag(make_shared_bool(value)); }
 
 LastClickProvider::LastClickProvider(std::chrono::milliseconds age_limit, LastClickGates gates, AnchorSystem system)
     : m_age_limit(age_limit), m_gates(std::move(gates)), m_system(std::move(system))

@@ -16,9 +16,8 @@
 
 #include "src/anchor/anchor_provider.h"
 #include "src/anchor/anchor_system.h"
-#include "src/anchor/gate_cells.h"
-#include "src/app/shared_settings.h"
 #include "src/base/error.h"
+#include "src/base/shared_bool.h"
 #include "src/text_capture/uia_queries.h"
 
 namespace vexilo {
@@ -58,7 +57,6 @@ private:
 
 // One gate: a shared boolean read with a relaxed load.
 using GateFlag = std::function<bool()>;
-GateFlag gate_flag(GateCell cell);
 GateFlag gate_flag(SharedBool cell);
 GateFlag constant_gate(bool value);
 
@@ -93,10 +91,10 @@ private:
 
 // The cells the worker's primary last-click provider reads as gates 2 to 5 (gate 1 is always set).
 struct PrimaryGateCells {
-    GateCell keyboard_text_flag;  // typed text is in play
-    GateCell typing_wait_flag;    // waiting for typing into a focus that takes it
-    GateCell clipboard_text_flag; // a clipboard selection is in play
-    GateCell point_capture_flag;  // the last capture was taken at a click point
+    SharedBool keyboard_text_flag;  // typed text is in play
+    SharedBool typing_wait_flag;    // waiting for typing into a focus that takes it
+    SharedBool clipboard_text_flag; // a clipboard selection is in play
+    SharedBool point_capture_flag;  // the last capture was taken at a click point
 };
 
 std::unique_ptr<LastClickProvider> make_primary_last_click_provider(const PrimaryGateCells& cells,

@@ -11,7 +11,8 @@
 
 namespace vexilo {
 
-// How exact an anchor's rectangle is.
+// How exact an anchor's rectangle is. These enumerators keep their CamelCase: these names are the
+// documented ones, unlike the snake_case enumerators elsewhere.
 enum class AnchorPrecision : std::uint8_t {
     TextRange = 0,  // bounding rectangle of a UI Automation text range (caret or selection)
     Win32Caret = 1, // the Win32 caret rectangle

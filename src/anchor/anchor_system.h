@@ -7,9 +7,9 @@
 
 #include "src/base/error.h"
 #include "src/hotkey/input_counters.h"
+#include "src/model/engine_clock.h"
 #include "src/model/screen_point.h"
 #include "src/model/screen_rect.h"
-#include "src/text_capture/engine_clock.h"
 
 namespace vexilo {
 

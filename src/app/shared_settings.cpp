@@ -14,7 +14,7 @@ std::uint32_t hover_delay_milliseconds(float seconds)
 SharedSettings SharedSettings::create(const AppSettings& settings)
 {
     const AppSettings s = settings.normalized();
-    const auto flag = [](bool value) { return std::make_shared<BoolCell>(value); };
+    const auto flag = [](bool value) { return make_shared_bool(value); };
     const auto number = [](std::uint32_t value) { return std::make_shared<U32Cell>(value); };
     // The normalised indices and the line limit are small and non-negative, so they convert as they are.
     const auto index = [&](std::int32_t value) { return number(static_cast<std::uint32_t>(value)); };

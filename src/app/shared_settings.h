@@ -16,18 +16,17 @@
 
 #include "src/base/guarded.h"
 #include "src/base/relaxed_cell.h"
+#include "src/base/shared_bool.h"
 #include "src/settings/app_settings.h"
 
 namespace vexilo {
 
-using BoolCell = RelaxedCell<bool>;
 using U32Cell = RelaxedCell<std::uint32_t>;
 // A native window handle kept as an opaque integer (a window handle's value); 0 means none.
 using NativeHandleCell = RelaxedCell<std::uintptr_t>;
 // The translated text size in logical pixels.
 using FontSizeCell = Guarded<float>;
 
-using SharedBool = std::shared_ptr<BoolCell>;
 using SharedU32 = std::shared_ptr<U32Cell>;
 using SharedNativeHandle = std::shared_ptr<NativeHandleCell>;
 using SharedFontSize = std::shared_ptr<FontSizeCell>;

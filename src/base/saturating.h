@@ -20,18 +20,6 @@ inline std::uint32_t saturating_round_u32(float value) noexcept
     return static_cast<std::uint32_t>(rounded);
 }
 
-inline std::int32_t saturating_round_i32(float value) noexcept
-{
-    if (std::isnan(value))
-        return 0;
-    const float rounded = std::round(value);
-    if (rounded <= -2147483648.0f)
-        return INT32_MIN;
-    if (rounded >= 2147483648.0f) // 2^31: the first float beyond the range
-        return INT32_MAX;
-    return static_cast<std::int32_t>(rounded);
-}
-
 // A float that is already a whole number (or NaN or infinite) as an i32, saturating.
 inline std::int32_t saturating_whole_to_i32(float whole) noexcept
 {
@@ -43,6 +31,8 @@ inline std::int32_t saturating_whole_to_i32(float whole) noexcept
         return INT32_MAX;
     return static_cast<std::int32_t>(whole);
 }
+
+inline std::int32_t saturating_round_i32(float value) noexcept { return saturating_whole_to_i32(std::round(value)); }
 
 inline std::int32_t saturating_ceil_i32(float value) noexcept { return saturating_whole_to_i32(std::ceil(value)); }
 

@@ -9,10 +9,10 @@ std::optional<KeyTransition> classify_key_message(std::uint32_t message)
     switch (message) {
     case 0x100: // WM_KEYDOWN
     case 0x104: // WM_SYSKEYDOWN
-        return KeyTransition::Down;
+        return KeyTransition::down;
     case 0x101: // WM_KEYUP
     case 0x105: // WM_SYSKEYUP
-        return KeyTransition::Up;
+        return KeyTransition::up;
     default:
         return std::nullopt;
     }
@@ -52,7 +52,7 @@ KeyEventEffect apply_key_event(ShiftGestureState& state, KeyTransition transitio
 {
     KeyEventEffect effect;
     if (!is_shift_key(virtual_key)) {
-        if (transition == KeyTransition::Up)
+        if (transition == KeyTransition::up)
             return effect;
         effect.typed_key = true;
         if (state.press_started)
@@ -61,7 +61,7 @@ KeyEventEffect apply_key_event(ShiftGestureState& state, KeyTransition transitio
             effect.ended_taps = end_shift_sequence(state); // typing on after a tap reports it at once
         return effect;
     }
-    if (transition == KeyTransition::Down) {
+    if (transition == KeyTransition::down) {
         effect.ended_taps = expire_shift_sequence(state, now);
         // Auto-repeats keep the first press time.
         if (!state.press_started) {

@@ -29,9 +29,9 @@ constexpr bool is_shift_key(std::uint32_t virtual_key)
     return virtual_key == vk_shift || virtual_key == vk_left_shift || virtual_key == vk_right_shift;
 }
 
-enum class KeyTransition : std::uint8_t { Down, Up };
+enum class KeyTransition : std::uint8_t { down, up };
 
-// WM_KEYDOWN and WM_SYSKEYDOWN are Down, WM_KEYUP and WM_SYSKEYUP are Up, anything else none.
+// WM_KEYDOWN and WM_SYSKEYDOWN are down, WM_KEYUP and WM_SYSKEYUP are up, anything else none.
 std::optional<KeyTransition> classify_key_message(std::uint32_t message);
 
 struct ShiftGestureState {

@@ -6,6 +6,8 @@
 
 namespace vexilo {
 
+// These enumerators keep their CamelCase: these names are the documented ones, unlike the snake_case
+// enumerators elsewhere.
 enum class AnchorSource : std::uint8_t {
     Uia2TextPattern2 = 0, // the version-2 text pattern's caret
     Uia1TextPattern = 1,  // the version-1 text pattern's selection

@@ -261,12 +261,12 @@ public:
     bool null()
     {
         mark_end();
-        return scalar(Scalar { .kind = Kind::Null });
+        return scalar(Scalar { .kind = Kind::null });
     }
     bool boolean(bool value)
     {
         mark_end();
-        return scalar(Scalar { .kind = Kind::Boolean, .boolean = value });
+        return scalar(Scalar { .kind = Kind::boolean, .boolean = value });
     }
     bool number_integer(json::number_integer_t) { return number(); }
     bool number_unsigned(json::number_unsigned_t) { return number(); }
@@ -274,12 +274,12 @@ public:
     bool string(json::string_t& value)
     {
         mark_end();
-        return scalar(Scalar { .kind = Kind::String, .text = &value });
+        return scalar(Scalar { .kind = Kind::string, .text = &value });
     }
     bool binary(json::binary_t&) { return fail("unexpected binary value"); }
 
-    bool start_object(std::size_t) { return container(Kind::Object); }
-    bool start_array(std::size_t) { return container(Kind::Array); }
+    bool start_object(std::size_t) { return container(Kind::object); }
+    bool start_array(std::size_t) { return container(Kind::array); }
     bool end_object() { return end_container(); }
     bool end_array() { return end_container(); }
 
@@ -321,8 +321,8 @@ public:
     }
 
 private:
-    enum class Kind { Null, Boolean, Number, String, Object, Array };
-    enum class Top { None, Object, Array };
+    enum class Kind { null, boolean, number, string, object, array };
+    enum class Top { none, object, array };
 
     struct Scalar {
         Kind kind;
@@ -334,17 +334,17 @@ private:
     static std::string_view kind_name(Kind kind)
     {
         switch (kind) {
-        case Kind::Null:
+        case Kind::null:
             return "null";
-        case Kind::Boolean:
+        case Kind::boolean:
             return "a boolean";
-        case Kind::Number:
+        case Kind::number:
             return "a number";
-        case Kind::String:
+        case Kind::string:
             return "a string";
-        case Kind::Object:
+        case Kind::object:
             return "an object";
-        case Kind::Array:
+        case Kind::array:
             return "an array";
         }
         return "a value";
@@ -369,39 +369,39 @@ private:
             ++start;
         const std::size_t length = json_number_length(m_original, start);
         m_last_end = start + length;
-        return scalar(Scalar { .kind = Kind::Number, .number = m_original.substr(start, length) });
+        return scalar(Scalar { .kind = Kind::number, .number = m_original.substr(start, length) });
     }
 
     // Which field the value at this point fills, whether it is skipped, or that it is out of place.
-    enum class Slot { Field, Skip, Error };
+    enum class Slot { field, skip, error };
     Slot next_slot(std::size_t& index)
     {
-        if (m_top == Top::Array) {
+        if (m_top == Top::array) {
             if (m_array_index >= fields.size()) {
                 fail("invalid length: expected an array of at most " + std::to_string(fields.size()) + " elements");
-                return Slot::Error;
+                return Slot::error;
             }
             index = m_array_index++;
-            return Slot::Field;
+            return Slot::field;
         }
         if (m_skip_next) {
             m_skip_next = false;
-            return Slot::Skip;
+            return Slot::skip;
         }
         if (!m_target) {
             fail("unexpected value");
-            return Slot::Error;
+            return Slot::error;
         }
         index = *m_target;
         m_target.reset();
-        return Slot::Field;
+        return Slot::field;
     }
 
     bool container(Kind kind)
     {
         mark_end();
-        if (m_top == Top::None) {
-            m_top = kind == Kind::Object ? Top::Object : Top::Array;
+        if (m_top == Top::none) {
+            m_top = kind == Kind::object ? Top::object : Top::array;
             m_depth = 1;
             return true;
         }
@@ -411,12 +411,12 @@ private:
         }
         std::size_t index = 0;
         switch (next_slot(index)) {
-        case Slot::Error:
+        case Slot::error:
             return false;
-        case Slot::Skip:
+        case Slot::skip:
             ++m_depth;
             return true;
-        case Slot::Field:
+        case Slot::field:
             break;
         }
         return type_error(index, kind);
@@ -432,17 +432,17 @@ private:
 
     bool scalar(const Scalar& value)
     {
-        if (m_top == Top::None)
+        if (m_top == Top::none)
             return fail("invalid type: found " + std::string(kind_name(value.kind)) + ", expected struct AppSettings");
         if (m_depth > 1)
             return true;
         std::size_t index = 0;
         switch (next_slot(index)) {
-        case Slot::Error:
+        case Slot::error:
             return false;
-        case Slot::Skip:
+        case Slot::skip:
             return true;
-        case Slot::Field:
+        case Slot::field:
             break;
         }
         return assign(index, value);
@@ -474,11 +474,11 @@ private:
             [&](auto member) -> bool {
                 using T = std::remove_reference_t<decltype(m_settings.*member)>;
                 if constexpr (std::is_same_v<T, bool>) {
-                    if (value.kind != Kind::Boolean)
+                    if (value.kind != Kind::boolean)
                         return type_error(index, value.kind);
                     m_settings.*member = value.boolean;
                 } else if constexpr (std::is_same_v<T, std::int32_t>) {
-                    if (value.kind != Kind::Number)
+                    if (value.kind != Kind::number)
                         return type_error(index, value.kind);
                     std::int32_t parsed = 0;
                     const char* first = value.number.data();
@@ -490,11 +490,11 @@ private:
                                     "\": expected a 32-bit integer, found " + shortened(value.number));
                     m_settings.*member = parsed;
                 } else if constexpr (std::is_same_v<T, float>) {
-                    if (value.kind != Kind::Number)
+                    if (value.kind != Kind::number)
                         return type_error(index, value.kind);
                     m_settings.*member = nearest_float(value.number);
                 } else {
-                    if (value.kind != Kind::String)
+                    if (value.kind != Kind::string)
                         return type_error(index, value.kind);
                     if (is_api_key(field))
                         m_settings.*member = decode_stored_key(*value.text, m_protector);
@@ -512,7 +512,7 @@ private:
     const KeyProtector& m_protector;
 
     AppSettings m_settings = AppSettings::defaults();
-    Top m_top = Top::None;
+    Top m_top = Top::none;
     std::size_t m_depth = 0;             // open containers, the top-level one included
     std::optional<std::size_t> m_target; // the field whose key was just read
     bool m_skip_next = false;            // the next value belongs to an unknown key

@@ -23,7 +23,7 @@ CapturedText clipboard_capture(std::string text)
 
 } // namespace
 
-ClipboardSelectionEngine::ClipboardSelectionEngine(GateCell active_flag, ClipboardEngineSystem system)
+ClipboardSelectionEngine::ClipboardSelectionEngine(SharedBool active_flag, ClipboardEngineSystem system)
     : m_system(std::move(system)), m_active_flag(std::move(active_flag))
 {
 }
@@ -181,6 +181,6 @@ bool ClipboardSelectionEngine::may_send_copy_to(std::optional<WindowHandle> wind
     return !is_terminal_window_class(m_system.window_class_name(*window));
 }
 
-void ClipboardSelectionEngine::sync_active_flag() { store_gate(m_active_flag, is_active()); }
+void ClipboardSelectionEngine::sync_active_flag() { m_active_flag->store(is_active()); }
 
 } // namespace vexilo

@@ -17,13 +17,13 @@
 #include <string>
 #include <string_view>
 
-#include "src/anchor/gate_cells.h"
 #include "src/base/error.h"
+#include "src/base/shared_bool.h"
 #include "src/clipboard/copy_wait.h"
+#include "src/model/captured_text.h"
+#include "src/model/engine_clock.h"
 #include "src/model/screen_point.h"
 #include "src/model/screen_rect.h"
-#include "src/text_capture/captured_text.h"
-#include "src/text_capture/engine_clock.h"
 
 namespace vexilo {
 
@@ -76,7 +76,7 @@ struct ClickStreak {
 
 class ClipboardSelectionEngine {
 public:
-    explicit ClipboardSelectionEngine(GateCell active_flag,
+    explicit ClipboardSelectionEngine(SharedBool active_flag,
                                       ClipboardEngineSystem system = win32_clipboard_engine_system());
 
     // One pass of button and pointer tracking. Has no error of its own.
@@ -99,7 +99,7 @@ private:
     void sync_active_flag();
 
     ClipboardEngineSystem m_system;
-    GateCell m_active_flag;
+    SharedBool m_active_flag;
     std::optional<MousePress> m_press;
     std::optional<ClickStreak> m_click_streak;
     std::optional<std::string> m_cached_text;

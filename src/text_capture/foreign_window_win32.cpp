@@ -4,8 +4,17 @@
 
 #include "src/base/utf.h"
 #include "src/text_capture/window_classes.h"
+#include "src/win32/window_queries.h"
 
 namespace vexilo {
+
+std::optional<WindowHandle> foreground_window_handle()
+{
+    const std::optional<HWND> window = foreground_window();
+    if (!window)
+        return std::nullopt;
+    return reinterpret_cast<WindowHandle>(*window);
+}
 
 std::string window_class_name(WindowHandle window)
 {

@@ -2,11 +2,15 @@
 // Small Win32 reads about another application's windows for the capture engines. Any thread; a failed
 // call gives an empty or false result.
 
+#include <optional>
 #include <string>
 
-#include "src/text_capture/engine_clock.h"
+#include "src/model/engine_clock.h"
 
 namespace vexilo {
+
+// The foreground window as the engines' opaque handle; none without one.
+std::optional<WindowHandle> foreground_window_handle();
 
 // GetClassNameW as UTF-8; empty when it fails.
 std::string window_class_name(WindowHandle window);

@@ -19,9 +19,9 @@
 #include <optional>
 
 #include "src/base/error.h"
+#include "src/model/captured_text.h"
+#include "src/model/engine_clock.h"
 #include "src/model/screen_point.h"
-#include "src/text_capture/captured_text.h"
-#include "src/text_capture/engine_clock.h"
 #include "src/text_capture/uia_queries.h"
 
 namespace vexilo {

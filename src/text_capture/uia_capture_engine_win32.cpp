@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "src/text_capture/foreign_window_win32.h"
 #include "src/text_capture/win32/uia_client_queries.h"
 #include "src/win32/window_queries.h"
 
@@ -12,12 +13,7 @@ namespace vexilo {
 UiaEngineSystem win32_uia_engine_system()
 {
     UiaEngineSystem system;
-    system.foreground_window = []() -> std::optional<WindowHandle> {
-        const std::optional<HWND> window = vexilo::foreground_window();
-        if (!window)
-            return std::nullopt;
-        return reinterpret_cast<WindowHandle>(*window);
-    };
+    system.foreground_window = [] { return foreground_window_handle(); };
     system.left_button_down = [] { return vexilo::left_button_down(); };
     system.cursor_position = [] { return vexilo::cursor_position(); };
     system.now = [] { return EngineClock::now(); };

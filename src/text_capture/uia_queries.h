@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "src/base/error.h"
-#include "src/text_capture/captured_text.h"
+#include "src/model/captured_text.h"
 #include "src/uia/capture_point.h"
 #include "src/uia/uia_caret_anchor.h"
 

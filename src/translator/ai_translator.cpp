@@ -1,6 +1,7 @@
 #include "src/translator/ai_translator.h"
 
 #include "src/base/utf.h"
+#include "src/translator/answer_request.h"
 #include "src/translator/answers.h"
 #include "src/translator/google_translator.h"
 #include "src/translator/url.h"
@@ -79,14 +80,9 @@ Result<std::string> AiTranslator::send_request(std::string_view text, std::strin
     request.headers.push_back({ "Content-Type", "application/json" });
     request.body = chat_request_body(model, system_prompt(target_name, target_code), text);
 
-    Result<std::string> body = m_http_client->send(request);
-    if (!body)
-        return std::unexpected(std::move(body.error()));
-    Result<std::optional<std::string>> parsed = parse_chat_answer(*body);
+    Result<std::optional<std::string>> parsed = request_answer(*m_http_client, request, parse_chat_answer);
     if (!parsed)
-        return std::unexpected(
-            std::move(parsed.error())
-                .context("failed to read the answer from " + display_host_of(request.url) + " as JSON"));
+        return std::unexpected(std::move(parsed.error()));
     if (!parsed->has_value())
         return make_error("AI response did not contain translated text");
     return std::move(**parsed);

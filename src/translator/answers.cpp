@@ -11,7 +11,7 @@ using nlohmann::json;
 
 // nlohmann's what() reads "[json.exception.parse_error.101] parse error at line 1, ..."; keep the text
 // after the bracketed id.
-std::string parse_error_text(const json::parse_error& error)
+std::string reader_error_text(const json::exception& error)
 {
     std::string_view text = error.what();
     if (text.starts_with('[')) {
@@ -21,13 +21,15 @@ std::string parse_error_text(const json::parse_error& error)
     return std::string(text);
 }
 
+// Any body the reader refuses is an error of the body: text that is not JSON (parse_error) and valid JSON
+// with a number beyond double range (out_of_range 406) alike.
 Result<json> parse_json(std::string_view body)
 {
     try {
         json value = json::parse(body);
         return value;
-    } catch (const json::parse_error& error) {
-        return make_error(parse_error_text(error));
+    } catch (const json::exception& error) {
+        return make_error(reader_error_text(error));
     }
 }
 

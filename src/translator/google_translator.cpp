@@ -1,6 +1,7 @@
 #include "src/translator/google_translator.h"
 
 #include "src/base/utf.h"
+#include "src/translator/answer_request.h"
 #include "src/translator/answers.h"
 #include "src/translator/url.h"
 
@@ -31,14 +32,9 @@ Result<std::string> GoogleTranslator::translate(std::string_view text, std::stri
     HttpRequest request;
     request.method = "GET";
     request.url = request_url(trimmed, target_code);
-    Result<std::string> body = m_http_client->send(request);
-    if (!body)
-        return std::unexpected(std::move(body.error()));
-    Result<std::optional<std::string>> parsed = parse_google_answer(*body);
+    Result<std::optional<std::string>> parsed = request_answer(*m_http_client, request, parse_google_answer);
     if (!parsed)
-        return std::unexpected(
-            std::move(parsed.error())
-                .context("failed to read the answer from " + display_host_of(request.url) + " as JSON"));
+        return std::unexpected(std::move(parsed.error()));
 
     std::string result = parsed->has_value() ? std::move(**parsed) : std::string(trimmed);
     m_last_text = std::string(trimmed);

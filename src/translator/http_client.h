@@ -29,14 +29,14 @@ struct HttpRequest {
     std::string body;
 };
 
-enum class FollowRedirects { No, Yes };
+enum class FollowRedirects { no, yes };
 
 struct HttpClientOptions {
     std::chrono::milliseconds timeout { 4000 };
     std::string user_agent = "Vexilo/0.1";
-    // With No a 3xx answer is an error naming its status, so nothing (a bearer key above all) is ever
+    // With no a 3xx answer is an error naming its status, so nothing (a bearer key above all) is ever
     // carried to the host a redirect points at.
-    FollowRedirects follow_redirects = FollowRedirects::Yes;
+    FollowRedirects follow_redirects = FollowRedirects::yes;
 };
 
 class HttpClient {

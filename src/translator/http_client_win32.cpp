@@ -167,7 +167,7 @@ Result<std::string> WinHttpClient::send(const HttpRequest& request)
     if (!handle)
         return std::unexpected(send_error(host, GetLastError()));
 
-    if (m_options.follow_redirects == FollowRedirects::No) {
+    if (m_options.follow_redirects == FollowRedirects::no) {
         DWORD feature = WINHTTP_DISABLE_REDIRECTS;
         if (!WinHttpSetOption(handle.get(), WINHTTP_OPTION_DISABLE_FEATURE, &feature, sizeof feature))
             return std::unexpected(send_error(host, GetLastError()));
@@ -198,7 +198,7 @@ Result<std::string> WinHttpClient::send(const HttpRequest& request)
         return std::unexpected(send_error(host, GetLastError()));
     if (status >= 400 && status <= 599)
         return std::unexpected(http_status_error(host, static_cast<int>(status)));
-    if (m_options.follow_redirects == FollowRedirects::No && status >= 300 && status <= 399)
+    if (m_options.follow_redirects == FollowRedirects::no && status >= 300 && status <= 399)
         return std::unexpected(http_status_error(host, static_cast<int>(status)));
 
     // The time-out bounds the whole request, so a server that trickles its body cannot hold us longer.
@@ -244,7 +244,7 @@ Result<std::unique_ptr<HttpClient>> make_system_http_client(const HttpClientOpti
     const int timeout = static_cast<int>(clamp_ms(options.timeout));
     if (!WinHttpSetTimeouts(session.get(), timeout, timeout, timeout, timeout))
         return std::unexpected(last_win32_error("failed to set the HTTP client's time-outs"));
-    DWORD policy = options.follow_redirects == FollowRedirects::Yes
+    DWORD policy = options.follow_redirects == FollowRedirects::yes
         ? WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP
         : WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
     // Best effort: each request that must not follow redirects also disables them itself.

@@ -9,7 +9,7 @@ Result<GoogleTranslator> GoogleTranslator::create(std::string base_url, std::chr
 {
     HttpClientOptions options;
     options.timeout = timeout;
-    options.follow_redirects = FollowRedirects::Yes;
+    options.follow_redirects = FollowRedirects::yes;
     std::unique_ptr<HttpClient> client = VX_TRY(make_system_http_client(options));
     return GoogleTranslator(std::move(client), std::move(base_url));
 }
@@ -18,7 +18,7 @@ Result<AiTranslator> AiTranslator::create(std::chrono::milliseconds timeout)
 {
     HttpClientOptions options;
     options.timeout = timeout;
-    options.follow_redirects = FollowRedirects::No;
+    options.follow_redirects = FollowRedirects::no;
     std::unique_ptr<HttpClient> client = VX_TRY(make_system_http_client(options));
     return AiTranslator(std::move(client));
 }

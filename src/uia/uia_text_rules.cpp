@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "src/base/utf.h"
-#include "src/text_capture/capture_text_rules.h"
+#include "src/model/capture_text_rules.h"
 #include "src/uia/uia_ids.h"
 
 namespace vexilo::uia {

@@ -74,8 +74,8 @@ std::optional<AnchorSnapshot> snapshot_of(Result<std::optional<AnchorSnapshot>> 
 
 // The gate cells of one last-click provider, all unset.
 struct Gates {
-    std::array<GateCell, 5> cells { make_gate_cell(), make_gate_cell(), make_gate_cell(), make_gate_cell(),
-                                    make_gate_cell() };
+    std::array<SharedBool, 5> cells { make_shared_bool(), make_shared_bool(), make_shared_bool(), make_shared_bool(),
+                                      make_shared_bool() };
     LastClickGates flags() const
     {
         return { gate_flag(cells[0]), gate_flag(cells[1]), gate_flag(cells[2]), gate_flag(cells[3]),
@@ -173,7 +173,7 @@ TEST(LastClickProvider, ClickBoxWithFallbacks)
 {
     FakeDesktop desktop;
     Gates gates;
-    store_gate(gates.cells[0], true);
+    gates.cells[0]->store(true);
     LastClickProvider provider(5s, gates.flags(), desktop.system());
     desktop.hook_click = LastClick { 1, 100, 200 };
     ASSERT_TRUE(provider.poll());
@@ -214,7 +214,7 @@ TEST(LastClickProvider, GatesAndAgeLimit)
         FakeDesktop desktop;
         Gates gates;
         for (std::size_t i = 0; i < 5; ++i)
-            store_gate(gates.cells[i], c.gates[i]);
+            gates.cells[i]->store(c.gates[i]);
         LastClickProvider provider(5s, gates.flags(), desktop.system());
         desktop.hook_click = LastClick { 7, 10, 10 };
         ASSERT_TRUE(provider.poll());
@@ -231,7 +231,7 @@ TEST(LastClickProvider, GatesAreReadAtEveryAnchor)
     desktop.hook_click = LastClick { 1, 10, 10 };
     ASSERT_TRUE(provider.poll());
     EXPECT_EQ(snapshot_of(provider.anchor()), std::nullopt);
-    store_gate(gates.cells[3], true);
+    gates.cells[3]->store(true);
     EXPECT_TRUE(snapshot_of(provider.anchor()));
 }
 
@@ -239,7 +239,7 @@ TEST(LastClickProvider, WithoutAnyClickGivesNone)
 {
     FakeDesktop desktop;
     Gates gates;
-    store_gate(gates.cells[1], true);
+    gates.cells[1]->store(true);
     LastClickProvider provider(5s, gates.flags(), desktop.system());
     ASSERT_TRUE(provider.poll());
     EXPECT_EQ(snapshot_of(provider.anchor()), std::nullopt);
@@ -249,7 +249,7 @@ TEST(LastClickProvider, HookClicksAreStampedWhenFirstSeenAndPolledPressesWinWhen
 {
     FakeDesktop desktop;
     Gates gates;
-    store_gate(gates.cells[0], true);
+    gates.cells[0]->store(true);
     LastClickProvider provider(5s, gates.flags(), desktop.system());
 
     // A click from before the provider existed counts as fresh at the first poll.
@@ -289,7 +289,7 @@ TEST(LastClickProvider, BoxAtTheScreensFarEdgeDoesNotOverflow)
 {
     FakeDesktop desktop;
     Gates gates;
-    store_gate(gates.cells[0], true);
+    gates.cells[0]->store(true);
     LastClickProvider provider(5s, gates.flags(), desktop.system());
     desktop.hook_click = LastClick { 1, INT32_MAX, INT32_MAX - 3 };
     ASSERT_TRUE(provider.poll());
@@ -393,7 +393,7 @@ TEST(ResolveAnchor, EmptyListGivesNone)
 TEST(WorkerProviders, PrimaryListOffersTheLastClickByItsGates)
 {
     FakeDesktop desktop;
-    const PrimaryGateCells cells { make_gate_cell(), make_gate_cell(), make_gate_cell(), make_gate_cell() };
+    const PrimaryGateCells cells { make_shared_bool(), make_shared_bool(), make_shared_bool(), make_shared_bool() };
     AnchorProviderList primary = make_primary_providers(nullptr, cells, desktop.system());
     ASSERT_EQ(primary.size(), 2u); // no UI Automation caret: Win32 caret, last click
 
@@ -404,13 +404,13 @@ TEST(WorkerProviders, PrimaryListOffersTheLastClickByItsGates)
 
     desktop.now += 5001ms;
     EXPECT_EQ(snapshot_of(resolve_anchor(primary)), std::nullopt);
-    for (const GateCell& cell : { cells.keyboard_text_flag, cells.clipboard_text_flag, cells.point_capture_flag }) {
-        store_gate(cell, true);
+    for (const SharedBool& cell : { cells.keyboard_text_flag, cells.clipboard_text_flag, cells.point_capture_flag }) {
+        cell->store(true);
         EXPECT_TRUE(snapshot_of(resolve_anchor(primary)));
-        store_gate(cell, false);
+        cell->store(false);
     }
     // Waiting for typing alone keeps the age limit.
-    store_gate(cells.typing_wait_flag, true);
+    cells.typing_wait_flag->store(true);
     EXPECT_EQ(snapshot_of(resolve_anchor(primary)), std::nullopt);
 
     // A Win32 caret comes before the last click.
@@ -422,7 +422,7 @@ TEST(WorkerProviders, PrimaryListPutsTheUiaCaretFirst)
 {
     FakeDesktop desktop;
     desktop.caret = std::optional<ScreenRect>(ScreenRect::make(1, 1, 2, 20));
-    const PrimaryGateCells cells { make_gate_cell(), make_gate_cell(), make_gate_cell(), make_gate_cell() };
+    const PrimaryGateCells cells { make_shared_bool(), make_shared_bool(), make_shared_bool(), make_shared_bool() };
     const ScreenRect uia_caret = ScreenRect::make(300, 300, 301, 318);
     AnchorProviderList primary =
         make_primary_providers(std::make_unique<UiaCaretProvider>(
@@ -437,7 +437,7 @@ TEST(WorkerProviders, PrimaryListPutsTheUiaCaretFirst)
 TEST(WorkerProviders, LastClickOnlyListFollowsTheSetting)
 {
     FakeDesktop desktop;
-    SharedBool setting = std::make_shared<BoolCell>(false);
+    SharedBool setting = make_shared_bool(false);
     AnchorProviderList only = make_last_click_only_providers(setting, desktop.system());
     desktop.hook_click = LastClick { 1, 30, 40 };
     EXPECT_EQ(snapshot_of(resolve_anchor(only)), std::nullopt);

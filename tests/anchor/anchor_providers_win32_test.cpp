@@ -11,6 +11,7 @@
 #include "src/uia/uia_ids.h"
 #include "src/win32/display.h"
 #include "tests/support/fake_uia_win32.h"
+#include "tests/support/foreground_window_win32.h"
 #include "tests/win32/test_window.h"
 
 namespace vexilo {
@@ -65,18 +66,6 @@ TEST_F(AnchorsOnDesktop, Win32CaretProviderAnchorsToARealCaret)
     EXPECT_EQ(*gone, std::nullopt);
 }
 
-void send_mouse(DWORD flags, int x = 0, int y = 0)
-{
-    INPUT input {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    if (flags & MOUSEEVENTF_ABSOLUTE) {
-        input.mi.dx = (x * 65535) / (GetSystemMetrics(SM_CXSCREEN) - 1);
-        input.mi.dy = (y * 65535) / (GetSystemMetrics(SM_CYSCREEN) - 1);
-    }
-    SendInput(1, &input, sizeof input);
-}
-
 std::uint64_t click_sequence()
 {
     const auto click = load_last_click();
@@ -85,25 +74,25 @@ std::uint64_t click_sequence()
 
 TEST_F(AnchorsOnDesktop, LastClickProviderTakesAPressThroughTheMouseHook)
 {
-    start_input_hooks();
+    ASSERT_TRUE(start_input_hooks());
     // Presses until the hook, installed on a thread of its own, sees one; only then does the next count.
     const std::uint64_t start = click_sequence();
     bool hooked = false;
     for (int attempt = 0; attempt < 30 && !hooked; ++attempt) {
-        send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 1400, 150);
-        send_mouse(MOUSEEVENTF_LEFTDOWN);
-        send_mouse(MOUSEEVENTF_LEFTUP);
+        ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, { 1400, 150 }));
+        ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTDOWN));
+        ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTUP));
         hooked = testing::pump_until([&] { return click_sequence() > start; }, 1000ms);
     }
     ASSERT_TRUE(hooked) << "mouse hook never saw a press";
     testing::pump_messages(200ms); // lets a late second sighting of the warm-up press pass
 
-    SharedBool setting = std::make_shared<BoolCell>(true);
+    SharedBool setting = make_shared_bool(true);
     AnchorProviderList providers = make_last_click_only_providers(setting);
     const std::uint64_t before = click_sequence();
-    send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 1420, 180);
-    send_mouse(MOUSEEVENTF_LEFTDOWN);
-    send_mouse(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, { 1420, 180 }));
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTDOWN));
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTUP));
     ASSERT_TRUE(testing::pump_until(
         [&] {
             const auto click = load_last_click();

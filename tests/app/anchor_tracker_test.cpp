@@ -69,7 +69,7 @@ protected:
     Result<std::optional<AnchorSnapshot>> caret = std::optional<AnchorSnapshot> {};
     EngineInstant now = EngineInstant(100s);
     bool refuse_posts = false;
-    SharedBool last_click_only = std::make_shared<BoolCell>(false);
+    SharedBool last_click_only = make_shared_bool(false);
     SharedNativeHandle settings_handle = std::make_shared<NativeHandleCell>(settings_hwnd);
     std::shared_ptr<TrackedAnchorCell> tracked = std::make_shared<TrackedAnchorCell>(std::nullopt);
     std::vector<AnchorSnapshot> placed;

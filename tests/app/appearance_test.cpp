@@ -50,9 +50,7 @@ TEST(Themes, EveryThemeHasItsOwnNameAndOpaqueColours)
         SCOPED_TRACE(index);
         names.emplace(theme_name(index));
         const ThemePalette p = theme_palette(index);
-        for (const RgbaColor& c :
-             { p.background, p.panel_background, p.surface, p.surface_raised, p.accent_muted, p.border, p.text,
-               p.text_muted, p.title, p.accent, p.heading, p.danger, p.debug_background, p.debug_text })
+        for (const RgbaColor& c : palette_colors(p))
             EXPECT_EQ(c.alpha, 255);
     }
     EXPECT_EQ(names.size(), 16u);

@@ -53,7 +53,7 @@ bool is_clipboard_panel(const OverlayView& view)
 
 class MainRoad : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { start_input_hooks(); }
+    static void SetUpTestSuite() { ASSERT_TRUE(start_input_hooks()); }
 
     void SetUp() override
     {
@@ -65,7 +65,7 @@ protected:
     WorkerPartsOptions options()
     {
         WorkerPartsOptions options;
-        options.last_click_only_enabled = std::make_shared<BoolCell>(false);
+        options.last_click_only_enabled = make_shared_bool(false);
         options.endpoints.google_base_url = server.base_url();
         return options;
     }

@@ -5,6 +5,7 @@
 #include "src/app/translation/translation_coordinator.h"
 
 #include <deque>
+#include <stdexcept>
 #include <system_error>
 
 #include <gtest/gtest.h>
@@ -314,6 +315,17 @@ TEST(TranslationCoordinator, ResultSentAfterTheCoordinatorIsGoneIsDropped)
     ASSERT_EQ(world.pending.size(), 1u);
     world.run_jobs(1);
     EXPECT_EQ(world.ai_http->request_count(), 1u);
+}
+
+TEST(RunAiRequest, TranslatorThatThrowsSendsTheRequestsErrorInsteadOfEndingTheThread)
+{
+    ResultReceiver receiver;
+    AiRequestJob job { receiver.sender(), "hello", "de", "German", "http://ai/v1", "k", "the key" };
+    run_ai_request(std::move(job), []() -> Result<Translator> { throw std::runtime_error("out of handles"); });
+    const std::vector<AiResultMessage> messages = receiver.try_receive_all();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].request_key, "the key");
+    EXPECT_EQ(messages[0].result, std::unexpected(std::string("failed to run AI request: out of handles")));
 }
 
 TEST(TranslateText, GoogleProviderTranslatesAtOnceAndReturnsErrors)

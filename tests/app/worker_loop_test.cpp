@@ -2,7 +2,7 @@
 // over from the settings window's snapshot, and what it hands the step. The step, the foreground window,
 // the click counter and the monitors are fakes; the posts are recorded.
 
-#include "src/app/worker/worker_loop.h"
+#include "src/app/threads/worker_loop.h"
 
 #include <gtest/gtest.h>
 

@@ -68,29 +68,29 @@ TEST(TypingAnchors, TextAnchorIsKeptApart)
 TEST(TypingAnchors, NewGenerationForgetsBothAnchors)
 {
     // Each operation sees the new generation first, whichever it is.
-    enum class Op { TypingAnchor, TextAnchor, RememberTyping, RememberText };
-    for (Op op : { Op::TypingAnchor, Op::TextAnchor, Op::RememberTyping, Op::RememberText }) {
+    enum class Op { typing_anchor, text_anchor, remember_typing, remember_text };
+    for (Op op : { Op::typing_anchor, Op::text_anchor, Op::remember_typing, Op::remember_text }) {
         SCOPED_TRACE(static_cast<int>(op));
         TypingAnchors anchors;
         anchors.remember_typing_anchor(4, anchor_at(100, 2));
         anchors.remember_text_anchor(4, anchor_at(200, 30));
         const AnchorSnapshot click = anchor_at(700, 2, AnchorSource::LastClick);
         switch (op) {
-        case Op::TypingAnchor:
+        case Op::typing_anchor:
             EXPECT_EQ(anchors.typing_anchor(5), std::nullopt);
             break;
-        case Op::TextAnchor:
+        case Op::text_anchor:
             EXPECT_EQ(anchors.text_anchor(5), std::nullopt);
             break;
-        case Op::RememberTyping:
+        case Op::remember_typing:
             EXPECT_EQ(anchors.remember_typing_anchor(5, click), click);
             break;
-        case Op::RememberText:
+        case Op::remember_text:
             anchors.remember_text_anchor(5, click);
             break;
         }
         EXPECT_EQ(anchors.typing_anchor(5), std::nullopt);
-        if (op != Op::RememberText) {
+        if (op != Op::remember_text) {
             EXPECT_EQ(anchors.text_anchor(5), std::nullopt);
         }
         // Going back to an older generation is just another change.

@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -211,9 +212,9 @@ protected:
     }
 
     Desktop desktop;
-    GateCell keyboard_flag = make_gate_cell();
-    GateCell clipboard_flag = make_gate_cell();
-    SharedBool last_click_only = std::make_shared<BoolCell>(false);
+    SharedBool keyboard_flag = make_shared_bool();
+    SharedBool clipboard_flag = make_shared_bool();
+    SharedBool last_click_only = make_shared_bool(false);
     std::shared_ptr<FakeHttp> google = FakeHttp::make();
     std::shared_ptr<FakeHttp> ai = FakeHttp::make();
     std::vector<std::function<void()>> jobs;
@@ -226,8 +227,8 @@ TEST_F(WorkerStepTest, DragWithSelectingOffIsSelectToTranslateDisabledWithBothGa
 {
     build(true);
     settings.select_to_translate_enabled = false;
-    store_gate(parts.point_capture_flag, true);
-    store_gate(parts.typing_wait_flag, true);
+    parts.point_capture_flag->store(true);
+    parts.typing_wait_flag->store(true);
     desktop.point_at(200, 300);
     desktop.button = true;
     good_step();
@@ -235,8 +236,8 @@ TEST_F(WorkerStepTest, DragWithSelectingOffIsSelectToTranslateDisabledWithBothGa
     const std::size_t requests = google->request_count();
     const OverlayView view = good_step();
     EXPECT_EQ(view, hidden_view("Select to translate disabled"));
-    EXPECT_FALSE(load_gate(parts.point_capture_flag));
-    EXPECT_FALSE(load_gate(parts.typing_wait_flag));
+    EXPECT_FALSE(parts.point_capture_flag->load());
+    EXPECT_FALSE(parts.typing_wait_flag->load());
     EXPECT_FALSE(parts.clipboard->is_active()) << "the clipboard engine is reset while selecting is off";
     EXPECT_EQ(google->request_count(), requests);
 }
@@ -376,7 +377,7 @@ TEST_F(WorkerStepTest, TheDotWaitsForTypingWithoutTranslating)
     EXPECT_FALSE(view.panel_visible);
     EXPECT_EQ(view.status_line, "Anchor: win32 caret | Text: waiting for keyboard input | Selection: idle");
     EXPECT_EQ(view.x, 100);
-    EXPECT_TRUE(load_gate(parts.typing_wait_flag));
+    EXPECT_TRUE(parts.typing_wait_flag->load());
     EXPECT_EQ(google->request_count(), 0u);
 }
 
@@ -454,6 +455,24 @@ TEST_F(WorkerStepTest, EngineAndProviderErrorsEndTheStep)
         EXPECT_EQ(view.error().message(), c.message);
         EXPECT_EQ(google->request_count(), 0u);
     }
+}
+
+TEST_F(WorkerStepTest, PartThatThrowsEndsTheStepWithAnErrorAndTheNextStepRunsAgain)
+{
+    build(true);
+    settings.hover_enabled = true;
+    settings.hover_trigger_delay_ms = 0;
+    desktop.caret = std::optional<ScreenRect>(caret_box);
+    desktop.hover = CapturedText { "Hovered text", "under the pointer", "uia text-pattern hover" };
+    desktop.point_at(500, 300);
+    google->set_answer([](const HttpRequest&) -> Result<std::string> { throw std::runtime_error("out of memory"); });
+
+    const Result<OverlayView> failed = step();
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().to_string(), "failed to run worker cycle: out of memory");
+
+    google->set_answer([](const HttpRequest&) -> Result<std::string> { return R"([[["g:again"]]])"; });
+    EXPECT_EQ(good_step().translated_text, "g:again");
 }
 
 TEST_F(WorkerStepTest, HorizontalLockHoldsTheLeftEdgeFromTheCycleAfterTypingStarts)

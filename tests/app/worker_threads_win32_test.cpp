@@ -96,7 +96,7 @@ void tap_shift(int taps)
 
 TEST(WorkerThreads, DragShowsThePanelShiftTapsSwitchItAndTheThreadsEndWithTheLoop)
 {
-    start_input_hooks();
+    ASSERT_TRUE(start_input_hooks());
     testing::ForegroundLock lock;
     auto* desktop = new Desktop; // never freed: detached threads may still hold what it owns
     toolkit::EventLoop& loop = desktop->backend.event_loop();

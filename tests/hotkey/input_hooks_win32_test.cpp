@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "src/hotkey/input_counters.h"
+#include "tests/support/foreground_window_win32.h"
 #include "tests/win32/test_window.h"
 
 namespace vexilo {
@@ -19,7 +20,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_suite.open(L"hook target", 1300, 40, 400, 300);
-        start_input_hooks();
+        ASSERT_TRUE(start_input_hooks());
     }
     static void TearDownTestSuite() { s_suite.close(); }
     void SetUp() override
@@ -40,26 +41,7 @@ protected:
 };
 testing::SuiteWindow InputHooks::s_suite;
 
-void send_mouse(DWORD flags, int x = 0, int y = 0)
-{
-    INPUT input {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    if (flags & MOUSEEVENTF_ABSOLUTE) {
-        input.mi.dx = (x * 65535) / (GetSystemMetrics(SM_CXSCREEN) - 1);
-        input.mi.dy = (y * 65535) / (GetSystemMetrics(SM_CYSCREEN) - 1);
-    }
-    SendInput(1, &input, sizeof input);
-}
-
-void send_key(WORD key, bool up)
-{
-    INPUT input {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    SendInput(1, &input, sizeof input);
-}
+void send_key(WORD key, bool up) { ASSERT_TRUE(testing::send_key(key, up)); }
 
 std::uint64_t click_sequence()
 {
@@ -70,9 +52,9 @@ std::uint64_t click_sequence()
 TEST_F(InputHooks, InjectedLeftPressIsRecordedWithItsPoint)
 {
     const std::uint64_t before = click_sequence();
-    send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 1420, 180);
-    send_mouse(MOUSEEVENTF_LEFTDOWN);
-    send_mouse(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, { 1420, 180 }));
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTDOWN));
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTUP));
     ASSERT_TRUE(pump_until([&] { return click_sequence() > before; })) << "mouse hook never saw the press";
     const auto click = load_last_click();
     ASSERT_TRUE(click);
@@ -85,13 +67,13 @@ TEST_F(InputHooks, RightPressAndMovesAreNotClicks)
 {
     // A left press first makes sure the hook is installed.
     const std::uint64_t start = click_sequence();
-    send_mouse(MOUSEEVENTF_LEFTDOWN);
-    send_mouse(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTDOWN));
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTUP));
     ASSERT_TRUE(pump_until([&] { return click_sequence() > start; }));
     const std::uint64_t before = click_sequence();
-    send_mouse(MOUSEEVENTF_RIGHTDOWN);
-    send_mouse(MOUSEEVENTF_RIGHTUP);
-    send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 1500, 200);
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_RIGHTDOWN));
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_RIGHTUP));
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, { 1500, 200 }));
     pump_messages(300ms);
     EXPECT_EQ(click_sequence(), before);
 }

@@ -34,8 +34,8 @@ struct Scenario {
     Totals expected;
 };
 
-Step down(int at, std::uint32_t key = vk_left_shift) { return { at, KeyTransition::Down, key }; }
-Step up(int at, std::uint32_t key = vk_left_shift) { return { at, KeyTransition::Up, key }; }
+Step down(int at, std::uint32_t key = vk_left_shift) { return { at, KeyTransition::down, key }; }
+Step up(int at, std::uint32_t key = vk_left_shift) { return { at, KeyTransition::up, key }; }
 
 Totals run(const Scenario& scenario, ShiftGestureState& state)
 {
@@ -105,15 +105,15 @@ TEST(ShiftGesture, ShiftHeldDuringTypingDoesNotEndThePendingSequence)
 {
     ShiftGestureState state;
     const GestureInstant t {};
-    apply_key_event(state, KeyTransition::Down, vk_left_shift, t);
-    apply_key_event(state, KeyTransition::Up, vk_left_shift, t + 50ms);
-    apply_key_event(state, KeyTransition::Down, vk_left_shift, t + 100ms);
-    const KeyEventEffect effect = apply_key_event(state, KeyTransition::Down, key_a, t + 120ms);
+    apply_key_event(state, KeyTransition::down, vk_left_shift, t);
+    apply_key_event(state, KeyTransition::up, vk_left_shift, t + 50ms);
+    apply_key_event(state, KeyTransition::down, vk_left_shift, t + 100ms);
+    const KeyEventEffect effect = apply_key_event(state, KeyTransition::down, key_a, t + 120ms);
     EXPECT_TRUE(effect.typed_key);
     EXPECT_EQ(effect.ended_taps, 0);
     EXPECT_EQ(state.tap_count, 1);
     EXPECT_TRUE(state.other_key_seen);
-    apply_key_event(state, KeyTransition::Up, vk_left_shift, t + 150ms);
+    apply_key_event(state, KeyTransition::up, vk_left_shift, t + 150ms);
     EXPECT_FALSE(state.other_key_seen);
     EXPECT_EQ(state.tap_count, 1); // the modifier press added no tap
 }
@@ -130,10 +130,10 @@ TEST(ShiftGesture, TripleLeavesTheStateIdle)
 
 TEST(ShiftGesture, MessagesAreClassified)
 {
-    EXPECT_EQ(classify_key_message(0x100), KeyTransition::Down);
-    EXPECT_EQ(classify_key_message(0x104), KeyTransition::Down);
-    EXPECT_EQ(classify_key_message(0x101), KeyTransition::Up);
-    EXPECT_EQ(classify_key_message(0x105), KeyTransition::Up);
+    EXPECT_EQ(classify_key_message(0x100), KeyTransition::down);
+    EXPECT_EQ(classify_key_message(0x104), KeyTransition::down);
+    EXPECT_EQ(classify_key_message(0x101), KeyTransition::up);
+    EXPECT_EQ(classify_key_message(0x105), KeyTransition::up);
     EXPECT_EQ(classify_key_message(0x102), std::nullopt); // WM_CHAR
 }
 

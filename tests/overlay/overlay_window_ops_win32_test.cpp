@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 
-#include "src/app/appearance/theme_application.h"
 #include "src/overlay/overlay_units.h"
 #include "src/overlay/placement.h"
 #include "src/overlay/placement_seams.h"
@@ -26,6 +25,7 @@
 #include "toolkit/headless/headless_backend.h"
 #include "toolkit/win32/backend.h"
 #include "toolkit/win32/window_adapter.h"
+#include "ui/theme_application.h"
 
 namespace vexilo {
 namespace {

@@ -13,12 +13,12 @@
 #include <memory>
 #include <optional>
 
-#include "src/app/appearance/theme_application.h"
 #include "tests/toolkit/win32/pump.h"
 #include "toolkit/core/clock.h"
 #include "toolkit/core/context.h"
 #include "toolkit/win32/backend.h"
 #include "toolkit/win32/window_adapter.h"
+#include "ui/theme_application.h"
 
 namespace vexilo {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Another application's window for tests and benchmarks (Windows only; header-only): a top-level window
 // on a UI thread of its own, made the foreground window with the keyboard focus; plus the SendInput mouse
-// and a clipboard text setter those tests share.
+// and keyboard and a clipboard text setter those tests share.
 
 #include <windows.h>
 
@@ -98,6 +98,16 @@ inline bool send_mouse(DWORD flags, POINT at = {})
         flags |= MOUSEEVENTF_ABSOLUTE;
     }
     input.mi.dwFlags = flags;
+    return SendInput(1, &input, sizeof(INPUT)) == 1;
+}
+
+// One key event through SendInput; false when it was not sent.
+inline bool send_key(WORD key, bool up)
+{
+    INPUT input {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
     return SendInput(1, &input, sizeof(INPUT)) == 1;
 }
 

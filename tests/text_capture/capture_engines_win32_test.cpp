@@ -33,14 +33,7 @@ using testing::ForegroundWindow;
 
 void send_mouse(DWORD flags, POINT at = {}) { ASSERT_TRUE(testing::send_mouse(flags, at)); }
 
-void send_key(WORD key, bool up)
-{
-    INPUT input {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    ASSERT_EQ(SendInput(1, &input, sizeof(INPUT)), 1u);
-}
+void send_key(WORD key, bool up) { ASSERT_TRUE(testing::send_key(key, up)); }
 
 // Lets the input reach the key state the next query reads.
 void settle() { std::this_thread::sleep_for(30ms); }
@@ -49,7 +42,7 @@ void set_clipboard_text(const std::wstring& text) { ASSERT_TRUE(testing::set_cli
 
 class ClipboardEngineOnWine : public ::testing::Test {
 protected:
-    GateCell active = make_gate_cell();
+    SharedBool active = make_shared_bool();
     ClipboardSelectionEngine engine { active };
 
     void poll() { ASSERT_TRUE(engine.poll().has_value()); }
@@ -85,7 +78,7 @@ TEST_F(ClipboardEngineOnWine, DragOverAnEditReadsItsSelectionAndKeepsTheClipboar
 
     drag(edit.char_point(0), edit.char_point(10));
     EXPECT_EQ(engine.status_text(), "clipboard pending");
-    EXPECT_TRUE(load_gate(active));
+    EXPECT_TRUE(active->load());
     // The exact extent of a mouse selection is the control's business; the copy reads what is selected.
     SendMessageW(edit.hwnd(), EM_SETSEL, 6, 10);
 
@@ -142,7 +135,7 @@ protected:
             GetAsyncKeyState(key);
     }
 
-    GateCell active = make_gate_cell();
+    SharedBool active = make_shared_bool();
     KeyboardBuffer buffer { active };
 
     void poll()
@@ -173,7 +166,7 @@ TEST_F(KeyboardBufferOnWine, TypingIntoAnEditFillsTheBuffer)
     EXPECT_TRUE(buffer.is_active());
     ASSERT_TRUE(buffer.take_capture().has_value());
     EXPECT_EQ(buffer.take_capture()->text, "hello");
-    EXPECT_TRUE(load_gate(active));
+    EXPECT_TRUE(active->load());
 
     // Shift shapes the letter.
     send_key(VK_SHIFT, false);
@@ -205,7 +198,7 @@ TEST_F(KeyboardBufferOnWine, PasswordEditRecordsNothing)
     type({ 'S', 'E', 'C', 'R', 'E', 'T' });
     EXPECT_EQ(buffer.text(), "");
     EXPECT_FALSE(buffer.take_capture().has_value());
-    EXPECT_FALSE(load_gate(active));
+    EXPECT_FALSE(active->load());
 
     const ForegroundWindow plain(L"EDIT", 0, L"");
     EXPECT_FALSE(foreground_focus_is_password_edit());

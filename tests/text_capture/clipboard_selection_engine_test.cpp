@@ -71,7 +71,7 @@ struct FakeDesktop {
 class ClipboardEngineTest : public ::testing::Test {
 public:
     FakeDesktop desktop;
-    GateCell active = make_gate_cell();
+    SharedBool active = make_shared_bool();
     std::optional<ClipboardSelectionEngine> engine;
 
     void make_engine() { engine.emplace(active, desktop.system()); }
@@ -254,7 +254,7 @@ TEST_F(ClipboardEngineTest, EachGestureSchedulesAReadOrNot)
         desktop.copy_results.push_back(CopiedText { "selected words" });
         gesture.act(*this);
         EXPECT_EQ(engine->is_active(), gesture.reads);
-        EXPECT_EQ(load_gate(active), gesture.reads);
+        EXPECT_EQ(active->load(), gesture.reads);
         wait(180ms);
         const std::optional<CapturedText> captured = take();
         EXPECT_EQ(desktop.copies, gesture.reads ? 1 : 0);
@@ -273,7 +273,7 @@ TEST_F(ClipboardEngineTest, DragWalksThroughItsStatusTextsAndReadsOnce)
     EXPECT_EQ(engine->status_text(), "mouse drag ready");
     release();
     EXPECT_EQ(engine->status_text(), "clipboard pending");
-    EXPECT_TRUE(load_gate(active));
+    EXPECT_TRUE(active->load());
 
     desktop.copy_results.push_back(CopiedText { "  Hello world \n" });
     wait(179ms);
@@ -288,7 +288,7 @@ TEST_F(ClipboardEngineTest, DragWalksThroughItsStatusTextsAndReadsOnce)
     // The cache answers from now on; no second copy.
     EXPECT_EQ(take(), captured);
     EXPECT_EQ(desktop.copies, 1);
-    EXPECT_TRUE(load_gate(active));
+    EXPECT_TRUE(active->load());
 }
 
 TEST_F(ClipboardEngineTest, PressOutsideTheClientAreaReadsNonClient)
@@ -349,7 +349,7 @@ TEST_F(ClipboardEngineTest, ScrollBarPressKeepsTheCacheAClientPressDropsIt)
 
     press(100, 100);
     EXPECT_FALSE(engine->is_active());
-    EXPECT_FALSE(load_gate(active));
+    EXPECT_FALSE(active->load());
     EXPECT_FALSE(take().has_value());
 }
 
@@ -362,7 +362,7 @@ TEST_F(ClipboardEngineTest, ReadWithoutTextCachesNothingAndIsNotRetried)
         desktop.copy_results.push_back(answer);
         EXPECT_FALSE(take().has_value());
         EXPECT_FALSE(engine->is_active());
-        EXPECT_FALSE(load_gate(active));
+        EXPECT_FALSE(active->load());
         wait(500ms);
         EXPECT_FALSE(take().has_value());
         EXPECT_EQ(desktop.copies, 1);
@@ -380,9 +380,9 @@ TEST_F(ClipboardEngineTest, ReadErrorIsReturnedOnceAndNotRetried)
     EXPECT_EQ(taken.error().to_string(), "failed to send Ctrl+C: SendInput sent 0 of 4 inputs");
     EXPECT_FALSE(engine->is_active());
     // The flag still says active until the next poll corrects it.
-    EXPECT_TRUE(load_gate(active));
+    EXPECT_TRUE(active->load());
     poll();
-    EXPECT_FALSE(load_gate(active));
+    EXPECT_FALSE(active->load());
     EXPECT_FALSE(take().has_value());
     EXPECT_EQ(desktop.copies, 1);
 }
@@ -390,10 +390,10 @@ TEST_F(ClipboardEngineTest, ReadErrorIsReturnedOnceAndNotRetried)
 TEST_F(ClipboardEngineTest, ResetWhilePendingMeansNoRead)
 {
     drag(100, 100, 200, 100);
-    EXPECT_TRUE(load_gate(active));
+    EXPECT_TRUE(active->load());
     engine->reset();
     EXPECT_FALSE(engine->is_active());
-    EXPECT_FALSE(load_gate(active));
+    EXPECT_FALSE(active->load());
     EXPECT_EQ(engine->status_text(), "idle");
     wait(1s);
     EXPECT_FALSE(take().has_value());
@@ -431,9 +431,9 @@ TEST_F(ClipboardEngineTest, CopyIsSkippedWhenAnotherWindowCameToTheFront)
 
 TEST_F(ClipboardEngineTest, ActiveFlagFollowsEveryPoll)
 {
-    store_gate(active, true);
+    active->store(true);
     poll();
-    EXPECT_FALSE(load_gate(active));
+    EXPECT_FALSE(active->load());
 }
 
 } // namespace

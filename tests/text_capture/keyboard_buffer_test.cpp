@@ -69,7 +69,7 @@ struct FakeKeyboard {
 class KeyboardBufferTest : public ::testing::Test {
 protected:
     FakeKeyboard keyboard;
-    GateCell active = make_gate_cell();
+    SharedBool active = make_shared_bool();
     KeyboardBuffer buffer { active, keyboard.system() };
 
     void poll(bool record = true)
@@ -93,7 +93,7 @@ TEST_F(KeyboardBufferTest, TypingAndBackspace)
     EXPECT_EQ(buffer.text(), "hello");
     type({ vk_back, vk_back });
     EXPECT_EQ(buffer.text(), "hel");
-    EXPECT_TRUE(load_gate(active));
+    EXPECT_TRUE(active->load());
     const std::optional<CapturedText> captured = buffer.take_capture();
     ASSERT_TRUE(captured.has_value());
     EXPECT_EQ(*captured, (CapturedText { "Keyboard buffer", "hel", "keyboard buffer fallback" }));
@@ -105,7 +105,7 @@ TEST_F(KeyboardBufferTest, BackspaceOnAnEmptyBufferStillMeansTyping)
     type({ vk_back });
     EXPECT_EQ(buffer.text(), "");
     EXPECT_TRUE(buffer.is_active());
-    EXPECT_FALSE(load_gate(active));
+    EXPECT_FALSE(active->load());
     EXPECT_FALSE(buffer.take_capture().has_value());
 }
 
@@ -150,7 +150,7 @@ TEST_F(KeyboardBufferTest, NavigationAndEditingKeysEmptyTheBuffer)
         type({ key });
         EXPECT_EQ(buffer.text(), "");
         EXPECT_FALSE(buffer.is_active());
-        EXPECT_FALSE(load_gate(active));
+        EXPECT_FALSE(active->load());
     }
 }
 
@@ -275,7 +275,7 @@ TEST_F(KeyboardBufferTest, OnlySpacesGiveNoCaptureAndNoFlag)
 {
     type({ vk_space, vk_space });
     EXPECT_TRUE(buffer.is_active());
-    EXPECT_FALSE(load_gate(active));
+    EXPECT_FALSE(active->load());
     EXPECT_FALSE(buffer.take_capture().has_value());
 }
 
@@ -319,10 +319,10 @@ TEST_F(KeyboardBufferTest, TypedTextErrorEndsThePollAndLaterKeysWaitForTheNext)
 TEST_F(KeyboardBufferTest, ClearAndAppendKeepTheFlag)
 {
     buffer.append("  word ");
-    EXPECT_TRUE(load_gate(active));
+    EXPECT_TRUE(active->load());
     EXPECT_TRUE(buffer.is_active());
     buffer.clear();
-    EXPECT_FALSE(load_gate(active));
+    EXPECT_FALSE(active->load());
     EXPECT_FALSE(buffer.is_active());
 }
 

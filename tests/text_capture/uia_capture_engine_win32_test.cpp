@@ -9,6 +9,7 @@
 #include "src/text_capture/win32/uia_client_queries.h"
 #include "src/uia/uia_ids.h"
 #include "tests/support/fake_uia_win32.h"
+#include "tests/support/foreground_window_win32.h"
 #include "tests/win32/test_window.h"
 
 namespace vexilo {
@@ -24,18 +25,6 @@ TEST(UiaCaptureEngineCreation, WithoutRegisteredClientReportsTheClientsError)
         GTEST_SKIP() << "this system registers CUIAutomation8";
     EXPECT_EQ(engine.error().message(), "failed to create CUIAutomation8");
     EXPECT_NE(engine.error().to_string().find("(HRESULT 0x80040154)"), std::string::npos) << engine.error().to_string();
-}
-
-void send_mouse(DWORD flags, int x = 0, int y = 0)
-{
-    INPUT input {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    if (flags & MOUSEEVENTF_ABSOLUTE) {
-        input.mi.dx = (x * 65535) / (GetSystemMetrics(SM_CXSCREEN) - 1);
-        input.mi.dy = (y * 65535) / (GetSystemMetrics(SM_CYSCREEN) - 1);
-    }
-    SendInput(1, &input, sizeof input);
 }
 
 class UiaEngineOnDesktop : public ::testing::Test {
@@ -85,13 +74,13 @@ TEST_F(UiaEngineOnDesktop, DragInSelectModeReadsTheFocusedSelectionAtThePressPoi
     automation->focused = field;
     automation->at_point = field;
 
-    send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 1420, 180);
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, { 1420, 180 }));
     settle(false, 1420, 180);
-    send_mouse(MOUSEEVENTF_LEFTDOWN);
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTDOWN));
     settle(true, 1420, 180);
-    send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, 1480, 180);
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, { 1480, 180 }));
     settle(true, 1480, 180);
-    send_mouse(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTUP));
     settle(false, 1480, 180);
 
     Result<std::optional<CapturedText>> capture = engine->capture();

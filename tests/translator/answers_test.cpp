@@ -58,6 +58,22 @@ TEST(ParseChatAnswer, ReadsFirstChoiceContent)
     EXPECT_FALSE(parse_chat_answer("not json"));
 }
 
+// A number beyond double range is valid JSON that the reader refuses; both answers report it as an error
+// about the body, like any body that is not JSON, instead of letting the reader's exception escape.
+TEST(ParseAnswers, NumberBeyondDoubleRangeIsAnErrorLikeABodyThatIsNotJson)
+{
+    const std::pair<Result<std::optional<std::string>> (*)(std::string_view), const char*> cases[] = {
+        { parse_google_answer, R"([[["ok","src",null,null,1e400]],null,"en"])" },
+        { parse_chat_answer, R"({"choices":[{"message":{"content":"ok"}}],"usage":{"n":1e400}})" },
+        { parse_chat_answer, R"({"choices":[{"message":{"content":"ok"}}],"n":-1e400})" },
+    };
+    for (const auto& [parse, body] : cases) {
+        Result<std::optional<std::string>> parsed = parse(body);
+        ASSERT_FALSE(parsed) << body;
+        EXPECT_TRUE(parsed.error().message().starts_with("number overflow parsing '")) << parsed.error().message();
+    }
+}
+
 TEST(ChatRequestBody, IsCompactAndSorted)
 {
     EXPECT_EQ(chat_request_body("cx/gpt-5.4", "sys \"q\"", "a\nb \xC3\xA9"),

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "src/app/appearance/theme_application.h"
+#include "ui/theme_application.h"
 #include "tests/ui/widget_window.h"
 #include "ui/widgets/nav_item.h"
 #include "ui/widgets/text_button.h"

@@ -7,11 +7,11 @@
 
 #include <memory>
 
-#include "src/app/appearance/theme_application.h"
 #include "src/app/appearance/themes.h"
 #include "toolkit/core/items.h"
 #include "toolkit/core/tree_declaration.h"
 #include "toolkit/headless/headless_backend.h"
+#include "ui/theme_application.h"
 
 namespace vexilo {
 namespace {
@@ -25,28 +25,14 @@ struct Bare : toolkit::DeclaredComponent {
 
 std::vector<Color> colors_of(const Palette& p)
 {
-    return { p.background.get(),
-             p.panel_background.get(),
-             p.surface.get(),
-             p.surface_raised.get(),
-             p.accent_muted.get(),
-             p.border.get(),
-             p.text.get(),
-             p.text_muted.get(),
-             p.title.get(),
-             p.accent.get(),
-             p.heading.get(),
-             p.danger.get(),
-             p.debug_background.get(),
-             p.debug_text.get() };
+    const auto colors = palette_colors(p);
+    return { colors.begin(), colors.end() };
 }
 
 std::vector<Color> colors_of(const ThemePalette& t)
 {
     std::vector<Color> out;
-    for (RgbaColor c :
-         { t.background, t.panel_background, t.surface, t.surface_raised, t.accent_muted, t.border, t.text,
-           t.text_muted, t.title, t.accent, t.heading, t.danger, t.debug_background, t.debug_text })
+    for (RgbaColor c : palette_colors(t))
         out.push_back(to_toolkit_color(c));
     return out;
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "tests/support/foreground_window_win32.h"
 #include "tests/win32/test_window.h"
 
 namespace vexilo {
@@ -20,14 +21,7 @@ ScreenRect client_on_screen(HWND window)
     return rect.value_or(ScreenRect {});
 }
 
-void send_key(WORD key, bool up)
-{
-    INPUT input {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    SendInput(1, &input, sizeof input);
-}
+void send_key(WORD key, bool up) { ASSERT_TRUE(testing::send_key(key, up)); }
 
 // Answers the hit test with HTVSCROLL on the right half of its client area.
 LRESULT CALLBACK half_scroll_bar_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)

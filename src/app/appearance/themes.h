@@ -6,6 +6,8 @@
 // first, so any i32 is accepted. Pure lookups into constant tables; any thread. Writing the colours into a
 // window is the caller's job, on the UI thread.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -13,26 +15,46 @@
 
 namespace vexilo {
 
-// The fourteen colours of one theme, in the order in which they are written into a window's palette.
-// All are fully opaque.
+// The fourteen palette colours, the one list of them: X(name) for each, in the order in which a theme is
+// written into a window's palette. ThemePalette's fields, the window Palette's properties and setters
+// (ui/palette.h) and every walk over a palette are made from it.
+#define VEXILO_PALETTE_COLORS(X)                                                                                       \
+    X(background)                                                                                                      \
+    X(panel_background)                                                                                                \
+    X(surface)                                                                                                         \
+    X(surface_raised)                                                                                                  \
+    X(accent_muted)                                                                                                    \
+    X(border)                                                                                                          \
+    X(text)                                                                                                            \
+    X(text_muted)                                                                                                      \
+    X(title)                                                                                                           \
+    X(accent)                                                                                                          \
+    X(heading)                                                                                                         \
+    X(danger)                                                                                                          \
+    X(debug_background)                                                                                                \
+    X(debug_text)
+
+#define VEXILO_COUNT_PALETTE_COLOR(name) +1
+inline constexpr std::size_t palette_color_count = 0 VEXILO_PALETTE_COLORS(VEXILO_COUNT_PALETTE_COLOR);
+#undef VEXILO_COUNT_PALETTE_COLOR
+
+// The fourteen colours of one theme, one field per name of VEXILO_PALETTE_COLORS, in its order. All are
+// fully opaque.
 struct ThemePalette {
-    RgbaColor background;
-    RgbaColor panel_background;
-    RgbaColor surface;
-    RgbaColor surface_raised;
-    RgbaColor accent_muted;
-    RgbaColor border;
-    RgbaColor text;
-    RgbaColor text_muted;
-    RgbaColor title;
-    RgbaColor accent;
-    RgbaColor heading;
-    RgbaColor danger;
-    RgbaColor debug_background;
-    RgbaColor debug_text;
+#define VEXILO_THEME_PALETTE_FIELD(name) RgbaColor name;
+    VEXILO_PALETTE_COLORS(VEXILO_THEME_PALETTE_FIELD)
+#undef VEXILO_THEME_PALETTE_FIELD
 
     bool operator==(const ThemePalette&) const = default;
 };
+
+// The fourteen colours in field order.
+constexpr std::array<RgbaColor, palette_color_count> palette_colors(const ThemePalette& palette)
+{
+#define VEXILO_THEME_PALETTE_COLOR(name) palette.name,
+    return { VEXILO_PALETTE_COLORS(VEXILO_THEME_PALETTE_COLOR) };
+#undef VEXILO_THEME_PALETTE_COLOR
+}
 
 // Clamped to 0..16, then 11 becomes 10.
 std::int32_t normalize_theme_index(std::int32_t index);

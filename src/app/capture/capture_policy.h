@@ -9,7 +9,7 @@
 
 #include "src/app/capture/capture_sources.h"
 #include "src/base/error.h"
-#include "src/text_capture/captured_text.h"
+#include "src/model/captured_text.h"
 
 namespace vexilo {
 

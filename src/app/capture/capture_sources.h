@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "src/base/error.h"
-#include "src/text_capture/captured_text.h"
+#include "src/model/captured_text.h"
 
 namespace vexilo {
 

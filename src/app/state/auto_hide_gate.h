@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "src/text_capture/captured_text.h"
-#include "src/text_capture/engine_clock.h"
+#include "src/model/captured_text.h"
+#include "src/model/engine_clock.h"
 
 namespace vexilo {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "src/anchor/anchor_snapshot.h"
-#include "src/text_capture/captured_text.h"
+#include "src/model/captured_text.h"
 
 namespace vexilo {
 

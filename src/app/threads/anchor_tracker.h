@@ -23,7 +23,7 @@
 #include "src/app/worker/worker_shared.h"
 #include "src/base/error.h"
 #include "src/hotkey/input_counters.h"
-#include "src/text_capture/engine_clock.h"
+#include "src/model/engine_clock.h"
 
 namespace vexilo {
 

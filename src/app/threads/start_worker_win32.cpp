@@ -13,7 +13,7 @@
 #include "src/app/threads/guarded_run.h"
 #include "src/app/threads/toggle_pollers.h"
 #include "src/app/threads/ui_closures.h"
-#include "src/app/worker/worker_loop.h"
+#include "src/app/threads/worker_loop.h"
 #include "src/app/worker/worker_parts.h"
 #include "src/hotkey/input_counters.h"
 #include "src/overlay/placement_seams.h"

@@ -14,7 +14,7 @@
 #include "src/app/threads/display_watch.h"
 #include "src/app/threads/settings_window_hooks.h"
 #include "src/app/threads/ui_post.h"
-#include "src/app/worker/worker_loop.h"
+#include "src/app/threads/worker_loop.h"
 #include "src/app/worker/worker_shared.h"
 #include "src/base/guarded.h"
 #include "src/overlay/overlay_view.h"
@@ -27,7 +27,7 @@ using DisplayWatchCell = Guarded<DisplayWatchState>;
 // The worker's view: the one-time styling (guarded by the styled cell; a failure is retried with the next
 // view), the view itself, the move to the tracked anchor when one came along, and with the automatic
 // panel height on, its re-measuring through the settings window's hook.
-void apply_view_on_ui(const OverlayWindowWeak& overlay, BoolCell& styled, const SettingsWindowHooks& hooks,
+void apply_view_on_ui(const OverlayWindowWeak& overlay, RelaxedCell<bool>& styled, const SettingsWindowHooks& hooks,
                       const OverlayView& view, const std::optional<AnchorSnapshot>& anchor, bool auto_height);
 
 // The worker's mirrored layout values; the width is not applied while the dot is shown.
@@ -49,7 +49,7 @@ void show_dot_tap_on_ui(const OverlayWindowWeak& overlay, DotToggledCell& dot_to
 
 // A triple Shift tap: flips overlay_enabled, shows the new state in the settings window and saves it
 // (through the hook), and hides the overlay with "Overlay disabled" when it is now off.
-void toggle_overlay_enabled(const OverlayWindowWeak& overlay, BoolCell& overlay_enabled,
+void toggle_overlay_enabled(const OverlayWindowWeak& overlay, RelaxedCell<bool>& overlay_enabled,
                             const SettingsWindowHooks& hooks);
 
 // The refresh pulse's two phases (display_watch.h).

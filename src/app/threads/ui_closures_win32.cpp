@@ -15,7 +15,7 @@ bool shows_a_face(const OverlayWindow& overlay) { return overlay.get_panel_visib
 
 } // namespace
 
-void apply_view_on_ui(const OverlayWindowWeak& overlay, BoolCell& styled, const SettingsWindowHooks& hooks,
+void apply_view_on_ui(const OverlayWindowWeak& overlay, RelaxedCell<bool>& styled, const SettingsWindowHooks& hooks,
                       const OverlayView& view, const std::optional<AnchorSnapshot>& anchor, bool auto_height)
 {
     const std::optional<OverlayWindow> window = overlay_window_upgrade(overlay);
@@ -82,7 +82,7 @@ void show_dot_tap_on_ui(const OverlayWindowWeak& overlay, DotToggledCell& dot_to
         apply_view(*window, *view);
 }
 
-void toggle_overlay_enabled(const OverlayWindowWeak& overlay, BoolCell& overlay_enabled,
+void toggle_overlay_enabled(const OverlayWindowWeak& overlay, RelaxedCell<bool>& overlay_enabled,
                             const SettingsWindowHooks& hooks)
 {
     const bool enabled = !overlay_enabled.load();

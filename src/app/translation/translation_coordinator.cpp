@@ -1,6 +1,8 @@
 #include "src/app/translation/translation_coordinator.h"
 
-#include <system_error>
+#include <exception>
+
+#include "src/base/caught_exception.h"
 
 namespace vexilo {
 
@@ -21,7 +23,9 @@ std::string request_key(std::string_view text, std::string_view target_code, std
     return key;
 }
 
-void run_ai_request(AiRequestJob job, const TranslatorFactory& make_translator)
+namespace {
+
+AiResultMessage ai_request_message(AiRequestJob& job, const TranslatorFactory& make_translator)
 {
     AiResultMessage message { job.request_key, std::unexpected(std::string()) };
     Result<Translator> translator = make_translator();
@@ -35,7 +39,24 @@ void run_ai_request(AiRequestJob job, const TranslatorFactory& make_translator)
         else
             message.result = std::unexpected(result.error().message());
     }
-    job.result_sender.send(std::move(message));
+    return message;
+}
+
+} // namespace
+
+void run_ai_request(AiRequestJob job, const TranslatorFactory& make_translator) noexcept
+{
+    try {
+        job.result_sender.send(ai_request_message(job, make_translator));
+    } catch (...) {
+        // A throwing translator is a failed request like any other: the coordinator retries it after the
+        // debounce delay. Should even this message not fit, the thread ends quietly.
+        try {
+            Error error = caught_exception_error().context("failed to run AI request");
+            job.result_sender.send({ job.request_key, std::unexpected(error.to_string()) });
+        } catch (...) {
+        }
+    }
 }
 
 TranslationCoordinator::TranslationCoordinator(CoordinatorSeams seams)
@@ -103,8 +124,9 @@ TranslationOutcome TranslationCoordinator::translate(Translator& translator, std
             m_seams.start_thread([job = std::move(job), make = m_seams.make_translator]() mutable {
                 run_ai_request(std::move(job), make);
             });
-        } catch (const std::system_error&) {
-            // No thread now: release the key so the request is tried again after the debounce delay.
+        } catch (const std::exception&) {
+            // No thread now (none could be started, or its body not be copied): release the key so the
+            // request is tried again after the debounce delay.
             m_in_flight_keys.erase(key);
             m_debounce_deadline = now + ai_debounce_delay;
         }

@@ -59,8 +59,9 @@ CoordinatorSeams system_coordinator_seams();
 std::string request_key(std::string_view text, std::string_view target_code, std::string_view target_name,
                         std::string_view ai_base_url, std::string_view ai_api_key);
 
-// The body of one request thread: a fresh Translator, one AI translation, one message back.
-void run_ai_request(AiRequestJob job, const TranslatorFactory& make_translator);
+// The body of one request thread: a fresh Translator, one AI translation, one message back. An exception
+// of the translator is sent back as the request's error; none leaves the thread.
+void run_ai_request(AiRequestJob job, const TranslatorFactory& make_translator) noexcept;
 
 class TranslationCoordinator {
 public:

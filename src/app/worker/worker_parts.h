@@ -10,19 +10,19 @@
 
 #include <functional>
 
-#include "src/app/shared_settings.h"
 #include "src/app/worker/worker_step.h"
 #include "src/base/error.h"
+#include "src/base/shared_bool.h"
 #include "src/translator/translator.h"
 
 namespace vexilo {
 
 // The cells the engines write for the primary last-click provider, kept for callers that watch them.
 struct WorkerGateCells {
-    GateCell keyboard_text_flag;
-    GateCell typing_wait_flag;
-    GateCell clipboard_text_flag;
-    GateCell point_capture_flag;
+    SharedBool keyboard_text_flag;
+    SharedBool typing_wait_flag;
+    SharedBool clipboard_text_flag;
+    SharedBool point_capture_flag;
 };
 
 struct WorkerPartsOptions {

@@ -9,7 +9,7 @@ namespace vexilo {
 
 Result<WorkerParts> make_worker_parts(const WorkerPartsOptions& options, WorkerGateCells* cells)
 {
-    WorkerGateCells gates { make_gate_cell(), make_gate_cell(), make_gate_cell(), make_gate_cell() };
+    WorkerGateCells gates { make_shared_bool(), make_shared_bool(), make_shared_bool(), make_shared_bool() };
 
     WorkerParts parts;
     parts.typing_wait_flag = gates.typing_wait_flag;

@@ -7,6 +7,7 @@
 #include "src/app/appearance/target_languages.h"
 #include "src/app/capture/capture_policy.h"
 #include "src/app/state/capture_labels.h"
+#include "src/base/caught_exception.h"
 #include "src/base/saturating.h"
 #include "src/overlay/placement.h"
 
@@ -50,8 +51,10 @@ std::chrono::milliseconds worker_hover_delay(std::uint32_t hover_trigger_delay_m
     return std::chrono::milliseconds(std::clamp(as_signed, 0, max_hover_delay_ms));
 }
 
-Result<OverlayView> worker_step(WorkerParts& parts, const WorkerCycleSettings& settings,
-                                const WorkerStatusCallbacks& callbacks)
+namespace {
+
+Result<OverlayView> unguarded_worker_step(WorkerParts& parts, const WorkerCycleSettings& settings,
+                                          const WorkerStatusCallbacks& callbacks)
 {
     UiaCaptureEngine* const uia = parts.uia.get();
     ClipboardSelectionEngine& clipboard = *parts.clipboard;
@@ -88,14 +91,14 @@ Result<OverlayView> worker_step(WorkerParts& parts, const WorkerCycleSettings& s
     const std::uint64_t generation = keyboard.generation();
 
     if (!select_enabled && uia != nullptr && uia->is_pending()) {
-        store_gate(parts.point_capture_flag, false);
-        store_gate(parts.typing_wait_flag, false);
+        parts.point_capture_flag->store(false);
+        parts.typing_wait_flag->store(false);
         memory.dot_toggle.absorb_taps(generation, parts.system.shift_tap_total());
         return hidden_view(select_disabled_status);
     }
 
-    store_gate(parts.typing_wait_flag,
-               settings.compact_until_typing_enabled && typing_target && !keyboard_active && !clipboard_active);
+    parts.typing_wait_flag->store(settings.compact_until_typing_enabled && typing_target && !keyboard_active &&
+                                  !clipboard_active);
 
     const bool typing_start_edge = memory.typing_start_edge.observe(generation, keyboard_active);
     if (typing_start_edge)
@@ -115,7 +118,7 @@ Result<OverlayView> worker_step(WorkerParts& parts, const WorkerCycleSettings& s
         resolved = VX_TRY(resolve_anchor(parts.primary_providers));
 
     const CapturedText capture = VX_TRY(capture_text(uia, clipboard, keyboard, select_enabled));
-    store_gate(parts.point_capture_flag, is_point(capture));
+    parts.point_capture_flag->store(is_point(capture));
 
     if (is_clipboard_pending(capture)) {
         memory.dot_toggle.absorb_taps(generation, tap_total);
@@ -216,6 +219,20 @@ Result<OverlayView> worker_step(WorkerParts& parts, const WorkerCycleSettings& s
     return place_panel(parts.system.placement, anchor, panel_layout(settings), std::move(summary),
                        std::move(outcome.text), outcome.from_ai, static_cast<std::uint32_t>(provider),
                        std::move(status));
+}
+
+} // namespace
+
+Result<OverlayView> worker_step(WorkerParts& parts, const WorkerCycleSettings& settings,
+                                const WorkerStatusCallbacks& callbacks)
+{
+    // The step is the worker thread's whole work: an exception of any part ends this cycle with an error,
+    // which the loop shows as a status text, and never the thread.
+    try {
+        return unguarded_worker_step(parts, settings, callbacks);
+    } catch (...) {
+        return std::unexpected(caught_exception_error().context("failed to run worker cycle"));
+    }
 }
 
 } // namespace vexilo

@@ -5,7 +5,8 @@
 // translates the text for the panel. It touches no window: the worker loop compares and posts the view.
 //
 // An error of a capture engine, an anchor provider, the capture policy or the cursor query ends the step
-// and is returned; what the step changed before it (gate flags, remembered anchors) stays changed. A
+// and is returned, and so does an exception of any part ("failed to run worker cycle: ..."); what the
+// step changed before it (gate flags, remembered anchors) stays changed. A
 // failed translation is no step error: it becomes the panel text "Translation unavailable: " and the
 // error's outermost message.
 //
@@ -19,7 +20,6 @@
 #include <string_view>
 
 #include "src/anchor/anchor_provider.h"
-#include "src/anchor/gate_cells.h"
 #include "src/app/state/auto_hide_gate.h"
 #include "src/app/state/dot_toggle_state.h"
 #include "src/app/state/fallback_anchors.h"
@@ -28,10 +28,11 @@
 #include "src/app/state/typing_start_edge.h"
 #include "src/app/translation/translation_coordinator.h"
 #include "src/base/error.h"
+#include "src/base/shared_bool.h"
+#include "src/model/engine_clock.h"
 #include "src/overlay/overlay_view.h"
 #include "src/overlay/placement_seams.h"
 #include "src/text_capture/clipboard_selection_engine.h"
-#include "src/text_capture/engine_clock.h"
 #include "src/text_capture/keyboard_buffer.h"
 #include "src/text_capture/uia_capture_engine.h"
 #include "src/translator/translator.h"
@@ -80,8 +81,8 @@ struct WorkerParts {
     AnchorProviderList primary_providers;
     AnchorProviderList last_click_only_providers;
     // Written by the step; read by the primary last-click provider (gates 3 and 5).
-    GateCell typing_wait_flag = make_gate_cell();
-    GateCell point_capture_flag = make_gate_cell();
+    SharedBool typing_wait_flag = make_shared_bool();
+    SharedBool point_capture_flag = make_shared_bool();
     WorkerMemories memories;
     std::unique_ptr<Translator> translator;
     std::unique_ptr<TranslationCoordinator> coordinator;

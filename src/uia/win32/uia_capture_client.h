@@ -16,7 +16,7 @@
 
 #include "src/base/com_ptr_win32.h"
 #include "src/base/error.h"
-#include "src/text_capture/captured_text.h"
+#include "src/model/captured_text.h"
 #include "src/uia/capture_point.h"
 #include "src/uia/uia_caret_anchor.h"
 #include "src/uia/win32/accessibility_probe.h"

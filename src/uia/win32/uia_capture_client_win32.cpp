@@ -4,7 +4,7 @@
 
 #include "src/base/system_error.h"
 #include "src/base/utf.h"
-#include "src/text_capture/capture_text_rules.h"
+#include "src/model/capture_text_rules.h"
 #include "src/uia/uia_text_rules.h"
 #include "src/uia/win32/uia_element.h"
 #include "src/uia/win32/uia_text_reading.h"

@@ -24,7 +24,7 @@ std::optional<std::string> element_framework_id(IUIAutomationElement* element);
 std::optional<std::string> element_help_text(IUIAutomationElement* element);
 std::optional<int> element_control_type(IUIAutomationElement* element);
 
-enum class ElementString { FrameworkId, ClassName };
+enum class ElementString { framework_id, class_name };
 // The property trimmed and lowercased; absent when the read fails or nothing is left.
 std::optional<std::string> element_string_lower(IUIAutomationElement* element, ElementString which);
 

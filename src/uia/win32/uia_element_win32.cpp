@@ -50,7 +50,7 @@ std::optional<int> element_control_type(IUIAutomationElement* element)
 std::optional<std::string> element_string_lower(IUIAutomationElement* element, ElementString which)
 {
     const std::optional<std::string> text =
-        which == ElementString::FrameworkId ? element_framework_id(element) : element_class_name(element);
+        which == ElementString::framework_id ? element_framework_id(element) : element_class_name(element);
     if (!text)
         return std::nullopt;
     return property_lower(*text);
@@ -105,7 +105,7 @@ bool is_scroll_control(IUIAutomationElement* element)
 {
     if (const auto type = element_control_type(element); type && is_scroll_control_type(*type))
         return true;
-    const auto class_name = element_string_lower(element, ElementString::ClassName);
+    const auto class_name = element_string_lower(element, ElementString::class_name);
     return class_name && has_scroll_word(*class_name);
 }
 
@@ -114,10 +114,10 @@ bool is_web_content(IUIAutomationElement* element)
     const auto type = element_control_type(element);
     if (!type || !is_web_control_type(*type))
         return false;
-    if (const auto framework = element_string_lower(element, ElementString::FrameworkId);
+    if (const auto framework = element_string_lower(element, ElementString::framework_id);
         framework && has_browser_word(*framework))
         return true;
-    const auto class_name = element_string_lower(element, ElementString::ClassName);
+    const auto class_name = element_string_lower(element, ElementString::class_name);
     return class_name && has_browser_word(*class_name);
 }
 

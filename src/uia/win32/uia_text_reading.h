@@ -9,8 +9,8 @@
 
 #include "src/base/com_ptr_win32.h"
 #include "src/base/error.h"
+#include "src/model/captured_text.h"
 #include "src/model/screen_rect.h"
-#include "src/text_capture/captured_text.h"
 #include "src/uia/capture_point.h"
 #include "src/uia/win32/uia_client_api.h"
 

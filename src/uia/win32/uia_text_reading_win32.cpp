@@ -3,7 +3,7 @@
 #include <span>
 
 #include "src/base/system_error.h"
-#include "src/text_capture/capture_text_rules.h"
+#include "src/model/capture_text_rules.h"
 #include "src/uia/uia_text_rules.h"
 #include "src/uia/win32/com_values.h"
 #include "src/uia/win32/uia_element.h"

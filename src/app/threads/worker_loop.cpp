@@ -1,4 +1,4 @@
-#include "src/app/worker/worker_loop.h"
+#include "src/app/threads/worker_loop.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Applying a theme to the overlay window: its palette, its five own colours with the panel opacity as the
 // background's alpha, and the status colour back to green.
 
-#include "src/app/appearance/theme_application.h"
+#include "ui/theme_application.h"
 
 #include <gtest/gtest.h>
 

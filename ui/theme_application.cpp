@@ -1,4 +1,4 @@
-#include "src/app/appearance/theme_application.h"
+#include "ui/theme_application.h"
 
 #include "ui/overlay_window.h"
 #include "ui/palette.h"
@@ -12,20 +12,9 @@ toolkit::Color to_toolkit_color(RgbaColor color)
 
 void apply_palette(Palette& palette, const ThemePalette& theme)
 {
-    palette.set_background(to_toolkit_color(theme.background));
-    palette.set_panel_background(to_toolkit_color(theme.panel_background));
-    palette.set_surface(to_toolkit_color(theme.surface));
-    palette.set_surface_raised(to_toolkit_color(theme.surface_raised));
-    palette.set_accent_muted(to_toolkit_color(theme.accent_muted));
-    palette.set_border(to_toolkit_color(theme.border));
-    palette.set_text(to_toolkit_color(theme.text));
-    palette.set_text_muted(to_toolkit_color(theme.text_muted));
-    palette.set_title(to_toolkit_color(theme.title));
-    palette.set_accent(to_toolkit_color(theme.accent));
-    palette.set_heading(to_toolkit_color(theme.heading));
-    palette.set_danger(to_toolkit_color(theme.danger));
-    palette.set_debug_background(to_toolkit_color(theme.debug_background));
-    palette.set_debug_text(to_toolkit_color(theme.debug_text));
+#define VEXILO_WRITE_PALETTE_COLOR(name) palette.set_##name(to_toolkit_color(theme.name));
+    VEXILO_PALETTE_COLORS(VEXILO_WRITE_PALETTE_COLOR)
+#undef VEXILO_WRITE_PALETTE_COLOR
 }
 
 void apply_theme_to_overlay(const OverlayWindow& overlay, std::int32_t theme_index)

@@ -1,4 +1,4 @@
-#include "src/text_capture/capture_text_rules.h"
+#include "src/model/capture_text_rules.h"
 
 #include <vector>
 
