@@ -6,7 +6,8 @@
 // foreground window. 180 ms after the gesture, the first take_capture() copies the selection through the
 // clipboard (the user's clipboard is put back) and caches the text until the next press in a client area
 // or reset(). The copy is sent only to the window the gesture happened in, and only while it is still in
-// front; never to a console or terminal window, where Ctrl+C interrupts the running program.
+// front; never to a console or terminal window, where Ctrl+C interrupts the running program. Every
+// poll and reset also gives a clipboard restore that found the clipboard busy another try.
 //
 // active_flag mirrors is_active() after each poll, reset and successful take_capture, for the worker's
 // last-click anchor provider. Worker thread only; the system calls come in through ClipboardEngineSystem.
@@ -50,6 +51,8 @@ struct ClipboardEngineSystem {
     std::function<Result<bool>(std::int32_t x, std::int32_t y)> is_scroll_control_at;
     // Saves the clipboard, sends Ctrl+C to the foreground window, waits for the text, restores.
     std::function<Result<CopiedText>()> copy_selection;
+    // Tries again to put back a clipboard whose restore found it busy; empty when there is nothing to do.
+    std::function<void()> retry_clipboard_restore;
     std::function<EngineInstant()> now;
 };
 
@@ -96,6 +99,8 @@ private:
     std::uint8_t update_click_streak(std::int32_t x, std::int32_t y, std::optional<WindowHandle> window);
     void schedule_read(std::optional<WindowHandle> window);
     bool may_send_copy_to(std::optional<WindowHandle> window) const;
+    void drop_read();
+    void retry_clipboard_restore();
     void sync_active_flag();
 
     ClipboardEngineSystem m_system;

@@ -36,6 +36,7 @@ struct FakeDesktop {
     bool scroll_query_fails = false;
     std::deque<Result<CopiedText>> copy_results; // next answers of the copy; empty: no text
     int copies = 0;
+    int restore_retries = 0;
     EngineInstant now {};
 
     ClipboardEngineSystem system()
@@ -48,6 +49,7 @@ struct FakeDesktop {
         s.window_class_name = [this](WindowHandle w) { return classes[w]; };
         s.is_client_area_at = [](std::int32_t, std::int32_t y) { return y >= 30; };
         s.is_on_scrollbar_band = [](std::int32_t x, std::int32_t) { return x >= 780; };
+        s.retry_clipboard_restore = [this] { ++restore_retries; };
         if (has_uia)
             s.is_scroll_control_at = [this](std::int32_t x, std::int32_t y) -> Result<bool> {
                 if (scroll_query_fails)
@@ -427,6 +429,15 @@ TEST_F(ClipboardEngineTest, CopyIsSkippedWhenAnotherWindowCameToTheFront)
     desktop.foreground = editor;
     EXPECT_FALSE(take().has_value());
     EXPECT_EQ(desktop.copies, 0);
+}
+
+TEST_F(ClipboardEngineTest, EveryPollAndResetRetriesAnOwedClipboardRestore)
+{
+    poll();
+    poll();
+    EXPECT_EQ(desktop.restore_retries, 2);
+    engine->reset();
+    EXPECT_EQ(desktop.restore_retries, 3);
 }
 
 TEST_F(ClipboardEngineTest, ActiveFlagFollowsEveryPoll)
