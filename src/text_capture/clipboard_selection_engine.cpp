@@ -108,6 +108,14 @@ Result<std::optional<CapturedText>> ClipboardSelectionEngine::take_capture()
         sync_active_flag();
         return std::nullopt;
     }
+    // With a modifier down the keystroke would be another shortcut (Ctrl+Alt+C types a character on
+    // some layouts): wait for the release, on the following cycles, for a while.
+    if (copy_blocking_key_down()) {
+        if (m_system.now() - *m_read_deadline >= held_key_patience)
+            drop_read();
+        sync_active_flag();
+        return std::nullopt;
+    }
 
     // Once per gesture, whatever the outcome.
     drop_read();
@@ -182,6 +190,12 @@ bool ClipboardSelectionEngine::may_send_copy_to(std::optional<WindowHandle> wind
     if (!window)
         return false;
     return !is_terminal_window_class(m_system.window_class_name(*window));
+}
+
+bool ClipboardSelectionEngine::copy_blocking_key_down() const
+{
+    return std::any_of(copy_blocking_keys.begin(), copy_blocking_keys.end(),
+                       [this](std::uint16_t key) { return m_system.key_down(key); });
 }
 
 void ClipboardSelectionEngine::drop_read()
