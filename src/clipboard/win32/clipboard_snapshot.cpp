@@ -51,9 +51,9 @@ FormatRead read_bytes(HANDLE data, const FormatToRead& what)
     GlobalLockView lock(data);
     if (lock.data() == nullptr)
         return outcome_only(SaveOutcome::no_data);
-    std::vector<std::byte> bytes(size);
-    std::memcpy(bytes.data(), lock.data(), size);
-    return { SaveOutcome::saved, SavedFormatContents(std::move(bytes)) };
+    // One pass over the block: a screenshot is tens of megabytes.
+    const auto* first = static_cast<const std::byte*>(lock.data());
+    return { SaveOutcome::saved, SavedFormatContents(std::vector<std::byte>(first, first + size)) };
 }
 
 FormatRead read_metafile_picture(HANDLE data, const FormatToRead& what)
