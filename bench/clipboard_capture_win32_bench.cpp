@@ -188,8 +188,10 @@ void measure(const char* name, UINT format, const std::vector<std::byte>& conten
             const auto start = Clock::now();
             const Result<CopiedText> copied = copier.capture();
             took = ms(Clock::now() - start);
-            if (!copied || !*copied)
+            if (!copied || !*copied) {
                 ++missed;
+                std::printf("  capture %d: no text\n", i);
+            }
         }));
         captures.push_back(took);
     }
