@@ -78,10 +78,11 @@ bool is_clipboard_panel(const OverlayView& view)
 double median_copy_ms(const testing::SentenceWindow& window)
 {
     std::vector<double> copies;
+    SelectionCopier copier;
     for (int i = 0; i < 10; ++i) {
         SendMessageW(window.hwnd(), EM_SETSEL, 0, 11);
         const auto start = Clock::now();
-        const Result<CopiedText> copied = capture_selection_by_copy();
+        const Result<CopiedText> copied = copier.capture();
         copies.push_back(ms(Clock::now() - start));
         if (!copied || !*copied)
             bench::note("copy %d: no text", i);

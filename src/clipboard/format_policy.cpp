@@ -19,7 +19,33 @@ constexpr std::uint32_t cf_dspenhmetafile = 0x8E;
 constexpr std::uint32_t cf_privatefirst = 0x200;
 constexpr std::uint32_t cf_gdiobjlast = 0x3FF;
 
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+        std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 } // namespace
+
+bool is_image_format(std::uint32_t format, std::string_view registered_name)
+{
+    // Registered format names compare without regard to case, as the system does.
+    return format == cf_dib || format == cf_dibv5 || equals_ignoring_ascii_case(registered_name, "PNG");
+}
+
+std::size_t saved_format_cap(std::uint32_t format, std::string_view registered_name)
+{
+    return is_image_format(format, registered_name) ? max_saved_image_bytes : max_saved_format_bytes;
+}
+
+bool SnapshotBudget::admit(std::uint32_t format, std::string_view registered_name, std::size_t size)
+{
+    if (size > saved_format_cap(format, registered_name) || size > max_snapshot_bytes - m_used)
+        return false;
+    m_used += size;
+    return true;
+}
 
 FormatHandling format_handling(std::uint32_t format)
 {

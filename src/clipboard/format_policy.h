@@ -7,11 +7,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace vexilo {
 
-// Blocks larger than this are not saved.
+// Blocks larger than this are not saved, unless they hold an image.
 inline constexpr std::size_t max_saved_format_bytes = 8 * 1024 * 1024;
+// An image block may be larger: a screenshot of a 4K screen is about 33 MB as a 32-bit DIB.
+inline constexpr std::size_t max_saved_image_bytes = 64 * 1024 * 1024;
+// Everything one snapshot holds together, so a clipboard with several large formats stays bounded.
+// Room for a 4K screenshot as both DIB forms the system offers, and the rest of the clipboard.
+inline constexpr std::size_t max_snapshot_bytes = 96 * 1024 * 1024;
 
 enum class FormatHandling {
     bytes,              // a global memory block, saved as its bytes
@@ -26,13 +32,29 @@ FormatHandling format_handling(std::uint32_t format);
 // True when the format's contents are read into a snapshot.
 bool should_save_format(std::uint32_t format);
 
-// True when a block of this size may be saved.
-inline bool fits_saved_format_cap(std::size_t size) { return size <= max_saved_format_bytes; }
+// Device-independent bitmaps (CF_DIB, CF_DIBV5) and the registered "PNG" format. registered_name is the
+// name of a registered format (empty for the others).
+bool is_image_format(std::uint32_t format, std::string_view registered_name);
+
+// The largest block of this format a snapshot saves.
+std::size_t saved_format_cap(std::uint32_t format, std::string_view registered_name);
+
+// Counts what a snapshot has saved so far against max_snapshot_bytes.
+class SnapshotBudget {
+public:
+    // True, and the size counted, when a block of this size fits the format's cap and what is left of
+    // the snapshot's budget.
+    bool admit(std::uint32_t format, std::string_view registered_name, std::size_t size);
+    std::size_t used() const { return m_used; }
+
+private:
+    std::size_t m_used = 0;
+};
 
 enum class SaveOutcome {
     saved,
     no_data,   // the clipboard lists the format but hands out nothing for it
-    too_large, // over the cap
+    too_large, // over its cap, or over what is left of the snapshot's budget
     not_saved, // never saved, or its copy could not be made
 };
 

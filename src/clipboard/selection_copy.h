@@ -1,21 +1,43 @@
 #pragma once
 // Capturing the selection of the foreground application by a synthetic Ctrl+C.
 //
-// capture_selection_by_copy saves the clipboard, sends Ctrl+C, waits up to 1.2 s for text to arrive, and
-// puts the saved clipboard back (see copy_capture.h for how the user's clipboard is kept whole). It
-// blocks its thread for up to about 1.2 s plus the time to open, read and restore the clipboard.
-// Windows only (defined in selection_copy_win32.cpp); worker thread.
+// A SelectionCopier saves the clipboard, sends Ctrl+C, waits up to 1.2 s for text to arrive, and puts
+// the saved clipboard back (see copy_capture.h for how the user's clipboard is kept whole). The restore
+// opens the clipboard for a hidden message-only window of the calling thread, since the system may
+// refuse SetClipboardData after EmptyClipboard on a clipboard opened without an owner. A restore that
+// finds the clipboard busy for about a second is owed and tried again by retry_restore().
+// Windows only (defined in selection_copy_win32.cpp). One thread; capture() blocks it for up to about
+// 1.2 s plus the time to open, read and restore the clipboard.
+
+#include <windows.h>
 
 #include <cstdint>
 
 #include "src/base/error.h"
+#include "src/clipboard/copy_capture.h"
 #include "src/clipboard/copy_wait.h"
+#include "src/clipboard/win32/clipboard_snapshot.h"
 
 namespace vexilo {
 
-// The copied selection, trimmed and never empty; absent when no text arrived, or when the clipboard
-// holds something that could not have been put back and no copy was tried.
-Result<CopiedText> capture_selection_by_copy();
+class SelectionCopier {
+public:
+    // set_data replaces SetClipboardData in tests.
+    explicit SelectionCopier(SetClipboardDataFunction set_data = &SetClipboardData);
+    SelectionCopier(const SelectionCopier&) = delete;
+    SelectionCopier& operator=(const SelectionCopier&) = delete;
+
+    // The copied selection, trimmed and never empty; absent when no text arrived, or when no copy was
+    // tried: the clipboard holds something that could not have been put back, or an earlier restore is
+    // still owed.
+    Result<CopiedText> capture();
+    // Tries an owed restore once more, without waiting for a busy clipboard.
+    void retry_restore();
+    bool restore_pending() const;
+
+private:
+    CopyCapture<ClipboardSnapshot> m_capture;
+};
 
 // wait_for_copied_text against the system clipboard and clock.
 Result<CopiedText> wait_for_copied_text(std::uint32_t sequence_before);

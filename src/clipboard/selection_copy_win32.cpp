@@ -1,16 +1,38 @@
 #include "src/clipboard/selection_copy.h"
 
-#include <windows.h>
-
-#include "src/clipboard/copy_capture.h"
+#include "src/clipboard/win32/clipboard_guard.h"
 #include "src/clipboard/win32/clipboard_reading.h"
-#include "src/clipboard/win32/clipboard_snapshot.h"
 #include "src/clipboard/win32/copy_keystroke.h"
+#include "src/win32/owners.h"
 
 namespace vexilo {
 namespace {
 
 std::uint32_t clipboard_sequence_number() { return GetClipboardSequenceNumber(); }
+
+// The clipboard is written for a hidden message-only window of this thread, which lives only while the
+// restore has the clipboard open. Once it is gone the clipboard keeps the data with no owner, so no other
+// program ever waits for this thread, which pumps no messages, to answer an owner's messages.
+RestoreOutcome restore_for_own_window(ClipboardSnapshot& snapshot, RestoreWait wait, SetClipboardDataFunction set_data)
+{
+    const UniqueWindow owner(
+        CreateWindowExW(0, L"Message", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr));
+    const auto patience = wait == RestoreWait::patient ? clipboard_restore_patience : std::chrono::milliseconds(0);
+    return restore_clipboard(snapshot, owner.get(), patience, set_data);
+}
+
+CopyCaptureSteps<ClipboardSnapshot> copy_steps(SetClipboardDataFunction set_data)
+{
+    CopyCaptureSteps<ClipboardSnapshot> steps;
+    steps.snapshot = snapshot_clipboard;
+    steps.sequence_number = clipboard_sequence_number;
+    steps.send_keystroke = [] { return send_copy_keystroke(); };
+    steps.wait_for_text = [](std::uint32_t sequence_before) { return wait_for_copied_text(sequence_before); };
+    steps.restore = [set_data](ClipboardSnapshot& snapshot, RestoreWait wait) {
+        return restore_for_own_window(snapshot, wait, set_data);
+    };
+    return steps;
+}
 
 } // namespace
 
@@ -22,15 +44,12 @@ Result<CopiedText> wait_for_copied_text(std::uint32_t sequence_before)
     return wait_for_copied_text(sequence_before, ops);
 }
 
-Result<CopiedText> capture_selection_by_copy()
-{
-    CopyCaptureSteps<ClipboardSnapshot> steps;
-    steps.snapshot = snapshot_clipboard;
-    steps.sequence_number = clipboard_sequence_number;
-    steps.send_keystroke = [] { return send_copy_keystroke(); };
-    steps.wait_for_text = [](std::uint32_t sequence_before) { return wait_for_copied_text(sequence_before); };
-    steps.restore = restore_clipboard;
-    return run_copy_capture(steps);
-}
+SelectionCopier::SelectionCopier(SetClipboardDataFunction set_data) : m_capture(copy_steps(set_data)) {}
+
+Result<CopiedText> SelectionCopier::capture() { return m_capture.capture(); }
+
+void SelectionCopier::retry_restore() { m_capture.retry_restore(); }
+
+bool SelectionCopier::restore_pending() const { return m_capture.restore_pending(); }
 
 } // namespace vexilo

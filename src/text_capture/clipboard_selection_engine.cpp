@@ -30,6 +30,7 @@ ClipboardSelectionEngine::ClipboardSelectionEngine(SharedBool active_flag, Clipb
 
 Status ClipboardSelectionEngine::poll()
 {
+    retry_clipboard_restore();
     const bool down = m_system.left_button_down();
     const std::optional<ScreenPoint> pointer = m_system.cursor_position();
 
@@ -38,8 +39,7 @@ Status ClipboardSelectionEngine::poll()
             m_press.reset();
         } else {
             const bool eligible = press_is_eligible(pointer->x, pointer->y);
-            m_read_deadline.reset();
-            m_read_window.reset();
+            drop_read();
             // A click on a scroll bar keeps the cached text but breaks a click streak.
             if (eligible)
                 m_cached_text.reset();
@@ -66,10 +66,11 @@ Status ClipboardSelectionEngine::poll()
 
 void ClipboardSelectionEngine::reset()
 {
+    // The user's clipboard comes back whether or not selecting is on.
+    retry_clipboard_restore();
     m_press.reset();
     m_click_streak.reset();
-    m_read_deadline.reset();
-    m_read_window.reset();
+    drop_read();
     m_cached_text.reset();
     sync_active_flag();
 }
@@ -100,14 +101,24 @@ Result<std::optional<CapturedText>> ClipboardSelectionEngine::take_capture()
         return std::nullopt;
     }
 
-    // Once per gesture, whatever the outcome.
-    m_read_deadline.reset();
-    const std::optional<WindowHandle> target = std::exchange(m_read_window, std::nullopt);
     // Ctrl+C goes to whatever is in front: only send it while the gesture's own window still is.
+    const std::optional<WindowHandle> target = m_read_window;
     if (m_system.foreground_window() != target || !may_send_copy_to(target)) {
+        drop_read();
         sync_active_flag();
         return std::nullopt;
     }
+    // With a modifier down the keystroke would be another shortcut (Ctrl+Alt+C types a character on
+    // some layouts): wait for the release, on the following cycles, for a while.
+    if (copy_blocking_key_down()) {
+        if (m_system.now() - *m_read_deadline >= held_key_patience)
+            drop_read();
+        sync_active_flag();
+        return std::nullopt;
+    }
+
+    // Once per gesture, whatever the outcome.
+    drop_read();
 
     const CopiedText copied = VX_TRY(m_system.copy_selection());
     const std::string_view trimmed = copied ? trim_unicode_whitespace(*copied) : std::string_view {};
@@ -179,6 +190,24 @@ bool ClipboardSelectionEngine::may_send_copy_to(std::optional<WindowHandle> wind
     if (!window)
         return false;
     return !is_terminal_window_class(m_system.window_class_name(*window));
+}
+
+bool ClipboardSelectionEngine::copy_blocking_key_down() const
+{
+    return std::any_of(copy_blocking_keys.begin(), copy_blocking_keys.end(),
+                       [this](std::uint16_t key) { return m_system.key_down(key); });
+}
+
+void ClipboardSelectionEngine::drop_read()
+{
+    m_read_deadline.reset();
+    m_read_window.reset();
+}
+
+void ClipboardSelectionEngine::retry_clipboard_restore()
+{
+    if (m_system.retry_clipboard_restore)
+        m_system.retry_clipboard_restore();
 }
 
 void ClipboardSelectionEngine::sync_active_flag() { m_active_flag->store(is_active()); }

@@ -6,11 +6,16 @@
 // foreground window. 180 ms after the gesture, the first take_capture() copies the selection through the
 // clipboard (the user's clipboard is put back) and caches the text until the next press in a client area
 // or reset(). The copy is sent only to the window the gesture happened in, and only while it is still in
-// front; never to a console or terminal window, where Ctrl+C interrupts the running program.
+// front; never to a console or terminal window, where Ctrl+C interrupts the running program. While the
+// user still holds Shift, Ctrl, Alt or a Windows key (after an Alt-drag block selection, say) the
+// keystroke would arrive as another shortcut: the read waits for them, for up to the copy's own 1.2 s,
+// and is given up after that. Every poll and reset also gives a clipboard restore that found the
+// clipboard busy another try.
 //
 // active_flag mirrors is_active() after each poll, reset and successful take_capture, for the worker's
 // last-click anchor provider. Worker thread only; the system calls come in through ClipboardEngineSystem.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -35,6 +40,12 @@ inline constexpr std::int64_t click_streak_max_squared_distance = 64; // below 6
 inline constexpr auto click_streak_max_gap = std::chrono::milliseconds(550);
 inline constexpr auto clipboard_read_delay = std::chrono::milliseconds(180);
 
+// Keys that turn the synthetic Ctrl+C into another shortcut while they are down: Shift, Ctrl, Alt (AltGr
+// is Ctrl and Alt) and the two Windows keys, by virtual-key code.
+inline constexpr std::array<std::uint16_t, 5> copy_blocking_keys = { 0x10, 0x11, 0x12, 0x5B, 0x5C };
+// How long past its due time a read waits for those keys to be released.
+inline constexpr auto held_key_patience = copy_wait_timeout;
+
 // The system calls of the engine; win32_clipboard_engine_system() binds the real ones.
 struct ClipboardEngineSystem {
     std::function<bool()> left_button_down;
@@ -45,11 +56,15 @@ struct ClipboardEngineSystem {
     std::function<std::string(WindowHandle)> window_class_name;
     std::function<bool(std::int32_t x, std::int32_t y)> is_client_area_at;
     std::function<bool(std::int32_t x, std::int32_t y)> is_on_scrollbar_band;
+    // Whether the key (a virtual-key code) is physically down now.
+    std::function<bool(std::uint16_t virtual_key)> key_down;
     // Whether a scroll bar, slider or similar control lies at the point, by UI Automation. Empty when
     // there is no UI Automation client; an error counts as no scroll control.
     std::function<Result<bool>(std::int32_t x, std::int32_t y)> is_scroll_control_at;
     // Saves the clipboard, sends Ctrl+C to the foreground window, waits for the text, restores.
     std::function<Result<CopiedText>()> copy_selection;
+    // Tries again to put back a clipboard whose restore found it busy; empty when there is nothing to do.
+    std::function<void()> retry_clipboard_restore;
     std::function<EngineInstant()> now;
 };
 
@@ -96,6 +111,9 @@ private:
     std::uint8_t update_click_streak(std::int32_t x, std::int32_t y, std::optional<WindowHandle> window);
     void schedule_read(std::optional<WindowHandle> window);
     bool may_send_copy_to(std::optional<WindowHandle> window) const;
+    bool copy_blocking_key_down() const;
+    void drop_read();
+    void retry_clipboard_restore();
     void sync_active_flag();
 
     ClipboardEngineSystem m_system;

@@ -161,7 +161,7 @@ KeyStateBits key_state_bits(std::uint16_t virtual_key)
     return KeyStateBits { (state & 0x8000) != 0, (state & 0x0001) != 0 };
 }
 
-Result<std::optional<std::string>> typed_text_for_key(std::uint16_t virtual_key)
+Result<std::optional<std::string>> typed_text_for_key(std::uint16_t virtual_key, ToUnicodeExFunction to_unicode)
 {
     const auto window = foreground_window();
     if (!window)
@@ -187,8 +187,8 @@ Result<std::optional<std::string>> typed_text_for_key(std::uint16_t virtual_key)
         keys[VK_CAPITAL] &= static_cast<BYTE>(~0x01);
 
     std::array<wchar_t, 8> buffer {};
-    const int count =
-        ToUnicodeEx(virtual_key, scan_code, keys.data(), buffer.data(), static_cast<int>(buffer.size()), 0, layout);
+    const int count = to_unicode(virtual_key, scan_code, keys.data(), buffer.data(), static_cast<int>(buffer.size()),
+                                 to_unicode_keeps_keyboard_state, layout);
     if (count < 1)
         return std::nullopt;
     const auto length = std::min<std::size_t>(static_cast<std::size_t>(count), buffer.size());

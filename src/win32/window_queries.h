@@ -43,11 +43,21 @@ struct KeyStateBits {
 };
 KeyStateBits key_state_bits(std::uint16_t virtual_key);
 
+using ToUnicodeExFunction = int(WINAPI*)(UINT virtual_key, UINT scan_code, const BYTE* key_state, LPWSTR buffer,
+                                         int buffer_length, UINT flags, HKL layout);
+
+// ToUnicodeEx flag: translate without touching the keyboard state (Windows 10 1607 and later). Without it
+// the call consumes a pending dead key, which the foreground application shares with us, and the user's
+// accent never reaches their document.
+inline constexpr UINT to_unicode_keeps_keyboard_state = 0x4;
+
 // The text (UTF-8) the key would type in the foreground application now, in its keyboard layout, with the
 // system-wide Shift, Ctrl, Alt and Caps Lock state. Absent when there is no foreground window, for dead
 // keys, keys without a character and texts of control characters only (Enter, Tab, Backspace, Escape).
-// An error when the calling thread's keyboard state cannot be read.
-Result<std::optional<std::string>> typed_text_for_key(std::uint16_t virtual_key);
+// An error when the calling thread's keyboard state cannot be read. The keyboard state, a pending dead
+// key included, is left as it was. to_unicode replaces ToUnicodeEx in tests.
+Result<std::optional<std::string>> typed_text_for_key(std::uint16_t virtual_key,
+                                                      ToUnicodeExFunction to_unicode = &ToUnicodeEx);
 
 // The client rectangle of a window in screen coordinates; absent when a call fails.
 std::optional<ScreenRect> client_rect_on_screen(HWND window);

@@ -97,6 +97,7 @@ ClipboardEngineSystem clipboard_system(Desktop& d)
     s.window_class_name = [](WindowHandle) { return std::string("Notepad"); };
     s.is_client_area_at = [](std::int32_t, std::int32_t) { return true; };
     s.is_on_scrollbar_band = [](std::int32_t, std::int32_t) { return false; };
+    s.key_down = [](std::uint16_t) { return false; };
     s.copy_selection = [&d]() -> Result<CopiedText> { return CopiedText(d.clipboard_selection); };
     s.now = [&d] { return d.now; };
     return s;

@@ -43,10 +43,47 @@ TEST(FormatPolicy, EachFormatIsHandledByWhatItHolds)
     }
 }
 
-TEST(FormatPolicy, CapAllowsExactlyEightMebibytes)
+constexpr std::size_t mib = 1024 * 1024;
+// A screenshot of a 3840 x 2160 screen as a 32-bit DIB: header and pixels.
+constexpr std::size_t screenshot_4k_dib = 40 + 3840 * 2160 * 4;
+
+TEST(FormatPolicy, ImagesMayBeLargerThanOtherFormats)
 {
-    EXPECT_TRUE(fits_saved_format_cap(8 * 1024 * 1024));
-    EXPECT_FALSE(fits_saved_format_cap(8 * 1024 * 1024 + 1));
+    struct CapCase {
+        std::uint32_t format;
+        const char* registered_name;
+        std::size_t cap;
+    };
+    const CapCase cases[] = {
+        { 13, "", 8 * mib }, // CF_UNICODETEXT
+        { 0xC100, "HTML Format", 8 * mib },
+        { 0xC101, "png", 64 * mib }, // names compare without regard to case
+        { 0xC102, "PNG", 64 * mib },
+        { 0xC103, "PNG image", 8 * mib },
+        { 8, "", 64 * mib },  // CF_DIB
+        { 17, "", 64 * mib }, // CF_DIBV5
+        { 2, "", 8 * mib },   // CF_BITMAP is never saved itself
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(saved_format_cap(c.format, c.registered_name), c.cap) << c.format << " " << c.registered_name;
+}
+
+TEST(FormatPolicy, BudgetAdmitsUpToEachCapAndTheSnapshotTotal)
+{
+    SnapshotBudget budget;
+    EXPECT_TRUE(budget.admit(13, "", 8 * mib));
+    EXPECT_FALSE(budget.admit(13, "", 8 * mib + 1));
+    EXPECT_FALSE(budget.admit(8, "", 64 * mib + 1));
+    // A 4K screenshot in both DIB forms the system offers fits beside the text.
+    EXPECT_TRUE(budget.admit(8, "", screenshot_4k_dib));
+    EXPECT_TRUE(budget.admit(17, "", screenshot_4k_dib + 84));
+    EXPECT_EQ(budget.used(), 8 * mib + 2 * screenshot_4k_dib + 84);
+    // What is left of the total: a refused block is not counted.
+    const std::size_t left = 96 * mib - budget.used();
+    EXPECT_FALSE(budget.admit(0xC102, "PNG", left + 1));
+    EXPECT_TRUE(budget.admit(0xC102, "PNG", left));
+    EXPECT_FALSE(budget.admit(1, "", 1));
+    EXPECT_TRUE(budget.admit(1, "", 0));
 }
 
 struct KeepCase {
@@ -62,7 +99,7 @@ TEST(FormatPolicy, SnapshotKeepsEverythingOnlyWhenNothingWouldBeLost)
         { "empty clipboard", {}, true },
         { "all saved", { { 13, saved }, { 1, saved }, { 0xC100, saved } }, true },
         { "a listed format without data", { { 13, saved }, { 0xC100, no_data } }, true },
-        { "a block over the cap", { { 13, saved }, { 0xC100, too_large } }, false },
+        { "a block over its cap or the budget", { { 13, saved }, { 0xC100, too_large } }, false },
         { "bitmap beside a saved DIB", { { 2, not_saved }, { 8, saved }, { 9, not_saved } }, true },
         { "bitmap beside a saved DIBV5", { { 2, not_saved }, { 17, saved } }, true },
         { "bitmap whose DIB is over the cap", { { 2, not_saved }, { 8, too_large } }, false },

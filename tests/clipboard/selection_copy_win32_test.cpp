@@ -1,6 +1,7 @@
-// The synthetic copy under Wine: its steps on their own (the keystroke, a busy clipboard, reading, an
-// oversized snapshot), then end to end: an EDIT control on a UI thread of its own holds a selection and
-// the foreground; the capture on the test thread copies it and must leave the clipboard as it found it.
+// The synthetic copy under Wine: its steps on their own (the keystroke, a busy clipboard, reading, the
+// snapshot's caps, the restore), then end to end: an EDIT control on a UI thread of its own holds a
+// selection and the foreground; the capture on the test thread copies it and must leave the clipboard as
+// it found it, also when another program holds the clipboard open for a while after the copy.
 // All in one program because the clipboard is shared by every process on the desktop.
 
 #include "src/clipboard/selection_copy.h"
@@ -25,6 +26,7 @@
 #include "src/clipboard/win32/clipboard_snapshot.h"
 #include "src/clipboard/win32/copy_keystroke.h"
 #include "src/clipboard/win32/owners.h"
+#include "src/win32/owners.h"
 #include "tests/support/foreground_window_win32.h"
 
 namespace vexilo {
@@ -130,7 +132,8 @@ TEST(ClipboardOpening, BusyClipboardGivesThePlatformErrorOfTheLastAttempt)
 
     // The capture fails at its first step and sends nothing.
     const std::uint64_t copies = load_synthetic_copy_count();
-    const auto copied = capture_selection_by_copy();
+    SelectionCopier copier;
+    const auto copied = copier.capture();
     ASSERT_FALSE(copied.has_value());
     EXPECT_EQ(copied.error(), open.error());
     EXPECT_EQ(load_synthetic_copy_count(), copies);
@@ -331,6 +334,23 @@ Bytes small_dib()
     return dib;
 }
 
+// A screenshot as a 32-bit DIB; one of a 3840 x 2160 screen is about 33 MB.
+Bytes screenshot_dib(LONG width = 3840, LONG height = 2160)
+{
+    BITMAPINFOHEADER header {};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = static_cast<DWORD>(width * height * 4);
+    Bytes dib = bytes_of(&header, sizeof header);
+    const Bytes pixels = numbered_bytes(header.biSizeImage);
+    dib.insert(dib.end(), pixels.begin(), pixels.end());
+    return dib;
+}
+
 Bytes file_list()
 {
     DROPFILES header {};
@@ -389,6 +409,11 @@ const std::vector<ClipboardCase>& restored_cases()
           [](ClipboardWriter& w) {
               w.set_bytes(registered(L"Vexilo Large Format"), numbered_bytes(8 * 1024 * 1024));
           } },
+        { "a 4K screenshot",
+          [](ClipboardWriter& w) {
+              w.set_bytes(CF_DIB, screenshot_dib());
+              w.set_bytes(registered(L"PNG"), numbered_bytes(12 * 1024 * 1024));
+          } },
     };
     return cases;
 }
@@ -400,6 +425,8 @@ protected:
         ClipboardWriter writer;
         c.fill(writer);
     }
+
+    SelectionCopier copier;
 };
 
 TEST_F(SelectionCopy, CopiesTheSelectionAndRestoresEachClipboard)
@@ -414,7 +441,7 @@ TEST_F(SelectionCopy, CopiesTheSelectionAndRestoresEachClipboard)
         const auto before = clipboard_contents();
         const std::uint64_t copies = load_synthetic_copy_count();
 
-        const auto copied = capture_selection_by_copy();
+        const auto copied = copier.capture();
 
         ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
         EXPECT_EQ(*copied, CopiedText("selected words"));
@@ -432,7 +459,7 @@ TEST_F(SelectionCopy, NothingSelectedLeavesTheClipboardUntouched)
     const DWORD sequence = GetClipboardSequenceNumber();
     const std::uint64_t copies = load_synthetic_copy_count();
 
-    const auto copied = capture_selection_by_copy();
+    const auto copied = copier.capture();
 
     ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
     EXPECT_FALSE(copied->has_value());
@@ -452,6 +479,11 @@ TEST_F(SelectionCopy, UnkeepableContentsAreNotCopiedOver)
               w.set_bytes(registered(L"Vexilo Large Format"), numbered_bytes(8 * 1024 * 1024 + 1));
           } },
         { "a private format", [](ClipboardWriter& w) { w.set_bytes(CF_PRIVATEFIRST, numbered_bytes(16)); } },
+        { "images over the snapshot's budget",
+          [](ClipboardWriter& w) {
+              w.set_bytes(registered(L"PNG"), numbered_bytes(64 * 1024 * 1024));
+              w.set_bytes(CF_DIB, screenshot_dib(4096, 2304));
+          } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -461,7 +493,7 @@ TEST_F(SelectionCopy, UnkeepableContentsAreNotCopiedOver)
         const DWORD sequence = GetClipboardSequenceNumber();
         const std::uint64_t copies = load_synthetic_copy_count();
 
-        const auto copied = capture_selection_by_copy();
+        const auto copied = copier.capture();
 
         ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
         EXPECT_FALSE(copied->has_value());
@@ -469,6 +501,194 @@ TEST_F(SelectionCopy, UnkeepableContentsAreNotCopiedOver)
         EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
         expect_same_contents(before, clipboard_contents());
     }
+}
+
+// What the clipboard looked like each time the restore set a format.
+struct SetDataCall {
+    UINT format = 0;
+    HWND owner = nullptr;
+    DWORD owner_thread = 0;
+    HWND owner_parent = nullptr;
+};
+std::vector<SetDataCall> set_data_calls;
+UINT refused_format = 0;
+
+HANDLE WINAPI recording_set_data(UINT format, HANDLE data)
+{
+    const HWND owner = GetClipboardOwner();
+    set_data_calls.push_back(
+        { format, owner, GetWindowThreadProcessId(owner, nullptr), GetAncestor(owner, GA_PARENT) });
+    if (format == refused_format) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    return SetClipboardData(format, data);
+}
+
+// The parent every message-only window has.
+HWND message_only_parent()
+{
+    const UniqueWindow reference(
+        CreateWindowExW(0, L"Message", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr));
+    return GetAncestor(reference.get(), GA_PARENT);
+}
+
+TEST_F(SelectionCopy, RestoreWritesForAHiddenMessageOnlyWindowOfTheCapturingThread)
+{
+    ForegroundEdit edit(L"selected");
+    edit.select(0, 8);
+    fill(restored_cases()[2]);
+    const auto before = clipboard_contents();
+    set_data_calls.clear();
+    refused_format = 0;
+    SelectionCopier recording(recording_set_data);
+
+    const auto copied = recording.capture();
+
+    ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
+    EXPECT_EQ(*copied, CopiedText("selected"));
+    ASSERT_EQ(set_data_calls.size(), before.size());
+    const HWND owner = set_data_calls[0].owner;
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(set_data_calls[0].owner_thread, GetCurrentThreadId());
+    EXPECT_EQ(set_data_calls[0].owner_parent, message_only_parent());
+    for (const SetDataCall& call : set_data_calls)
+        EXPECT_EQ(call.owner, owner) << "format " << call.format;
+    // The window went with the restore; the clipboard keeps what it was given.
+    EXPECT_FALSE(IsWindow(owner));
+    expect_same_contents(before, clipboard_contents());
+}
+
+TEST_F(SelectionCopy, FormatTheSystemRefusesIsSkippedAndTheOthersAreRestored)
+{
+    ForegroundEdit edit(L"selected");
+    edit.select(0, 8);
+    fill(restored_cases()[2]); // text, HTML and RTF
+    auto before = clipboard_contents();
+    set_data_calls.clear();
+    refused_format = registered(L"HTML Format");
+    SelectionCopier refusing(recording_set_data);
+
+    const auto copied = refusing.capture();
+    refused_format = 0;
+
+    ASSERT_FALSE(copied.has_value());
+    EXPECT_EQ(copied.error().message(),
+              "failed to restore clipboard format " + std::to_string(registered(L"HTML Format")));
+    EXPECT_EQ(copied.error().code(), std::optional<std::int64_t>(ERROR_NOT_ENOUGH_MEMORY))
+        << copied.error().to_string();
+    EXPECT_FALSE(refusing.restore_pending());
+    before.erase(registered(L"HTML Format"));
+    expect_same_contents(before, clipboard_contents());
+}
+
+// An application whose Ctrl+C writes the clipboard, which is then kept open for a while, as a
+// clipboard-history tool does right after each change; with a new text set at the end of the hold, as
+// if the user had copied something meanwhile.
+struct BusyCopyScript {
+    std::chrono::milliseconds hold {};
+    std::optional<std::wstring> written_at_the_end;
+};
+BusyCopyScript busy_copy;
+
+void put_text(const std::wstring& text)
+{
+    auto block = alloc_global_copy(std::as_bytes(std::span(text.c_str(), text.size() + 1)));
+    if (block && SetClipboardData(CF_UNICODETEXT, block->get()) != nullptr)
+        block->release();
+}
+
+LRESULT CALLBACK busy_copy_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_KEYDOWN && wparam == 'C' && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+        if (OpenClipboard(window)) {
+            EmptyClipboard();
+            put_text(L"copied by the application");
+            CloseClipboard();
+        }
+        // The history tool's turn, at once: it only reads while it holds the clipboard. (Under Wine a
+        // holder that writes can be overtaken by another opener.)
+        if (OpenClipboard(window)) {
+            Sleep(static_cast<DWORD>(busy_copy.hold.count()));
+            if (busy_copy.written_at_the_end) {
+                EmptyClipboard();
+                put_text(*busy_copy.written_at_the_end);
+            }
+            CloseClipboard();
+        }
+        return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+class BusyAfterTheCopy : public SelectionCopy {
+protected:
+    static void SetUpTestSuite()
+    {
+        WNDCLASSW window_class {};
+        window_class.lpfnWndProc = busy_copy_proc;
+        window_class.hInstance = GetModuleHandleW(nullptr);
+        window_class.lpszClassName = L"VexiloBusyCopy";
+        RegisterClassW(&window_class);
+    }
+
+    // Copies in the busy application with the user's text, HTML and RTF on the clipboard; the
+    // application holds the clipboard on until let_go().
+    Result<CopiedText> copy_while_busy(std::chrono::milliseconds hold,
+                                       std::optional<std::wstring> written_at_the_end = {})
+    {
+        busy_copy = { hold, std::move(written_at_the_end) };
+        fill(restored_cases()[2]);
+        m_before = clipboard_contents();
+        m_app.emplace(L"VexiloBusyCopy", 0, L"");
+        EXPECT_EQ(GetForegroundWindow(), m_app->hwnd());
+        return copier.capture();
+    }
+    // Waits for the end of the hold (the application's window goes with it).
+    void let_go() { m_app.reset(); }
+
+    std::optional<testing::ForegroundWindow> m_app;
+    std::map<UINT, Bytes> m_before;
+};
+
+TEST_F(BusyAfterTheCopy, RestoreWaitsForAClipboardHeldForLessThanASecond)
+{
+    // The read gives up first (the text is lost to the busy moment); the restore waits until the
+    // application lets go.
+    (void)copy_while_busy(std::chrono::milliseconds(400));
+    let_go();
+    EXPECT_FALSE(copier.restore_pending());
+    expect_same_contents(m_before, clipboard_contents());
+}
+
+TEST_F(BusyAfterTheCopy, ClipboardHeldPastTheRestoreIsRestoredByALaterTry)
+{
+    (void)copy_while_busy(std::chrono::milliseconds(1600));
+    ASSERT_TRUE(copier.restore_pending());
+    // No new copy while the user's clipboard is owed and the clipboard still busy.
+    const std::uint64_t copies = load_synthetic_copy_count();
+    const auto skipped = copier.capture();
+    ASSERT_TRUE(skipped.has_value()) << skipped.error().to_string();
+    EXPECT_FALSE(skipped->has_value());
+    EXPECT_EQ(load_synthetic_copy_count(), copies);
+    EXPECT_TRUE(copier.restore_pending());
+
+    let_go();
+    copier.retry_restore();
+    EXPECT_FALSE(copier.restore_pending());
+    expect_same_contents(m_before, clipboard_contents());
+}
+
+TEST_F(BusyAfterTheCopy, NewerContentsWinOverAnOwedRestore)
+{
+    (void)copy_while_busy(std::chrono::milliseconds(1600), L"the user's newer copy");
+    ASSERT_TRUE(copier.restore_pending());
+    let_go();
+    copier.retry_restore();
+    EXPECT_FALSE(copier.restore_pending());
+    const auto text = read_clipboard_text();
+    ASSERT_TRUE(text.has_value()) << text.error().to_string();
+    EXPECT_EQ(*text, CopiedText("the user's newer copy"));
 }
 
 } // namespace

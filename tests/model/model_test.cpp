@@ -24,6 +24,32 @@ TEST(ScreenRect, EmptyWhenWidthOrHeightIsNotPositive)
     EXPECT_EQ(ScreenRect::make(10, 10, 5, 30).width(), -5);
 }
 
+TEST(ScreenRect, WidthAndHeightSaturateAtTheI32Limits)
+{
+    constexpr std::int32_t lo = INT32_MIN;
+    constexpr std::int32_t hi = INT32_MAX;
+    struct Case {
+        std::int32_t from;
+        std::int32_t to;
+        std::int32_t extent;
+    };
+    const Case cases[] = {
+        { lo, hi, hi }, // the whole range
+        { hi, lo, lo }, // the whole range backwards
+        { -1, hi, hi }, // one past the limit
+        { 0, hi, hi },  // exactly the limit
+        { 1, lo, lo },  // one below the limit, backwards
+        { 0, lo, lo },  // exactly the negative limit
+        { -5, 7, 12 },  // ordinary values are untouched
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ScreenRect::make(c.from, 0, c.to, 1).width(), c.extent) << c.from << " to " << c.to;
+        EXPECT_EQ(ScreenRect::make(0, c.from, 1, c.to).height(), c.extent) << c.from << " to " << c.to;
+    }
+    EXPECT_FALSE(ScreenRect::make(lo, lo, hi, hi).is_empty());
+    EXPECT_TRUE(ScreenRect::make(hi, 0, lo, 10).is_empty());
+}
+
 TEST(ScreenRect, ZeroIsEmptyAndEqualsFourZeros)
 {
     EXPECT_TRUE(ScreenRect::zero().is_empty());

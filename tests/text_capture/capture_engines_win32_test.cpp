@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "src/base/utf.h"
 #include "src/clipboard/synthetic_copy_count.h"
@@ -22,7 +23,9 @@
 #include "src/text_capture/clipboard_selection_engine.h"
 #include "src/text_capture/foreign_window_win32.h"
 #include "src/text_capture/keyboard_buffer.h"
+#include "src/win32/window_queries.h"
 #include "tests/support/foreground_window_win32.h"
+#include "tests/win32/test_window.h"
 
 namespace vexilo {
 namespace {
@@ -88,6 +91,70 @@ TEST_F(ClipboardEngineOnWine, DragOverAnEditReadsItsSelectionAndKeepsTheClipboar
     EXPECT_EQ(**taken, (CapturedText { "Clipboard selection", "beta", "clipboard selection fallback" }));
     EXPECT_EQ(engine.status_text(), "clipboard cached");
 
+    const Result<CopiedText> clipboard = read_clipboard_text();
+    ASSERT_TRUE(clipboard.has_value());
+    EXPECT_EQ(*clipboard, CopiedText { "the user's own clipboard" });
+}
+
+// Alt through the X server, as the user's own key (the Alt of an Alt-drag block selection); let go
+// when the test ends, whatever happens.
+class HeldAlt {
+public:
+    explicit HeldAlt(HWND window)
+    {
+        const std::string id = std::to_string(testing::x11_window_of(window));
+        m_down = id != "0" && testing::run_unix_shell("xdotool windowfocus --sync " + id + " keydown alt") &&
+            testing::pump_until([] { return key_down(VK_MENU); });
+    }
+    HeldAlt(const HeldAlt&) = delete;
+    HeldAlt& operator=(const HeldAlt&) = delete;
+    ~HeldAlt() { release(); }
+
+    bool down() const { return m_down; }
+    bool release()
+    {
+        if (!std::exchange(m_down, false))
+            return true;
+        return testing::run_unix_shell("xdotool keyup alt") && testing::pump_until([] { return !key_down(VK_MENU); });
+    }
+
+private:
+    bool m_down = false;
+};
+
+TEST_F(ClipboardEngineOnWine, HeldAltPostponesTheCopyUntilItsRelease)
+{
+    set_clipboard_text(L"the user's own clipboard");
+    const ForegroundWindow edit(L"EDIT", 0, L"alpha beta gamma");
+    ASSERT_NE(edit.hwnd(), nullptr);
+    HeldAlt alt(edit.hwnd());
+    ASSERT_TRUE(alt.down());
+
+    drag(edit.char_point(0), edit.char_point(10));
+    ASSERT_EQ(engine.status_text(), "clipboard pending");
+    SendMessageW(edit.hwnd(), EM_SETSEL, 6, 10);
+    const std::uint64_t copies = load_synthetic_copy_count();
+    std::this_thread::sleep_for(clipboard_read_delay);
+    // Worker cycles while Alt is down: Ctrl+Alt+C would type into the user's document.
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        const Result<std::optional<CapturedText>> taken = engine.take_capture();
+        ASSERT_TRUE(taken.has_value()) << taken.error().to_string();
+        EXPECT_FALSE(taken->has_value());
+        poll();
+        std::this_thread::sleep_for(80ms);
+    }
+    EXPECT_EQ(load_synthetic_copy_count(), copies);
+    EXPECT_EQ(engine.status_text(), "clipboard pending");
+
+    ASSERT_TRUE(alt.release());
+    const Result<std::optional<CapturedText>> taken = engine.take_capture();
+    ASSERT_TRUE(taken.has_value()) << taken.error().to_string();
+    EXPECT_EQ(load_synthetic_copy_count(), copies + 1);
+    ASSERT_TRUE(taken->has_value());
+    EXPECT_EQ((*taken)->text, "beta");
+    wchar_t text[64] = {};
+    SendMessageW(edit.hwnd(), WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::wstring(text), L"alpha beta gamma");
     const Result<CopiedText> clipboard = read_clipboard_text();
     ASSERT_TRUE(clipboard.has_value());
     EXPECT_EQ(*clipboard, CopiedText { "the user's own clipboard" });

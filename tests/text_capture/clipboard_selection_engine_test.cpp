@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ struct FakeDesktop {
     bool scroll_query_fails = false;
     std::deque<Result<CopiedText>> copy_results; // next answers of the copy; empty: no text
     int copies = 0;
+    std::set<std::uint16_t> keys_down;
+    int restore_retries = 0;
     EngineInstant now {};
 
     ClipboardEngineSystem system()
@@ -48,6 +51,8 @@ struct FakeDesktop {
         s.window_class_name = [this](WindowHandle w) { return classes[w]; };
         s.is_client_area_at = [](std::int32_t, std::int32_t y) { return y >= 30; };
         s.is_on_scrollbar_band = [](std::int32_t x, std::int32_t) { return x >= 780; };
+        s.key_down = [this](std::uint16_t key) { return keys_down.contains(key); };
+        s.retry_clipboard_restore = [this] { ++restore_retries; };
         if (has_uia)
             s.is_scroll_control_at = [this](std::int32_t x, std::int32_t y) -> Result<bool> {
                 if (scroll_query_fails)
@@ -427,6 +432,79 @@ TEST_F(ClipboardEngineTest, CopyIsSkippedWhenAnotherWindowCameToTheFront)
     desktop.foreground = editor;
     EXPECT_FALSE(take().has_value());
     EXPECT_EQ(desktop.copies, 0);
+}
+
+TEST_F(ClipboardEngineTest, HeldModifierPostponesTheCopyUntilItsRelease)
+{
+    struct HeldKey {
+        const char* name;
+        std::uint16_t key;
+    };
+    const HeldKey keys[] = {
+        { "Shift", 0x10 }, { "Ctrl", 0x11 }, { "Alt", 0x12 }, { "left Windows", 0x5B }, { "right Windows", 0x5C },
+    };
+    for (const HeldKey& held : keys) {
+        SCOPED_TRACE(held.name);
+        desktop = FakeDesktop {};
+        make_engine();
+        desktop.keys_down = { held.key };
+        drag(100, 100, 200, 100);
+        wait(180ms);
+        desktop.copy_results.push_back(CopiedText { "block selection" });
+
+        // Cycle after cycle the read stays pending while the key is down.
+        for (int cycle = 0; cycle < 5; ++cycle) {
+            EXPECT_FALSE(take().has_value());
+            poll();
+            wait(80ms);
+        }
+        EXPECT_EQ(desktop.copies, 0);
+        EXPECT_EQ(engine->status_text(), "clipboard pending");
+        EXPECT_TRUE(active->load());
+
+        desktop.keys_down.clear();
+        const std::optional<CapturedText> captured = take();
+        EXPECT_EQ(desktop.copies, 1);
+        ASSERT_TRUE(captured.has_value());
+        EXPECT_EQ(captured->text, "block selection");
+    }
+}
+
+TEST_F(ClipboardEngineTest, ModifierHeldPastTheCopyTimeOutGivesTheReadUp)
+{
+    desktop.keys_down = { 0x12 };
+    drag(100, 100, 200, 100);
+    wait(180ms);
+    wait(1199ms);
+    EXPECT_FALSE(take().has_value());
+    EXPECT_TRUE(engine->is_active());
+    wait(1ms);
+    EXPECT_FALSE(take().has_value());
+    EXPECT_FALSE(engine->is_active());
+    EXPECT_FALSE(active->load());
+
+    desktop.keys_down.clear();
+    EXPECT_FALSE(take().has_value());
+    EXPECT_EQ(desktop.copies, 0);
+}
+
+TEST_F(ClipboardEngineTest, OtherKeysDoNotHoldTheCopyBack)
+{
+    desktop.keys_down = { 'A', 0x14 /* Caps Lock */, 0x5D /* Applications */ };
+    drag(100, 100, 200, 100);
+    wait(180ms);
+    desktop.copy_results.push_back(CopiedText { "text" });
+    EXPECT_TRUE(take().has_value());
+    EXPECT_EQ(desktop.copies, 1);
+}
+
+TEST_F(ClipboardEngineTest, EveryPollAndResetRetriesAnOwedClipboardRestore)
+{
+    poll();
+    poll();
+    EXPECT_EQ(desktop.restore_retries, 2);
+    engine->reset();
+    EXPECT_EQ(desktop.restore_retries, 3);
 }
 
 TEST_F(ClipboardEngineTest, ActiveFlagFollowsEveryPoll)

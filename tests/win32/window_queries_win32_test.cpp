@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "tests/support/foreground_window_win32.h"
 #include "tests/win32/test_window.h"
@@ -220,6 +221,40 @@ TEST_F(WindowQueries, TypedTextWithCapsLock)
     SetKeyboardState(keys);
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, "A");
+}
+
+struct ToUnicodeCall {
+    UINT virtual_key = 0;
+    UINT scan_code = 0;
+    int buffer_length = 0;
+    UINT flags = 0;
+    HKL layout = nullptr;
+};
+std::vector<ToUnicodeCall> to_unicode_calls;
+
+int WINAPI recording_to_unicode(UINT virtual_key, UINT scan_code, const BYTE* key_state, LPWSTR buffer,
+                                int buffer_length, UINT flags, HKL layout)
+{
+    to_unicode_calls.push_back({ virtual_key, scan_code, buffer_length, flags, layout });
+    return ToUnicodeEx(virtual_key, scan_code, key_state, buffer, buffer_length, flags, layout);
+}
+
+// A pending dead key belongs to the foreground application as much as to us: the query must not use
+// it up, or the user's accent never reaches their document. Wine keeps no dead-key state here, so the
+// flag is all that can be seen.
+TEST_F(WindowQueries, TypedTextLeavesTheKeyboardStateAsItWas)
+{
+    to_unicode_calls.clear();
+    const auto text = typed_text_for_key('A', recording_to_unicode);
+    ASSERT_TRUE(text) << text.error().to_string();
+    EXPECT_EQ(*text, "a");
+    ASSERT_EQ(to_unicode_calls.size(), 1u);
+    const ToUnicodeCall& call = to_unicode_calls[0];
+    EXPECT_EQ(call.flags, 0x4u); // bit 2: keyboard state unchanged
+    EXPECT_EQ(call.virtual_key, UINT('A'));
+    EXPECT_EQ(call.scan_code, MapVirtualKeyW('A', MAPVK_VK_TO_VSC));
+    EXPECT_EQ(call.buffer_length, 8);
+    EXPECT_EQ(call.layout, GetKeyboardLayout(GetWindowThreadProcessId(m_window, nullptr)));
 }
 
 TEST_F(WindowQueries, ControlKeysTypeNothing)

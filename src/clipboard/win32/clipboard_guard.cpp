@@ -1,6 +1,6 @@
 #include "src/clipboard/win32/clipboard_guard.h"
 
-#include <windows.h>
+#include <thread>
 
 #include "src/base/system_error.h"
 
@@ -12,16 +12,17 @@ ClipboardGuard::~ClipboardGuard()
         CloseClipboard();
 }
 
-Result<ClipboardGuard> open_clipboard_with_retry()
+Result<ClipboardGuard> open_clipboard_with_retry(HWND owner, std::chrono::milliseconds patience)
 {
-    DWORD last_error = 0;
-    for (int attempt = 0; attempt < clipboard_open_attempts; ++attempt) {
-        if (OpenClipboard(nullptr))
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        if (OpenClipboard(owner))
             return ClipboardGuard();
-        last_error = GetLastError();
-        Sleep(clipboard_open_retry_sleep_ms);
+        const DWORD error = GetLastError();
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::unexpected(win32_cause(error));
+        std::this_thread::sleep_for(clipboard_open_retry_sleep);
     }
-    return std::unexpected(win32_cause(last_error));
 }
 
 } // namespace vexilo

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "src/base/system_error.h"
+#include "src/base/utf.h"
 #include "src/clipboard/format_policy.h"
 #include "src/clipboard/win32/clipboard_guard.h"
 
@@ -18,22 +19,44 @@ struct FormatRead {
 
 FormatRead outcome_only(SaveOutcome outcome) { return { outcome, std::nullopt }; }
 
-FormatRead read_bytes(HANDLE data)
+// The format, with its name when it is a registered one, and what the snapshot has saved so far.
+struct FormatToRead {
+    std::uint32_t format = 0;
+    std::string registered_name;
+    SnapshotBudget& budget;
+
+    bool admit(std::size_t size) const { return budget.admit(format, registered_name, size); }
+};
+
+constexpr UINT first_registered_format = 0xC000;
+
+std::string registered_format_name(UINT format)
+{
+    if (format < first_registered_format)
+        return {};
+    wchar_t name[256] = {};
+    const int length = GetClipboardFormatNameW(format, name, 256);
+    if (length <= 0)
+        return {};
+    return from_wide(std::wstring_view(name, static_cast<std::size_t>(length)));
+}
+
+FormatRead read_bytes(HANDLE data, const FormatToRead& what)
 {
     const SIZE_T size = GlobalSize(data);
     if (size == 0)
         return outcome_only(SaveOutcome::no_data);
-    if (!fits_saved_format_cap(size))
+    if (!what.admit(size))
         return outcome_only(SaveOutcome::too_large);
     GlobalLockView lock(data);
     if (lock.data() == nullptr)
         return outcome_only(SaveOutcome::no_data);
-    std::vector<std::byte> bytes(size);
-    std::memcpy(bytes.data(), lock.data(), size);
-    return { SaveOutcome::saved, SavedFormatContents(std::move(bytes)) };
+    // One pass over the block: a screenshot is tens of megabytes.
+    const auto* first = static_cast<const std::byte*>(lock.data());
+    return { SaveOutcome::saved, SavedFormatContents(std::vector<std::byte>(first, first + size)) };
 }
 
-FormatRead read_metafile_picture(HANDLE data)
+FormatRead read_metafile_picture(HANDLE data, const FormatToRead& what)
 {
     if (GlobalSize(data) < sizeof(METAFILEPICT))
         return outcome_only(SaveOutcome::no_data);
@@ -43,7 +66,7 @@ FormatRead read_metafile_picture(HANDLE data)
     const METAFILEPICT picture = *static_cast<const METAFILEPICT*>(lock.data());
     if (picture.hMF == nullptr)
         return outcome_only(SaveOutcome::no_data);
-    if (!fits_saved_format_cap(GetMetaFileBitsEx(picture.hMF, 0, nullptr)))
+    if (!what.admit(GetMetaFileBitsEx(picture.hMF, 0, nullptr)))
         return outcome_only(SaveOutcome::too_large);
     UniqueMetafile copy(CopyMetaFileW(picture.hMF, nullptr));
     if (!copy)
@@ -52,10 +75,10 @@ FormatRead read_metafile_picture(HANDLE data)
              SavedFormatContents(SavedMetafilePicture { picture.mm, picture.xExt, picture.yExt, std::move(copy) }) };
 }
 
-FormatRead read_enhanced_metafile(HANDLE data)
+FormatRead read_enhanced_metafile(HANDLE data, const FormatToRead& what)
 {
     const auto metafile = static_cast<HENHMETAFILE>(data);
-    if (!fits_saved_format_cap(GetEnhMetaFileBits(metafile, 0, nullptr)))
+    if (!what.admit(GetEnhMetaFileBits(metafile, 0, nullptr)))
         return outcome_only(SaveOutcome::too_large);
     UniqueEnhMetafile copy(CopyEnhMetaFileW(metafile, nullptr));
     if (!copy)
@@ -64,20 +87,21 @@ FormatRead read_enhanced_metafile(HANDLE data)
 }
 
 // Reads one listed format while the clipboard is open.
-FormatRead read_clipboard_format(std::uint32_t format)
+FormatRead read_clipboard_format(std::uint32_t format, SnapshotBudget& budget)
 {
     if (!should_save_format(format))
         return outcome_only(SaveOutcome::not_saved);
     const HANDLE data = GetClipboardData(format);
     if (data == nullptr)
         return outcome_only(SaveOutcome::no_data);
+    const FormatToRead what { format, registered_format_name(format), budget };
     switch (format_handling(format)) {
     case FormatHandling::metafile_picture:
-        return read_metafile_picture(data);
+        return read_metafile_picture(data, what);
     case FormatHandling::enhanced_metafile:
-        return read_enhanced_metafile(data);
+        return read_enhanced_metafile(data, what);
     default:
-        return read_bytes(data);
+        return read_bytes(data, what);
     }
 }
 
@@ -87,11 +111,13 @@ Error restore_format_error(std::uint32_t format, DWORD code)
 }
 
 // Hands one saved format to the clipboard, which then owns it.
-Status set_saved_format(SavedFormat& saved)
+Status set_saved_format(SavedFormat& saved, SetClipboardDataFunction set_data)
 {
     if (auto* bytes = std::get_if<std::vector<std::byte>>(&saved.contents)) {
         UniqueGlobal block = VX_TRY(alloc_global_copy(*bytes));
-        if (SetClipboardData(saved.format, block.get()) == nullptr)
+        // The clipboard has its own copy now (or never will): a large image need not be held twice.
+        *bytes = {};
+        if (set_data(saved.format, block.get()) == nullptr)
             return std::unexpected(restore_format_error(saved.format, GetLastError()));
         block.release();
         return {};
@@ -100,7 +126,7 @@ Status set_saved_format(SavedFormat& saved)
         const METAFILEPICT header { picture->mapping_mode, picture->x_extent, picture->y_extent,
                                     picture->metafile.get() };
         UniqueGlobal block = VX_TRY(alloc_global_copy(std::as_bytes(std::span(&header, 1))));
-        if (SetClipboardData(saved.format, block.get()) == nullptr)
+        if (set_data(saved.format, block.get()) == nullptr)
             return std::unexpected(restore_format_error(saved.format, GetLastError()));
         // The clipboard frees the block and the metafile in it.
         block.release();
@@ -108,7 +134,7 @@ Status set_saved_format(SavedFormat& saved)
         return {};
     }
     auto& metafile = std::get<UniqueEnhMetafile>(saved.contents);
-    if (SetClipboardData(saved.format, metafile.get()) == nullptr)
+    if (set_data(saved.format, metafile.get()) == nullptr)
         return std::unexpected(restore_format_error(saved.format, GetLastError()));
     metafile.release();
     return {};
@@ -136,24 +162,36 @@ Result<ClipboardSnapshot> snapshot_clipboard()
     const ClipboardGuard open = VX_TRY(open_clipboard_with_retry());
     std::vector<SavedFormat> saved;
     std::vector<ListedFormat> listed;
+    SnapshotBudget budget;
     for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
-        FormatRead read = read_clipboard_format(format);
+        FormatRead read = read_clipboard_format(format, budget);
         listed.push_back({ format, read.outcome });
+        // Once the budget is spent the snapshot is incomplete anyway: no need to read on.
+        if (read.outcome == SaveOutcome::too_large)
+            return ClipboardSnapshot({}, false);
         if (read.contents)
             saved.push_back({ format, std::move(*read.contents) });
     }
     return ClipboardSnapshot(std::move(saved), snapshot_keeps_everything(listed));
 }
 
-Status restore_clipboard(ClipboardSnapshot snapshot)
+RestoreOutcome restore_clipboard(ClipboardSnapshot& snapshot, HWND owner, std::chrono::milliseconds patience,
+                                 SetClipboardDataFunction set_data)
 {
-    const ClipboardGuard open = VX_TRY(open_clipboard_with_retry());
+    Result<ClipboardGuard> open = open_clipboard_with_retry(owner, patience);
+    if (!open)
+        return { false, std::unexpected(std::move(open).error()) };
     if (!EmptyClipboard())
-        return std::unexpected(last_win32_error("failed to empty clipboard"));
+        return { false, std::unexpected(last_win32_error("failed to empty clipboard")) };
+    RestoreOutcome outcome { true, {} };
     std::vector<SavedFormat> formats = std::move(snapshot).take_formats();
-    for (SavedFormat& saved : formats)
-        VX_TRY(set_saved_format(saved));
-    return {};
+    // One format the system refuses must not cost the user the others.
+    for (SavedFormat& saved : formats) {
+        Status set = set_saved_format(saved, set_data);
+        if (!set && outcome.status)
+            outcome.status = std::move(set);
+    }
+    return outcome;
 }
 
 } // namespace vexilo

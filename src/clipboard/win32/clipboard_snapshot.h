@@ -4,17 +4,19 @@
 // A ClipboardSnapshot holds every format the clipboard listed that can be saved, in the order
 // EnumClipboardFormats gave them: memory blocks as their bytes, metafiles as deep copies of their own
 // (never the clipboard's handles, which die with the next EmptyClipboard). It also knows whether putting
-// those back would restore everything the clipboard held (format_policy.h). Worker thread; each call
-// opens and closes the clipboard once.
+// those back would restore everything the clipboard held (format_policy.h: the caps per format and for
+// the whole snapshot). Worker thread; each call opens and closes the clipboard once.
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <variant>
 #include <vector>
 
 #include "src/base/error.h"
+#include "src/clipboard/copy_capture.h"
 #include "src/clipboard/win32/owners.h"
 
 namespace vexilo {
@@ -53,8 +55,14 @@ private:
 
 Result<ClipboardSnapshot> snapshot_clipboard();
 
-// Empties the clipboard and sets every saved format again, in order; the system owns what was set.
-Status restore_clipboard(ClipboardSnapshot snapshot);
+using SetClipboardDataFunction = HANDLE(WINAPI*)(UINT format, HANDLE data);
+
+// Opens the clipboard for the owner window, waiting up to the patience for another holder, empties it
+// and sets every saved format again, in order, carrying on past a format that fails; the system owns
+// what was set. When the clipboard cannot be opened or emptied the snapshot is left whole for another
+// try. set_data replaces SetClipboardData in tests.
+RestoreOutcome restore_clipboard(ClipboardSnapshot& snapshot, HWND owner, std::chrono::milliseconds patience,
+                                 SetClipboardDataFunction set_data = &SetClipboardData);
 
 // A new movable global block holding the bytes.
 Result<UniqueGlobal> alloc_global_copy(std::span<const std::byte> bytes);

@@ -1,0 +1,218 @@
+// The selection copy under Wine with a screenshot on the clipboard: a 3840 x 2160 32-bit DIB (about
+// 33 MB), as a screenshot tool leaves it. Over 10 runs each: the snapshot alone, the restore of that
+// snapshot alone, and the whole capture
+// (snapshot, Ctrl+C into an EDIT, the wait for its text, the restore), with the capture's peak memory
+// above what the process used before it (committed private bytes, sampled every millisecond on another
+// thread; Wine reports them as PagefileUsage and no peak of them). The snapshot's time is also split by
+// format into getting the data from the system and copying it. A clipboard holding only a short text is
+// measured the same way for comparison.
+//
+// Build with ninja -C build/cross clipboard_capture_win32_bench, then run
+// tools/wine-run build/cross/wine build/cross/clipboard_capture_win32_bench.exe
+
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "src/clipboard/selection_copy.h"
+#include "src/clipboard/win32/clipboard_guard.h"
+#include "src/clipboard/win32/clipboard_snapshot.h"
+#include "src/win32/owners.h"
+#include "tests/support/foreground_window_win32.h"
+
+namespace {
+
+using namespace vexilo;
+using Clock = std::chrono::steady_clock;
+
+constexpr int runs = 10;
+constexpr double mb = 1024.0 * 1024.0;
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::size_t private_bytes()
+{
+    PROCESS_MEMORY_COUNTERS counters {};
+    counters.cb = sizeof counters;
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        return 0;
+    return counters.PagefileUsage;
+}
+
+// The highest private bytes seen while body runs, above those before it.
+double peak_above_baseline_mb(const std::function<void()>& body)
+{
+    const std::size_t baseline = private_bytes();
+    std::atomic<bool> running { true };
+    std::atomic<std::size_t> peak { baseline };
+    std::thread sampler([&] {
+        while (running.load()) {
+            const std::size_t now = private_bytes();
+            if (now > peak.load())
+                peak.store(now);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    body();
+    const std::size_t after = private_bytes();
+    if (after > peak.load())
+        peak.store(after);
+    running.store(false);
+    sampler.join();
+    return static_cast<double>(peak.load() - baseline) / mb;
+}
+
+std::vector<std::byte> screenshot_dib()
+{
+    BITMAPINFOHEADER header {};
+    header.biSize = sizeof header;
+    header.biWidth = 3840;
+    header.biHeight = 2160;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = 3840 * 2160 * 4;
+    std::vector<std::byte> dib(sizeof header + header.biSizeImage);
+    std::memcpy(dib.data(), &header, sizeof header);
+    for (std::size_t i = sizeof header; i < dib.size(); ++i)
+        dib[i] = static_cast<std::byte>(i * 7 + i / 4093);
+    return dib;
+}
+
+bool put_on_clipboard(UINT format, const std::vector<std::byte>& bytes)
+{
+    auto open = open_clipboard_with_retry();
+    if (!open || !EmptyClipboard())
+        return false;
+    auto block = alloc_global_copy(bytes);
+    if (!block || SetClipboardData(format, block->get()) == nullptr)
+        return false;
+    block->release();
+    return true;
+}
+
+std::vector<std::byte> text_bytes(std::wstring_view text)
+{
+    std::vector<std::byte> bytes((text.size() + 1) * sizeof(wchar_t));
+    std::memcpy(bytes.data(), text.data(), text.size() * sizeof(wchar_t));
+    return bytes;
+}
+
+// What the snapshot keeps, and per listed format the time to get its data and to copy it.
+void describe_snapshot()
+{
+    const Result<ClipboardSnapshot> snapshot = snapshot_clipboard();
+    if (!snapshot) {
+        std::printf("  snapshot: %s\n", snapshot.error().to_string().c_str());
+        return;
+    }
+    std::size_t total = 0;
+    for (const SavedFormat& saved : snapshot->formats())
+        if (const auto* bytes = std::get_if<std::vector<std::byte>>(&saved.contents))
+            total += bytes->size();
+    std::printf("  snapshot keeps everything: %s, %.1f MB in all\n", snapshot->keeps_everything() ? "yes" : "no",
+                static_cast<double>(total) / 1e6);
+
+    auto open = open_clipboard_with_retry();
+    if (!open)
+        return;
+    for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
+        const auto start = Clock::now();
+        const HANDLE data = GetClipboardData(format);
+        const auto got = Clock::now();
+        const SIZE_T size = data != nullptr ? GlobalSize(data) : 0;
+        if (size != 0) {
+            std::vector<std::byte> copy(size);
+            GlobalLockView lock(data);
+            if (lock.data() != nullptr)
+                std::memcpy(copy.data(), lock.data(), size);
+        }
+        std::printf("    format %u: %zu bytes, get %.1f ms, copy %.1f ms\n", format, static_cast<std::size_t>(size),
+                    ms(got - start), ms(Clock::now() - got));
+    }
+}
+
+void measure(const char* name, UINT format, const std::vector<std::byte>& contents,
+             const testing::ForegroundWindow& edit)
+{
+    std::printf("%s\n", name);
+    if (!put_on_clipboard(format, contents)) {
+        std::printf("  clipboard not set\n");
+        return;
+    }
+    describe_snapshot();
+
+    std::vector<double> snapshots;
+    std::vector<double> restores;
+    const UniqueWindow owner(
+        CreateWindowExW(0, L"Message", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr));
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        Result<ClipboardSnapshot> snapshot = snapshot_clipboard();
+        snapshots.push_back(ms(Clock::now() - start));
+        if (!snapshot) {
+            std::printf("  snapshot %d: %s\n", i, snapshot.error().to_string().c_str());
+            continue;
+        }
+        const auto restore_start = Clock::now();
+        const RestoreOutcome restored = restore_clipboard(*snapshot, owner.get(), clipboard_restore_patience);
+        restores.push_back(ms(Clock::now() - restore_start));
+        if (!restored.written || !restored.status)
+            std::printf("  restore %d failed\n", i);
+    }
+
+    SelectionCopier copier;
+    std::vector<double> captures;
+    std::vector<double> peaks;
+    int missed = 0;
+    for (int i = 0; i < runs; ++i) {
+        edit.select(0, 11);
+        double took = 0;
+        peaks.push_back(peak_above_baseline_mb([&] {
+            const auto start = Clock::now();
+            const Result<CopiedText> copied = copier.capture();
+            took = ms(Clock::now() - start);
+            if (!copied || !*copied) {
+                ++missed;
+                std::printf("  capture %d: no text\n", i);
+            }
+        }));
+        captures.push_back(took);
+    }
+    std::printf("  snapshot alone: median %.1f ms, max %.1f ms\n", median(snapshots),
+                *std::max_element(snapshots.begin(), snapshots.end()));
+    if (!restores.empty())
+        std::printf("  restore alone: median %.1f ms, max %.1f ms\n", median(restores),
+                    *std::max_element(restores.begin(), restores.end()));
+    std::printf("  whole capture: median %.1f ms, max %.1f ms (%d of %d without text)\n", median(captures),
+                *std::max_element(captures.begin(), captures.end()), missed, runs);
+    std::printf("  capture's peak memory above its baseline: median %.1f MiB, max %.1f MiB\n", median(peaks),
+                *std::max_element(peaks.begin(), peaks.end()));
+}
+
+} // namespace
+
+int main()
+{
+    const testing::ForegroundWindow edit(L"EDIT", 0, L"hello world and the rest");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    measure("a short text on the clipboard", CF_UNICODETEXT, text_bytes(L"the user's own clipboard"), edit);
+    measure("a 4K screenshot DIB on the clipboard", CF_DIB, screenshot_dib(), edit);
+    return 0;
+}
