@@ -1,0 +1,39 @@
+#pragma once
+// ToggleSwitch: a labelled on/off switch of the settings window. A 34 px high row holding a 48 x 24 rounded
+// track with a round knob (at the right end while `checked`, else at the left) and a small dot in the
+// track's free end, and a one-line label right of the track, bold while `modified`. The pointer area
+// covers the whole row, label included. A left press moves the window's keyboard focus to the zero-sized
+// focus point; a left click (press and release over the row) writes `checked` := not `checked` and then
+// raises `toggled` with `checked` read back. An unchecked switch under the pointer shows its hover
+// colours; a checked one looks the same with and without the pointer, and pressing changes no colour. No
+// keys, no Tab stop. Accessibility: the label item reports the role text and `label` as its label; no
+// other item reports anything (the on/off state included), and there are no actions. UI thread only.
+
+#include <string>
+
+#include "ui/widgets/widget_support.h"
+
+namespace vexilo {
+
+struct ToggleSwitch {
+    // Public properties; lengths in logical pixels. The row is 34 high whatever `height` says.
+    toolkit::Property<float> x, y, width, height;
+    toolkit::Property<bool> checked;
+    toolkit::Property<bool> modified;
+    toolkit::Property<std::string> label;
+    toolkit::Callback<void(bool)> toggled;
+
+    // Items in tree order; the knob and the dot are children of the track, so the label is drawn last.
+    toolkit::FillRectangle row;      // 0: (x, y, width, 34)
+    toolkit::TouchArea pointer_area; // 1: (0, 0, width, 34)
+    toolkit::FocusScope focus_point; // 2: (width / 2, 17, 0, 0)
+    toolkit::BorderRectangle track;  // 3: (0, 5, 48, 24)
+    toolkit::Text label_text;        // 4: (62, 6, width - 62, 22)
+    toolkit::BorderRectangle knob;   // 5: (checked ? 25 : 3, 3, 18, 18), in the track
+    toolkit::BorderRectangle dot;    // 6: (checked ? 10 : 30, 10, 4, 4), in the track
+
+    static toolkit::TreeDeclaration declaration();
+    void init(const WidgetGlobals& globals, toolkit::WidgetPlace place);
+};
+
+} // namespace vexilo
