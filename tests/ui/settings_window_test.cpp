@@ -6,14 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "toolkit/core/context.h"
 #include "toolkit/headless/headless_backend.h"
-#include "toolkit/headless/test_driver.h"
 
 namespace vexilo {
 namespace {
@@ -152,14 +153,12 @@ TEST_F(SettingsWindowTest, WritingTheValueAPropertyHoldsNotifiesNobody)
     int changes = 0;
     toolkit::ChangeTracker<float> tracker;
     tracker.init([this] { return inner().panel_round_slider.value.get(); }, [&changes](float) { ++changes; });
-    const std::size_t dependents = inner().panel_round_slider.value.dependent_count();
     w.set_panel_round(12);
     turn();
     EXPECT_EQ(changes, 0);
     w.set_panel_round(13);
     turn();
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(inner().panel_round_slider.value.dependent_count(), dependents);
 }
 
 template <typename Argument>

@@ -16,7 +16,9 @@
 // `natural` leaves a size to its item (a bound or fixed size). UI thread only.
 
 #include <span>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "toolkit/core/bindings.h"
@@ -37,7 +39,6 @@ struct Node {
     void (*place)(Inner& window, const Row& row);
     // Null when the member has no label property.
     void (*set_label)(Inner& window, const char* label);
-    constexpr bool operator==(const Node& other) const { return name == other.name; }
 };
 
 inline constexpr float natural = -1;
