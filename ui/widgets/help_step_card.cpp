@@ -22,13 +22,13 @@ toolkit::TreeDeclaration HelpStepCard::declaration()
 void HelpStepCard::init(const WidgetGlobals& globals, toolkit::WidgetPlace)
 {
     const std::shared_ptr<Palette> palette = globals->palette;
-    alias(accent, palette->accent);
+    assign(accent, [palette] { return palette->accent.get(); });
 
     set_geometry(card, x, y, width, height);
     card.border_radius.set(card_radius);
     card.border_width.set(1);
-    alias(card.background, palette->surface);
-    alias(card.border_color, palette->border);
+    assign(card.background, [palette] { return palette->surface.get(); });
+    assign(card.border_color, [palette] { return palette->border.get(); });
 
     // The strip's left corners follow the card's; its right edge is straight.
     set_geometry(strip, 0, 0, 4, height);
@@ -45,7 +45,7 @@ void HelpStepCard::init(const WidgetGlobals& globals, toolkit::WidgetPlace)
     alias(title_text.text, title);
     title_text.font_size.set(15);
     title_text.font_weight.set(750);
-    alias(title_text.color, palette->text);
+    assign(title_text.color, [palette] { return palette->text.get(); });
     title_text.horizontal_alignment.set(toolkit::TextHorizontalAlignment::left);
     title_text.vertical_alignment.set(toolkit::TextVerticalAlignment::center);
 
@@ -54,7 +54,7 @@ void HelpStepCard::init(const WidgetGlobals& globals, toolkit::WidgetPlace)
     alias(body_text.text, body);
     body_text.font_size.set(13);
     body_text.font_weight.set(400);
-    alias(body_text.color, palette->text_muted);
+    assign(body_text.color, [palette] { return palette->text_muted.get(); });
     body_text.wrap.set(toolkit::TextWrap::word_wrap);
     body_text.horizontal_alignment.set(toolkit::TextHorizontalAlignment::left);
     body_text.vertical_alignment.set(toolkit::TextVerticalAlignment::top);

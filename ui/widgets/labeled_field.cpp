@@ -22,7 +22,7 @@ void LabeledField::init(const WidgetGlobals& globals, toolkit::WidgetPlace)
 
     set_geometry(box, x, y, width, height);
     box.border_radius.set(5);
-    alias(box.background, palette->surface);
+    assign(box.background, [palette] { return palette->surface.get(); });
     assign(box.border_width, border_width);
     assign(box.border_color, [this, palette] {
         return text_input.has_focus.get() ? palette->accent.get() : palette->accent_muted.get();
@@ -40,9 +40,9 @@ void LabeledField::init(const WidgetGlobals& globals, toolkit::WidgetPlace)
     text_input.read_only.set(false);
     alias(text_input.input_type, input_type);
     alias(text_input.font_size, font_size);
-    alias(text_input.color, palette->text);
-    alias(text_input.selection_background_color, palette->accent);
-    alias(text_input.selection_foreground_color, palette->background);
+    assign(text_input.color, [palette] { return palette->text.get(); });
+    assign(text_input.selection_background_color, [palette] { return palette->accent.get(); });
+    assign(text_input.selection_foreground_color, [palette] { return palette->background.get(); });
     text_input.vertical_alignment.set(toolkit::TextVerticalAlignment::center);
     text_input.edited.set_handler([this](std::string edited_text) { edited.call(std::move(edited_text)); });
     text_input.accepted.set_handler([this](std::string accepted_text) { accepted.call(std::move(accepted_text)); });
@@ -54,7 +54,7 @@ void LabeledField::init(const WidgetGlobals& globals, toolkit::WidgetPlace)
     set_geometry(placeholder_text, 10, 0, inner_width, height);
     alias(placeholder_text.text, placeholder);
     alias(placeholder_text.font_size, font_size);
-    alias(placeholder_text.color, palette->text_muted);
+    assign(placeholder_text.color, [palette] { return palette->text_muted.get(); });
     placeholder_text.horizontal_alignment.set(toolkit::TextHorizontalAlignment::left);
     placeholder_text.vertical_alignment.set(toolkit::TextVerticalAlignment::center);
 }
