@@ -1,17 +1,36 @@
-// The language option and the theme card in a headless window: their items and geometry.
+// The language option and the theme card in a headless window: their items and geometry, colours and
+// weights per state as drawn (in two themes, the cards keeping their own colours), clicks and the presses
+// that are none, the focus taken on the press, no keys or Tab stops, and the accessibility answers of
+// every item.
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/ui/widget_window.h"
+#include "ui/theme_application.h"
 #include "ui/widgets/language_option.h"
 #include "ui/widgets/theme_card.h"
 
 namespace vexilo {
 namespace {
 
+using toolkit::AccessibleRole;
+using toolkit::AccessibleStringProperty;
+using toolkit::Brush;
+using toolkit::Color;
+using toolkit::LogicalPoint;
 using toolkit::LogicalRect;
+using toolkit::PointerButton;
+using ColorOf = toolkit::Property<Color> Palette::*;
+
+// A card's own colours, unlike any palette's.
+constexpr Color nord_swatch = Color::from_rgb(0x88c0d0);
+constexpr Color nord_background = Color::from_rgb(0x2e3440);
+constexpr Color nord_hover_border = Color::from_rgb(0x81a1c1);
+constexpr Color nord_text = Color::from_rgb(0xeceff4);
 
 struct Chooser : toolkit::DeclaredComponent {
     std::shared_ptr<WindowGlobals> globals;
@@ -34,20 +53,53 @@ struct Chooser : toolkit::DeclaredComponent {
     void place()
     {
         toolkit::set_geometry(window, 0, 0, 500, 200);
-        toolkit::set_geometry(english_option, 10, 10, 241.33333f, 20); // the row keeps its own height
+        // Drawn positions are compared exactly, so the drawn option's centre is a whole pixel.
+        toolkit::set_geometry(english_option, 10, 10, 240, 32);
         english_option.label.set("English");
-        toolkit::set_geometry(french_option, 10, 42, 241.33333f, 32);
+        toolkit::set_geometry(french_option, 10, 42, 241.33333f, 20); // the row keeps its own height
         french_option.label.set("French");
         toolkit::set_geometry(nord_card, 260, 10, 118.666664f, 30);
         nord_card.label.set("Nord");
+        nord_card.swatch_color.set(nord_swatch);
+        nord_card.card_background.set(nord_background);
+        nord_card.hover_border_color.set(nord_hover_border);
+        nord_card.text_color.set(nord_text);
         toolkit::set_geometry(mint_card, 260, 50, 118.666664f, 30);
         mint_card.label.set("Mint");
         toolkit::set_geometry(field, 10, 150, 200, 24);
     }
 };
 
+constexpr LogicalPoint nowhere { 490, 190 };
+
+enum class PointerState { rest, hover, pressed };
+
 class LanguageOptionThemeCardTest : public ::testing::Test {
 protected:
+    // Brings the named widget's pointer area into a state, from rest.
+    void bring(const std::string& widget, PointerState state)
+    {
+        w.move_to(nowhere);
+        if (state == PointerState::hover)
+            w.hover(widget + ".pointer_area");
+        if (state == PointerState::pressed)
+            w.press(widget + ".pointer_area");
+    }
+    void let_go()
+    {
+        w.release_at(nowhere);
+        w.move_to(nowhere);
+    }
+    Color palette_color(ColorOf color) const { return color ? (w.palette().*color).get() : Color::from_argb(0); }
+
+    // The colour tables are checked in the default palette and after a theme change.
+    static std::vector<int> themes() { return { -1, 3 }; }
+    void use_theme(int theme)
+    {
+        if (theme >= 0)
+            apply_palette(w.palette(), theme_palette(theme));
+    }
+
     testing::WidgetWindow<Chooser> w;
 };
 
@@ -60,11 +112,11 @@ TEST_F(LanguageOptionThemeCardTest, ItemsAreDeclaredInTreeOrderWithTheirKindsAnd
         LogicalRect rect; // relative to the item's parent
     };
     const Row rows[] = {
-        { "english_option", 0, &toolkit::BorderRectangle::kind_ops, { 10, 10, 241.33333f, 32 } },
-        { "english_option.pointer_area", 1, &toolkit::TouchArea::kind_ops, { 0, 0, 241.33333f, 32 } },
-        { "english_option.focus_point", 2, &toolkit::FocusScope::kind_ops, { 241.33333f / 2, 16, 0, 0 } },
-        { "english_option.marker", 3, &toolkit::BorderRectangle::kind_ops, { 8, 8, 5, 16 } },
-        { "english_option.label_text", 4, &toolkit::Text::kind_ops, { 24, 5, 241.33333f - 36, 22 } },
+        { "french_option", 0, &toolkit::BorderRectangle::kind_ops, { 10, 42, 241.33333f, 32 } },
+        { "french_option.pointer_area", 1, &toolkit::TouchArea::kind_ops, { 0, 0, 241.33333f, 32 } },
+        { "french_option.focus_point", 2, &toolkit::FocusScope::kind_ops, { 241.33333f / 2, 16, 0, 0 } },
+        { "french_option.marker", 3, &toolkit::BorderRectangle::kind_ops, { 8, 8, 5, 16 } },
+        { "french_option.label_text", 4, &toolkit::Text::kind_ops, { 24, 5, 241.33333f - 36, 22 } },
         { "nord_card", 0, &toolkit::BorderRectangle::kind_ops, { 260, 10, 118.666664f, 30 } },
         { "nord_card.pointer_area", 1, &toolkit::TouchArea::kind_ops, { 0, 0, 118.666664f, 30 } },
         { "nord_card.focus_point", 2, &toolkit::FocusScope::kind_ops, { 118.666664f / 2, 15, 0, 0 } },
@@ -83,6 +135,238 @@ TEST_F(LanguageOptionThemeCardTest, ItemsAreDeclaredInTreeOrderWithTheirKindsAnd
     for (const toolkit::WidgetInstance& instance : tables.widgets)
         EXPECT_EQ(instance.item_count, 5u);
     EXPECT_EQ(tables.widgets.size(), 4u);
+}
+
+TEST_F(LanguageOptionThemeCardTest, LanguageOptionColoursAndWeightPerStateFollowThePalette)
+{
+    struct Row {
+        bool selected, modified;
+        PointerState state;
+        ColorOf row_fill; // null: fully transparent
+        ColorOf marker;   // null: fully transparent
+        ColorOf label;
+        int weight;
+    };
+    const Row rows[] = {
+        { false, false, PointerState::rest, nullptr, nullptr, &Palette::text_muted, 400 },
+        { false, false, PointerState::hover, &Palette::surface, nullptr, &Palette::text_muted, 400 },
+        { false, false, PointerState::pressed, &Palette::surface, nullptr, &Palette::text_muted, 400 },
+        { false, true, PointerState::rest, nullptr, nullptr, &Palette::text_muted, 700 },
+        { true, false, PointerState::rest, &Palette::surface_raised, &Palette::accent, &Palette::text, 700 },
+        { true, false, PointerState::hover, &Palette::surface_raised, &Palette::accent, &Palette::text, 700 },
+        { true, true, PointerState::pressed, &Palette::surface_raised, &Palette::accent, &Palette::text, 800 },
+    };
+    for (int theme : themes()) {
+        use_theme(theme);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(::testing::Message() << "theme " << theme << ", selected " << row.selected << ", modified "
+                                              << row.modified << ", state " << int(row.state));
+            LanguageOption& option = w.host->english_option;
+            option.selected.set(row.selected);
+            option.modified.set(row.modified);
+            bring("english_option", row.state);
+            w.draw();
+            auto fill = w.rectangle_of("english_option");
+            auto marker = w.rectangle_of("english_option.marker");
+            auto label = w.text_of("english_option.label_text");
+            ASSERT_TRUE(fill && marker && label);
+            EXPECT_EQ(fill->fill, Brush(palette_color(row.row_fill)));
+            EXPECT_EQ(fill->border_width, 0);
+            EXPECT_EQ(fill->radii, toolkit::CornerRadii::all(6));
+            EXPECT_EQ(marker->fill, Brush(palette_color(row.marker))) << "an invisible marker keeps its place";
+            EXPECT_EQ(marker->radii, toolkit::CornerRadii::all(2));
+            EXPECT_EQ(label->text.text, "English");
+            EXPECT_EQ(label->text.color, Brush(palette_color(row.label)));
+            EXPECT_EQ(label->text.font.weight, row.weight);
+            EXPECT_EQ(label->text.font.size, 13);
+            EXPECT_EQ(label->text.horizontal, toolkit::TextHorizontalAlignment::left);
+            EXPECT_EQ(label->text.vertical, toolkit::TextVerticalAlignment::center);
+            EXPECT_EQ(label->text.wrap, toolkit::TextWrap::no_wrap);
+            let_go();
+        }
+    }
+}
+
+TEST_F(LanguageOptionThemeCardTest, ThemeCardKeepsItsOwnColoursAndTakesOnlyPressAndRestBorderFromThePalette)
+{
+    struct Row {
+        bool selected, modified;
+        PointerState state;
+        std::optional<Color> fill;   // none: Palette::surface_raised
+        std::optional<Color> border; // none: Palette::border
+        float border_width;
+        int weight;
+    };
+    const Row rows[] = {
+        { false, false, PointerState::rest, nord_background, std::nullopt, 1, 700 },
+        { false, false, PointerState::hover, nord_background, nord_hover_border, 1, 700 },
+        { false, false, PointerState::pressed, std::nullopt, nord_hover_border, 1, 700 },
+        { false, true, PointerState::rest, nord_background, std::nullopt, 1, 800 },
+        { true, false, PointerState::rest, nord_background, nord_swatch, 2, 800 },
+        { true, false, PointerState::hover, nord_background, nord_swatch, 2, 800 },
+        { true, true, PointerState::pressed, std::nullopt, nord_swatch, 2, 900 },
+    };
+    for (int theme : themes()) {
+        use_theme(theme);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(::testing::Message() << "theme " << theme << ", selected " << row.selected << ", modified "
+                                              << row.modified << ", state " << int(row.state));
+            ThemeCard& card = w.host->nord_card;
+            card.selected.set(row.selected);
+            card.modified.set(row.modified);
+            bring("nord_card", row.state);
+            w.draw();
+            auto body = w.rectangle_of("nord_card");
+            auto swatch = w.rectangle_of("nord_card.swatch");
+            auto name = w.text_of("nord_card.name_text");
+            ASSERT_TRUE(body && swatch && name);
+            EXPECT_EQ(body->fill, Brush(row.fill.value_or(w.palette().surface_raised.get())));
+            EXPECT_EQ(body->border, Brush(row.border.value_or(w.palette().border.get())));
+            EXPECT_EQ(body->border_width, row.border_width);
+            EXPECT_EQ(body->radii, toolkit::CornerRadii::all(6));
+            EXPECT_EQ(swatch->fill, Brush(nord_swatch));
+            EXPECT_EQ(swatch->border_width, 0);
+            EXPECT_EQ(swatch->radii, toolkit::CornerRadii::all(3));
+            EXPECT_EQ(name->text.text, "Nord");
+            EXPECT_EQ(name->text.color, Brush(nord_text));
+            EXPECT_EQ(name->text.font.weight, row.weight);
+            EXPECT_EQ(name->text.font.size, 12);
+            EXPECT_EQ(name->text.horizontal, toolkit::TextHorizontalAlignment::left);
+            EXPECT_EQ(name->text.vertical, toolkit::TextVerticalAlignment::center);
+            EXPECT_EQ(name->text.wrap, toolkit::TextWrap::no_wrap);
+            let_go();
+        }
+    }
+}
+
+TEST_F(LanguageOptionThemeCardTest, TheThemesDiffer)
+{
+    const Color surface = w.palette().surface.get(), border = w.palette().border.get();
+    use_theme(themes().back());
+    EXPECT_NE(w.palette().surface.get(), surface) << "the second theme must change what the tables check";
+    EXPECT_NE(w.palette().border.get(), border);
+}
+
+TEST_F(LanguageOptionThemeCardTest, OnlyALeftPressAndReleaseInsideIsAClickAndItChangesNothing)
+{
+    for (const char* widget : { "english_option", "nord_card" }) {
+        SCOPED_TRACE(widget);
+        int clicks = 0;
+        auto count = [&] { ++clicks; };
+        w.host->english_option.clicked.set_handler(count);
+        w.host->nord_card.clicked.set_handler(count);
+        const std::string area = std::string(widget) + ".pointer_area";
+
+        ASSERT_TRUE(w.driver().click(area));
+        EXPECT_EQ(clicks, 1);
+
+        w.press(area);
+        w.move_to(nowhere); // dragged off while held
+        w.release_at(nowhere);
+        EXPECT_EQ(clicks, 1) << "a press dragged out and released outside is no click";
+
+        w.press(area);
+        w.move_to(nowhere);
+        w.hover(area); // back inside before the release
+        w.release_at(w.centre_of(area));
+        EXPECT_EQ(clicks, 2);
+
+        for (PointerButton button : { PointerButton::right, PointerButton::middle })
+            ASSERT_TRUE(w.driver().click(area, button));
+        EXPECT_EQ(clicks, 2) << "other buttons do nothing";
+    }
+    EXPECT_FALSE(w.host->english_option.selected.get()) << "choosing is the window's handler's business";
+    EXPECT_FALSE(w.host->nord_card.selected.get());
+
+    int clicks = 0;
+    w.host->french_option.selected.set(true);
+    w.host->french_option.clicked.set_handler([&] { ++clicks; });
+    ASSERT_TRUE(w.driver().click("french_option.pointer_area"));
+    EXPECT_EQ(clicks, 1) << "the chosen entry still reports its click";
+    EXPECT_TRUE(w.host->french_option.selected.get());
+}
+
+TEST_F(LanguageOptionThemeCardTest, ALeftPressTakesTheFocusBeforeTheClick)
+{
+    toolkit::Window& window = w.window();
+    const std::uint32_t field = w.node("field");
+    for (const char* widget : { "english_option", "nord_card" }) {
+        SCOPED_TRACE(widget);
+        const std::string area = std::string(widget) + ".pointer_area";
+        const std::uint32_t focus_point = w.node(std::string(widget) + ".focus_point");
+        ASSERT_TRUE(w.driver().click("field"));
+        ASSERT_EQ(window.focus_item(), field);
+
+        ASSERT_TRUE(w.driver().click(area, PointerButton::right));
+        EXPECT_EQ(window.focus_item(), field) << "a right press moves no focus";
+
+        std::optional<std::uint32_t> focus_at_click;
+        w.host->english_option.clicked.set_handler([&] { focus_at_click = window.focus_item(); });
+        w.host->nord_card.clicked.set_handler([&] { focus_at_click = window.focus_item(); });
+        w.press(area);
+        EXPECT_EQ(window.focus_item(), focus_point) << "on the press";
+        EXPECT_FALSE(w.host->field.has_focus.get());
+        EXPECT_FALSE(focus_at_click);
+        w.release_at(w.centre_of(area));
+        EXPECT_EQ(focus_at_click, focus_point);
+    }
+}
+
+TEST_F(LanguageOptionThemeCardTest, NeitherWidgetTakesKeysOrTabStops)
+{
+    int clicks = 0;
+    w.host->english_option.clicked.set_handler([&] { ++clicks; });
+    w.host->nord_card.clicked.set_handler([&] { ++clicks; });
+    for (const char* widget : { "english_option", "nord_card" }) {
+        w.press(std::string(widget) + ".pointer_area");
+        w.release_at(nowhere);
+        ASSERT_EQ(w.window().focus_item(), w.node(std::string(widget) + ".focus_point"));
+        for (const char* key : { toolkit::keys::enter, " ", "a" })
+            w.driver().press_key(key);
+    }
+    EXPECT_EQ(clicks, 0);
+
+    ASSERT_TRUE(w.driver().click("field"));
+    for (int i = 0; i < 3; ++i) {
+        w.driver().press_key(toolkit::keys::tab);
+        EXPECT_EQ(w.window().focus_item(), w.node("field")) << "Tab finds no other stop";
+    }
+}
+
+TEST_F(LanguageOptionThemeCardTest, OnlyTheLabelItemIsAccessibleWithTheLabel)
+{
+    w.host->english_option.selected.set(true);
+    w.host->nord_card.modified.set(true);
+    const std::vector<std::string> items[] = {
+        { "english_option", "english_option.pointer_area", "english_option.focus_point", "english_option.marker" },
+        { "nord_card", "nord_card.pointer_area", "nord_card.focus_point", "nord_card.swatch" },
+    };
+    struct Labelled {
+        const char* name;
+        const char* label;
+    };
+    const Labelled labelled[] = { { "english_option.label_text", "English" }, { "nord_card.name_text", "Nord" } };
+    int clicks = 0;
+    w.host->english_option.clicked.set_handler([&] { ++clicks; });
+    w.host->nord_card.clicked.set_handler([&] { ++clicks; });
+    auto check = [&](const std::string& name, std::optional<std::string> label) {
+        SCOPED_TRACE(name);
+        const std::uint32_t node = w.node(name);
+        EXPECT_EQ(w.role(node), label ? AccessibleRole::text : AccessibleRole::none);
+        for (int kind = 0; kind <= int(AccessibleStringProperty::expanded); ++kind) {
+            auto property = AccessibleStringProperty(kind);
+            bool answered = label && property == AccessibleStringProperty::label;
+            EXPECT_EQ(w.string(node, property), answered ? label : std::nullopt) << kind;
+        }
+        EXPECT_TRUE(w.supported_actions(node).empty());
+        w.accessibility_action(node, toolkit::AccessibilityAction::default_action);
+    };
+    for (const auto& group : items)
+        for (const std::string& name : group)
+            check(name, std::nullopt);
+    for (const Labelled& item : labelled)
+        check(item.name, item.label);
+    EXPECT_EQ(clicks, 0) << "an accessibility action does nothing";
 }
 
 } // namespace

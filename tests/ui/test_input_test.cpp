@@ -1,25 +1,37 @@
-// The test field in a headless window: its items and geometry.
+// The test field in a headless window: its items and geometry, its looks at rest and focused in two themes
+// as drawn, the placeholder's visibility, `edited` after each edit by the user (and not after a write from
+// outside), the focus leaving for a push button, and the accessibility answers of every item.
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/ui/widget_window.h"
+#include "ui/theme_application.h"
+#include "ui/widgets/push_button.h"
 #include "ui/widgets/test_input.h"
 
 namespace vexilo {
 namespace {
 
+using toolkit::AccessibleRole;
+using toolkit::AccessibleStringProperty;
+using toolkit::Brush;
 using toolkit::LogicalRect;
+using toolkit::headless::DrawCommand;
 
 struct Header : toolkit::DeclaredComponent {
     std::shared_ptr<WindowGlobals> globals;
     toolkit::WindowItem window;
     TestInput test_input;
+    PushButton reset_button;
 
     static toolkit::TreeDeclaration declaration()
     {
-        return toolkit::item<&Header::window>({ toolkit::widget<&Header::test_input>() });
+        using toolkit::widget;
+        return toolkit::item<&Header::window>({ widget<&Header::test_input>(), widget<&Header::reset_button>() });
     }
 
     void place()
@@ -27,11 +39,28 @@ struct Header : toolkit::DeclaredComponent {
         toolkit::set_geometry(window, 0, 0, 700, 200);
         toolkit::set_geometry(test_input, 40, 44, 604, 62);
         test_input.placeholder.set("Type here to test");
+        toolkit::set_geometry(reset_button, 40, 150, 120, 30);
+        reset_button.label.set("Reset to default");
     }
 };
 
 class TestInputTest : public ::testing::Test {
 protected:
+    TestInput& field() { return w.host->test_input; }
+    // The text input and the placeholder lie on the same rectangle: the drawn text tells them apart.
+    std::optional<DrawCommand> drawn_text(const std::string& text) const
+    {
+        for (const DrawCommand& c : w.adapter->recording().commands())
+            if (c.kind == DrawCommand::Kind::text && c.text.text == text)
+                return c;
+        return std::nullopt;
+    }
+    bool placeholder_drawn()
+    {
+        w.draw();
+        return drawn_text("Type here to test").has_value();
+    }
+
     testing::WidgetWindow<Header> w;
 };
 
@@ -60,6 +89,176 @@ TEST_F(TestInputTest, ItemsAreDeclaredInTreeOrderWithTheirKindsAndGeometry)
         EXPECT_EQ(ref.ops->item_geometry(ref, node), row.rect);
     }
     EXPECT_EQ(tables.widgets[0].item_count, 5u);
+    EXPECT_EQ(field().font_size.get(), 13) << "the type's default";
+}
+
+TEST_F(TestInputTest, LooksAtRestAndFocusedFollowThePalette)
+{
+    for (int theme : { -1, 3 }) {
+        if (theme >= 0)
+            apply_palette(w.palette(), theme_palette(theme));
+        for (bool focused : { false, true }) {
+            SCOPED_TRACE(::testing::Message() << "theme " << theme << ", focused " << focused);
+            field().text.set(focused ? "alpha beta" : "");
+            if (focused)
+                ASSERT_TRUE(w.driver().click("test_input.text_input"));
+            else
+                ASSERT_TRUE(w.driver().click("reset_button.pointer_area"));
+            const Palette& p = w.palette();
+            const auto& commands = w.draw();
+
+            auto box = w.rectangle_of("test_input");
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->fill, Brush(p.surface.get()));
+            EXPECT_EQ(box->border_width, focused ? 2 : 1);
+            EXPECT_EQ(box->border, Brush(focused ? p.accent.get() : p.accent_muted.get()));
+            EXPECT_EQ(box->radii, toolkit::CornerRadii::all(5));
+
+            const LogicalRect box_rect = w.driver().rect_of("test_input");
+            bool clipped = false;
+            for (const DrawCommand& c : commands)
+                if (c.kind == DrawCommand::Kind::push_clip && c.rect == box_rect) {
+                    clipped = true;
+                    EXPECT_EQ(c.radii, toolkit::CornerRadii::all(5));
+                    EXPECT_EQ(c.border_width, focused ? 2 : 1) << "the clip follows the border's inner edge";
+                }
+            EXPECT_TRUE(clipped);
+
+            if (focused) {
+                auto typed = drawn_text("alpha beta");
+                ASSERT_TRUE(typed);
+                EXPECT_EQ(typed->rect, (LogicalRect { 50, 52, 584, 46 }));
+                EXPECT_EQ(typed->text.color, Brush(p.text.get()));
+                EXPECT_EQ(typed->text.font.size, 13);
+                EXPECT_EQ(typed->text.font.weight, 400);
+                EXPECT_EQ(typed->text.wrap, toolkit::TextWrap::word_wrap);
+                EXPECT_EQ(typed->text.horizontal, toolkit::TextHorizontalAlignment::left);
+                EXPECT_EQ(typed->text.vertical, toolkit::TextVerticalAlignment::top);
+            } else {
+                auto placeholder = drawn_text("Type here to test");
+                ASSERT_TRUE(placeholder);
+                EXPECT_EQ(placeholder->rect, (LogicalRect { 50, 52, 584, 46 })) << "where the first line begins";
+                EXPECT_EQ(placeholder->text.color, Brush(p.text_muted.get()));
+                EXPECT_EQ(placeholder->text.font.size, 13);
+                EXPECT_EQ(placeholder->text.font.weight, 400);
+                EXPECT_EQ(placeholder->text.wrap, toolkit::TextWrap::no_wrap);
+                EXPECT_EQ(placeholder->text.vertical, toolkit::TextVerticalAlignment::top);
+            }
+        }
+    }
+}
+
+TEST_F(TestInputTest, ASelectionIsDrawnInTheAccentWithTheSelectedTextInTheBackgroundColour)
+{
+    ASSERT_TRUE(w.driver().click("test_input.text_input"));
+    w.driver().type_text("select me");
+    w.driver().press_key("a", { .control = true });
+    const Palette& p = w.palette();
+    const auto& commands = w.draw();
+    bool selection = false;
+    std::vector<Brush> text_colors;
+    for (const DrawCommand& c : commands) {
+        if (c.kind == DrawCommand::Kind::rectangle && c.fill == Brush(p.accent.get()) && c.rect.width > 10)
+            selection = true;
+        if (c.kind == DrawCommand::Kind::text && c.text.text == "select me")
+            text_colors.push_back(c.text.color);
+    }
+    EXPECT_TRUE(selection);
+    EXPECT_EQ(text_colors, (std::vector { Brush(p.text.get()), Brush(p.background.get()) }));
+}
+
+TEST_F(TestInputTest, EveryEditByTheUserRaisesEditedWithTheWholeText)
+{
+    std::vector<std::string> edits;
+    std::vector<std::string> text_in_handler;
+    field().edited.set_handler([&](std::string text) {
+        edits.push_back(text);
+        text_in_handler.push_back(field().text.get());
+    });
+    int accepted = 0;
+    field().text_input.accepted.set_handler([&](std::string) { ++accepted; });
+
+    ASSERT_TRUE(w.driver().click("test_input.text_input"));
+    w.driver().type_text("hi");
+    w.driver().press_key(toolkit::keys::enter);
+    w.driver().type_text("x");
+    w.driver().press_key(toolkit::keys::backspace);
+    const std::vector<std::string> expected { "h", "hi", "hi\n", "hi\nx", "hi\n" };
+    EXPECT_EQ(edits, expected);
+    EXPECT_EQ(text_in_handler, expected) << "the text holds the new value when the handler runs";
+    EXPECT_EQ(accepted, 0) << "Return starts a new line and accepts nothing";
+
+    field().text.set("from outside");
+    EXPECT_EQ(edits.size(), expected.size()) << "a write from outside raises nothing";
+}
+
+TEST_F(TestInputTest, ThePlaceholderShowsOnlyWhileTheTextIsEmpty)
+{
+    EXPECT_TRUE(placeholder_drawn());
+    ASSERT_TRUE(w.driver().click("test_input.text_input"));
+    w.driver().type_text("a");
+    EXPECT_FALSE(placeholder_drawn()) << "the first character hides it";
+    w.driver().press_key(toolkit::keys::backspace);
+    EXPECT_TRUE(placeholder_drawn()) << "deleting the last one shows it again";
+
+    field().text.set("set from outside");
+    EXPECT_FALSE(placeholder_drawn());
+    field().text.set("");
+    EXPECT_TRUE(placeholder_drawn());
+}
+
+TEST_F(TestInputTest, APressOnAPushButtonTakesTheFocusAndRestoresTheThinBorder)
+{
+    ASSERT_TRUE(w.driver().click("test_input.text_input"));
+    ASSERT_TRUE(field().text_input.has_focus.get());
+    w.draw();
+    EXPECT_EQ(w.rectangle_of("test_input")->border_width, 2);
+
+    w.press("reset_button.pointer_area");
+    EXPECT_FALSE(field().text_input.has_focus.get()) << "on the press";
+    w.release_at(w.centre_of("reset_button.pointer_area"));
+    w.draw();
+    EXPECT_EQ(w.rectangle_of("test_input")->border_width, 1);
+    EXPECT_EQ(w.rectangle_of("test_input")->border, Brush(w.palette().accent_muted.get()));
+}
+
+TEST_F(TestInputTest, TheTextInputAndThePlaceholderAreAccessibleApart)
+{
+    field().text.set("typed text");
+    struct Row {
+        const char* name;
+        AccessibleRole role;
+        std::vector<std::pair<AccessibleStringProperty, std::string>> strings; // every other kind: none
+    };
+    const Row rows[] = {
+        { "test_input", AccessibleRole::none, {} },
+        { "test_input.content_clip", AccessibleRole::none, {} },
+        { "test_input.text_input",
+          AccessibleRole::text_input,
+          { { AccessibleStringProperty::value, "typed text" },
+            { AccessibleStringProperty::enabled, "true" },
+            { AccessibleStringProperty::read_only, "false" } } },
+        { "test_input.placeholder_wrapper", AccessibleRole::none, {} },
+        { "test_input.placeholder_text",
+          AccessibleRole::text,
+          { { AccessibleStringProperty::label, "Type here to test" } } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::uint32_t node = w.node(row.name);
+        EXPECT_EQ(w.role(node), row.role);
+        for (int kind = 0; kind <= int(AccessibleStringProperty::expanded); ++kind) {
+            auto property = AccessibleStringProperty(kind);
+            std::optional<std::string> expected;
+            for (const auto& [k, v] : row.strings)
+                if (k == property)
+                    expected = v;
+            EXPECT_EQ(w.string(node, property), expected) << kind;
+        }
+        EXPECT_TRUE(w.supported_actions(node).empty());
+        w.accessibility_action(node, toolkit::AccessibilityAction::default_action);
+    }
+    EXPECT_EQ(field().text.get(), "typed text") << "an accessibility action does nothing";
 }
 
 } // namespace

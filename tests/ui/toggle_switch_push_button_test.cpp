@@ -1,17 +1,32 @@
-// The toggle switch and the push button in a headless window: their items and geometry.
+// The toggle switch and the push button in a headless window: their items and geometry, colours per state
+// in two themes as drawn, the knob's and the dot's positions, label weights, clicks (and the presses that
+// are none), the focus taken from a text field on the press, no keys or Tab stops, and the accessibility
+// answers of every item.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/ui/widget_window.h"
+#include "ui/theme_application.h"
 #include "ui/widgets/push_button.h"
 #include "ui/widgets/toggle_switch.h"
 
 namespace vexilo {
 namespace {
 
+using toolkit::AccessibleRole;
+using toolkit::AccessibleStringProperty;
+using toolkit::Brush;
+using toolkit::Color;
+using toolkit::LogicalPoint;
 using toolkit::LogicalRect;
+using toolkit::PointerButton;
+using toolkit::headless::DrawCommand;
+using ColorOf = toolkit::Property<Color> Palette::*;
 
 struct Section : toolkit::DeclaredComponent {
     std::shared_ptr<WindowGlobals> globals;
@@ -19,12 +34,13 @@ struct Section : toolkit::DeclaredComponent {
     ToggleSwitch overlay_toggle;
     ToggleSwitch stroke_toggle;
     PushButton engine_button;
+    toolkit::TextInput field;
 
     static toolkit::TreeDeclaration declaration()
     {
         using toolkit::widget;
         return toolkit::item<&Section::window>({ widget<&Section::overlay_toggle>(), widget<&Section::stroke_toggle>(),
-                                                 widget<&Section::engine_button>() });
+                                                 widget<&Section::engine_button>(), toolkit::item<&Section::field>() });
     }
 
     void place()
@@ -35,11 +51,49 @@ struct Section : toolkit::DeclaredComponent {
         toolkit::set_geometry(stroke_toggle, 300, 10, 62, 0);
         toolkit::set_geometry(engine_button, 10, 60, 120, 32);
         engine_button.label.set("Google Translate");
+        toolkit::set_geometry(field, 10, 120, 200, 24);
     }
 };
 
+constexpr LogicalPoint nowhere { 390, 190 };
+
+enum class PointerState { rest, hover, pressed };
+
 class ToggleSwitchPushButtonTest : public ::testing::Test {
 protected:
+    // Brings the named widget's pointer area into a state, from rest.
+    void bring(const std::string& widget, PointerState state)
+    {
+        w.move_to(nowhere);
+        if (state == PointerState::hover)
+            w.hover(widget + ".pointer_area");
+        if (state == PointerState::pressed)
+            w.press(widget + ".pointer_area");
+    }
+    void let_go()
+    {
+        w.release_at(nowhere);
+        w.move_to(nowhere);
+    }
+    // The rectangle drawn where the named item lies. The drawing origin moves by thirds of a pixel across
+    // the 245.33333 wide row and back, so the match allows for rounding.
+    std::optional<DrawCommand> rectangle_of(std::string_view name) const
+    {
+        const LogicalRect rect = w.driver().rect_of(name);
+        auto near = [](float a, float b) { return std::abs(a - b) < 0.001f; };
+        for (const DrawCommand& c : w.adapter->recording().commands())
+            if (c.kind == DrawCommand::Kind::rectangle && near(c.rect.x, rect.x) && near(c.rect.y, rect.y) &&
+                near(c.rect.width, rect.width) && near(c.rect.height, rect.height))
+                return c;
+        return std::nullopt;
+    }
+    Brush brush(ColorOf color) const { return Brush((w.palette().*color).get()); }
+    void use_theme(int theme)
+    {
+        if (theme >= 0)
+            apply_palette(w.palette(), theme_palette(theme));
+    }
+
     testing::WidgetWindow<Section> w;
 };
 
@@ -80,6 +134,281 @@ TEST_F(ToggleSwitchPushButtonTest, ItemsAreDeclaredInTreeOrderWithTheirKindsAndG
     EXPECT_EQ(tables.widgets[2].item_count, 4u);
     EXPECT_EQ(w.node("overlay_toggle.knob"), w.node("overlay_toggle.label_text") + 1)
         << "the track's children are numbered after the row's";
+}
+
+TEST_F(ToggleSwitchPushButtonTest, SwitchColoursAndKnobPerStateFollowThePalette)
+{
+    struct Row {
+        bool checked;
+        PointerState state;
+        ColorOf track, track_border, knob, knob_border, dot;
+        float knob_x, dot_x; // in the track
+    };
+    const Row rows[] = {
+        { false, PointerState::rest, &Palette::surface, &Palette::accent_muted, &Palette::text, &Palette::accent_muted,
+          &Palette::accent_muted, 3, 30 },
+        { false, PointerState::hover, &Palette::surface_raised, &Palette::heading, &Palette::text,
+          &Palette::accent_muted, &Palette::accent_muted, 3, 30 },
+        { false, PointerState::pressed, &Palette::surface_raised, &Palette::heading, &Palette::text,
+          &Palette::accent_muted, &Palette::accent_muted, 3, 30 },
+        { true, PointerState::rest, &Palette::accent, &Palette::accent, &Palette::background, &Palette::border,
+          &Palette::background, 25, 10 },
+        { true, PointerState::hover, &Palette::accent, &Palette::accent, &Palette::background, &Palette::border,
+          &Palette::background, 25, 10 },
+        { true, PointerState::pressed, &Palette::accent, &Palette::accent, &Palette::background, &Palette::border,
+          &Palette::background, 25, 10 },
+    };
+    for (int theme : { -1, 3 }) {
+        use_theme(theme);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(::testing::Message()
+                         << "theme " << theme << ", checked " << row.checked << ", state " << int(row.state));
+            w.host->overlay_toggle.checked.set(row.checked);
+            bring("overlay_toggle", row.state);
+            w.draw();
+            auto track = rectangle_of("overlay_toggle.track");
+            auto knob = rectangle_of("overlay_toggle.knob");
+            auto dot = rectangle_of("overlay_toggle.dot");
+            ASSERT_TRUE(track && knob && dot);
+            EXPECT_NEAR(track->rect.x, 10, 0.001);
+            EXPECT_EQ(track->rect.y, 15);
+            EXPECT_EQ(track->fill, brush(row.track));
+            EXPECT_EQ(track->border, brush(row.track_border));
+            EXPECT_EQ(track->border_width, 1);
+            EXPECT_EQ(track->radii, toolkit::CornerRadii::all(12));
+            EXPECT_NEAR(knob->rect.x, 10 + row.knob_x, 0.001);
+            EXPECT_EQ(knob->rect.y, 18);
+            EXPECT_EQ(knob->fill, brush(row.knob));
+            EXPECT_EQ(knob->border, brush(row.knob_border));
+            EXPECT_EQ(knob->border_width, 1);
+            EXPECT_EQ(knob->radii, toolkit::CornerRadii::all(9));
+            EXPECT_NEAR(dot->rect.x, 10 + row.dot_x, 0.001);
+            EXPECT_EQ(dot->rect.y, 25);
+            EXPECT_EQ(dot->fill, brush(row.dot));
+            EXPECT_EQ(dot->border_width, 0);
+            EXPECT_EQ(dot->radii, toolkit::CornerRadii::all(2));
+            let_go();
+        }
+    }
+}
+
+TEST_F(ToggleSwitchPushButtonTest, SwitchLabelIsBoldWhileModified)
+{
+    for (bool modified : { false, true, false }) {
+        SCOPED_TRACE(modified);
+        w.host->stroke_toggle.modified.set(modified);
+        w.draw();
+        auto label = w.text_of("stroke_toggle.label_text");
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text.font.weight, modified ? 700 : 400);
+        EXPECT_EQ(label->text.font.size, 14);
+        EXPECT_EQ(label->text.color, brush(&Palette::text));
+        EXPECT_EQ(label->text.horizontal, toolkit::TextHorizontalAlignment::left);
+        EXPECT_EQ(label->text.vertical, toolkit::TextVerticalAlignment::center);
+        EXPECT_EQ(label->text.wrap, toolkit::TextWrap::no_wrap);
+    }
+}
+
+TEST_F(ToggleSwitchPushButtonTest, PushButtonColoursPerStateFollowThePalette)
+{
+    struct Row {
+        bool selected;
+        PointerState state;
+        ColorOf fill, border;
+    };
+    const Row rows[] = {
+        { false, PointerState::rest, &Palette::background, &Palette::accent_muted },
+        { false, PointerState::hover, &Palette::surface, &Palette::danger },
+        { false, PointerState::pressed, &Palette::surface_raised, &Palette::danger },
+        { true, PointerState::rest, &Palette::surface, &Palette::accent },
+        { true, PointerState::hover, &Palette::surface, &Palette::accent },
+        { true, PointerState::pressed, &Palette::surface_raised, &Palette::accent },
+    };
+    for (int theme : { -1, 3 }) {
+        use_theme(theme);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(::testing::Message()
+                         << "theme " << theme << ", selected " << row.selected << ", state " << int(row.state));
+            w.host->engine_button.selected.set(row.selected);
+            bring("engine_button", row.state);
+            w.draw();
+            auto fill = w.rectangle_of("engine_button");
+            auto label = w.text_of("engine_button.label_text");
+            ASSERT_TRUE(fill && label);
+            EXPECT_EQ(fill->fill, brush(row.fill));
+            EXPECT_EQ(fill->border, brush(row.border));
+            EXPECT_EQ(fill->border_width, 1);
+            EXPECT_EQ(fill->radii, toolkit::CornerRadii::all(6));
+            EXPECT_EQ(label->text.text, "Google Translate");
+            EXPECT_EQ(label->text.color, brush(&Palette::text));
+            EXPECT_EQ(label->text.font.size, 13);
+            EXPECT_EQ(label->text.horizontal, toolkit::TextHorizontalAlignment::center);
+            EXPECT_EQ(label->text.vertical, toolkit::TextVerticalAlignment::center);
+            let_go();
+        }
+    }
+}
+
+TEST_F(ToggleSwitchPushButtonTest, PushButtonLabelIsOneStepHeavierForEachOfSelectedAndModified)
+{
+    struct Row {
+        bool selected, modified;
+        int weight;
+    };
+    for (const Row& row :
+         { Row { false, false, 600 }, Row { false, true, 700 }, Row { true, false, 700 }, Row { true, true, 800 } }) {
+        SCOPED_TRACE(::testing::Message() << "selected " << row.selected << ", modified " << row.modified);
+        w.host->engine_button.selected.set(row.selected);
+        w.host->engine_button.modified.set(row.modified);
+        w.draw();
+        EXPECT_EQ(w.text_of("engine_button.label_text")->text.font.weight, row.weight);
+    }
+}
+
+TEST_F(ToggleSwitchPushButtonTest, AClickAnywhereOnTheSwitchRowFlipsItThenReportsTheNewState)
+{
+    ToggleSwitch& toggle = w.host->overlay_toggle;
+    std::vector<bool> reported;
+    std::vector<bool> checked_in_handler;
+    toggle.toggled.set_handler([&](bool state) {
+        reported.push_back(state);
+        checked_in_handler.push_back(toggle.checked.get());
+    });
+    ASSERT_TRUE(w.driver().click("overlay_toggle.label_text"));
+    ASSERT_TRUE(w.driver().click("overlay_toggle.track"));
+    ASSERT_TRUE(w.driver().click("overlay_toggle.label_text"));
+    EXPECT_EQ(reported, (std::vector { true, false, true }));
+    EXPECT_EQ(checked_in_handler, reported) << "checked is written before toggled is raised";
+    EXPECT_TRUE(toggle.checked.get());
+
+    toggle.checked.set(false);
+    EXPECT_EQ(reported.size(), 3u) << "a write from outside raises nothing";
+    w.draw();
+    auto knob = rectangle_of("overlay_toggle.knob");
+    ASSERT_TRUE(knob);
+    EXPECT_NEAR(knob->rect.x, 13, 0.001) << "and moves the knob";
+}
+
+TEST_F(ToggleSwitchPushButtonTest, OnlyALeftPressAndReleaseInsideIsAClick)
+{
+    int toggles = 0;
+    int clicks = 0;
+    w.host->overlay_toggle.toggled.set_handler([&](bool) { ++toggles; });
+    w.host->stroke_toggle.toggled.set_handler([&](bool) { ++toggles; });
+    w.host->engine_button.clicked.set_handler([&] { ++clicks; });
+    for (const char* widget : { "overlay_toggle", "stroke_toggle", "engine_button" }) {
+        SCOPED_TRACE(widget);
+        const std::string area = std::string(widget) + ".pointer_area";
+        const int before = toggles + clicks;
+
+        w.press(area);
+        w.move_to(nowhere); // dragged off while held
+        w.release_at(nowhere);
+        EXPECT_EQ(toggles + clicks, before) << "a press dragged out and released outside is no click";
+
+        for (PointerButton button : { PointerButton::right, PointerButton::middle })
+            ASSERT_TRUE(w.driver().click(area, button));
+        EXPECT_EQ(toggles + clicks, before) << "other buttons do nothing";
+
+        ASSERT_TRUE(w.driver().click(area));
+        EXPECT_EQ(toggles + clicks, before + 1);
+    }
+    EXPECT_TRUE(w.host->overlay_toggle.checked.get());
+    EXPECT_TRUE(w.host->stroke_toggle.checked.get());
+    EXPECT_FALSE(w.host->engine_button.selected.get()) << "a click changes none of the button's properties";
+    EXPECT_FALSE(w.host->engine_button.modified.get());
+}
+
+TEST_F(ToggleSwitchPushButtonTest, ALeftPressTakesTheFocusFromATextFieldBeforeTheClick)
+{
+    toolkit::Window& window = w.window();
+    const std::uint32_t field = w.node("field");
+    std::optional<std::uint32_t> focus_at_callback;
+    w.host->overlay_toggle.toggled.set_handler([&](bool) { focus_at_callback = window.focus_item(); });
+    w.host->engine_button.clicked.set_handler([&] { focus_at_callback = window.focus_item(); });
+    for (const char* widget : { "overlay_toggle", "engine_button" }) {
+        SCOPED_TRACE(widget);
+        const std::string area = std::string(widget) + ".pointer_area";
+        const std::uint32_t focus_point = w.node(std::string(widget) + ".focus_point");
+        ASSERT_TRUE(w.driver().click("field"));
+        ASSERT_EQ(window.focus_item(), field);
+
+        ASSERT_TRUE(w.driver().click(area, PointerButton::right));
+        EXPECT_EQ(window.focus_item(), field) << "a right press moves no focus";
+
+        focus_at_callback.reset();
+        w.press(area);
+        EXPECT_EQ(window.focus_item(), focus_point) << "on the press";
+        EXPECT_FALSE(w.host->field.has_focus.get());
+        EXPECT_FALSE(focus_at_callback);
+        w.release_at(w.centre_of(area));
+        EXPECT_EQ(focus_at_callback, focus_point);
+    }
+}
+
+TEST_F(ToggleSwitchPushButtonTest, NeitherWidgetTakesKeysOrTabStops)
+{
+    int events = 0;
+    w.host->overlay_toggle.toggled.set_handler([&](bool) { ++events; });
+    w.host->engine_button.clicked.set_handler([&] { ++events; });
+    for (const char* widget : { "overlay_toggle", "engine_button" }) {
+        SCOPED_TRACE(widget);
+        w.press(std::string(widget) + ".pointer_area");
+        w.release_at(nowhere);
+        ASSERT_EQ(w.window().focus_item(), w.node(std::string(widget) + ".focus_point"));
+        for (const char* key : { toolkit::keys::enter, " ", "a" })
+            w.driver().press_key(key);
+    }
+    EXPECT_EQ(events, 0);
+    EXPECT_FALSE(w.host->overlay_toggle.checked.get());
+
+    ASSERT_TRUE(w.driver().click("field"));
+    for (int i = 0; i < 3; ++i) {
+        w.driver().press_key(toolkit::keys::tab);
+        EXPECT_EQ(w.window().focus_item(), w.node("field")) << "Tab finds no other stop";
+    }
+}
+
+TEST_F(ToggleSwitchPushButtonTest, OnlyTheLabelItemIsAccessibleWithTheLabel)
+{
+    struct Row {
+        const char* name;
+        std::optional<std::string> label; // none: role none and no strings
+    };
+    const Row rows[] = {
+        { "overlay_toggle", std::nullopt },
+        { "overlay_toggle.pointer_area", std::nullopt },
+        { "overlay_toggle.focus_point", std::nullopt },
+        { "overlay_toggle.track", std::nullopt },
+        { "overlay_toggle.label_text", "Enable overlay" },
+        { "overlay_toggle.knob", std::nullopt },
+        { "overlay_toggle.dot", std::nullopt },
+        { "stroke_toggle.label_text", "" },
+        { "engine_button", std::nullopt },
+        { "engine_button.pointer_area", std::nullopt },
+        { "engine_button.focus_point", std::nullopt },
+        { "engine_button.label_text", "Google Translate" },
+    };
+    w.host->overlay_toggle.checked.set(true);
+    w.host->engine_button.selected.set(true);
+    int events = 0;
+    w.host->overlay_toggle.toggled.set_handler([&](bool) { ++events; });
+    w.host->engine_button.clicked.set_handler([&] { ++events; });
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::uint32_t node = w.node(row.name);
+        EXPECT_EQ(w.role(node), row.label ? AccessibleRole::text : AccessibleRole::none);
+        for (int kind = 0; kind <= int(AccessibleStringProperty::expanded); ++kind) {
+            auto property = AccessibleStringProperty(kind);
+            bool answered = row.label && property == AccessibleStringProperty::label;
+            EXPECT_EQ(w.string(node, property), answered ? row.label : std::nullopt)
+                << kind << ": neither the on/off state nor the selection is reported";
+        }
+        EXPECT_TRUE(w.supported_actions(node).empty());
+        w.accessibility_action(node, toolkit::AccessibilityAction::default_action);
+    }
+    EXPECT_EQ(events, 0) << "an accessibility action does nothing";
+    EXPECT_TRUE(w.host->overlay_toggle.checked.get());
 }
 
 } // namespace
