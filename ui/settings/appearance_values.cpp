@@ -1,0 +1,78 @@
+// The lower part of the appearance section's scroll content, below the theme cards: six labelled sliders
+// with their readouts, two labelled switches, the overlay font choice and the reset button.
+
+#include "ui/settings/regions.h"
+
+namespace vexilo::settings {
+
+namespace {
+
+constexpr float column = 245.33333f; // the scroll content's width
+constexpr float caption_width = 181.33333f;
+constexpr float value_x = 187.33333f;
+constexpr float value_width = 58;
+constexpr float button_width = 118.666667f;
+constexpr float right_button = 126.666667f;
+
+constexpr Node content = node<&Inner::appearance_scroll_content>;
+
+constexpr Row rows[] = {
+    { node<&Inner::panel_width_caption>, content, 0, 444, caption_width, 22 },
+    { node<&Inner::panel_width_value>, content, value_x, 444, value_width, 22 },
+    { node<&Inner::panel_width_slider>, content, 0, 474, column, 24 },
+    { node<&Inner::overlay_stroke_caption>, content, 0, 522, caption_width, 22 },
+    { node<&Inner::overlay_stroke_toggle>, content, 183.33333f, 516, 62, 34 },
+    { node<&Inner::auto_panel_height_caption>, content, 0, 568, caption_width, 22 },
+    { node<&Inner::auto_panel_height_toggle>, content, 183.33333f, 562, 62, 34 },
+    { node<&Inner::panel_height_caption>, content, 0, 614, caption_width, 22 },
+    { node<&Inner::panel_height_value>, content, value_x, 614, value_width, 22 },
+    { node<&Inner::panel_height_slider>, content, 0, 644, column, 24 },
+    { node<&Inner::status_bar_thickness_caption>, content, 0, 692, caption_width, 22 },
+    { node<&Inner::status_bar_thickness_value>, content, value_x, 692, value_width, 22 },
+    { node<&Inner::status_bar_thickness_slider>, content, 0, 722, column, 24 },
+    { node<&Inner::translated_font_size_caption>, content, 0, 770, caption_width, 22 },
+    { node<&Inner::translated_font_size_value>, content, value_x, 770, value_width, 22 },
+    { node<&Inner::translated_font_size_slider>, content, 0, 800, column, 24 },
+    { node<&Inner::panel_opacity_caption>, content, 0, 848, caption_width, 22 },
+    { node<&Inner::panel_opacity_value>, content, value_x, 848, value_width, 22 },
+    { node<&Inner::panel_opacity_slider>, content, 0, 878, column, 24 },
+    { node<&Inner::panel_round_caption>, content, 0, 926, caption_width, 22 },
+    { node<&Inner::panel_round_value>, content, value_x, 926, value_width, 22 },
+    { node<&Inner::panel_round_slider>, content, 0, 956, column, 24 },
+    { node<&Inner::overlay_font_caption>, content, 0, 1004, 153.33333f, 22 },
+    { node<&Inner::overlay_font_value>, content, 153.33333f, 1004, 92, 22 },
+    { node<&Inner::default_font_button>, content, 0, 1036, button_width, 30, "Default" },
+    { node<&Inner::segoe_font_button>, content, right_button, 1036, button_width, 30, "Segoe" },
+    { node<&Inner::mono_font_button>, content, 0, 1074, button_width, 30, "Mono" },
+    { node<&Inner::serif_font_button>, content, right_button, 1074, button_width, 30, "Serif" },
+    { node<&Inner::appearance_reset_button>, content, 0, 1122, column, 32, "Reset to default" },
+};
+
+struct SliderRange {
+    toolkit::NamedMember<Inner, ValueSlider> slider;
+    float minimum, maximum;
+};
+
+constexpr SliderRange ranges[] = {
+    { toolkit::named<&Inner::panel_width_slider>, 440, 720 },
+    { toolkit::named<&Inner::panel_height_slider>, 44, 220 },
+    { toolkit::named<&Inner::status_bar_thickness_slider>, 1, 8 },
+    { toolkit::named<&Inner::translated_font_size_slider>, 10, 36 },
+    { toolkit::named<&Inner::panel_opacity_slider>, 0, 1 },
+    { toolkit::named<&Inner::panel_round_slider>, 0, 24 },
+};
+
+} // namespace
+
+std::span<const Row> appearance_value_rows() { return rows; }
+
+void set_up_appearance_values(Inner& window)
+{
+    for (const SliderRange& row : ranges) {
+        ValueSlider& slider = row.slider.of(window);
+        slider.minimum.set(row.minimum);
+        slider.maximum.set(row.maximum);
+    }
+}
+
+} // namespace vexilo::settings
