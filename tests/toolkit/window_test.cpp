@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/bindings.h"
 #include "toolkit/core/items.h"
 #include "toolkit/core/tree_declaration.h"
 #include "toolkit/headless/headless_backend.h"
@@ -448,6 +449,49 @@ TEST_F(WindowTest, ChangeTrackersRunWhileMinimised)
     scene->viewport.y.set(-5);
     turn();
     EXPECT_EQ(notified, 1);
+}
+
+// Nested items at fractional offsets, each level after a sibling subtree at other fractional offsets: the
+// shape of a settings row (a 245.33333 wide switch, then the next item).
+struct DeepScene : DeclaredComponent {
+    WindowItem window;
+    FillRectangle row, row_detour, row_detour_child, cell, cell_detour, leaf;
+
+    static TreeDeclaration declaration()
+    {
+        return item<&DeepScene::window>({ item<&DeepScene::row>(
+            { item<&DeepScene::row_detour>({ item<&DeepScene::row_detour_child>() }),
+              item<&DeepScene::cell>({ item<&DeepScene::cell_detour>(), item<&DeepScene::leaf>() }) }) });
+    }
+};
+
+TEST(WindowRenderTest, DeepItemAtFractionalOffsetsIsDrawnAtExactlyTheSumOfItsOffsets)
+{
+    headless::HeadlessBackend backend;
+    ComponentRc rc = make_declared_component<DeepScene>();
+    auto& scene = *static_cast<DeepScene*>(rc.record());
+    set_geometry(scene.window, 0, 0, 600, 400);
+    set_geometry(scene.row, 10, 10.1f, 400, 300);
+    set_geometry(scene.row_detour, 245.33333f, 0.7f, 20, 20);
+    set_geometry(scene.row_detour_child, 118.666664f, 1.0f / 3, 5, 5);
+    set_geometry(scene.cell, 0.333333f, 34.2f, 300, 200);
+    set_geometry(scene.cell_detour, 120.666665f, 17.1f, 0, 0);
+    set_geometry(scene.leaf, 3.7f, 2.9f, 8, 6);
+    scene.leaf.background.set(Color::from_rgb(0x123456));
+    auto adapter = std::static_pointer_cast<headless::HeadlessWindowAdapter>(*scene.window_adapter_try_get());
+    adapter->paint();
+
+    // The offsets summed from the root down, in float.
+    const float x = ((0.0f + 10) + 0.333333f) + 3.7f;
+    const float y = ((0.0f + 10.1f) + 34.2f) + 2.9f;
+    const LogicalRect expected { x, y, 8, 6 };
+    std::vector<LogicalRect> leaf_drawings;
+    for (const DrawCommand& c : adapter->recording().commands())
+        if (c.fill == Brush(Color::from_rgb(0x123456)))
+            leaf_drawings.push_back(c.rect);
+    EXPECT_EQ(leaf_drawings, std::vector<LogicalRect> { expected });
+    EXPECT_EQ(headless::TestDriver(adapter->window()).rect_of("leaf"), expected)
+        << "the absolute geometry is the drawn one";
 }
 
 } // namespace

@@ -53,8 +53,7 @@ struct Chooser : toolkit::DeclaredComponent {
     void place()
     {
         toolkit::set_geometry(window, 0, 0, 500, 200);
-        // Drawn positions are compared exactly, so the drawn option's centre is a whole pixel.
-        toolkit::set_geometry(english_option, 10, 10, 240, 32);
+        toolkit::set_geometry(english_option, 10, 10, 241.33333f, 32);
         english_option.label.set("English");
         toolkit::set_geometry(french_option, 10, 42, 241.33333f, 20); // the row keeps its own height
         french_option.label.set("French");

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +24,6 @@ using toolkit::Color;
 using toolkit::LogicalPoint;
 using toolkit::LogicalRect;
 using toolkit::PointerButton;
-using toolkit::headless::DrawCommand;
 using ColorOf = toolkit::Property<Color> Palette::*;
 
 struct Section : toolkit::DeclaredComponent {
@@ -74,18 +72,6 @@ protected:
     {
         w.release_at(nowhere);
         w.move_to(nowhere);
-    }
-    // The rectangle drawn where the named item lies. The drawing origin moves by thirds of a pixel across
-    // the 245.33333 wide row and back, so the match allows for rounding.
-    std::optional<DrawCommand> rectangle_of(std::string_view name) const
-    {
-        const LogicalRect rect = w.driver().rect_of(name);
-        auto near = [](float a, float b) { return std::abs(a - b) < 0.001f; };
-        for (const DrawCommand& c : w.adapter->recording().commands())
-            if (c.kind == DrawCommand::Kind::rectangle && near(c.rect.x, rect.x) && near(c.rect.y, rect.y) &&
-                near(c.rect.width, rect.width) && near(c.rect.height, rect.height))
-                return c;
-        return std::nullopt;
     }
     Brush brush(ColorOf color) const { return Brush((w.palette().*color).get()); }
     void use_theme(int theme)
@@ -166,23 +152,23 @@ TEST_F(ToggleSwitchPushButtonTest, SwitchColoursAndKnobPerStateFollowThePalette)
             w.host->overlay_toggle.checked.set(row.checked);
             bring("overlay_toggle", row.state);
             w.draw();
-            auto track = rectangle_of("overlay_toggle.track");
-            auto knob = rectangle_of("overlay_toggle.knob");
-            auto dot = rectangle_of("overlay_toggle.dot");
+            auto track = w.rectangle_of("overlay_toggle.track");
+            auto knob = w.rectangle_of("overlay_toggle.knob");
+            auto dot = w.rectangle_of("overlay_toggle.dot");
             ASSERT_TRUE(track && knob && dot);
-            EXPECT_NEAR(track->rect.x, 10, 0.001);
+            EXPECT_EQ(track->rect.x, 10);
             EXPECT_EQ(track->rect.y, 15);
             EXPECT_EQ(track->fill, brush(row.track));
             EXPECT_EQ(track->border, brush(row.track_border));
             EXPECT_EQ(track->border_width, 1);
             EXPECT_EQ(track->radii, toolkit::CornerRadii::all(12));
-            EXPECT_NEAR(knob->rect.x, 10 + row.knob_x, 0.001);
+            EXPECT_EQ(knob->rect.x, 10 + row.knob_x);
             EXPECT_EQ(knob->rect.y, 18);
             EXPECT_EQ(knob->fill, brush(row.knob));
             EXPECT_EQ(knob->border, brush(row.knob_border));
             EXPECT_EQ(knob->border_width, 1);
             EXPECT_EQ(knob->radii, toolkit::CornerRadii::all(9));
-            EXPECT_NEAR(dot->rect.x, 10 + row.dot_x, 0.001);
+            EXPECT_EQ(dot->rect.x, 10 + row.dot_x);
             EXPECT_EQ(dot->rect.y, 25);
             EXPECT_EQ(dot->fill, brush(row.dot));
             EXPECT_EQ(dot->border_width, 0);
@@ -284,9 +270,9 @@ TEST_F(ToggleSwitchPushButtonTest, AClickAnywhereOnTheSwitchRowFlipsItThenReport
     toggle.checked.set(false);
     EXPECT_EQ(reported.size(), 3u) << "a write from outside raises nothing";
     w.draw();
-    auto knob = rectangle_of("overlay_toggle.knob");
+    auto knob = w.rectangle_of("overlay_toggle.knob");
     ASSERT_TRUE(knob);
-    EXPECT_NEAR(knob->rect.x, 13, 0.001) << "and moves the knob";
+    EXPECT_EQ(knob->rect.x, 13) << "and moves the knob";
 }
 
 TEST_F(ToggleSwitchPushButtonTest, OnlyALeftPressAndReleaseInsideIsAClick)

@@ -3,7 +3,7 @@
 // (a `globals` member first, then a WindowItem root and the widgets, and a place() that sets their
 // properties); WidgetWindow builds it as the settings window is built (globals, every widget's init, the
 // host's place(), the window adapter, every user_init) and offers the drawn commands, the pointer and the
-// per-node operations by item name.
+// per-node operations by item name. widget_window_win32.h is its counterpart in a real window.
 
 #include <gtest/gtest.h>
 

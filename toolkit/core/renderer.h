@@ -29,8 +29,10 @@ public:
     virtual ~Renderer() = default;
     virtual void begin_frame(LogicalSize size, float scale_factor) = 0;
     virtual void end_frame() = 0;
-    // Moves the origin; the window restores it after each item's subtree.
-    virtual void translate(float dx, float dy) = 0;
+    // Places the origin, in window coordinates, that later drawing is relative to. The window sets each
+    // item's own position (the exact sum of the offsets from the root) before drawing the item, rather than
+    // moving the origin forth and back, so no rounding error builds up across a tree.
+    virtual void set_origin(LogicalPoint origin) = 0;
     // Limits drawing to a rounded rectangle (inside its border width) until the matching pop_clip.
     virtual void push_clip(LogicalRect rect, CornerRadii radii, float border_width) = 0;
     virtual void pop_clip() = 0;

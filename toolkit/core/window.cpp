@@ -47,6 +47,15 @@ bool is_opaque(const Brush& brush)
 
 LogicalRect geometry_of(ComponentRef tree, std::uint32_t index) { return tree.ops->item_geometry(tree, index); }
 
+// Where node `index` lies in the window: its offsets summed from the root down, in the order rendering
+// sums them, so an item is drawn exactly at its absolute geometry.
+LogicalPoint position_in_window(ComponentRef tree, std::uint32_t index)
+{
+    LogicalRect rect = geometry_of(tree, index);
+    LogicalPoint parent = index == 0 ? LogicalPoint {} : position_in_window(tree, nodes_of(tree)[index].parent);
+    return { parent.x + rect.x, parent.y + rect.y };
+}
+
 } // namespace
 
 Window::Window(WindowAdapter& adapter) : m_adapter(adapter)
@@ -199,15 +208,9 @@ LogicalRect Window::absolute_geometry(std::uint32_t index) const
     if (!component)
         return {};
     ComponentRef tree = component->ref();
-    auto nodes = nodes_of(tree);
     LogicalRect rect = geometry_of(tree, index);
-    for (std::uint32_t at = index; at != 0;) {
-        at = nodes[at].parent;
-        LogicalRect parent = geometry_of(tree, at);
-        rect.x += parent.x;
-        rect.y += parent.y;
-    }
-    return rect;
+    LogicalPoint origin = index == 0 ? LogicalPoint {} : position_in_window(tree, nodes_of(tree)[index].parent);
+    return { origin.x + rect.x, origin.y + rect.y, rect.width, rect.height };
 }
 
 bool Window::is_hidden(std::uint32_t index) const
@@ -515,14 +518,17 @@ void Window::dispatch_active_changed(bool active)
 
 namespace {
 
-void render_node(Window& window, ComponentRef tree, std::uint32_t index, Renderer& renderer)
+// `parent` is the parent item's position in the window; each item's position is computed from it afresh
+// (never by moving the origin back), the same sums absolute_geometry makes.
+void render_node(Window& window, ComponentRef tree, std::uint32_t index, Renderer& renderer, LogicalPoint parent)
 {
     ItemRef ref = tree.ops->item_ref(tree, index);
     LogicalRect geometry = geometry_of(tree, index);
     std::optional<ClipShape> clip = ref.ops->clip(ref.item);
     if (clip && geometry.is_empty())
         return; // hidden with everything inside
-    renderer.translate(geometry.x, geometry.y);
+    const LogicalPoint origin { parent.x + geometry.x, parent.y + geometry.y };
+    renderer.set_origin(origin);
     ItemContext ctx(window, tree, index);
     ref.ops->render(ref.item, ctx, renderer);
     if (clip)
@@ -530,10 +536,9 @@ void render_node(Window& window, ComponentRef tree, std::uint32_t index, Rendere
                            clip->radii.clamped_to({ geometry.width, geometry.height }), clip->border_width);
     const UiTreeNode& node = nodes_of(tree)[index];
     for (std::uint32_t i = 0; i < node.child_count; ++i)
-        render_node(window, tree, node.first_child + i, renderer);
+        render_node(window, tree, node.first_child + i, renderer, origin);
     if (clip)
         renderer.pop_clip();
-    renderer.translate(-geometry.x, -geometry.y);
 }
 
 } // namespace
@@ -547,7 +552,7 @@ void Window::render(Renderer& renderer)
     renderer.begin_frame(m_size, scale_factor());
     try {
         if (auto component = m_component.upgrade())
-            render_node(*this, component->ref(), 0, renderer);
+            render_node(*this, component->ref(), 0, renderer, {});
     } catch (...) {
         // Something read while drawing threw: the renderer is left balanced, and the frame is the
         // backend's to drop. What was read so far still marks the window dirty when it changes.

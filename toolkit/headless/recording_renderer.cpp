@@ -12,10 +12,10 @@ void RecordingRenderer::begin_frame(LogicalSize, float scale_factor)
     m_clip_depth = 0;
 }
 
-void RecordingRenderer::translate(float dx, float dy)
+void RecordingRenderer::set_origin(LogicalPoint origin)
 {
-    m_x += dx;
-    m_y += dy;
+    m_x = origin.x;
+    m_y = origin.y;
 }
 
 void RecordingRenderer::push_clip(LogicalRect rect, CornerRadii radii, float border_width)

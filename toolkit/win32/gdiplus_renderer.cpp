@@ -81,11 +81,7 @@ void GdiplusRenderer::end_frame()
     m_graphics_clips_current = false;
 }
 
-void GdiplusRenderer::translate(float dx, float dy)
-{
-    m_origin.x += dx;
-    m_origin.y += dy;
-}
+void GdiplusRenderer::set_origin(LogicalPoint origin) { m_origin = origin; }
 
 GdiplusRenderer::DeviceRect GdiplusRenderer::device_rect(LogicalRect rect) const
 {

@@ -38,7 +38,7 @@ public:
 
     void begin_frame(LogicalSize size, float scale_factor) override;
     void end_frame() override;
-    void translate(float dx, float dy) override;
+    void set_origin(LogicalPoint origin) override;
     void push_clip(LogicalRect rect, CornerRadii radii, float border_width) override;
     void pop_clip() override;
     void draw_rectangle(LogicalRect rect, const Brush& fill, CornerRadii radii, float border_width,

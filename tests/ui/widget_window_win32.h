@@ -1,0 +1,160 @@
+#pragma once
+// A real window on the Win32 backend for settings widgets: the counterpart of widget_window.h. A test
+// declares the same kind of host component (a `globals` member first, then a WindowItem root and the
+// widgets, and a place() that sets their properties); RealWidgetWindow builds it as the settings window is
+// built (globals, every widget's init, the host's place(), the window adapter, every user_init), shows it
+// at a fixed screen position and reads back what reached the screen, at points inside named items.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "src/win32/owners.h"
+#include "tests/toolkit/win32/pump.h"
+#include "toolkit/core/widget.h"
+#include "toolkit/headless/test_driver.h"
+#include "toolkit/win32/backend.h"
+#include "toolkit/win32/window_adapter.h"
+#include "ui/window_globals.h"
+
+namespace vexilo::testing {
+
+// Channel by channel within `tolerance` (antialiasing and rounding in the renderer).
+inline bool near_colour(toolkit::Color a, toolkit::Color b, int tolerance)
+{
+    return std::abs(int(a.red()) - int(b.red())) <= tolerance &&
+        std::abs(int(a.green()) - int(b.green())) <= tolerance && std::abs(int(a.blue()) - int(b.blue())) <= tolerance;
+}
+
+template <typename Host>
+class RealWidgetWindow {
+public:
+    explicit RealWidgetWindow(toolkit::PhysicalPoint screen_position)
+    {
+        rc = toolkit::make_declared_component<Host>();
+        host = static_cast<Host*>(rc.record());
+        host->globals = new_window_globals(host->self());
+        toolkit::init_widgets(*host, host->globals);
+        host->place();
+        auto made = window_adapter_try_get(*host->globals);
+        EXPECT_TRUE(made.has_value());
+        adapter = std::static_pointer_cast<toolkit::win32::Win32WindowAdapter>(*made);
+        toolkit::user_init_widgets(*host);
+        adapter->set_position(screen_position);
+        EXPECT_TRUE(adapter->window().show());
+        show_frame();
+    }
+    ~RealWidgetWindow()
+    {
+        adapter.reset();
+        rc = toolkit::ComponentRc();
+    }
+    RealWidgetWindow(const RealWidgetWindow&) = delete;
+    RealWidgetWindow& operator=(const RealWidgetWindow&) = delete;
+
+    Palette& palette() const { return *host->globals->palette; }
+    toolkit::headless::TestDriver driver() const { return toolkit::headless::TestDriver(adapter->window()); }
+
+    // Runs the loop's turns and has the window paint what they changed, straight away.
+    void show_frame()
+    {
+        toolkit::test::pump();
+        UpdateWindow(adapter->hwnd());
+        GdiFlush();
+    }
+
+    // What the screen shows where the window's client area lies, read back in one copy.
+    struct ScreenShot {
+        std::uint32_t width = 0, height = 0;
+        std::vector<std::uint32_t> pixels; // 0x00rrggbb, rows top-down
+    };
+    ScreenShot screen_shot() const
+    {
+        ScreenShot shot;
+        POINT origin { 0, 0 };
+        ClientToScreen(adapter->hwnd(), &origin);
+        const toolkit::PhysicalSize size = adapter->size();
+        WindowDc screen(nullptr);
+        UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
+        BITMAPINFO info {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = LONG(size.width);
+        info.bmiHeader.biHeight = -LONG(size.height);
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        toolkit::win32::GdiObject<HBITMAP> bitmap(
+            CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        if (!screen || !memory || !bitmap || !bits)
+            return shot;
+        {
+            ScopedSelection selected(memory.get(), bitmap.get());
+            if (!BitBlt(memory.get(), 0, 0, int(size.width), int(size.height), screen.get(), origin.x, origin.y,
+                        SRCCOPY))
+                return shot;
+        }
+        GdiFlush();
+        const auto* first = static_cast<const std::uint32_t*>(bits);
+        shot.width = size.width;
+        shot.height = size.height;
+        shot.pixels.assign(first, first + std::size_t(size.width) * size.height);
+        return shot;
+    }
+
+    // The colour a shot shows at `local`, a point in the named item's own coordinates (logical pixels);
+    // none outside the shot or for an unknown name.
+    std::optional<toolkit::Color> colour_at(const ScreenShot& shot, std::string_view item,
+                                            toolkit::LogicalPoint local) const
+    {
+        const std::optional<toolkit::LogicalRect> rect = rect_of(item);
+        if (!rect)
+            return std::nullopt;
+        return pixel(shot, rect->x + local.x, rect->y + local.y);
+    }
+    // Whether some pixel inside the named item shows `colour` within `tolerance`: the ink of a text.
+    bool shows_inside(const ScreenShot& shot, std::string_view item, toolkit::Color colour, int tolerance) const
+    {
+        const std::optional<toolkit::LogicalRect> rect = rect_of(item);
+        if (!rect)
+            return false;
+        const float scale = adapter->window().scale_factor();
+        for (float y = rect->y; y < rect->y + rect->height; y += 1 / scale)
+            for (float x = rect->x; x < rect->x + rect->width; x += 1 / scale)
+                if (auto at = pixel(shot, x, y); at && near_colour(*at, colour, tolerance))
+                    return true;
+        return false;
+    }
+
+    toolkit::win32::Win32Backend backend;
+    toolkit::ComponentRc rc;
+    Host* host = nullptr;
+    std::shared_ptr<toolkit::win32::Win32WindowAdapter> adapter;
+
+private:
+    std::optional<toolkit::LogicalRect> rect_of(std::string_view item) const
+    {
+        if (!driver().find(item))
+            return std::nullopt;
+        return driver().rect_of(item);
+    }
+    // The pixel covering the logical point (x, y) of the window.
+    std::optional<toolkit::Color> pixel(const ScreenShot& shot, float x, float y) const
+    {
+        const float scale = adapter->window().scale_factor();
+        const float px = std::floor(x * scale), py = std::floor(y * scale);
+        if (px < 0 || py < 0 || px >= float(shot.width) || py >= float(shot.height))
+            return std::nullopt;
+        return toolkit::Color::from_rgb(shot.pixels[std::size_t(py) * shot.width + std::size_t(px)]);
+    }
+};
+
+} // namespace vexilo::testing
