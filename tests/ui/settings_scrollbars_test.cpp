@@ -161,6 +161,8 @@ TEST_F(SettingsScrollbarsTest, ThumbLengthsAndTravelFollowEachAreasContent)
     EXPECT_NEAR(w().translate_thumb_length.get(), 89.52f, 0.005);
     EXPECT_NEAR(w().translate_thumb_offset.get(), 92.48f / 2, 0.005);
     EXPECT_NEAR(w().translate_scroll_offset.get(), 94, 0.005);
+    content("translate").y.set(-100);
+    EXPECT_NEAR(w().translate_thumb_offset.get(), 100 * 0.4919f, 0.005) << "the thumb moves 0.4919 px a pixel";
 }
 
 TEST_F(SettingsScrollbarsTest, LeftPressOnTheStripCentresTheThumbUnderThePointer)
@@ -288,6 +290,36 @@ TEST_F(SettingsScrollbarsTest, WheelAtTheEndOfTheContentRevealsNothing)
     EXPECT_EQ(content("general").y.get(), 0);
     EXPECT_FALSE(any_scrollbar_shown());
     EXPECT_FALSE(any_timer_running());
+}
+
+TEST_F(SettingsScrollbarsTest, DraggingTheContentRevealsOnlyThatAreasScrollbar)
+{
+    ASSERT_TRUE(handle);
+    for (const char* area : area_names) {
+        SCOPED_TRACE(area);
+        // A point of the content that no control takes, so that the press reaches the area itself.
+        const std::string name = std::string(area) + "_scroll";
+        const toolkit::LogicalRect r = rect(name);
+        std::optional<LogicalPoint> free;
+        for (float y = r.y + r.height - 2; !free && y > r.y; y -= 2)
+            for (float x = r.x + 4; !free && x < r.x + r.width; x += 4)
+                if (window().item_at({ x, y }) == node(name))
+                    free = LogicalPoint { x, y };
+        ASSERT_TRUE(free);
+        window().dispatch_pointer_moved(*free);
+        window().dispatch_pointer_pressed(*free, PointerButton::left);
+        window().dispatch_pointer_moved({ free->x, free->y - 40 });
+        window().dispatch_pointer_released({ free->x, free->y - 40 }, PointerButton::left);
+        turn();
+        EXPECT_EQ(content(area).y.get(), -40);
+        for (const char* other : area_names)
+            EXPECT_EQ(scrollbar_shown(other), std::string(other) == area) << other;
+        pass(549);
+        EXPECT_TRUE(scrollbar_shown(area));
+        pass(1);
+        EXPECT_FALSE(any_scrollbar_shown());
+        EXPECT_FALSE(any_timer_running());
+    }
 }
 
 TEST_F(SettingsScrollbarsTest, ProgrammaticOffsetWriteNeitherRevealsNorRunsATimer)
