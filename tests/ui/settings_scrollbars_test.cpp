@@ -1,6 +1,7 @@
 // The settings page's three scroll areas on the headless backend with a hand-moved clock: thumb length and
 // place, the strip's press and drag moving the content, the fades at the end, and the scrollbars shown while
-// the user scrolls or holds the strip and hidden 550 ms after, with no timer left running once they are.
+// the user scrolls (wheel or a drag of the content) or holds the strip and hidden 550 ms after, with no
+// timer left running once they are.
 
 #include "ui/settings/scrollbars.h"
 
