@@ -165,26 +165,60 @@ std::optional<ClipShape> clip_shape(const void* p)
 
 std::optional<ClipShape> scroll_clip(const void*) { return ClipShape {}; }
 
+// Moves the viewport to (x, y), kept within the content; true when it moved.
+bool scroll_viewport_to(const ScrollArea& area, Viewport& viewport, float x, float y)
+{
+    auto clamped = [](float offset, float area_size, float content_size) {
+        float lowest = std::min(0.0f, area_size - content_size);
+        return std::clamp(offset, lowest, 0.0f);
+    };
+    x = clamped(x, area.width.get(), viewport.width.get());
+    y = clamped(y, area.height.get(), viewport.height.get());
+    if (x == viewport.x.get() && y == viewport.y.get())
+        return false;
+    viewport.x.set(x);
+    viewport.y.set(y);
+    return true;
+}
+
 InputEventResult scroll_input(void* p, const MouseEvent& event, const ItemContext& ctx)
 {
     auto& area = *static_cast<ScrollArea*>(p);
-    if (event.kind != MouseEvent::Kind::wheel || !area.interactive.get())
-        return InputEventResult::ignored;
+    using Kind = MouseEvent::Kind;
     auto* viewport = item_cast<Viewport>(ctx.first_child());
-    if (!viewport)
+    if (!viewport || !area.interactive.get()) {
+        area.content_drag.reset();
         return InputEventResult::ignored;
-    auto scrolled = [](float offset, float delta, float area_size, float content_size) {
-        float lowest = std::min(0.0f, area_size - content_size);
-        return std::clamp(offset + delta, lowest, 0.0f);
-    };
-    float x = scrolled(viewport->x.get(), event.delta_x, area.width.get(), viewport->width.get());
-    float y = scrolled(viewport->y.get(), event.delta_y, area.height.get(), viewport->height.get());
-    if (x == viewport->x.get() && y == viewport->y.get())
-        return InputEventResult::ignored; // at the end: an outer area may scroll instead
-    viewport->x.set(x);
-    viewport->y.set(y);
-    area.flicked.call();
-    return InputEventResult::accepted;
+    }
+    switch (event.kind) {
+    case Kind::wheel:
+        if (!scroll_viewport_to(area, *viewport, viewport->x.get() + event.delta_x, viewport->y.get() + event.delta_y))
+            return InputEventResult::ignored; // at the end: an outer area may scroll instead
+        area.flicked.call();
+        return InputEventResult::accepted;
+    case Kind::pressed:
+        // Only a press that no item of the content took reaches the area itself.
+        if (event.button != PointerButton::left)
+            return InputEventResult::ignored;
+        area.content_drag = ScrollArea::ContentDrag { event.position, viewport->x.get(), viewport->y.get() };
+        return InputEventResult::grab_mouse;
+    case Kind::moved: {
+        if (!area.content_drag)
+            return InputEventResult::ignored;
+        const ScrollArea::ContentDrag drag = *area.content_drag;
+        if (scroll_viewport_to(area, *viewport, drag.viewport_x + event.position.x - drag.pressed_at.x,
+                               drag.viewport_y + event.position.y - drag.pressed_at.y))
+            area.flicked.call();
+        return InputEventResult::grab_mouse;
+    }
+    case Kind::released:
+    case Kind::exit:
+        if (!area.content_drag)
+            return InputEventResult::ignored;
+        area.content_drag.reset();
+        return InputEventResult::accepted;
+    }
+    return InputEventResult::ignored;
 }
 
 // ---- touch area

@@ -8,6 +8,7 @@
 // traversal, and with the flag clear it limits nothing. UI thread only.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "toolkit/core/brush.h"
@@ -82,12 +83,21 @@ struct Clip : ItemBase {
 };
 
 // A scrollable area. Its single child is its Viewport, whose x and y are minus the scroll offset (writable)
-// and whose width and height are the content size. The wheel moves the viewport within
-// [min(0, area - content), 0]; `flicked` is raised only when the user moved it.
+// and whose width and height are the content size. While `interactive`, the user moves the viewport within
+// [min(0, area - content), 0] with the wheel, and by dragging the content with the left button from a
+// press that no item of the content took. `flicked` is raised each time the user moved the viewport, and
+// never for a write of the viewport's position.
 struct ScrollArea : ItemBase {
     Property<bool> interactive { true };
     Callback<void()> flicked;
     static const ItemKindOps kind_ops;
+
+    // A drag of the content in progress: where it was pressed and where the viewport was then.
+    struct ContentDrag {
+        LogicalPoint pressed_at;
+        float viewport_x = 0, viewport_y = 0;
+    };
+    std::optional<ContentDrag> content_drag;
 };
 
 struct Viewport : ItemBase {

@@ -3,11 +3,19 @@
 // each under a visibility wrapper of the frame. The areas differ only in the values of their table row; the
 // rest follows the one layout: the 14 px strip right of the scroll area, the 2 px track and thumb 4 px from
 // the frame's right edge, the fade (53 high) and the line (6 high) along the bottom, reaching to the strip.
+//
+// Their looks follow the palette; the fade and the line show while more content lies below, the track and
+// the thumb while the area's scrollbar is visible (scrollbars.h), and the thumb moves with the content.
+// The strip's press, drag and release and the area's own scrolling drive the scrollbar operations.
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "ui/settings/regions.h"
+#include "ui/settings/scrollbars.h"
 
 namespace vexilo::settings {
 
@@ -31,42 +39,74 @@ struct AreaNodes {
             node<&Inner::area##_scrollbar_thumb_visibility>, node<&Inner::area##_scrollbar_thumb>                      \
     }
 
+// The items of one area that carry bindings or handlers.
+struct AreaItems {
+    toolkit::Clip Inner::*frame;
+    toolkit::ScrollArea Inner::*scroll;
+    toolkit::Clip Inner::*fade_visibility;
+    toolkit::FillRectangle Inner::*fade;
+    toolkit::Clip Inner::*line_visibility;
+    toolkit::FillRectangle Inner::*line;
+    toolkit::Clip Inner::*track_visibility;
+    toolkit::BorderRectangle Inner::*track;
+    toolkit::Clip Inner::*strip_visibility;
+    toolkit::Clip Inner::*thumb_visibility;
+    toolkit::BorderRectangle Inner::*thumb;
+    toolkit::Property<bool> Inner::*visible;
+};
+
+#define VEXILO_SCROLL_AREA_ITEMS(area)                                                                                 \
+    AreaItems                                                                                                          \
+    {                                                                                                                  \
+        &Inner::area##_scroll_frame, &Inner::area##_scroll, &Inner::area##_bottom_fade_visibility,                     \
+            &Inner::area##_bottom_fade, &Inner::area##_bottom_line_visibility, &Inner::area##_bottom_line,             \
+            &Inner::area##_scrollbar_track_visibility, &Inner::area##_scrollbar_track,                                 \
+            &Inner::area##_scrollbar_strip_visibility, &Inner::area##_scrollbar_thumb_visibility,                      \
+            &Inner::area##_scrollbar_thumb, &Inner::area##_scrollbar_visible                                           \
+    }
+
 struct Area {
     AreaNodes nodes;
+    AreaItems items;
+    const ScrollbarArea* bar;
     float box_x, box_y;
-    float viewport_width, viewport_height;
-    float content_height;
+    float viewport_width;
+    // Null for an area whose fade and thumb follow its layout's constants.
+    toolkit::Property<bool> Inner::*more_below = nullptr;
+    toolkit::Property<float> Inner::*thumb_offset = nullptr;
 };
 
 constexpr Area areas[] = {
-    { VEXILO_SCROLL_AREA_NODES(general), 14, 50, 245.33333f, 368, 1164 },
-    { VEXILO_SCROLL_AREA_NODES(translate), 16, 228, 241.33333f, 182, 370 },
-    { VEXILO_SCROLL_AREA_NODES(appearance), 14, 50, 245.33333f, 368, 1172 },
+    { VEXILO_SCROLL_AREA_NODES(general), VEXILO_SCROLL_AREA_ITEMS(general), &general_scrollbar, 14, 50, 245.33333f },
+    { VEXILO_SCROLL_AREA_NODES(translate), VEXILO_SCROLL_AREA_ITEMS(translate), &translate_scrollbar, 16, 228,
+      241.33333f, &Inner::translate_scroll_more_below, &Inner::translate_thumb_offset },
+    { VEXILO_SCROLL_AREA_NODES(appearance), VEXILO_SCROLL_AREA_ITEMS(appearance), &appearance_scrollbar, 14, 50,
+      245.33333f },
 };
 
+#undef VEXILO_SCROLL_AREA_ITEMS
 #undef VEXILO_SCROLL_AREA_NODES
 
 constexpr float strip_width = 14;
 constexpr float bar_width = 2;
 constexpr float fade_height = 53;
 constexpr float line_height = 6;
-constexpr float shortest_thumb = 28;
 
 constexpr std::size_t rows_per_area = 14;
 
 constexpr std::array<Row, rows_per_area> rows_of(const Area& a)
 {
     const AreaNodes& n = a.nodes;
-    const float w = a.viewport_width, h = a.viewport_height;
+    const float w = a.viewport_width, h = a.bar->viewport_height, content_height = a.bar->content_height;
     const float strip_x = w + strip_width;
     const float frame_width = strip_x + strip_width;
     const float bar_x = frame_width - 2 * bar_width;
-    const float thumb_length = std::max(shortest_thumb, float(double(h) * h / a.content_height));
+    const float thumb_length = scrollbar_thumb_length(h, content_height);
     return { {
         { n.box, n.section_frame, a.box_x, a.box_y, frame_width, h },
         { n.frame, n.box, 0, 0, frame_width, h },
         { n.scroll, n.frame, 0, 0, w, h },
-        { n.content, n.scroll, 0, 0, w, a.content_height },
+        { n.content, n.scroll, 0, 0, w, content_height },
         { n.fade_visibility, n.frame },
         { n.fade, n.fade_visibility, 0, h - fade_height, strip_x, fade_height },
         { n.line_visibility, n.frame },
@@ -89,15 +129,119 @@ constexpr std::array<Row, rows_per_area * std::size(areas)> all_rows = [] {
     return out;
 }();
 
+// The fade over the foot of the content: the background, from clear at the top to opaque at the bottom.
+toolkit::Brush fade_brush(toolkit::Color background)
+{
+    constexpr std::pair<float, float> stops[] = {
+        { 0, 0 }, { 0.26f, 0.06f }, { 0.5f, 0.22f }, { 0.76f, 0.58f }, { 1, 1 }
+    };
+    toolkit::LinearGradient gradient;
+    gradient.angle = 180;
+    for (auto [position, alpha] : stops)
+        gradient.stops.push_back({ background.with_alpha(alpha), position });
+    return toolkit::Brush(std::move(gradient));
+}
+
+// The translate area's content height as declared, which some of its rules test in place of the property.
+constexpr float translate_declared_height = translate_scrollbar.content_height;
+constexpr float translate_viewport = translate_scrollbar.viewport_height;
+constexpr bool translate_declared_overflows = translate_declared_height > translate_viewport;
+
+void set_up_translate_scroll_state(Inner& window)
+{
+    const toolkit::Property<float>* height = &window.translate_content_height;
+    const toolkit::Property<float>* offset = &window.translate_scroll_offset;
+    const toolkit::Viewport* content = &window.translate_scroll_content;
+    window.translate_scroll_overflows.set_binding([height] { return height->get() > translate_viewport; });
+    window.translate_scroll_offset.set_binding(
+        [content] { return translate_declared_overflows ? -content->y.get() : 0.0f; });
+    window.translate_scroll_more_below.set_binding([height, offset] {
+        return height->get() > translate_viewport && offset->get() < height->get() - translate_viewport - 1;
+    });
+    window.translate_thumb_length.set_binding(
+        [height] { return scrollbar_thumb_length(translate_viewport, height->get()); });
+    window.translate_thumb_offset.set_binding([height, offset] {
+        constexpr float travel =
+            translate_viewport - scrollbar_thumb_length(translate_viewport, translate_declared_height);
+        return translate_declared_overflows ? offset->get() * travel / (height->get() - translate_viewport) : 0.0f;
+    });
+}
+
+void set_up_area(Inner& window, const Area& area)
+{
+    const ScrollbarArea& bar = *area.bar;
+    const AreaItems& items = area.items;
+    const std::shared_ptr<Palette> palette = window.globals->palette;
+    const toolkit::Viewport* content = &(window.*bar.content);
+    toolkit::TouchArea* strip = &(window.*bar.strip);
+    const float overflow = bar.content_height - bar.viewport_height;
+    const bool overflows = overflow > 0;
+
+    (window.*items.frame).clip.set(true);
+
+    // The fade and the line go once the content is within a pixel of its end; an offset that is not a
+    // number hides them too.
+    auto hide_at_end = [&]() -> std::function<bool()> {
+        if (area.more_below)
+            return [more = &(window.*area.more_below)] { return !more->get(); };
+        return [content, last = overflow - 1] { return !(last > -content->y.get()); };
+    };
+    (window.*items.fade_visibility).clip.set_binding(hide_at_end());
+    (window.*items.line_visibility).clip.set_binding(hide_at_end());
+    (window.*items.fade).background.set_binding([palette] { return fade_brush(palette->background.get()); });
+    (window.*items.line).background.set_binding([palette] { return toolkit::Brush(palette->background.get()); });
+
+    // An area whose content fits never shows its scrollbar; otherwise the flag, or else a press on the strip.
+    const toolkit::Property<bool>& visible = window.*items.visible;
+    (window.*items.visible).set_binding([shown = &(window.*bar.shown), strip, overflows] {
+        return overflows && (shown->get() || strip->pressed.get());
+    });
+    toolkit::show_while(window.*items.track_visibility, visible);
+    toolkit::show_while(window.*items.thumb_visibility, visible);
+
+    toolkit::BorderRectangle& track = window.*items.track;
+    track.border_radius.set(1);
+    track.background.set_binding([palette] { return toolkit::Brush(palette->border.get().with_alpha(0.42f)); });
+
+    toolkit::BorderRectangle& thumb = window.*items.thumb;
+    thumb.border_radius.set(1);
+    thumb.border_width.set(1);
+    thumb.background.set_binding([palette] { return toolkit::Brush(palette->accent_muted.get()); });
+    thumb.border_color.set_binding([palette] { return toolkit::Brush(palette->accent.get().with_alpha(0.55f)); });
+    if (area.thumb_offset) {
+        toolkit::alias(thumb.y, window.*area.thumb_offset);
+    } else {
+        const float travel = bar.viewport_height - scrollbar_thumb_length(bar.viewport_height, bar.content_height);
+        thumb.y.set_binding([content, travel, overflow] { return -content->y.get() * travel / overflow; });
+    }
+
+    // The strip takes presses while the scrollbar is hidden too.
+    (window.*items.strip_visibility).clip.set(!overflows);
+    Inner* self = &window;
+    strip->moved.set_handler([self, &bar, strip] {
+        if (strip->pressed.get())
+            drag_scrollbar(*self, bar, strip->mouse_y.get());
+    });
+    strip->pointer_event.set_handler([self, &bar, strip](toolkit::PointerEvent event) {
+        if (event.button == toolkit::PointerButton::left && event.kind == toolkit::PointerEventKind::down) {
+            drag_scrollbar(*self, bar, strip->mouse_y.get());
+            return;
+        }
+        if (event.kind == toolkit::PointerEventKind::up || event.kind == toolkit::PointerEventKind::cancel)
+            release_scrollbar(*self, bar);
+    });
+    (window.*items.scroll).flicked.set_handler([self, &bar] { reveal_scrollbar(*self, bar); });
+}
+
 } // namespace
 
 std::span<const Row> scroll_area_rows() { return all_rows; }
 
 void set_up_scroll_areas(Inner& window)
 {
-    // The general and appearance strips take presses even while their scrollbars are hidden.
-    window.general_scrollbar_strip_visibility.clip.set(false);
-    window.appearance_scrollbar_strip_visibility.clip.set(false);
+    set_up_translate_scroll_state(window);
+    for (const Area& area : areas)
+        set_up_area(window, area);
 }
 
 } // namespace vexilo::settings
