@@ -211,19 +211,7 @@ TEST_F(LanguageOptionThemeCardTest, OnlyALeftPressAndReleaseInsideIsAClickAndItC
         auto count = [&] { ++clicks; };
         w.host->english_option.clicked.set_handler(count);
         w.host->nord_card.clicked.set_handler(count);
-        const std::string area = std::string(widget) + ".pointer_area";
-
-        ASSERT_TRUE(w.driver().click(area));
-        EXPECT_EQ(clicks, 1);
-
-        w.press_and_drag_off(area);
-        EXPECT_EQ(clicks, 1) << "a press dragged out and released outside is no click";
-
-        w.press_drag_off_and_back(area);
-        EXPECT_EQ(clicks, 2);
-
-        ASSERT_TRUE(w.click_other_buttons(area));
-        EXPECT_EQ(clicks, 2) << "other buttons do nothing";
+        w.expect_only_left_clicks_inside(std::string(widget) + ".pointer_area", clicks);
     }
     EXPECT_FALSE(w.host->english_option.selected.get()) << "choosing is the window's handler's business";
     EXPECT_FALSE(w.host->nord_card.selected.get());

@@ -170,19 +170,7 @@ TEST_F(NavItemTextButtonTest, OnlyALeftPressAndReleaseInsideIsAClick)
         auto count = [&] { ++clicks; };
         w.host->settings_nav.clicked.set_handler(count);
         w.host->close_button.clicked.set_handler(count);
-        const std::string area = std::string(widget) + ".pointer_area";
-
-        ASSERT_TRUE(w.driver().click(area));
-        EXPECT_EQ(clicks, 1);
-
-        w.press_and_drag_off(area);
-        EXPECT_EQ(clicks, 1) << "a press dragged out and released outside is no click";
-
-        w.press_drag_off_and_back(area);
-        EXPECT_EQ(clicks, 2);
-
-        ASSERT_TRUE(w.click_other_buttons(area));
-        EXPECT_EQ(clicks, 2) << "other buttons do nothing";
+        w.expect_only_left_clicks_inside(std::string(widget) + ".pointer_area", clicks);
     }
     EXPECT_EQ(w.host->settings_nav.label.get(), "Settings") << "a click changes none of the widget's properties";
     EXPECT_FALSE(w.host->settings_nav.active.get());

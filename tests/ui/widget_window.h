@@ -189,6 +189,24 @@ public:
         return reached;
     }
 
+    // Only a left press and release inside the area is a click: a left click, then a left press dragged
+    // off and released outside (none), one dragged off and back before its release (a click), and the
+    // other buttons' clicks (none). `clicks` is the caller's count of the widget's clicks, from 0.
+    void expect_only_left_clicks_inside(const std::string& area, const int& clicks)
+    {
+        ASSERT_TRUE(driver().click(area));
+        EXPECT_EQ(clicks, 1);
+
+        press_and_drag_off(area);
+        EXPECT_EQ(clicks, 1) << "a press dragged out and released outside is no click";
+
+        press_drag_off_and_back(area);
+        EXPECT_EQ(clicks, 2);
+
+        ASSERT_TRUE(click_other_buttons(area));
+        EXPECT_EQ(clicks, 2) << "other buttons do nothing";
+    }
+
     // From the text field `field`, focused by a click: a right press on the widget keeps the focus there,
     // and a left press moves it to the widget's focus point at once, before the widget's callback, which
     // stores the focus it sees into `focus_at_callback`, at the release.
