@@ -1,10 +1,9 @@
 #pragma once
 // A headless window for testing settings widgets. A test declares a host component holding the instances
 // (a `globals` member first, then a WindowItem root and the widgets, and a place() that sets their
-// properties); WidgetWindow builds it as the settings window is built (globals, every widget's init, the
-// host's place(), the window adapter, every user_init) and offers the drawn commands, the pointer, the
-// themes and the per-node operations by item name, with the checks the widget tests share.
-// widget_window_win32.h is its counterpart in a real window.
+// properties); WidgetWindow builds it as the settings window is built (build_widget_host) and offers the
+// drawn commands, the pointer, the themes and the per-node operations by item name, with the checks the
+// widget tests share. widget_window_win32.h is its counterpart in a real window.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/ui/widget_host.h"
 #include "toolkit/core/items.h"
 #include "toolkit/core/widget.h"
 #include "toolkit/headless/headless_backend.h"
@@ -66,15 +66,10 @@ public:
     // `nowhere`: a point of the window over no item, where the pointer rests between the steps of a test.
     explicit WidgetWindow(toolkit::LogicalPoint nowhere = {}) : nowhere(nowhere)
     {
-        rc = toolkit::make_declared_component<Host>();
-        host = static_cast<Host*>(rc.record());
-        host->globals = new_window_globals(host->self());
-        toolkit::init_widgets(*host, host->globals);
-        host->place();
-        auto made = window_adapter_try_get(*host->globals);
-        EXPECT_TRUE(made.has_value());
-        adapter = std::static_pointer_cast<toolkit::headless::HeadlessWindowAdapter>(*made);
-        toolkit::user_init_widgets(*host);
+        auto built = build_widget_host<Host, toolkit::headless::HeadlessWindowAdapter>();
+        rc = std::move(built.rc);
+        host = built.host;
+        adapter = std::move(built.adapter);
     }
 
     Palette& palette() const { return *host->globals->palette; }

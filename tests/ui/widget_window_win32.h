@@ -23,6 +23,7 @@
 
 #include "src/win32/owners.h"
 #include "tests/toolkit/win32/pump.h"
+#include "tests/ui/widget_host.h"
 #include "tests/win32/test_window.h"
 #include "toolkit/core/widget.h"
 #include "toolkit/headless/test_driver.h"
@@ -44,15 +45,10 @@ class RealWidgetWindow {
 public:
     explicit RealWidgetWindow(toolkit::PhysicalPoint screen_position)
     {
-        rc = toolkit::make_declared_component<Host>();
-        host = static_cast<Host*>(rc.record());
-        host->globals = new_window_globals(host->self());
-        toolkit::init_widgets(*host, host->globals);
-        host->place();
-        auto made = window_adapter_try_get(*host->globals);
-        EXPECT_TRUE(made.has_value());
-        adapter = std::static_pointer_cast<toolkit::win32::Win32WindowAdapter>(*made);
-        toolkit::user_init_widgets(*host);
+        auto built = build_widget_host<Host, toolkit::win32::Win32WindowAdapter>();
+        rc = std::move(built.rc);
+        host = built.host;
+        adapter = std::move(built.adapter);
         adapter->set_position(screen_position);
         EXPECT_TRUE(adapter->window().show());
         show_frame();
