@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/frame_pixels.h"
 #include "tests/ui/widget_window_win32.h"
 #include "tests/win32/test_window.h"
 #include "ui/widgets/test_input.h"
@@ -18,6 +19,8 @@
 namespace vexilo {
 namespace {
 
+using testing::near_colour;
+using testing::opaque_argb;
 using toolkit::Color;
 
 struct Header : toolkit::DeclaredComponent {
@@ -41,16 +44,6 @@ struct Header : toolkit::DeclaredComponent {
         test_input.placeholder.set("Type here to test");
     }
 };
-
-std::uint32_t opaque_argb(Color c) { return 0xff000000u | (c.red() << 16) | (c.green() << 8) | c.blue(); }
-
-bool near_colour(std::uint32_t a, std::uint32_t b, int tolerance = 3)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > tolerance)
-            return false;
-    return true;
-}
 
 class TestInputTypingTest : public ::testing::Test {
 protected:
