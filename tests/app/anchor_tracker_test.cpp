@@ -60,6 +60,18 @@ protected:
         click = LastClick { next, x, 200 };
     }
 
+    // A click, then the first typed key with the caret at `x`: the tracking window opens and the caret is
+    // seen for the first time.
+    void click_then_type_with_caret_at(std::int32_t x)
+    {
+        tracker();
+        press(10);
+        tracker().step();
+        ++typed;
+        caret = box_at(x);
+        tracker().step();
+    }
+
     std::optional<TrackedAnchor> tracked_now() const { return tracked->load().value_or(std::nullopt); }
 
     std::optional<LastClick> click;
@@ -95,12 +107,7 @@ TEST_F(AnchorTrackerTest, ClicksBeforeItStartedAndWithoutTypingTrackNothing)
 
 TEST_F(AnchorTrackerTest, CaretThatMovesAfterTypingBeginsIsPlacedAtOnceAndTrackedForItsClick)
 {
-    tracker();
-    press(10);
-    tracker().step();
-    ++typed;
-    caret = box_at(50);
-    tracker().step();
+    click_then_type_with_caret_at(50);
     EXPECT_TRUE(placed.empty());
     now += 40ms;
     caret = box_at(58);
@@ -119,12 +126,7 @@ TEST_F(AnchorTrackerTest, CaretThatMovesAfterTypingBeginsIsPlacedAtOnceAndTracke
 
 TEST_F(AnchorTrackerTest, StillCaretIsPlaced160MillisecondsAfterTypingBegan)
 {
-    tracker();
-    press(10);
-    tracker().step();
-    ++typed;
-    caret = box_at(50);
-    tracker().step();
+    click_then_type_with_caret_at(50);
     now += 140ms;
     tracker().step();
     EXPECT_TRUE(placed.empty());
@@ -136,12 +138,7 @@ TEST_F(AnchorTrackerTest, StillCaretIsPlaced160MillisecondsAfterTypingBegan)
 
 TEST_F(AnchorTrackerTest, CaretThatVanishesIsPlacedAtTheDeadlineAsFirstSeen)
 {
-    tracker();
-    press(10);
-    tracker().step();
-    ++typed;
-    caret = box_at(50);
-    tracker().step();
+    click_then_type_with_caret_at(50);
     caret = std::optional<AnchorSnapshot> {};
     now += 999ms;
     tracker().step();

@@ -73,8 +73,9 @@ protected:
     DotTogglePoller make_poller()
     {
         return DotTogglePoller([this] { return total; }, last_panel,
-                               [this](OverlayView view) {
+                               [this](OverlayView view, std::uint64_t tap_total) {
                                    posted.push_back(std::move(view));
+                                   posted_totals.push_back(tap_total);
                                    return !refuse;
                                });
     }
@@ -82,6 +83,7 @@ protected:
     std::uint64_t total = 3;
     std::shared_ptr<LastPanelViewCell> last_panel = std::make_shared<LastPanelViewCell>(std::nullopt);
     std::vector<OverlayView> posted;
+    std::vector<std::uint64_t> posted_totals;
     bool refuse = false;
 };
 
@@ -98,6 +100,7 @@ TEST_F(DotTogglePollerTest, OddNumberOfTapsPostsTheLastPanelAndEvenOnesAreConsum
     EXPECT_TRUE(poller.step());
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0], panel_view());
+    EXPECT_EQ(posted_totals, std::vector<std::uint64_t> { 6 });
 }
 
 TEST_F(DotTogglePollerTest, TapWithoutAPanelViewIsConsumed)
@@ -121,8 +124,8 @@ TEST_F(DotTogglePollerTest, RefusedPostEndsThePoller)
 
 TEST(DotTapView, AlternatesDotAndPanelWhileAFaceIsShown)
 {
-    DotToggledCell dot_toggled(false);
-    const std::optional<OverlayView> dot = dot_tap_view(true, dot_toggled, panel_view());
+    DotToggledCell dot_toggled(false, 4);
+    const std::optional<OverlayView> dot = dot_tap_view(true, dot_toggled, 5, panel_view());
     ASSERT_TRUE(dot);
     EXPECT_TRUE(dot->dot_visible);
     EXPECT_FALSE(dot->panel_visible);
@@ -133,14 +136,41 @@ TEST(DotTapView, AlternatesDotAndPanelWhileAFaceIsShown)
     EXPECT_EQ(dot->translated_text, "Hallo");
     EXPECT_TRUE(dot_toggled.load());
 
-    EXPECT_EQ(dot_tap_view(true, dot_toggled, panel_view()), panel_view());
+    EXPECT_EQ(dot_tap_view(true, dot_toggled, 6, panel_view()), panel_view());
     EXPECT_FALSE(dot_toggled.load());
 }
 
 TEST(DotTapView, DoesNothingWhileTheOverlayShowsNothing)
 {
     DotToggledCell dot_toggled(false);
-    EXPECT_EQ(dot_tap_view(false, dot_toggled, panel_view()), std::nullopt);
+    EXPECT_EQ(dot_tap_view(false, dot_toggled, 1, panel_view()), std::nullopt);
+    EXPECT_FALSE(dot_toggled.load());
+}
+
+// The worker read the total first and posted the face these taps chose: flipping again would leave the
+// other face on screen, and the worker would not post its view again while it stays the same.
+TEST(DotTapView, DoesNothingForTapsTheWorkersPostedFaceAlreadyCounts)
+{
+    DotToggledCell dot_toggled(false, 4);
+    dot_toggled.store(false, 6);
+    EXPECT_EQ(dot_tap_view(true, dot_toggled, 5, panel_view()), std::nullopt);
+    EXPECT_EQ(dot_tap_view(true, dot_toggled, 6, panel_view()), std::nullopt);
+    EXPECT_FALSE(dot_toggled.load());
+
+    const std::optional<OverlayView> dot = dot_tap_view(true, dot_toggled, 7, panel_view());
+    ASSERT_TRUE(dot);
+    EXPECT_TRUE(dot->dot_visible);
+    EXPECT_TRUE(dot_toggled.load());
+    EXPECT_EQ(dot_tap_view(true, dot_toggled, 7, panel_view()), std::nullopt) << "each total acts once";
+}
+
+TEST(DotToggledCell, ComparesTotalsAcrossTheWrap)
+{
+    const std::uint64_t last = ~std::uint64_t { 0 } >> 1; // the largest total the cell keeps
+    DotToggledCell dot_toggled(true, last);
+    EXPECT_EQ(dot_toggled.flip_for(last), std::nullopt);
+    EXPECT_EQ(dot_toggled.flip_for(last + 1), true) << "the next total, wrapped to 0, is newer";
+    EXPECT_EQ(dot_toggled.flip_for(last), std::nullopt) << "and the one before it older";
     EXPECT_FALSE(dot_toggled.load());
 }
 

@@ -93,6 +93,7 @@ protected:
             WorkerLoopSystem system;
             system.foreground_window = [this] { return foreground; };
             system.click_sequence = [this] { return clicks; };
+            system.shift_tap_total = [this] { return shift_taps; };
             system.placement = testing::fake_display_seams({ { work_area, work_area, 1.0f } });
             system.placement.measure_text_height = testing::fixed_text_height(20);
             m_loop.emplace(cells, snapshot, shared, posts(), std::move(system));
@@ -126,6 +127,7 @@ protected:
     WorkerShared shared = WorkerShared::create();
     std::uintptr_t foreground = editor_hwnd;
     std::uint64_t clicks = 7;
+    std::uint64_t shift_taps = 3;
     bool refuse_posts = false;
     std::vector<Post> posted;
     std::optional<WorkerCycleSettings> stepped_with;
@@ -226,11 +228,14 @@ TEST_F(WorkerLoopTest, PostedViewsFeedTheDotToggleRecords)
     EXPECT_EQ(shared.last_panel_view->load().value(), panel_at(10));
     EXPECT_FALSE(shared.dot_toggled->load());
 
+    shift_taps = 4;
     cycle(dot_at(10));
     EXPECT_TRUE(shared.dot_toggled->load());
     EXPECT_EQ(shared.last_panel_view->load().value(), panel_at(10));
+    EXPECT_EQ(shared.dot_toggled->flip_for(4), std::nullopt) << "the posted face records the taps it counts";
+    EXPECT_EQ(shared.dot_toggled->flip_for(5), true);
 
-    shared.dot_toggled->store(false);
+    shared.dot_toggled->store(false, 5);
     cycle(hidden_view("No typing anchor"));
     EXPECT_FALSE(shared.dot_toggled->load());
     EXPECT_EQ(shared.last_panel_view->load().value(), panel_at(10));

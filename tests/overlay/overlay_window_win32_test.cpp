@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "tests/support/frame_pixels.h"
 #include "tests/toolkit/win32/pump.h"
 #include "toolkit/core/clock.h"
 #include "toolkit/core/context.h"
@@ -23,22 +24,13 @@
 namespace vexilo {
 namespace {
 
+using testing::near_colour;
+using testing::opaque_argb;
 using toolkit::Color;
 
 constexpr Color dracula_panel = Color::from_rgb(0x0f172a); // theme 0's panel background
 constexpr Color status_blue = Color::from_rgb(0x3b82f6);
 constexpr Color alert_red = Color::from_rgb(0xef4444);
-
-std::uint32_t opaque_argb(Color c) { return 0xff000000u | (c.red() << 16) | (c.green() << 8) | c.blue(); }
-
-// Channel by channel within a small tolerance (antialiasing, rounding in the renderer).
-bool near_colour(std::uint32_t a, std::uint32_t b, int tolerance = 3)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > tolerance)
-            return false;
-    return true;
-}
 
 class OverlayWindowWin32Test : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/toolkit/event_loop_checks.h"
 #include "toolkit/headless/headless_backend.h"
 
 namespace toolkit {
@@ -104,27 +105,7 @@ TEST(PostQueue, WakeIsNeverCalledOnceTheQueueIsClosed)
 
 TEST(EventLoop, APosterOutlivingTheLoopAndItsBackendIsRefusedCleanly)
 {
-    auto backend = std::make_unique<headless::HeadlessBackend>();
-    EventLoop& loop = backend->event_loop();
-    std::atomic<int> ran = 0;
-    std::atomic<bool> refused = false;
-    // A detached background thread: it posts until a post is refused.
-    std::thread thread([poster = loop.poster(), &ran, &refused] {
-        while (poster.post([&ran] { ++ran; })) {}
-        refused = true;
-    });
-    std::function<void()> quit_after_some = [&] {
-        if (ran >= 100)
-            loop.quit();
-        else
-            (void)loop.post(quit_after_some);
-    };
-    ASSERT_TRUE(loop.post(quit_after_some));
-    ASSERT_TRUE(loop.run());
-    backend.reset(); // while the thread is still posting
-    thread.join();
-    EXPECT_TRUE(refused);
-    EXPECT_GE(ran, 100);
+    test::expect_a_poster_outliving_the_backend_is_refused<headless::HeadlessBackend>();
 }
 
 } // namespace

@@ -9,18 +9,14 @@
 #include <vector>
 
 #include "tests/ui/widget_window.h"
-#include "ui/theme_application.h"
 #include "ui/widgets/help_step_card.h"
 
 namespace vexilo {
 namespace {
 
-using toolkit::AccessibleRole;
-using toolkit::AccessibleStringProperty;
 using toolkit::Brush;
 using toolkit::Color;
 using toolkit::CornerRadii;
-using toolkit::LogicalRect;
 
 struct Guide : toolkit::DeclaredComponent {
     std::shared_ptr<WindowGlobals> globals;
@@ -56,13 +52,7 @@ protected:
 
 TEST_F(HelpStepCardTest, ItemsAreDeclaredInTreeOrderWithTheirKindsAndGeometry)
 {
-    struct Row {
-        const char* name;
-        std::uint32_t item;
-        const toolkit::ItemKindOps* kind;
-        LogicalRect rect; // relative to the item's parent
-    };
-    const Row rows[] = {
+    const testing::DeclaredItem items[] = {
         { "quick_start_card", 0, &toolkit::BorderRectangle::kind_ops, { 20, 10, 459, 174 } },
         { "quick_start_card.strip", 1, &toolkit::CornerRectangle::kind_ops, { 0, 0, 4, 174 } },
         { "quick_start_card.badge", 2, &toolkit::BorderRectangle::kind_ops, { 18, 16, 28, 28 } },
@@ -71,15 +61,8 @@ TEST_F(HelpStepCardTest, ItemsAreDeclaredInTreeOrderWithTheirKindsAndGeometry)
         { "quick_start_card.number_text", 5, &toolkit::Text::kind_ops, { 0, 0, 28, 28 } },
         { "issues_card.body_text", 4, &toolkit::WrappingText::kind_ops, { 18, 56, 423, 122 } },
     };
+    w.expect_declared(items);
     const toolkit::ItemTreeTables& tables = w.host->tree_tables();
-    toolkit::ComponentRef ref = w.rc.ref();
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        std::uint32_t node = w.node(row.name);
-        EXPECT_EQ(tables.owners[node].item, row.item);
-        EXPECT_EQ(ref.ops->item_ref(ref, node).ops, row.kind);
-        EXPECT_EQ(ref.ops->item_geometry(ref, node), row.rect);
-    }
     EXPECT_EQ(tables.nodes[w.node("quick_start_card")].child_count, 4u);
     EXPECT_EQ(tables.nodes[w.node("quick_start_card.number_text")].parent, w.node("quick_start_card.badge"));
     EXPECT_EQ(tables.widgets.size(), 2u);
@@ -90,7 +73,7 @@ TEST_F(HelpStepCardTest, LooksFollowThePaletteAndTheAccentBinding)
 {
     struct Row {
         const char* card;
-        toolkit::Property<Color> Palette::*accent;
+        testing::ColorOf accent;
         float height;
         const char* title;
         const char* number;
@@ -99,9 +82,8 @@ TEST_F(HelpStepCardTest, LooksFollowThePaletteAndTheAccentBinding)
         { "quick_start_card", &Palette::accent, 174, "Quick start", "01" }, // the default accent
         { "issues_card", &Palette::danger, 192, "Common issues", "04" },    // bound by the window
     };
-    for (int theme : { -1, 3 }) {
-        if (theme >= 0)
-            apply_palette(w.palette(), theme_palette(theme));
+    for (int theme : testing::tested_themes) {
+        w.use_theme(theme);
         const Palette& palette = w.palette();
         w.draw();
         for (const Row& row : rows) {
@@ -194,18 +176,8 @@ TEST_F(HelpStepCardTest, TitleBodyAndNumberAreTheAccessibleItems)
         { "issues_card.body_text", "No panel?\nCheck that the overlay is enabled." },
         { "issues_card.number_text", "04" },
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const std::uint32_t node = w.node(row.name);
-        EXPECT_EQ(w.role(node), row.label ? AccessibleRole::text : AccessibleRole::none);
-        for (int kind = 0; kind <= int(AccessibleStringProperty::expanded); ++kind) {
-            auto property = AccessibleStringProperty(kind);
-            bool answered = row.label && property == AccessibleStringProperty::label;
-            EXPECT_EQ(w.string(node, property), answered ? row.label : std::nullopt) << kind;
-        }
-        EXPECT_TRUE(w.supported_actions(node).empty());
-        w.accessibility_action(node, toolkit::AccessibilityAction::default_action);
-    }
+    for (const Row& row : rows)
+        w.expect_accessible(row.name, testing::label_only(row.label));
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "tests/ui/widget_window.h"
-#include "ui/theme_application.h"
 #include "ui/widgets/labeled_field.h"
 
 namespace vexilo {
@@ -20,7 +19,6 @@ using toolkit::AccessibleRole;
 using toolkit::AccessibleStringProperty;
 using toolkit::Brush;
 using toolkit::Color;
-using toolkit::LogicalRect;
 using toolkit::headless::DrawCommand;
 
 struct Form : toolkit::DeclaredComponent {
@@ -62,27 +60,13 @@ protected:
     // The placeholder as drawn, after draw(). The input's own text lies in the same rectangle, before it.
     std::optional<DrawCommand> placeholder_of(const std::string& field) const
     {
-        LogicalRect rect = w.driver().rect_of(field + ".placeholder_text");
         const LabeledField& instance = field == "url_field" ? w.host->url_field : w.host->key_field;
-        const std::string& placeholder = instance.placeholder.get();
-        for (const DrawCommand& c : w.adapter->recording().commands())
-            if (c.kind == DrawCommand::Kind::text && c.rect == rect && c.text.text == placeholder)
-                return c;
-        return std::nullopt;
+        return w.text_of(field + ".placeholder_text", instance.placeholder.get());
     }
     bool placeholder_drawn(const std::string& field)
     {
         w.draw();
         return placeholder_of(field).has_value();
-    }
-    // The clip drawn for the field's content, after draw().
-    std::optional<DrawCommand> content_clip_of(const std::string& field) const
-    {
-        LogicalRect rect = w.driver().rect_of(field + ".content_clip");
-        for (const DrawCommand& c : w.adapter->recording().commands())
-            if (c.kind == DrawCommand::Kind::push_clip && c.rect == rect)
-                return c;
-        return std::nullopt;
     }
     std::string drawn_text(const std::string& field) const
     {
@@ -96,28 +80,15 @@ protected:
 
 TEST_F(LabeledFieldTest, ItemsAreDeclaredInTreeOrderWithTheirKindsAndGeometry)
 {
-    struct Row {
-        const char* name;
-        std::uint32_t item;
-        const toolkit::ItemKindOps* kind;
-        LogicalRect rect; // relative to the item's parent
-    };
-    const Row rows[] = {
+    const testing::DeclaredItem items[] = {
         { "url_field", 0, &toolkit::BorderRectangle::kind_ops, { 10, 10, 241.33333f, 32 } },
         { "url_field.content_clip", 1, &toolkit::Clip::kind_ops, { 0, 0, 241.33333f, 32 } },
         { "url_field.text_input", 2, &toolkit::TextInput::kind_ops, { 10, 0, 241.33333f - 20, 32 } },
         { "url_field.placeholder_switch", 3, &toolkit::Clip::kind_ops, { 0, 0, 0, 0 } },
         { "url_field.placeholder_text", 4, &toolkit::Text::kind_ops, { 10, 0, 241.33333f - 20, 32 } },
     };
+    w.expect_declared(items);
     const toolkit::ItemTreeTables& tables = w.host->tree_tables();
-    toolkit::ComponentRef ref = w.rc.ref();
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        std::uint32_t node = w.node(row.name);
-        EXPECT_EQ(tables.owners[node].item, row.item);
-        EXPECT_EQ(ref.ops->item_ref(ref, node).ops, row.kind);
-        EXPECT_EQ(ref.ops->item_geometry(ref, node), row.rect);
-    }
     const std::uint32_t clip = w.node("url_field.content_clip");
     EXPECT_EQ(tables.nodes[w.node("url_field")].child_count, 1u);
     EXPECT_EQ(tables.nodes[clip].child_count, 2u);
@@ -131,9 +102,8 @@ TEST_F(LabeledFieldTest, ItemsAreDeclaredInTreeOrderWithTheirKindsAndGeometry)
 
 TEST_F(LabeledFieldTest, BoxBorderAndClipFollowTheFocusAndThePalette)
 {
-    for (int theme : { -1, 3 }) {
-        if (theme >= 0)
-            apply_palette(w.palette(), theme_palette(theme));
+    for (int theme : testing::tested_themes) {
+        w.use_theme(theme);
         const Palette& palette = w.palette();
         struct Row {
             bool focused;
@@ -154,7 +124,7 @@ TEST_F(LabeledFieldTest, BoxBorderAndClipFollowTheFocusAndThePalette)
             ASSERT_EQ(w.host->url_field.text_input.has_focus.get(), row.focused);
             w.draw();
             auto box = w.rectangle_of("url_field");
-            auto clip = content_clip_of("url_field");
+            auto clip = w.clip_of("url_field.content_clip");
             auto placeholder = placeholder_of("url_field");
             ASSERT_TRUE(box && clip && placeholder);
             EXPECT_EQ(box->fill, Brush(palette.surface.get()));
@@ -174,7 +144,7 @@ TEST_F(LabeledFieldTest, BoxBorderAndClipFollowTheFocusAndThePalette)
 
 TEST_F(LabeledFieldTest, TextIsDrawnInTheTextColourAndASelectionInTheAccent)
 {
-    apply_palette(w.palette(), theme_palette(3));
+    w.use_theme(3);
     const Palette& palette = w.palette();
     w.host->url_field.font_size.set(14);
     w.host->url_field.text.set("https://example.org");
@@ -305,41 +275,24 @@ TEST_F(LabeledFieldTest, TheInputAndThePlaceholderAreTheAccessibleItems)
 {
     w.host->url_field.text.set("https://api.example.com");
     w.host->key_field.text.set("sk-secret");
-    struct Row {
-        const char* name;
-        AccessibleRole role;
-        std::vector<std::pair<AccessibleStringProperty, std::string>> strings; // every other kind: none
-    };
     using enum AccessibleStringProperty;
-    const Row rows[] = {
-        { "url_field", AccessibleRole::none, {} },
-        { "url_field.content_clip", AccessibleRole::none, {} },
+    const std::pair<const char*, testing::AccessibleAnswers> items[] = {
+        { "url_field", {} },
+        { "url_field.content_clip", {} },
         { "url_field.text_input",
-          AccessibleRole::text_input,
-          { { value, "https://api.example.com" }, { enabled, "true" }, { read_only, "false" } } },
-        { "url_field.placeholder_switch", AccessibleRole::none, {} },
-        { "url_field.placeholder_text", AccessibleRole::text, { { label, "https://api.example.com/v1" } } },
-        { "key_field", AccessibleRole::none, {} },
-        { "key_field.content_clip", AccessibleRole::none, {} },
-        { "key_field.text_input", AccessibleRole::text_input, { { enabled, "true" }, { read_only, "false" } } },
-        { "key_field.placeholder_switch", AccessibleRole::none, {} },
-        { "key_field.placeholder_text", AccessibleRole::text, { { label, "sk-..." } } },
+          { AccessibleRole::text_input,
+            { { value, "https://api.example.com" }, { enabled, "true" }, { read_only, "false" } } } },
+        { "url_field.placeholder_switch", {} },
+        { "url_field.placeholder_text", testing::label_only("https://api.example.com/v1") },
+        { "key_field", {} },
+        { "key_field.content_clip", {} },
+        { "key_field.text_input", { AccessibleRole::text_input, { { enabled, "true" }, { read_only, "false" } } } },
+        { "key_field.placeholder_switch", {} },
+        { "key_field.placeholder_text", testing::label_only("sk-...") },
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const std::uint32_t node = w.node(row.name);
-        EXPECT_EQ(w.role(node), row.role);
-        for (int kind = 0; kind <= int(expanded); ++kind) {
-            std::optional<std::string> expected;
-            for (const auto& [property, text] : row.strings)
-                if (property == AccessibleStringProperty(kind))
-                    expected = text;
-            EXPECT_EQ(w.string(node, AccessibleStringProperty(kind)), expected) << kind;
-        }
-        EXPECT_TRUE(w.supported_actions(node).empty());
-        w.accessibility_action(node, toolkit::AccessibilityAction::set_value);
-        w.accessibility_action(node, toolkit::AccessibilityAction::default_action);
-    }
+    for (const auto& [name, answers] : items)
+        w.expect_accessible(name, answers,
+                            { toolkit::AccessibilityAction::set_value, toolkit::AccessibilityAction::default_action });
     EXPECT_EQ(w.host->url_field.text.get(), "https://api.example.com") << "an accessibility action does nothing";
     EXPECT_TRUE(url_edits.empty() && url_accepts.empty());
 }

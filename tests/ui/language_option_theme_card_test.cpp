@@ -10,21 +10,17 @@
 #include <vector>
 
 #include "tests/ui/widget_window.h"
-#include "ui/theme_application.h"
 #include "ui/widgets/language_option.h"
 #include "ui/widgets/theme_card.h"
 
 namespace vexilo {
 namespace {
 
-using toolkit::AccessibleRole;
-using toolkit::AccessibleStringProperty;
+using testing::ColorOf;
+using testing::PointerState;
 using toolkit::Brush;
 using toolkit::Color;
 using toolkit::LogicalPoint;
-using toolkit::LogicalRect;
-using toolkit::PointerButton;
-using ColorOf = toolkit::Property<Color> Palette::*;
 
 // A card's own colours, unlike any palette's.
 constexpr Color nord_swatch = Color::from_rgb(0x88c0d0);
@@ -71,46 +67,14 @@ struct Chooser : toolkit::DeclaredComponent {
 
 constexpr LogicalPoint nowhere { 490, 190 };
 
-enum class PointerState { rest, hover, pressed };
-
 class LanguageOptionThemeCardTest : public ::testing::Test {
 protected:
-    // Brings the named widget's pointer area into a state, from rest.
-    void bring(const std::string& widget, PointerState state)
-    {
-        w.move_to(nowhere);
-        if (state == PointerState::hover)
-            w.hover(widget + ".pointer_area");
-        if (state == PointerState::pressed)
-            w.press(widget + ".pointer_area");
-    }
-    void let_go()
-    {
-        w.release_at(nowhere);
-        w.move_to(nowhere);
-    }
-    Color palette_color(ColorOf color) const { return color ? (w.palette().*color).get() : Color::from_argb(0); }
-
-    // The colour tables are checked in the default palette and after a theme change.
-    static std::vector<int> themes() { return { -1, 3 }; }
-    void use_theme(int theme)
-    {
-        if (theme >= 0)
-            apply_palette(w.palette(), theme_palette(theme));
-    }
-
-    testing::WidgetWindow<Chooser> w;
+    testing::WidgetWindow<Chooser> w { nowhere };
 };
 
 TEST_F(LanguageOptionThemeCardTest, ItemsAreDeclaredInTreeOrderWithTheirKindsAndGeometry)
 {
-    struct Row {
-        const char* name;
-        std::uint32_t item;
-        const toolkit::ItemKindOps* kind;
-        LogicalRect rect; // relative to the item's parent
-    };
-    const Row rows[] = {
+    const testing::DeclaredItem items[] = {
         { "french_option", 0, &toolkit::BorderRectangle::kind_ops, { 10, 42, 241.33333f, 32 } },
         { "french_option.pointer_area", 1, &toolkit::TouchArea::kind_ops, { 0, 0, 241.33333f, 32 } },
         { "french_option.focus_point", 2, &toolkit::FocusScope::kind_ops, { 241.33333f / 2, 16, 0, 0 } },
@@ -122,15 +86,8 @@ TEST_F(LanguageOptionThemeCardTest, ItemsAreDeclaredInTreeOrderWithTheirKindsAnd
         { "nord_card.swatch", 3, &toolkit::BorderRectangle::kind_ops, { 8, 8, 8, 14 } },
         { "nord_card.name_text", 4, &toolkit::Text::kind_ops, { 22, 0, 118.666664f - 28, 30 } },
     };
+    w.expect_declared(items);
     const toolkit::ItemTreeTables& tables = w.host->tree_tables();
-    toolkit::ComponentRef ref = w.rc.ref();
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        std::uint32_t node = w.node(row.name);
-        EXPECT_EQ(tables.owners[node].item, row.item);
-        EXPECT_EQ(ref.ops->item_ref(ref, node).ops, row.kind);
-        EXPECT_EQ(ref.ops->item_geometry(ref, node), row.rect);
-    }
     for (const toolkit::WidgetInstance& instance : tables.widgets)
         EXPECT_EQ(instance.item_count, 5u);
     EXPECT_EQ(tables.widgets.size(), 4u);
@@ -155,33 +112,33 @@ TEST_F(LanguageOptionThemeCardTest, LanguageOptionColoursAndWeightPerStateFollow
         { true, false, PointerState::hover, &Palette::surface_raised, &Palette::accent, &Palette::text, 700 },
         { true, true, PointerState::pressed, &Palette::surface_raised, &Palette::accent, &Palette::text, 800 },
     };
-    for (int theme : themes()) {
-        use_theme(theme);
+    for (int theme : testing::tested_themes) {
+        w.use_theme(theme);
         for (const Row& row : rows) {
             SCOPED_TRACE(::testing::Message() << "theme " << theme << ", selected " << row.selected << ", modified "
                                               << row.modified << ", state " << int(row.state));
             LanguageOption& option = w.host->english_option;
             option.selected.set(row.selected);
             option.modified.set(row.modified);
-            bring("english_option", row.state);
+            w.bring("english_option", row.state);
             w.draw();
             auto fill = w.rectangle_of("english_option");
             auto marker = w.rectangle_of("english_option.marker");
             auto label = w.text_of("english_option.label_text");
             ASSERT_TRUE(fill && marker && label);
-            EXPECT_EQ(fill->fill, Brush(palette_color(row.row_fill)));
+            EXPECT_EQ(fill->fill, w.brush(row.row_fill));
             EXPECT_EQ(fill->border_width, 0);
             EXPECT_EQ(fill->radii, toolkit::CornerRadii::all(6));
-            EXPECT_EQ(marker->fill, Brush(palette_color(row.marker))) << "an invisible marker keeps its place";
+            EXPECT_EQ(marker->fill, w.brush(row.marker)) << "an invisible marker keeps its place";
             EXPECT_EQ(marker->radii, toolkit::CornerRadii::all(2));
             EXPECT_EQ(label->text.text, "English");
-            EXPECT_EQ(label->text.color, Brush(palette_color(row.label)));
+            EXPECT_EQ(label->text.color, w.brush(row.label));
             EXPECT_EQ(label->text.font.weight, row.weight);
             EXPECT_EQ(label->text.font.size, 13);
             EXPECT_EQ(label->text.horizontal, toolkit::TextHorizontalAlignment::left);
             EXPECT_EQ(label->text.vertical, toolkit::TextVerticalAlignment::center);
             EXPECT_EQ(label->text.wrap, toolkit::TextWrap::no_wrap);
-            let_go();
+            w.let_go();
         }
     }
 }
@@ -205,15 +162,15 @@ TEST_F(LanguageOptionThemeCardTest, ThemeCardKeepsItsOwnColoursAndTakesOnlyPress
         { true, false, PointerState::hover, nord_background, nord_swatch, 2, 800 },
         { true, true, PointerState::pressed, std::nullopt, nord_swatch, 2, 900 },
     };
-    for (int theme : themes()) {
-        use_theme(theme);
+    for (int theme : testing::tested_themes) {
+        w.use_theme(theme);
         for (const Row& row : rows) {
             SCOPED_TRACE(::testing::Message() << "theme " << theme << ", selected " << row.selected << ", modified "
                                               << row.modified << ", state " << int(row.state));
             ThemeCard& card = w.host->nord_card;
             card.selected.set(row.selected);
             card.modified.set(row.modified);
-            bring("nord_card", row.state);
+            w.bring("nord_card", row.state);
             w.draw();
             auto body = w.rectangle_of("nord_card");
             auto swatch = w.rectangle_of("nord_card.swatch");
@@ -233,7 +190,7 @@ TEST_F(LanguageOptionThemeCardTest, ThemeCardKeepsItsOwnColoursAndTakesOnlyPress
             EXPECT_EQ(name->text.horizontal, toolkit::TextHorizontalAlignment::left);
             EXPECT_EQ(name->text.vertical, toolkit::TextVerticalAlignment::center);
             EXPECT_EQ(name->text.wrap, toolkit::TextWrap::no_wrap);
-            let_go();
+            w.let_go();
         }
     }
 }
@@ -241,7 +198,7 @@ TEST_F(LanguageOptionThemeCardTest, ThemeCardKeepsItsOwnColoursAndTakesOnlyPress
 TEST_F(LanguageOptionThemeCardTest, TheThemesDiffer)
 {
     const Color surface = w.palette().surface.get(), border = w.palette().border.get();
-    use_theme(themes().back());
+    w.use_theme(testing::tested_themes.back());
     EXPECT_NE(w.palette().surface.get(), surface) << "the second theme must change what the tables check";
     EXPECT_NE(w.palette().border.get(), border);
 }
@@ -254,25 +211,7 @@ TEST_F(LanguageOptionThemeCardTest, OnlyALeftPressAndReleaseInsideIsAClickAndItC
         auto count = [&] { ++clicks; };
         w.host->english_option.clicked.set_handler(count);
         w.host->nord_card.clicked.set_handler(count);
-        const std::string area = std::string(widget) + ".pointer_area";
-
-        ASSERT_TRUE(w.driver().click(area));
-        EXPECT_EQ(clicks, 1);
-
-        w.press(area);
-        w.move_to(nowhere); // dragged off while held
-        w.release_at(nowhere);
-        EXPECT_EQ(clicks, 1) << "a press dragged out and released outside is no click";
-
-        w.press(area);
-        w.move_to(nowhere);
-        w.hover(area); // back inside before the release
-        w.release_at(w.centre_of(area));
-        EXPECT_EQ(clicks, 2);
-
-        for (PointerButton button : { PointerButton::right, PointerButton::middle })
-            ASSERT_TRUE(w.driver().click(area, button));
-        EXPECT_EQ(clicks, 2) << "other buttons do nothing";
+        w.expect_only_left_clicks_inside(std::string(widget) + ".pointer_area", clicks);
     }
     EXPECT_FALSE(w.host->english_option.selected.get()) << "choosing is the window's handler's business";
     EXPECT_FALSE(w.host->nord_card.selected.get());
@@ -287,28 +226,11 @@ TEST_F(LanguageOptionThemeCardTest, OnlyALeftPressAndReleaseInsideIsAClickAndItC
 
 TEST_F(LanguageOptionThemeCardTest, ALeftPressTakesTheFocusBeforeTheClick)
 {
-    toolkit::Window& window = w.window();
-    const std::uint32_t field = w.node("field");
-    for (const char* widget : { "english_option", "nord_card" }) {
-        SCOPED_TRACE(widget);
-        const std::string area = std::string(widget) + ".pointer_area";
-        const std::uint32_t focus_point = w.node(std::string(widget) + ".focus_point");
-        ASSERT_TRUE(w.driver().click("field"));
-        ASSERT_EQ(window.focus_item(), field);
-
-        ASSERT_TRUE(w.driver().click(area, PointerButton::right));
-        EXPECT_EQ(window.focus_item(), field) << "a right press moves no focus";
-
-        std::optional<std::uint32_t> focus_at_click;
-        w.host->english_option.clicked.set_handler([&] { focus_at_click = window.focus_item(); });
-        w.host->nord_card.clicked.set_handler([&] { focus_at_click = window.focus_item(); });
-        w.press(area);
-        EXPECT_EQ(window.focus_item(), focus_point) << "on the press";
-        EXPECT_FALSE(w.host->field.has_focus.get());
-        EXPECT_FALSE(focus_at_click);
-        w.release_at(w.centre_of(area));
-        EXPECT_EQ(focus_at_click, focus_point);
-    }
+    std::optional<std::uint32_t> focus_at_click;
+    w.host->english_option.clicked.set_handler([&] { focus_at_click = w.window().focus_item(); });
+    w.host->nord_card.clicked.set_handler([&] { focus_at_click = w.window().focus_item(); });
+    for (const char* widget : { "english_option", "nord_card" })
+        w.expect_left_press_takes_focus(widget, "field", focus_at_click);
 }
 
 TEST_F(LanguageOptionThemeCardTest, NeitherWidgetTakesKeysOrTabStops)
@@ -316,20 +238,10 @@ TEST_F(LanguageOptionThemeCardTest, NeitherWidgetTakesKeysOrTabStops)
     int clicks = 0;
     w.host->english_option.clicked.set_handler([&] { ++clicks; });
     w.host->nord_card.clicked.set_handler([&] { ++clicks; });
-    for (const char* widget : { "english_option", "nord_card" }) {
-        w.press(std::string(widget) + ".pointer_area");
-        w.release_at(nowhere);
-        ASSERT_EQ(w.window().focus_item(), w.node(std::string(widget) + ".focus_point"));
-        for (const char* key : { toolkit::keys::enter, " ", "a" })
-            w.driver().press_key(key);
-    }
+    for (const char* widget : { "english_option", "nord_card" })
+        w.press_keys_on(widget);
     EXPECT_EQ(clicks, 0);
-
-    ASSERT_TRUE(w.driver().click("field"));
-    for (int i = 0; i < 3; ++i) {
-        w.driver().press_key(toolkit::keys::tab);
-        EXPECT_EQ(w.window().focus_item(), w.node("field")) << "Tab finds no other stop";
-    }
+    w.expect_tab_stays_in("field");
 }
 
 TEST_F(LanguageOptionThemeCardTest, OnlyTheLabelItemIsAccessibleWithTheLabel)
@@ -348,23 +260,11 @@ TEST_F(LanguageOptionThemeCardTest, OnlyTheLabelItemIsAccessibleWithTheLabel)
     int clicks = 0;
     w.host->english_option.clicked.set_handler([&] { ++clicks; });
     w.host->nord_card.clicked.set_handler([&] { ++clicks; });
-    auto check = [&](const std::string& name, std::optional<std::string> label) {
-        SCOPED_TRACE(name);
-        const std::uint32_t node = w.node(name);
-        EXPECT_EQ(w.role(node), label ? AccessibleRole::text : AccessibleRole::none);
-        for (int kind = 0; kind <= int(AccessibleStringProperty::expanded); ++kind) {
-            auto property = AccessibleStringProperty(kind);
-            bool answered = label && property == AccessibleStringProperty::label;
-            EXPECT_EQ(w.string(node, property), answered ? label : std::nullopt) << kind;
-        }
-        EXPECT_TRUE(w.supported_actions(node).empty());
-        w.accessibility_action(node, toolkit::AccessibilityAction::default_action);
-    };
     for (const auto& group : items)
         for (const std::string& name : group)
-            check(name, std::nullopt);
+            w.expect_accessible(name, testing::label_only(std::nullopt));
     for (const Labelled& item : labelled)
-        check(item.name, item.label);
+        w.expect_accessible(item.name, testing::label_only(item.label));
     EXPECT_EQ(clicks, 0) << "an accessibility action does nothing";
 }
 

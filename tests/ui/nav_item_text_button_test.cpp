@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "ui/theme_application.h"
 #include "tests/ui/widget_window.h"
 #include "ui/widgets/nav_item.h"
 #include "ui/widgets/text_button.h"
@@ -16,14 +15,11 @@
 namespace vexilo {
 namespace {
 
-using toolkit::AccessibleRole;
+using testing::ColorOf;
+using testing::PointerState;
 using toolkit::AccessibleStringProperty;
-using toolkit::Brush;
 using toolkit::Color;
 using toolkit::LogicalPoint;
-using toolkit::LogicalRect;
-using toolkit::PointerButton;
-using ColorOf = toolkit::Property<Color> Palette::*;
 
 struct TitleBar : toolkit::DeclaredComponent {
     std::shared_ptr<WindowGlobals> globals;
@@ -57,65 +53,26 @@ struct TitleBar : toolkit::DeclaredComponent {
 
 constexpr LogicalPoint nowhere { 390, 110 };
 
-enum class PointerState { rest, hover, pressed };
-
 class NavItemTextButtonTest : public ::testing::Test {
 protected:
-    // Brings the named widget's pointer area into a state, from rest.
-    void bring(const std::string& widget, PointerState state)
-    {
-        w.move_to(nowhere);
-        if (state == PointerState::hover)
-            w.hover(widget + ".pointer_area");
-        if (state == PointerState::pressed)
-            w.press(widget + ".pointer_area");
-    }
-    void let_go()
-    {
-        w.release_at(nowhere);
-        w.move_to(nowhere);
-    }
-    Color palette_color(ColorOf color) const { return color ? (w.palette().*color).get() : Color::from_argb(0); }
-
-    // The colour tables are checked in the default palette and after a theme change.
-    static std::vector<int> themes() { return { -1, 3 }; }
-    void use_theme(int theme)
-    {
-        if (theme >= 0)
-            apply_palette(w.palette(), theme_palette(theme));
-    }
-
-    testing::WidgetWindow<TitleBar> w;
+    testing::WidgetWindow<TitleBar> w { nowhere };
 };
 
-TEST_F(NavItemTextButtonTest, ItemsAreDeclaredInTreeOrderWithTheirGeometry)
+TEST_F(NavItemTextButtonTest, ItemsAreDeclaredInTreeOrderWithTheirKindsAndGeometry)
 {
-    struct Row {
-        const char* name;
-        std::uint32_t item;
-        LogicalRect rect; // relative to the item's parent
+    const testing::DeclaredItem items[] = {
+        { "settings_nav", 0, &toolkit::BorderRectangle::kind_ops, { 10, 10, 58, 24 } },
+        { "settings_nav.pointer_area", 1, &toolkit::TouchArea::kind_ops, { 0, 0, 58, 24 } },
+        { "settings_nav.label_text", 2, &toolkit::Text::kind_ops, { 0, 0, 58, 24 } },
+        { "close_button", 0, &toolkit::BorderRectangle::kind_ops, { 340, 10, 30, 24 } },
+        { "close_button.pointer_area", 1, &toolkit::TouchArea::kind_ops, { 0, 0, 30, 24 } },
+        { "close_button.focus_point", 2, &toolkit::FocusScope::kind_ops, { 15, 12, 0, 0 } },
+        { "close_button.label_text", 3, &toolkit::Text::kind_ops, { 0, 0, 30, 24 } },
     };
-    const Row rows[] = {
-        { "settings_nav", 0, { 10, 10, 58, 24 } },
-        { "settings_nav.pointer_area", 1, { 0, 0, 58, 24 } },
-        { "settings_nav.label_text", 2, { 0, 0, 58, 24 } },
-        { "close_button", 0, { 340, 10, 30, 24 } },
-        { "close_button.pointer_area", 1, { 0, 0, 30, 24 } },
-        { "close_button.focus_point", 2, { 15, 12, 0, 0 } },
-        { "close_button.label_text", 3, { 0, 0, 30, 24 } },
-    };
+    w.expect_declared(items);
     const toolkit::ItemTreeTables& tables = w.host->tree_tables();
-    toolkit::ComponentRef ref = w.rc.ref();
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        std::uint32_t node = w.node(row.name);
-        EXPECT_EQ(tables.owners[node].item, row.item);
-        EXPECT_EQ(ref.ops->item_geometry(ref, node), row.rect);
-    }
     EXPECT_EQ(tables.widgets[0].item_count, 3u);
     EXPECT_EQ(tables.widgets[2].item_count, 4u);
-    EXPECT_EQ(ref.ops->item_ref(ref, w.node("close_button")).ops, &toolkit::BorderRectangle::kind_ops);
-    EXPECT_EQ(ref.ops->item_ref(ref, w.node("close_button.focus_point")).ops, &toolkit::FocusScope::kind_ops);
 }
 
 TEST_F(NavItemTextButtonTest, NavItemColoursAndWeightPerStateFollowThePalette)
@@ -135,27 +92,27 @@ TEST_F(NavItemTextButtonTest, NavItemColoursAndWeightPerStateFollowThePalette)
         { true, PointerState::hover, &Palette::surface, &Palette::title, 750 },
         { true, PointerState::pressed, &Palette::surface_raised, &Palette::title, 750 },
     };
-    for (int theme : themes()) {
-        use_theme(theme);
+    for (int theme : testing::tested_themes) {
+        w.use_theme(theme);
         for (const Row& row : rows) {
             SCOPED_TRACE(::testing::Message()
                          << "theme " << theme << ", active " << row.active << ", state " << int(row.state));
             w.host->settings_nav.active.set(row.active);
-            bring("settings_nav", row.state);
+            w.bring("settings_nav", row.state);
             w.draw();
             auto fill = w.rectangle_of("settings_nav");
             auto label = w.text_of("settings_nav.label_text");
             ASSERT_TRUE(fill && label);
-            EXPECT_EQ(fill->fill, Brush(palette_color(row.fill)));
+            EXPECT_EQ(fill->fill, w.brush(row.fill));
             EXPECT_EQ(fill->border_width, 0);
             EXPECT_EQ(fill->radii, toolkit::CornerRadii::all(4));
             EXPECT_EQ(label->text.text, "Settings");
-            EXPECT_EQ(label->text.color, Brush(palette_color(row.label)));
+            EXPECT_EQ(label->text.color, w.brush(row.label));
             EXPECT_EQ(label->text.font.weight, row.weight);
             EXPECT_EQ(label->text.font.size, 12);
             EXPECT_EQ(label->text.horizontal, toolkit::TextHorizontalAlignment::center);
             EXPECT_EQ(label->text.vertical, toolkit::TextVerticalAlignment::center);
-            let_go();
+            w.let_go();
         }
     }
 }
@@ -176,24 +133,24 @@ TEST_F(NavItemTextButtonTest, TextButtonColoursPerStateWithAndWithoutDangerFollo
         { "close_button", PointerState::hover, &Palette::danger, &Palette::background },
         { "close_button", PointerState::pressed, &Palette::surface_raised, &Palette::background },
     };
-    for (int theme : themes()) {
-        use_theme(theme);
+    for (int theme : testing::tested_themes) {
+        w.use_theme(theme);
         for (const Row& row : rows) {
             SCOPED_TRACE(::testing::Message()
                          << "theme " << theme << ", " << row.button << ", state " << int(row.state));
-            bring(row.button, row.state);
+            w.bring(row.button, row.state);
             w.draw();
             auto fill = w.rectangle_of(row.button);
             auto label = w.text_of(std::string(row.button) + ".label_text");
             ASSERT_TRUE(fill && label);
-            EXPECT_EQ(fill->fill, Brush(palette_color(row.fill)));
+            EXPECT_EQ(fill->fill, w.brush(row.fill));
             EXPECT_EQ(fill->border_width, 0);
             EXPECT_EQ(fill->radii, toolkit::CornerRadii::all(3));
-            EXPECT_EQ(label->text.color, Brush(palette_color(row.label)));
+            EXPECT_EQ(label->text.color, w.brush(row.label));
             EXPECT_EQ(label->text.font.weight, 700);
             EXPECT_EQ(label->text.font.size, 15);
             EXPECT_EQ(label->text.horizontal, toolkit::TextHorizontalAlignment::center);
-            let_go();
+            w.let_go();
         }
     }
 }
@@ -201,7 +158,7 @@ TEST_F(NavItemTextButtonTest, TextButtonColoursPerStateWithAndWithoutDangerFollo
 TEST_F(NavItemTextButtonTest, TheThemesDiffer)
 {
     const Color before = w.palette().surface.get();
-    use_theme(themes().back());
+    w.use_theme(testing::tested_themes.back());
     EXPECT_NE(w.palette().surface.get(), before) << "the second theme must change what the tables check";
 }
 
@@ -213,25 +170,7 @@ TEST_F(NavItemTextButtonTest, OnlyALeftPressAndReleaseInsideIsAClick)
         auto count = [&] { ++clicks; };
         w.host->settings_nav.clicked.set_handler(count);
         w.host->close_button.clicked.set_handler(count);
-        const std::string area = std::string(widget) + ".pointer_area";
-
-        ASSERT_TRUE(w.driver().click(area));
-        EXPECT_EQ(clicks, 1);
-
-        w.press(area);
-        w.move_to(nowhere); // dragged off while held
-        w.release_at(nowhere);
-        EXPECT_EQ(clicks, 1) << "a press dragged out and released outside is no click";
-
-        w.press(area);
-        w.move_to(nowhere);
-        w.hover(area); // back inside before the release
-        w.release_at(w.centre_of(area));
-        EXPECT_EQ(clicks, 2);
-
-        for (PointerButton button : { PointerButton::right, PointerButton::middle })
-            ASSERT_TRUE(w.driver().click(area, button));
-        EXPECT_EQ(clicks, 2) << "other buttons do nothing";
+        w.expect_only_left_clicks_inside(std::string(widget) + ".pointer_area", clicks);
     }
     EXPECT_EQ(w.host->settings_nav.label.get(), "Settings") << "a click changes none of the widget's properties";
     EXPECT_FALSE(w.host->settings_nav.active.get());
@@ -242,40 +181,21 @@ TEST_F(NavItemTextButtonTest, ALeftPressOnTheTextButtonTakesTheFocusBeforeTheCli
     toolkit::Window& window = w.window();
     const std::uint32_t field = w.node("field");
     ASSERT_TRUE(w.driver().click("field"));
-    ASSERT_EQ(window.focus_item(), field);
-
     ASSERT_TRUE(w.driver().click("settings_nav.pointer_area"));
     EXPECT_EQ(window.focus_item(), field) << "the navigation item takes no focus";
-    ASSERT_TRUE(w.driver().click("close_button.pointer_area", PointerButton::right));
-    EXPECT_EQ(window.focus_item(), field) << "a right press moves no focus";
 
     std::optional<std::uint32_t> focus_at_click;
     w.host->close_button.clicked.set_handler([&] { focus_at_click = window.focus_item(); });
-    w.press("close_button.pointer_area");
-    EXPECT_EQ(window.focus_item(), w.node("close_button.focus_point")) << "on the press";
-    EXPECT_FALSE(w.host->field.has_focus.get());
-    EXPECT_FALSE(focus_at_click);
-    w.release_at(w.centre_of("close_button.pointer_area"));
-    EXPECT_EQ(focus_at_click, w.node("close_button.focus_point"));
+    w.expect_left_press_takes_focus("close_button", "field", focus_at_click);
 }
 
 TEST_F(NavItemTextButtonTest, NeitherWidgetTakesKeysOrTabStops)
 {
     int clicks = 0;
     w.host->minimise_button.clicked.set_handler([&] { ++clicks; });
-    w.press("minimise_button.pointer_area");
-    w.release_at(nowhere);
-    const std::uint32_t focus_point = w.node("minimise_button.focus_point");
-    ASSERT_EQ(w.window().focus_item(), focus_point);
-    for (const char* key : { toolkit::keys::enter, " ", "a" })
-        w.driver().press_key(key);
+    w.press_keys_on("minimise_button");
     EXPECT_EQ(clicks, 0);
-
-    ASSERT_TRUE(w.driver().click("field"));
-    for (int i = 0; i < 3; ++i) {
-        w.driver().press_key(toolkit::keys::tab);
-        EXPECT_EQ(w.window().focus_item(), w.node("field")) << "Tab finds no other stop";
-    }
+    w.expect_tab_stays_in("field");
 }
 
 TEST_F(NavItemTextButtonTest, OnlyTheLabelItemIsAccessibleWithTheLabel)
@@ -296,18 +216,8 @@ TEST_F(NavItemTextButtonTest, OnlyTheLabelItemIsAccessibleWithTheLabel)
     };
     int clicks = 0;
     w.host->close_button.clicked.set_handler([&] { ++clicks; });
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const std::uint32_t node = w.node(row.name);
-        EXPECT_EQ(w.role(node), row.label ? AccessibleRole::text : AccessibleRole::none);
-        for (int kind = 0; kind <= int(AccessibleStringProperty::expanded); ++kind) {
-            auto property = AccessibleStringProperty(kind);
-            bool answered = row.label && property == AccessibleStringProperty::label;
-            EXPECT_EQ(w.string(node, property), answered ? row.label : std::nullopt) << kind;
-        }
-        EXPECT_TRUE(w.supported_actions(node).empty());
-        w.accessibility_action(node, toolkit::AccessibilityAction::default_action);
-    }
+    for (const Row& row : rows)
+        w.expect_accessible(row.name, testing::label_only(row.label));
     EXPECT_EQ(clicks, 0) << "an accessibility action does nothing";
     w.host->settings_nav.active.set(true);
     EXPECT_EQ(w.string(w.node("settings_nav.label_text"), AccessibleStringProperty::label), "Settings");

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "tests/ui/widget_window.h"
-#include "ui/theme_application.h"
 #include "ui/widgets/push_button.h"
 #include "ui/widgets/test_input.h"
 
@@ -48,17 +47,10 @@ class TestInputTest : public ::testing::Test {
 protected:
     TestInput& field() { return w.host->test_input; }
     // The text input and the placeholder lie on the same rectangle: the drawn text tells them apart.
-    std::optional<DrawCommand> drawn_text(const std::string& text) const
-    {
-        for (const DrawCommand& c : w.adapter->recording().commands())
-            if (c.kind == DrawCommand::Kind::text && c.text.text == text)
-                return c;
-        return std::nullopt;
-    }
     bool placeholder_drawn()
     {
         w.draw();
-        return drawn_text("Type here to test").has_value();
+        return w.drawn_text("Type here to test").has_value();
     }
 
     testing::WidgetWindow<Header> w;
@@ -66,37 +58,22 @@ protected:
 
 TEST_F(TestInputTest, ItemsAreDeclaredInTreeOrderWithTheirKindsAndGeometry)
 {
-    struct Row {
-        const char* name;
-        std::uint32_t item;
-        const toolkit::ItemKindOps* kind;
-        LogicalRect rect; // relative to the item's parent
-    };
-    const Row rows[] = {
+    const testing::DeclaredItem items[] = {
         { "test_input", 0, &toolkit::BorderRectangle::kind_ops, { 40, 44, 604, 62 } },
         { "test_input.content_clip", 1, &toolkit::Clip::kind_ops, { 0, 0, 604, 62 } },
         { "test_input.text_input", 2, &toolkit::TextInput::kind_ops, { 10, 8, 584, 46 } },
         { "test_input.placeholder_wrapper", 3, &toolkit::Clip::kind_ops, { 0, 0, 0, 0 } },
         { "test_input.placeholder_text", 4, &toolkit::Text::kind_ops, { 10, 8, 584, 46 } },
     };
-    const toolkit::ItemTreeTables& tables = w.host->tree_tables();
-    toolkit::ComponentRef ref = w.rc.ref();
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        std::uint32_t node = w.node(row.name);
-        EXPECT_EQ(tables.owners[node].item, row.item);
-        EXPECT_EQ(ref.ops->item_ref(ref, node).ops, row.kind);
-        EXPECT_EQ(ref.ops->item_geometry(ref, node), row.rect);
-    }
-    EXPECT_EQ(tables.widgets[0].item_count, 5u);
+    w.expect_declared(items);
+    EXPECT_EQ(w.host->tree_tables().widgets[0].item_count, 5u);
     EXPECT_EQ(field().font_size.get(), 13) << "the type's default";
 }
 
 TEST_F(TestInputTest, LooksAtRestAndFocusedFollowThePalette)
 {
-    for (int theme : { -1, 3 }) {
-        if (theme >= 0)
-            apply_palette(w.palette(), theme_palette(theme));
+    for (int theme : testing::tested_themes) {
+        w.use_theme(theme);
         for (bool focused : { false, true }) {
             SCOPED_TRACE(::testing::Message() << "theme " << theme << ", focused " << focused);
             field().text.set(focused ? "alpha beta" : "");
@@ -105,7 +82,7 @@ TEST_F(TestInputTest, LooksAtRestAndFocusedFollowThePalette)
             else
                 ASSERT_TRUE(w.driver().click("reset_button.pointer_area"));
             const Palette& p = w.palette();
-            const auto& commands = w.draw();
+            w.draw();
 
             auto box = w.rectangle_of("test_input");
             ASSERT_TRUE(box);
@@ -114,18 +91,13 @@ TEST_F(TestInputTest, LooksAtRestAndFocusedFollowThePalette)
             EXPECT_EQ(box->border, Brush(focused ? p.accent.get() : p.accent_muted.get()));
             EXPECT_EQ(box->radii, toolkit::CornerRadii::all(5));
 
-            const LogicalRect box_rect = w.driver().rect_of("test_input");
-            bool clipped = false;
-            for (const DrawCommand& c : commands)
-                if (c.kind == DrawCommand::Kind::push_clip && c.rect == box_rect) {
-                    clipped = true;
-                    EXPECT_EQ(c.radii, toolkit::CornerRadii::all(5));
-                    EXPECT_EQ(c.border_width, focused ? 2 : 1) << "the clip follows the border's inner edge";
-                }
-            EXPECT_TRUE(clipped);
+            auto clip = w.clip_of("test_input.content_clip");
+            ASSERT_TRUE(clip);
+            EXPECT_EQ(clip->radii, toolkit::CornerRadii::all(5));
+            EXPECT_EQ(clip->border_width, focused ? 2 : 1) << "the clip follows the border's inner edge";
 
             if (focused) {
-                auto typed = drawn_text("alpha beta");
+                auto typed = w.drawn_text("alpha beta");
                 ASSERT_TRUE(typed);
                 EXPECT_EQ(typed->rect, (LogicalRect { 50, 52, 584, 46 }));
                 EXPECT_EQ(typed->text.color, Brush(p.text.get()));
@@ -135,7 +107,7 @@ TEST_F(TestInputTest, LooksAtRestAndFocusedFollowThePalette)
                 EXPECT_EQ(typed->text.horizontal, toolkit::TextHorizontalAlignment::left);
                 EXPECT_EQ(typed->text.vertical, toolkit::TextVerticalAlignment::top);
             } else {
-                auto placeholder = drawn_text("Type here to test");
+                auto placeholder = w.drawn_text("Type here to test");
                 ASSERT_TRUE(placeholder);
                 EXPECT_EQ(placeholder->rect, (LogicalRect { 50, 52, 584, 46 })) << "where the first line begins";
                 EXPECT_EQ(placeholder->text.color, Brush(p.text_muted.get()));
@@ -225,39 +197,19 @@ TEST_F(TestInputTest, APressOnAPushButtonTakesTheFocusAndRestoresTheThinBorder)
 TEST_F(TestInputTest, TheTextInputAndThePlaceholderAreAccessibleApart)
 {
     field().text.set("typed text");
-    struct Row {
-        const char* name;
-        AccessibleRole role;
-        std::vector<std::pair<AccessibleStringProperty, std::string>> strings; // every other kind: none
-    };
-    const Row rows[] = {
-        { "test_input", AccessibleRole::none, {} },
-        { "test_input.content_clip", AccessibleRole::none, {} },
+    const std::pair<const char*, testing::AccessibleAnswers> items[] = {
+        { "test_input", {} },
+        { "test_input.content_clip", {} },
         { "test_input.text_input",
-          AccessibleRole::text_input,
-          { { AccessibleStringProperty::value, "typed text" },
-            { AccessibleStringProperty::enabled, "true" },
-            { AccessibleStringProperty::read_only, "false" } } },
-        { "test_input.placeholder_wrapper", AccessibleRole::none, {} },
-        { "test_input.placeholder_text",
-          AccessibleRole::text,
-          { { AccessibleStringProperty::label, "Type here to test" } } },
+          { AccessibleRole::text_input,
+            { { AccessibleStringProperty::value, "typed text" },
+              { AccessibleStringProperty::enabled, "true" },
+              { AccessibleStringProperty::read_only, "false" } } } },
+        { "test_input.placeholder_wrapper", {} },
+        { "test_input.placeholder_text", testing::label_only("Type here to test") },
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const std::uint32_t node = w.node(row.name);
-        EXPECT_EQ(w.role(node), row.role);
-        for (int kind = 0; kind <= int(AccessibleStringProperty::expanded); ++kind) {
-            auto property = AccessibleStringProperty(kind);
-            std::optional<std::string> expected;
-            for (const auto& [k, v] : row.strings)
-                if (k == property)
-                    expected = v;
-            EXPECT_EQ(w.string(node, property), expected) << kind;
-        }
-        EXPECT_TRUE(w.supported_actions(node).empty());
-        w.accessibility_action(node, toolkit::AccessibilityAction::default_action);
-    }
+    for (const auto& [name, answers] : items)
+        w.expect_accessible(name, answers);
     EXPECT_EQ(field().text.get(), "typed text") << "an accessibility action does nothing";
 }
 

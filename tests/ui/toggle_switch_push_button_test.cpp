@@ -10,21 +10,15 @@
 #include <vector>
 
 #include "tests/ui/widget_window.h"
-#include "ui/theme_application.h"
 #include "ui/widgets/push_button.h"
 #include "ui/widgets/toggle_switch.h"
 
 namespace vexilo {
 namespace {
 
-using toolkit::AccessibleRole;
-using toolkit::AccessibleStringProperty;
-using toolkit::Brush;
-using toolkit::Color;
+using testing::ColorOf;
+using testing::PointerState;
 using toolkit::LogicalPoint;
-using toolkit::LogicalRect;
-using toolkit::PointerButton;
-using ColorOf = toolkit::Property<Color> Palette::*;
 
 struct Section : toolkit::DeclaredComponent {
     std::shared_ptr<WindowGlobals> globals;
@@ -55,43 +49,14 @@ struct Section : toolkit::DeclaredComponent {
 
 constexpr LogicalPoint nowhere { 390, 190 };
 
-enum class PointerState { rest, hover, pressed };
-
 class ToggleSwitchPushButtonTest : public ::testing::Test {
 protected:
-    // Brings the named widget's pointer area into a state, from rest.
-    void bring(const std::string& widget, PointerState state)
-    {
-        w.move_to(nowhere);
-        if (state == PointerState::hover)
-            w.hover(widget + ".pointer_area");
-        if (state == PointerState::pressed)
-            w.press(widget + ".pointer_area");
-    }
-    void let_go()
-    {
-        w.release_at(nowhere);
-        w.move_to(nowhere);
-    }
-    Brush brush(ColorOf color) const { return Brush((w.palette().*color).get()); }
-    void use_theme(int theme)
-    {
-        if (theme >= 0)
-            apply_palette(w.palette(), theme_palette(theme));
-    }
-
-    testing::WidgetWindow<Section> w;
+    testing::WidgetWindow<Section> w { nowhere };
 };
 
 TEST_F(ToggleSwitchPushButtonTest, ItemsAreDeclaredInTreeOrderWithTheirKindsAndGeometry)
 {
-    struct Row {
-        const char* name;
-        std::uint32_t item;
-        const toolkit::ItemKindOps* kind;
-        LogicalRect rect; // relative to the item's parent
-    };
-    const Row rows[] = {
+    const testing::DeclaredItem items[] = {
         { "overlay_toggle", 0, &toolkit::FillRectangle::kind_ops, { 10, 10, 245.33333f, 34 } },
         { "overlay_toggle.pointer_area", 1, &toolkit::TouchArea::kind_ops, { 0, 0, 245.33333f, 34 } },
         { "overlay_toggle.focus_point", 2, &toolkit::FocusScope::kind_ops, { 245.33333f / 2, 17, 0, 0 } },
@@ -107,15 +72,8 @@ TEST_F(ToggleSwitchPushButtonTest, ItemsAreDeclaredInTreeOrderWithTheirKindsAndG
         { "engine_button.focus_point", 2, &toolkit::FocusScope::kind_ops, { 60, 16, 0, 0 } },
         { "engine_button.label_text", 3, &toolkit::Text::kind_ops, { 0, 0, 120, 32 } },
     };
+    w.expect_declared(items);
     const toolkit::ItemTreeTables& tables = w.host->tree_tables();
-    toolkit::ComponentRef ref = w.rc.ref();
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        std::uint32_t node = w.node(row.name);
-        EXPECT_EQ(tables.owners[node].item, row.item);
-        EXPECT_EQ(ref.ops->item_ref(ref, node).ops, row.kind);
-        EXPECT_EQ(ref.ops->item_geometry(ref, node), row.rect);
-    }
     EXPECT_EQ(tables.widgets[0].item_count, 7u);
     EXPECT_EQ(tables.widgets[2].item_count, 4u);
     EXPECT_EQ(w.node("overlay_toggle.knob"), w.node("overlay_toggle.label_text") + 1)
@@ -144,13 +102,13 @@ TEST_F(ToggleSwitchPushButtonTest, SwitchColoursAndKnobPerStateFollowThePalette)
         { true, PointerState::pressed, &Palette::accent, &Palette::accent, &Palette::background, &Palette::border,
           &Palette::background, 25, 10 },
     };
-    for (int theme : { -1, 3 }) {
-        use_theme(theme);
+    for (int theme : testing::tested_themes) {
+        w.use_theme(theme);
         for (const Row& row : rows) {
             SCOPED_TRACE(::testing::Message()
                          << "theme " << theme << ", checked " << row.checked << ", state " << int(row.state));
             w.host->overlay_toggle.checked.set(row.checked);
-            bring("overlay_toggle", row.state);
+            w.bring("overlay_toggle", row.state);
             w.draw();
             auto track = w.rectangle_of("overlay_toggle.track");
             auto knob = w.rectangle_of("overlay_toggle.knob");
@@ -158,22 +116,22 @@ TEST_F(ToggleSwitchPushButtonTest, SwitchColoursAndKnobPerStateFollowThePalette)
             ASSERT_TRUE(track && knob && dot);
             EXPECT_EQ(track->rect.x, 10);
             EXPECT_EQ(track->rect.y, 15);
-            EXPECT_EQ(track->fill, brush(row.track));
-            EXPECT_EQ(track->border, brush(row.track_border));
+            EXPECT_EQ(track->fill, w.brush(row.track));
+            EXPECT_EQ(track->border, w.brush(row.track_border));
             EXPECT_EQ(track->border_width, 1);
             EXPECT_EQ(track->radii, toolkit::CornerRadii::all(12));
             EXPECT_EQ(knob->rect.x, 10 + row.knob_x);
             EXPECT_EQ(knob->rect.y, 18);
-            EXPECT_EQ(knob->fill, brush(row.knob));
-            EXPECT_EQ(knob->border, brush(row.knob_border));
+            EXPECT_EQ(knob->fill, w.brush(row.knob));
+            EXPECT_EQ(knob->border, w.brush(row.knob_border));
             EXPECT_EQ(knob->border_width, 1);
             EXPECT_EQ(knob->radii, toolkit::CornerRadii::all(9));
             EXPECT_EQ(dot->rect.x, 10 + row.dot_x);
             EXPECT_EQ(dot->rect.y, 25);
-            EXPECT_EQ(dot->fill, brush(row.dot));
+            EXPECT_EQ(dot->fill, w.brush(row.dot));
             EXPECT_EQ(dot->border_width, 0);
             EXPECT_EQ(dot->radii, toolkit::CornerRadii::all(2));
-            let_go();
+            w.let_go();
         }
     }
 }
@@ -188,7 +146,7 @@ TEST_F(ToggleSwitchPushButtonTest, SwitchLabelIsBoldWhileModified)
         ASSERT_TRUE(label);
         EXPECT_EQ(label->text.font.weight, modified ? 700 : 400);
         EXPECT_EQ(label->text.font.size, 14);
-        EXPECT_EQ(label->text.color, brush(&Palette::text));
+        EXPECT_EQ(label->text.color, w.brush(&Palette::text));
         EXPECT_EQ(label->text.horizontal, toolkit::TextHorizontalAlignment::left);
         EXPECT_EQ(label->text.vertical, toolkit::TextVerticalAlignment::center);
         EXPECT_EQ(label->text.wrap, toolkit::TextWrap::no_wrap);
@@ -210,27 +168,27 @@ TEST_F(ToggleSwitchPushButtonTest, PushButtonColoursPerStateFollowThePalette)
         { true, PointerState::hover, &Palette::surface, &Palette::accent },
         { true, PointerState::pressed, &Palette::surface_raised, &Palette::accent },
     };
-    for (int theme : { -1, 3 }) {
-        use_theme(theme);
+    for (int theme : testing::tested_themes) {
+        w.use_theme(theme);
         for (const Row& row : rows) {
             SCOPED_TRACE(::testing::Message()
                          << "theme " << theme << ", selected " << row.selected << ", state " << int(row.state));
             w.host->engine_button.selected.set(row.selected);
-            bring("engine_button", row.state);
+            w.bring("engine_button", row.state);
             w.draw();
             auto fill = w.rectangle_of("engine_button");
             auto label = w.text_of("engine_button.label_text");
             ASSERT_TRUE(fill && label);
-            EXPECT_EQ(fill->fill, brush(row.fill));
-            EXPECT_EQ(fill->border, brush(row.border));
+            EXPECT_EQ(fill->fill, w.brush(row.fill));
+            EXPECT_EQ(fill->border, w.brush(row.border));
             EXPECT_EQ(fill->border_width, 1);
             EXPECT_EQ(fill->radii, toolkit::CornerRadii::all(6));
             EXPECT_EQ(label->text.text, "Google Translate");
-            EXPECT_EQ(label->text.color, brush(&Palette::text));
+            EXPECT_EQ(label->text.color, w.brush(&Palette::text));
             EXPECT_EQ(label->text.font.size, 13);
             EXPECT_EQ(label->text.horizontal, toolkit::TextHorizontalAlignment::center);
             EXPECT_EQ(label->text.vertical, toolkit::TextVerticalAlignment::center);
-            let_go();
+            w.let_go();
         }
     }
 }
@@ -287,13 +245,10 @@ TEST_F(ToggleSwitchPushButtonTest, OnlyALeftPressAndReleaseInsideIsAClick)
         const std::string area = std::string(widget) + ".pointer_area";
         const int before = toggles + clicks;
 
-        w.press(area);
-        w.move_to(nowhere); // dragged off while held
-        w.release_at(nowhere);
+        w.press_and_drag_off(area);
         EXPECT_EQ(toggles + clicks, before) << "a press dragged out and released outside is no click";
 
-        for (PointerButton button : { PointerButton::right, PointerButton::middle })
-            ASSERT_TRUE(w.driver().click(area, button));
+        ASSERT_TRUE(w.click_other_buttons(area));
         EXPECT_EQ(toggles + clicks, before) << "other buttons do nothing";
 
         ASSERT_TRUE(w.driver().click(area));
@@ -307,29 +262,11 @@ TEST_F(ToggleSwitchPushButtonTest, OnlyALeftPressAndReleaseInsideIsAClick)
 
 TEST_F(ToggleSwitchPushButtonTest, ALeftPressTakesTheFocusFromATextFieldBeforeTheClick)
 {
-    toolkit::Window& window = w.window();
-    const std::uint32_t field = w.node("field");
     std::optional<std::uint32_t> focus_at_callback;
-    w.host->overlay_toggle.toggled.set_handler([&](bool) { focus_at_callback = window.focus_item(); });
-    w.host->engine_button.clicked.set_handler([&] { focus_at_callback = window.focus_item(); });
-    for (const char* widget : { "overlay_toggle", "engine_button" }) {
-        SCOPED_TRACE(widget);
-        const std::string area = std::string(widget) + ".pointer_area";
-        const std::uint32_t focus_point = w.node(std::string(widget) + ".focus_point");
-        ASSERT_TRUE(w.driver().click("field"));
-        ASSERT_EQ(window.focus_item(), field);
-
-        ASSERT_TRUE(w.driver().click(area, PointerButton::right));
-        EXPECT_EQ(window.focus_item(), field) << "a right press moves no focus";
-
-        focus_at_callback.reset();
-        w.press(area);
-        EXPECT_EQ(window.focus_item(), focus_point) << "on the press";
-        EXPECT_FALSE(w.host->field.has_focus.get());
-        EXPECT_FALSE(focus_at_callback);
-        w.release_at(w.centre_of(area));
-        EXPECT_EQ(focus_at_callback, focus_point);
-    }
+    w.host->overlay_toggle.toggled.set_handler([&](bool) { focus_at_callback = w.window().focus_item(); });
+    w.host->engine_button.clicked.set_handler([&] { focus_at_callback = w.window().focus_item(); });
+    for (const char* widget : { "overlay_toggle", "engine_button" })
+        w.expect_left_press_takes_focus(widget, "field", focus_at_callback);
 }
 
 TEST_F(ToggleSwitchPushButtonTest, NeitherWidgetTakesKeysOrTabStops)
@@ -337,22 +274,11 @@ TEST_F(ToggleSwitchPushButtonTest, NeitherWidgetTakesKeysOrTabStops)
     int events = 0;
     w.host->overlay_toggle.toggled.set_handler([&](bool) { ++events; });
     w.host->engine_button.clicked.set_handler([&] { ++events; });
-    for (const char* widget : { "overlay_toggle", "engine_button" }) {
-        SCOPED_TRACE(widget);
-        w.press(std::string(widget) + ".pointer_area");
-        w.release_at(nowhere);
-        ASSERT_EQ(w.window().focus_item(), w.node(std::string(widget) + ".focus_point"));
-        for (const char* key : { toolkit::keys::enter, " ", "a" })
-            w.driver().press_key(key);
-    }
+    for (const char* widget : { "overlay_toggle", "engine_button" })
+        w.press_keys_on(widget);
     EXPECT_EQ(events, 0);
     EXPECT_FALSE(w.host->overlay_toggle.checked.get());
-
-    ASSERT_TRUE(w.driver().click("field"));
-    for (int i = 0; i < 3; ++i) {
-        w.driver().press_key(toolkit::keys::tab);
-        EXPECT_EQ(w.window().focus_item(), w.node("field")) << "Tab finds no other stop";
-    }
+    w.expect_tab_stays_in("field");
 }
 
 TEST_F(ToggleSwitchPushButtonTest, OnlyTheLabelItemIsAccessibleWithTheLabel)
@@ -380,19 +306,9 @@ TEST_F(ToggleSwitchPushButtonTest, OnlyTheLabelItemIsAccessibleWithTheLabel)
     int events = 0;
     w.host->overlay_toggle.toggled.set_handler([&](bool) { ++events; });
     w.host->engine_button.clicked.set_handler([&] { ++events; });
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const std::uint32_t node = w.node(row.name);
-        EXPECT_EQ(w.role(node), row.label ? AccessibleRole::text : AccessibleRole::none);
-        for (int kind = 0; kind <= int(AccessibleStringProperty::expanded); ++kind) {
-            auto property = AccessibleStringProperty(kind);
-            bool answered = row.label && property == AccessibleStringProperty::label;
-            EXPECT_EQ(w.string(node, property), answered ? row.label : std::nullopt)
-                << kind << ": neither the on/off state nor the selection is reported";
-        }
-        EXPECT_TRUE(w.supported_actions(node).empty());
-        w.accessibility_action(node, toolkit::AccessibilityAction::default_action);
-    }
+    SCOPED_TRACE("neither the on/off state nor the selection is reported");
+    for (const Row& row : rows)
+        w.expect_accessible(row.name, testing::label_only(row.label));
     EXPECT_EQ(events, 0) << "an accessibility action does nothing";
     EXPECT_TRUE(w.host->overlay_toggle.checked.get());
 }

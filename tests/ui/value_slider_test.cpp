@@ -11,20 +11,15 @@
 #include <vector>
 
 #include "tests/ui/widget_window.h"
-#include "ui/theme_application.h"
 #include "ui/widgets/value_slider.h"
 
 namespace vexilo {
 namespace {
 
-using toolkit::AccessibleRole;
-using toolkit::AccessibleStringProperty;
-using toolkit::Brush;
-using toolkit::Color;
+using testing::ColorOf;
 using toolkit::LogicalPoint;
 using toolkit::LogicalRect;
 using toolkit::PointerButton;
-using ColorOf = toolkit::Property<Color> Palette::*;
 
 constexpr float slider_x = 20, slider_y = 30;
 
@@ -76,13 +71,7 @@ protected:
 
 TEST_F(ValueSliderTest, ItemsAreDeclaredInTreeOrderWithTheirKindsAndGeometry)
 {
-    struct Row {
-        const char* name;
-        std::uint32_t item;
-        const toolkit::ItemKindOps* kind;
-        LogicalRect rect; // relative to the item's parent
-    };
-    const Row rows[] = {
+    const testing::DeclaredItem items[] = {
         { "delay_slider", 0, &toolkit::FillRectangle::kind_ops, { 20, 30, 200, 24 } },
         { "delay_slider.track", 1, &toolkit::BorderRectangle::kind_ops, { 0, 11, 200, 4 } },
         { "delay_slider.fill", 2, &toolkit::BorderRectangle::kind_ops, { 0, 11, 100, 4 } },
@@ -90,16 +79,8 @@ TEST_F(ValueSliderTest, ItemsAreDeclaredInTreeOrderWithTheirKindsAndGeometry)
         { "delay_slider.pointer_area", 4, &toolkit::TouchArea::kind_ops, { 0, 0, 200, 24 } },
         { "delay_slider.focus_point", 5, &toolkit::FocusScope::kind_ops, { 100, 12, 0, 0 } },
     };
-    const toolkit::ItemTreeTables& tables = w.host->tree_tables();
-    toolkit::ComponentRef ref = w.rc.ref();
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        std::uint32_t node = w.node(row.name);
-        EXPECT_EQ(tables.owners[node].item, row.item);
-        EXPECT_EQ(ref.ops->item_ref(ref, node).ops, row.kind);
-        EXPECT_EQ(ref.ops->item_geometry(ref, node), row.rect);
-    }
-    EXPECT_EQ(tables.widgets[0].item_count, 6u);
+    w.expect_declared(items);
+    EXPECT_EQ(w.host->tree_tables().widgets[0].item_count, 6u);
 }
 
 TEST_F(ValueSliderTest, DefaultsAreTheTypesOwn)
@@ -122,9 +103,8 @@ TEST_F(ValueSliderTest, ColoursEnabledAndDisabledFollowThePalette)
         { true, &Palette::border, &Palette::accent, &Palette::surface, &Palette::accent_muted },
         { false, &Palette::surface_raised, &Palette::accent_muted, &Palette::surface_raised, &Palette::border },
     };
-    for (int theme : { -1, 3 }) {
-        if (theme >= 0)
-            apply_palette(w.palette(), theme_palette(theme));
+    for (int theme : testing::tested_themes) {
+        w.use_theme(theme);
         for (const Row& row : rows) {
             SCOPED_TRACE(::testing::Message() << "theme " << theme << ", enabled " << row.enabled);
             slider().enabled.set(row.enabled);
@@ -134,15 +114,14 @@ TEST_F(ValueSliderTest, ColoursEnabledAndDisabledFollowThePalette)
             auto fill = w.rectangle_of("delay_slider.fill");
             auto thumb = w.rectangle_of("delay_slider.thumb");
             ASSERT_TRUE(track && fill && thumb);
-            const Palette& p = w.palette();
-            EXPECT_EQ(track->fill, Brush((p.*row.track).get()));
+            EXPECT_EQ(track->fill, w.brush(row.track));
             EXPECT_EQ(track->border_width, 0);
             EXPECT_EQ(track->radii, toolkit::CornerRadii::all(2));
-            EXPECT_EQ(fill->fill, Brush((p.*row.fill).get()));
+            EXPECT_EQ(fill->fill, w.brush(row.fill));
             EXPECT_EQ(fill->border_width, 0);
             EXPECT_EQ(fill->radii, toolkit::CornerRadii::all(2));
-            EXPECT_EQ(thumb->fill, Brush((p.*row.thumb).get()));
-            EXPECT_EQ(thumb->border, Brush((p.*row.thumb_border).get()));
+            EXPECT_EQ(thumb->fill, w.brush(row.thumb));
+            EXPECT_EQ(thumb->border, w.brush(row.thumb_border));
             EXPECT_EQ(thumb->border_width, 2);
             EXPECT_EQ(thumb->radii, toolkit::CornerRadii::all(9));
             EXPECT_FALSE(w.rectangle_of("delay_slider")) << "the body is transparent";
@@ -263,17 +242,10 @@ TEST_F(ValueSliderTest, NoItemIsAccessible)
     int changed = 0;
     slider().changed.set_handler([&](float) { ++changed; });
     for (const char* name : { "delay_slider", "delay_slider.track", "delay_slider.fill", "delay_slider.thumb",
-                              "delay_slider.pointer_area", "delay_slider.focus_point" }) {
-        SCOPED_TRACE(name);
-        const std::uint32_t node = w.node(name);
-        EXPECT_EQ(w.role(node), AccessibleRole::none);
-        for (int kind = 0; kind <= int(AccessibleStringProperty::expanded); ++kind)
-            EXPECT_EQ(w.string(node, AccessibleStringProperty(kind)), std::nullopt) << kind;
-        EXPECT_TRUE(w.supported_actions(node).empty());
-        for (auto action : { toolkit::AccessibilityAction::default_action, toolkit::AccessibilityAction::increment,
-                             toolkit::AccessibilityAction::set_value })
-            w.accessibility_action(node, action);
-    }
+                              "delay_slider.pointer_area", "delay_slider.focus_point" })
+        w.expect_accessible(name, {},
+                            { toolkit::AccessibilityAction::default_action, toolkit::AccessibilityAction::increment,
+                              toolkit::AccessibilityAction::set_value });
     EXPECT_EQ(changed, 0);
     EXPECT_EQ(slider().value.get(), 1.5f) << "an accessibility action does nothing";
 }

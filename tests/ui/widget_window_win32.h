@@ -3,22 +3,28 @@
 // declares the same kind of host component (a `globals` member first, then a WindowItem root and the
 // widgets, and a place() that sets their properties); RealWidgetWindow builds it as the settings window is
 // built (globals, every widget's init, the host's place(), the window adapter, every user_init), shows it
-// at a fixed screen position and reads back what reached the screen, at points inside named items.
+// at a fixed screen position and reads back what reached the screen, at points inside named items; for
+// real keys and clicks it takes the foreground and drives the X server with xdotool.
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "src/win32/owners.h"
 #include "tests/toolkit/win32/pump.h"
+#include "tests/ui/widget_host.h"
+#include "tests/win32/test_window.h"
 #include "toolkit/core/widget.h"
 #include "toolkit/headless/test_driver.h"
 #include "toolkit/win32/backend.h"
@@ -39,15 +45,10 @@ class RealWidgetWindow {
 public:
     explicit RealWidgetWindow(toolkit::PhysicalPoint screen_position)
     {
-        rc = toolkit::make_declared_component<Host>();
-        host = static_cast<Host*>(rc.record());
-        host->globals = new_window_globals(host->self());
-        toolkit::init_widgets(*host, host->globals);
-        host->place();
-        auto made = window_adapter_try_get(*host->globals);
-        EXPECT_TRUE(made.has_value());
-        adapter = std::static_pointer_cast<toolkit::win32::Win32WindowAdapter>(*made);
-        toolkit::user_init_widgets(*host);
+        auto built = build_widget_host<Host, toolkit::win32::Win32WindowAdapter>();
+        rc = std::move(built.rc);
+        host = built.host;
+        adapter = std::move(built.adapter);
         adapter->set_position(screen_position);
         EXPECT_TRUE(adapter->window().show());
         show_frame();
@@ -69,6 +70,39 @@ public:
         toolkit::test::pump();
         UpdateWindow(adapter->hwnd());
         GdiFlush();
+    }
+
+    // Makes the window the foreground window with the keyboard focus, for real keys.
+    void take_foreground()
+    {
+        SetForegroundWindow(adapter->hwnd());
+        SetFocus(adapter->hwnd());
+        toolkit::test::pump();
+    }
+    // Runs the loop until `condition` holds; false when it still does not after `limit`.
+    bool settle_until(const std::function<bool()>& condition,
+                      std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            toolkit::test::pump(1);
+            Sleep(10);
+        }
+        return true;
+    }
+    // Runs an xdotool command after giving the window the X focus, so its keys arrive as real ones.
+    bool xdotool(const std::string& command) const
+    {
+        return run_unix_shell("xdotool windowfocus --sync " + x11_window() + " " + command);
+    }
+    // A real left click at a point of the window (logical pixels).
+    bool click_at(toolkit::LogicalPoint point) const
+    {
+        const float s = adapter->window().scale_factor();
+        return xdotool("mousemove --window " + x11_window() + " " + std::to_string(int(point.x * s)) + " " +
+                       std::to_string(int(point.y * s)) + " click 1");
     }
 
     // What the screen shows where the window's client area lies, read back in one copy.
@@ -140,6 +174,7 @@ public:
     std::shared_ptr<toolkit::win32::Win32WindowAdapter> adapter;
 
 private:
+    std::string x11_window() const { return std::to_string(x11_window_of(adapter->hwnd())); }
     std::optional<toolkit::LogicalRect> rect_of(std::string_view item) const
     {
         if (!driver().find(item))

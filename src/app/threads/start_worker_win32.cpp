@@ -53,12 +53,13 @@ void overlay_toggle_thread(UiPost post, OverlayWindowWeak overlay, SharedBool ov
 
 void dot_toggle_thread(UiPost post, OverlayWindowWeak overlay, WorkerShared shared)
 {
-    DotTogglePoller poller([] { return load_shift_tap_total(); }, shared.last_panel_view,
-                           [&](OverlayView last_panel) {
-                               return post([overlay, dot_toggled = shared.dot_toggled, view = std::move(last_panel)] {
-                                   show_dot_tap_on_ui(overlay, *dot_toggled, view);
-                               });
-                           });
+    DotTogglePoller poller(
+        [] { return load_shift_tap_total(); }, shared.last_panel_view,
+        [&](OverlayView last_panel, std::uint64_t tap_total) {
+            return post([overlay, dot_toggled = shared.dot_toggled, tap_total, view = std::move(last_panel)] {
+                show_dot_tap_on_ui(overlay, *dot_toggled, tap_total, view);
+            });
+        });
     while (poller.step())
         std::this_thread::sleep_for(toggle_poll_period);
 }
@@ -118,6 +119,7 @@ void worker_thread(const WorkerStart& start, const WorkerShared& shared)
     WorkerLoopSystem system;
     system.foreground_window = [] { return foreground_handle(); };
     system.click_sequence = [] { return click_sequence(); };
+    system.shift_tap_total = [] { return load_shift_tap_total(); };
     system.placement = win32_placement_seams();
     WorkerLoop loop(start.cells, start.settings_snapshot, shared,
                     worker_ui_posts(start.post, start.overlay, start.cells.overlay_window_styled, start.hooks),

@@ -23,7 +23,7 @@ bool OverlayTogglePoller::step()
 
 DotTogglePoller::DotTogglePoller(std::function<std::uint64_t()> shift_tap_total,
                                  std::shared_ptr<LastPanelViewCell> last_panel_view,
-                                 std::function<bool(OverlayView)> post_tap)
+                                 std::function<bool(OverlayView, std::uint64_t)> post_tap)
     : m_total(std::move(shift_tap_total)),
       m_last_panel_view(std::move(last_panel_view)),
       m_post_tap(std::move(post_tap)),
@@ -41,15 +41,15 @@ bool DotTogglePoller::step()
     if ((difference & 1u) == 0)
         return true;
     std::optional<OverlayView> last_panel = m_last_panel_view->load().value_or(std::nullopt);
-    return !last_panel || m_post_tap(std::move(*last_panel));
+    return !last_panel || m_post_tap(std::move(*last_panel), total);
 }
 
-std::optional<OverlayView> dot_tap_view(bool overlay_face_shown, DotToggledCell& dot_toggled,
+std::optional<OverlayView> dot_tap_view(bool overlay_face_shown, DotToggledCell& dot_toggled, std::uint64_t tap_total,
                                         const OverlayView& last_panel)
 {
     if (!overlay_face_shown)
         return std::nullopt;
-    return dot_toggle_view(dot_toggled, last_panel);
+    return dot_toggle_view(dot_toggled, tap_total, last_panel);
 }
 
 } // namespace vexilo

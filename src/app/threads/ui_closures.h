@@ -45,7 +45,8 @@ void place_anchor_on_ui(const OverlayWindowWeak& overlay, const AnchorSnapshot& 
 
 // A single Shift tap with the worker's last panel view: the dot or the panel, only while one of them is
 // shown (dot_tap_view).
-void show_dot_tap_on_ui(const OverlayWindowWeak& overlay, DotToggledCell& dot_toggled, const OverlayView& last_panel);
+void show_dot_tap_on_ui(const OverlayWindowWeak& overlay, DotToggledCell& dot_toggled, std::uint64_t tap_total,
+                        const OverlayView& last_panel);
 
 // A triple Shift tap: flips overlay_enabled, shows the new state in the settings window and saves it
 // (through the hook), and hides the overlay with "Overlay disabled" when it is now off.

@@ -73,12 +73,13 @@ void place_anchor_on_ui(const OverlayWindowWeak& overlay, const AnchorSnapshot& 
         place_at_anchor(*window, anchor);
 }
 
-void show_dot_tap_on_ui(const OverlayWindowWeak& overlay, DotToggledCell& dot_toggled, const OverlayView& last_panel)
+void show_dot_tap_on_ui(const OverlayWindowWeak& overlay, DotToggledCell& dot_toggled, std::uint64_t tap_total,
+                        const OverlayView& last_panel)
 {
     const std::optional<OverlayWindow> window = overlay_window_upgrade(overlay);
     if (!window)
         return;
-    if (const std::optional<OverlayView> view = dot_tap_view(shows_a_face(*window), dot_toggled, last_panel))
+    if (const std::optional<OverlayView> view = dot_tap_view(shows_a_face(*window), dot_toggled, tap_total, last_panel))
         apply_view(*window, *view);
 }
 

@@ -169,7 +169,7 @@ bool WorkerLoop::run_cycle(const WorkerStepRunner& step)
     if (view->panel_visible && !view->dot_visible)
         m_shared.last_panel_view->store(*view);
     if (view->panel_visible || view->dot_visible)
-        m_shared.dot_toggled->store(view->dot_visible);
+        m_shared.dot_toggled->store(view->dot_visible, m_system.shift_tap_total());
     m_last_sent = view;
     return m_posts.view(std::move(*view), std::move(anchor), settings.overlay_auto_height_enabled);
 }

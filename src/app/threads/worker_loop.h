@@ -35,6 +35,9 @@ struct WorkerLoopSystem {
     std::function<std::uintptr_t()> foreground_window;
     // The sequence number of the last recorded left press; 0 when there is none.
     std::function<std::uint64_t()> click_sequence;
+    // The Shift-tap total, recorded with each posted view's face. Read after the step, it counts at least
+    // every tap the step's dot choice counted; a tap that ended in between is left to the next cycle.
+    std::function<std::uint64_t()> shift_tap_total;
     // For re-fitting the last panel.
     PlacementSeams placement;
 };

@@ -15,7 +15,7 @@ WorkerShared WorkerShared::create()
     return WorkerShared {
         .last_panel_view = std::make_shared<LastPanelViewCell>(std::nullopt),
         .tracked_anchor = std::make_shared<TrackedAnchorCell>(std::nullopt),
-        .dot_toggled = std::make_shared<DotToggledCell>(false),
+        .dot_toggled = std::make_shared<DotToggledCell>(),
     };
 }
 
@@ -29,9 +29,13 @@ OverlayView to_dot_view(OverlayView view)
     return view;
 }
 
-OverlayView dot_toggle_view(DotToggledCell& dot_toggled, const OverlayView& view)
+std::optional<OverlayView> dot_toggle_view(DotToggledCell& dot_toggled, std::uint64_t tap_total,
+                                           const OverlayView& view)
 {
-    return dot_toggled.flip() ? view : to_dot_view(view);
+    const std::optional<bool> was_dot = dot_toggled.flip_for(tap_total);
+    if (!was_dot)
+        return std::nullopt;
+    return *was_dot ? view : to_dot_view(view);
 }
 
 std::optional<AnchorSnapshot> take_tracked_anchor(TrackedAnchorCell& cell, std::uint64_t click_sequence)

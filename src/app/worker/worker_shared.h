@@ -27,25 +27,49 @@ struct TrackedAnchor {
 using LastPanelViewCell = Guarded<std::optional<OverlayView>>;
 using TrackedAnchorCell = Guarded<std::optional<TrackedAnchor>>;
 
-// A flag that one side overwrites and the other flips; relaxed, like every cell the worker shares.
+// Whether the overlay shows the dot by the dot toggle's choice, with the Shift-tap total that choice
+// counts. The worker overwrites both with each view it posts; the dot toggle flips the flag only for taps
+// newer than the recorded total, so a tap the worker has already shown is never applied a second time
+// (which would leave the other face on screen until the worker's view next changed). Relaxed, like every
+// cell the worker shares; the total is kept modulo 2^63 beside the flag in one atomic word.
 class DotToggledCell {
 public:
-    explicit DotToggledCell(bool initial = false) noexcept : m_value(initial) {}
+    explicit DotToggledCell(bool dot = false, std::uint64_t tap_total = 0) noexcept : m_packed(pack(dot, tap_total)) {}
     DotToggledCell(const DotToggledCell&) = delete;
     DotToggledCell& operator=(const DotToggledCell&) = delete;
 
-    bool load() const noexcept { return m_value.load(std::memory_order_relaxed); }
-    void store(bool value) noexcept { m_value.store(value, std::memory_order_relaxed); }
-    // Negates the flag in one atomic step and gives the value it held before.
-    bool flip() noexcept
+    bool load() const noexcept { return (m_packed.load(std::memory_order_relaxed) & 1u) != 0; }
+    void store(bool dot, std::uint64_t tap_total) noexcept
     {
-        bool previous = m_value.load(std::memory_order_relaxed);
-        while (!m_value.compare_exchange_weak(previous, !previous, std::memory_order_relaxed)) {}
-        return previous;
+        m_packed.store(pack(dot, tap_total), std::memory_order_relaxed);
+    }
+    // For the taps up to `tap_total`: negates the flag in one atomic step, records the total and gives the
+    // value the flag held before; none, with nothing changed, when the recorded total already counts them.
+    std::optional<bool> flip_for(std::uint64_t tap_total) noexcept
+    {
+        std::uint64_t previous = m_packed.load(std::memory_order_relaxed);
+        for (;;) {
+            if (counts(previous >> 1, tap_total))
+                return std::nullopt;
+            const bool dot = (previous & 1u) != 0;
+            if (m_packed.compare_exchange_weak(previous, pack(!dot, tap_total), std::memory_order_relaxed))
+                return dot;
+        }
     }
 
 private:
-    std::atomic<bool> m_value;
+    static constexpr std::uint64_t pack(bool dot, std::uint64_t tap_total) noexcept
+    {
+        return (tap_total << 1) | (dot ? 1u : 0u);
+    }
+    // Whether `recorded` is `tap_total` or a later total, modulo 2^63 (so a wrapped total still compares).
+    static constexpr bool counts(std::uint64_t recorded, std::uint64_t tap_total) noexcept
+    {
+        constexpr std::uint64_t modulus_mask = ~std::uint64_t { 0 } >> 1;
+        return ((recorded - tap_total) & modulus_mask) < (std::uint64_t { 1 } << 62);
+    }
+
+    std::atomic<std::uint64_t> m_packed;
 };
 
 struct WorkerShared {
@@ -60,8 +84,10 @@ struct WorkerShared {
 // The same view with the panel hidden and the dot shown, without the alert, 22 by 22 logical pixels.
 OverlayView to_dot_view(OverlayView view);
 
-// Flips the flag; gives the view as it is when the flag was set before the flip, else its dot.
-OverlayView dot_toggle_view(DotToggledCell& dot_toggled, const OverlayView& view);
+// Flips the flag for the taps up to `tap_total`; gives the view as it is when the flag was set before the
+// flip, else its dot, and none when the flag already counts those taps.
+std::optional<OverlayView> dot_toggle_view(DotToggledCell& dot_toggled, std::uint64_t tap_total,
+                                           const OverlayView& view);
 
 // Takes the tracked anchor out (the cell is left empty); it is kept only when it belongs to the given
 // click. A broken lock gives none.

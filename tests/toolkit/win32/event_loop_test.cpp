@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/toolkit/event_loop_checks.h"
 #include "tests/toolkit/win32/pump.h"
 #include "tests/toolkit/win32/sample_component.h"
 #include "toolkit/core/timer.h"
@@ -84,26 +85,7 @@ TEST(Win32EventLoopTest, WmQuitEndsTheLoop)
 
 TEST(Win32EventLoopTest, APosterOutlivingTheBackendIsRefusedCleanly)
 {
-    auto backend = std::make_unique<win32::Win32Backend>();
-    auto& loop = backend->win32_loop();
-    std::atomic<int> ran = 0;
-    std::atomic<bool> refused = false;
-    // A detached background thread: it posts (and so wakes the loop's window) until a post is refused.
-    std::thread thread([poster = loop.poster(), &ran, &refused] {
-        while (poster.post([&ran] { ++ran; })) {}
-        refused = true;
-    });
-    std::function<void()> quit_after_some = [&] {
-        if (ran >= 100)
-            loop.quit();
-        else
-            (void)loop.post(quit_after_some);
-    };
-    ASSERT_TRUE(loop.post(quit_after_some));
-    ASSERT_TRUE(loop.run());
-    backend.reset(); // its message window is destroyed while the thread may still be posting
-    thread.join();
-    EXPECT_TRUE(refused);
+    test::expect_a_poster_outliving_the_backend_is_refused<win32::Win32Backend>();
 }
 
 TEST(Win32EventLoopTest, AThrowingClosureLeavesTheLoopRunningUntilItEnds)
