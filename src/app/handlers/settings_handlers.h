@@ -1,0 +1,56 @@
+#pragma once
+// The settings window's handlers: what the program does on each of the window's 45 callbacks and on the
+// window manager's close request. Each handler clamps its value, stores it in the shared cells where a
+// background thread needs it, applies it to the overlay or back to the settings window at once, and saves
+// the settings file read back from the whole window. UI thread only.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "src/app/settings_snapshot.h"
+#include "src/app/shared_settings.h"
+#include "src/app/threads/settings_window_hooks.h"
+#include "src/app/threads/ui_post.h"
+#include "ui/overlay_window.h"
+#include "ui/settings_window.h"
+
+namespace vexilo {
+
+// What the handlers hold: weak handles of both windows, the cells, the way to the event loop, and where
+// the settings file is.
+struct SettingsHandlerContext {
+    SettingsWindowWeak settings;
+    OverlayWindowWeak overlay;
+    SharedSettings cells;
+    // Queues a closure on the event loop (show_overlay_disabled, the tray's reopen).
+    UiPost post;
+    // Asks the event loop to quit; "Quit completely" is the only way the program ends.
+    std::function<void()> quit_event_loop;
+    // The settings file every save writes.
+    std::filesystem::path settings_path;
+};
+
+// Installs every callback of the window, in the order the run function gives them, and its answer to a
+// close request (minimise, keep the window shown).
+void install_settings_window_handlers(const SettingsWindow& window, const SettingsHandlerContext& context);
+
+// The hooks through which the worker's UI-thread closures reach the settings window.
+std::shared_ptr<const SettingsWindowHooks> settings_window_hooks(const SettingsHandlerContext& context);
+
+// The tray icon's click action: posts the reopening of the settings window to the event loop.
+std::function<void()> settings_window_reopen_action(const SettingsHandlerContext& context);
+
+// Posted once at start-up: stores the settings window's native handle into settings_window_handle.
+void publish_settings_window_handle(const SettingsWindowWeak& settings, const SharedNativeHandle& cell);
+
+// The window's fixed size of 980 x 590 logical pixels at its scale factor, plus the 2 pixel border.
+void apply_settings_window_size(const SettingsWindow& window);
+
+// Keeps the worker's snapshot of the settings window current: publishes it now and whenever one of the
+// mirrored values changes, and the window's end when the returned owner is released or the window goes.
+class SettingsSnapshotPublisher;
+std::shared_ptr<SettingsSnapshotPublisher> keep_settings_snapshot_current(const SettingsWindow& window,
+                                                                          SharedSettingsSnapshot snapshot);
+
+} // namespace vexilo
