@@ -1,0 +1,32 @@
+#include "src/app/handlers/window_size.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "src/app/handlers/settings_handlers.h"
+
+namespace vexilo {
+
+std::uint32_t scaled_window_side(std::int32_t n, float scale)
+{
+    double side = std::ceil(static_cast<double>(std::max(n, 1)) * scale);
+    if (!(side >= 1.0)) // also a NaN
+        side = 1.0;
+    // Saturates so that the border still fits in 32 bits.
+    constexpr double largest = 4294967293.0;
+    return (side >= largest ? static_cast<std::uint32_t>(largest) : static_cast<std::uint32_t>(side)) + 2;
+}
+
+float settings_window_scale(float scale) { return std::isfinite(scale) ? std::max(scale, 0.1f) : 1.0f; }
+
+void apply_settings_window_size(const SettingsWindow& window)
+{
+    toolkit::Window& toolkit_window = settings_window_get_window(window);
+    const float scale = settings_window_scale(toolkit_window.scale_factor());
+    toolkit_window.adapter().set_size(toolkit::PhysicalSize {
+        scaled_window_side(settings_window_logical_width, scale),
+        scaled_window_side(settings_window_logical_height, scale),
+    });
+}
+
+} // namespace vexilo
