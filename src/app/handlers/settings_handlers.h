@@ -54,6 +54,8 @@ std::shared_ptr<const SettingsWindowHooks> settings_window_hooks(const SettingsH
                                                                  SettingsHandlerSystem system);
 std::function<void()> settings_window_reopen_action(const SettingsHandlerContext& context,
                                                     SettingsHandlerSystem system);
+void publish_settings_window_handle(const SettingsWindowWeak& settings, const SharedNativeHandle& cell,
+                                    const SettingsHandlerSystem& system);
 
 // The window's fixed size of 980 x 590 logical pixels at its scale factor, plus the 2 pixel border.
 void apply_settings_window_size(const SettingsWindow& window);

@@ -41,8 +41,4 @@ void reopen_settings_window(const HandlerEnv& env);
 // Posts reopen_settings_window; a refused post is ignored.
 void post_settings_window_reopen(const SharedHandlerEnv& env);
 
-// The cell gets the window's native handle when it has one.
-void publish_settings_window_handle(const SettingsWindowWeak& settings, const SharedNativeHandle& cell,
-                                    const SettingsHandlerSystem& system);
-
 } // namespace vexilo

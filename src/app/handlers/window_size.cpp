@@ -9,12 +9,13 @@ namespace vexilo {
 
 std::uint32_t scaled_window_side(std::int32_t n, float scale)
 {
-    double side = std::ceil(static_cast<double>(std::max(n, 1)) * scale);
-    if (!(side >= 1.0)) // also a NaN
-        side = 1.0;
+    // In single precision, as the scale factor is given: 980 at 0.1 is 98, not 98.0000015.
+    float side = std::ceil(static_cast<float>(std::max(n, 1)) * scale);
+    if (!(side >= 1.0f)) // also a NaN
+        side = 1.0f;
     // Saturates so that the border still fits in 32 bits.
-    constexpr double largest = 4294967293.0;
-    return (side >= largest ? static_cast<std::uint32_t>(largest) : static_cast<std::uint32_t>(side)) + 2;
+    constexpr std::uint32_t largest = 4294967040u; // the largest float below 2^32 - 2
+    return (side >= static_cast<float>(largest) ? largest : static_cast<std::uint32_t>(side)) + 2;
 }
 
 float settings_window_scale(float scale) { return std::isfinite(scale) ? std::max(scale, 0.1f) : 1.0f; }
