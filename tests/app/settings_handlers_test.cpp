@@ -16,6 +16,7 @@
 #include "src/app/handlers/window_size.h"
 #include "src/app/settings_form.h"
 #include "src/overlay/panel_size.h"
+#include "tests/app/handler_windows.h"
 #include "toolkit/core/clock.h"
 #include "toolkit/headless/headless_backend.h"
 
@@ -28,19 +29,10 @@ class SettingsHandlersTest : public ::testing::Test {
 protected:
     SettingsHandlersTest() : clock_scope(clock)
     {
-        auto made_settings = settings_window_new();
-        auto made_overlay = overlay_window_new();
-        if (!made_settings || !made_overlay) {
-            ADD_FAILURE() << "the windows cannot be made";
+        if (!windows.make())
             return;
-        }
-        settings.emplace(std::move(*made_settings));
-        overlay.emplace(std::move(*made_overlay));
         adapter = std::static_pointer_cast<HeadlessWindowAdapter>(window_adapter_if_exists(*inner().globals));
-
-        context.settings = settings_window_as_weak(*settings);
-        context.overlay = overlay_window_as_weak(*overlay);
-        context.cells = cells;
+        context = windows.context(cells);
         context.post = [this](std::function<void()> closure) {
             posted.push_back(std::move(closure));
             return true;
@@ -88,8 +80,9 @@ protected:
     toolkit::ManualClock clock;
     toolkit::ScopedClock clock_scope;
     toolkit::headless::HeadlessBackend backend;
-    std::optional<SettingsWindow> settings;
-    std::optional<OverlayWindow> overlay;
+    testing::HandlerWindows windows;
+    std::optional<SettingsWindow>& settings = windows.settings;
+    std::optional<OverlayWindow>& overlay = windows.overlay;
     std::shared_ptr<HeadlessWindowAdapter> adapter;
     SharedSettings cells = SharedSettings::create(AppSettings::defaults());
     SettingsHandlerContext context;

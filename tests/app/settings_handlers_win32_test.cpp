@@ -17,6 +17,7 @@
 
 #include "src/app/threads/ui_post.h"
 #include "src/settings/app_settings.h"
+#include "tests/app/handler_windows.h"
 #include "tests/toolkit/win32/pump.h"
 #include "toolkit/win32/backend.h"
 #include "toolkit/win32/window_adapter.h"
@@ -35,21 +36,12 @@ protected:
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
-        auto made_settings = settings_window_new();
-        auto made_overlay = overlay_window_new();
-        if (!made_settings || !made_overlay) {
-            ADD_FAILURE() << "the windows cannot be made";
+        if (!windows.make())
             return;
-        }
-        settings.emplace(std::move(*made_settings));
-        overlay.emplace(std::move(*made_overlay));
         hwnd = std::static_pointer_cast<toolkit::win32::Win32WindowAdapter>(
                    window_adapter_if_exists(*settings->inner().globals))
                    ->hwnd();
-
-        context.settings = settings_window_as_weak(*settings);
-        context.overlay = overlay_window_as_weak(*overlay);
-        context.cells = cells;
+        context = windows.context(cells);
         context.post = ui_post_to(backend.event_loop().poster());
         context.quit_event_loop = [this] { backend.event_loop().quit(); };
         context.settings_path = folder / "settings.json";
@@ -72,8 +64,9 @@ protected:
 
     toolkit::win32::Win32Backend backend;
     fs::path folder;
-    std::optional<SettingsWindow> settings;
-    std::optional<OverlayWindow> overlay;
+    testing::HandlerWindows windows;
+    std::optional<SettingsWindow>& settings = windows.settings;
+    std::optional<OverlayWindow>& overlay = windows.overlay;
     HWND hwnd = nullptr;
     SharedSettings cells = SharedSettings::create(AppSettings::defaults());
     SettingsHandlerContext context;

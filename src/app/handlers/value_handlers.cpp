@@ -45,27 +45,33 @@ void apply_hover_trigger_delay(const HandlerEnv& env, float seconds)
     env.save_if_open();
 }
 
+namespace {
+
+// The line settings: shown in the window, then the automatic height re-measured, then saved.
+template <typename Value>
+void show_line_setting(const HandlerEnv& env, void (SettingsWindow::*show)(Value) const, Value value)
+{
+    const std::optional<SettingsWindow> settings = env.settings();
+    if (!settings)
+        return;
+    ((*settings).*show)(value);
+    remeasure_if_auto_height(env, *settings);
+    env.save(*settings);
+}
+
+} // namespace
+
 void apply_overlay_line_limit(const HandlerEnv& env, std::int32_t limit)
 {
     const std::int32_t clamped = std::clamp(limit, 1, 8);
     env.cells().overlay_line_limit->store(static_cast<std::uint32_t>(clamped));
-    const std::optional<SettingsWindow> settings = env.settings();
-    if (!settings)
-        return;
-    settings->set_max_overlay_lines(clamped);
-    remeasure_if_auto_height(env, *settings);
-    env.save(*settings);
+    show_line_setting<int>(env, &SettingsWindow::set_max_overlay_lines, clamped);
 }
 
 void apply_overlay_unlimited_lines_enabled(const HandlerEnv& env, bool enabled)
 {
     env.cells().overlay_unlimited_lines_enabled->store(enabled);
-    const std::optional<SettingsWindow> settings = env.settings();
-    if (!settings)
-        return;
-    settings->set_unlimited_lines(enabled);
-    remeasure_if_auto_height(env, *settings);
-    env.save(*settings);
+    show_line_setting<bool>(env, &SettingsWindow::set_unlimited_lines, enabled);
 }
 
 void apply_overlay_stroke_enabled(const HandlerEnv& env, bool enabled)
