@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -82,12 +84,42 @@ inline UniqueWindow make_test_window(const wchar_t* title, int x, int y, int cli
 
 namespace vexilo::testing {
 
-// Runs a Linux shell command (xdotool and the like) from inside Wine and waits for it where Wine lets
-// the caller wait; callers still poll for the effect.
-inline bool run_unix_shell(const std::string& command)
+// The Unix path of a Windows path, through Wine's own kernel32 export; empty where there is none.
+inline std::string unix_path_of(const wchar_t* windows_path)
 {
+    using Convert = char*(CDECL*)(const wchar_t*);
+    auto convert = reinterpret_cast<Convert>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* converted = convert ? convert(windows_path) : nullptr;
+    if (!converted)
+        return {};
+    std::string path(converted);
+    HeapFree(GetProcessHeap(), 0, converted);
+    return path;
+}
+
+// Runs a Linux shell command (xdotool and the like) from inside Wine and waits until it has ended; true
+// when it exited with 0. `start /wait /unix` returns as soon as the Unix process is spawned, so the shell
+// reports its exit status through a file instead: without that wait two commands in a row overlap, and
+// the keys of one xdotool interleave with the next one's (a Ctrl still down while the next text is typed).
+inline bool run_unix_shell(const std::string& command,
+                           std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
+{
+    wchar_t folder[MAX_PATH], status_file[MAX_PATH];
+    if (!GetTempPathW(MAX_PATH, folder) || !GetTempFileNameW(folder, L"sh", 0, status_file))
+        return false;
+    struct Removal {
+        const wchar_t* path;
+        ~Removal() { DeleteFileW(path); }
+    } removal { status_file };
+    const std::string status_path = unix_path_of(status_file);
+    if (status_path.empty() || status_path.find('\'') != std::string::npos)
+        return false;
+    // The status appears in one rename, never half written.
+    const std::string script = "(" + command + "); echo $? > '" + status_path + ".part' && mv '" + status_path +
+        ".part' '" + status_path + "'";
     std::wstring line = L"cmd.exe /c start /wait /unix /bin/sh -c \"";
-    for (const char c : command)
+    for (const char c : script)
         line += static_cast<wchar_t>(c);
     line += L"\"";
     STARTUPINFOW startup {};
@@ -98,8 +130,19 @@ inline bool run_unix_shell(const std::string& command)
         return false;
     UniqueKernelHandle process_handle(process.hProcess);
     UniqueKernelHandle thread_handle(process.hThread);
-    WaitForSingleObject(process_handle.get(), 10000);
-    return true;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    WaitForSingleObject(process_handle.get(), DWORD(limit.count()));
+    for (;;) {
+        int status = -1;
+        if (std::ifstream(std::filesystem::path(status_file)) >> status)
+            return status == 0;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        // Only messages sent to this thread (a low-level hook's calls): its input stays for the caller.
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        Sleep(5);
+    }
 }
 
 // The X11 window behind a Wine window, for xdotool.
