@@ -1,0 +1,180 @@
+#pragma once
+// Another program run as a child process, for tests and benchmarks (Windows only; header-only): a copy of
+// the exe in a fresh folder of its own (the program reads the files beside it), started with an optional
+// standard-error file, its windows found by class and title among those its process owns, its exit
+// waited for with a deadline, and its private memory and CPU time. The owner ends a child still running
+// and removes the folder.
+
+#include <windows.h>
+
+#include <psapi.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "src/win32/owners.h"
+
+namespace vexilo::testing {
+
+// The Windows path of a file of the build tree: Wine's drive Z: is the Unix root.
+inline std::filesystem::path build_tree_path(std::string_view unix_path)
+{
+    std::wstring path = L"Z:";
+    for (const char c : unix_path)
+        path += c == '/' ? L'\\' : static_cast<wchar_t>(c);
+    return path;
+}
+
+// A fresh, empty folder under the temporary folder, removed with everything in it by the destructor.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(std::wstring_view prefix)
+    {
+        const auto base = std::filesystem::temp_directory_path();
+        for (unsigned n = GetTickCount() % 100000;; ++n) {
+            std::filesystem::path candidate = base / (std::wstring(prefix) + std::to_wstring(GetCurrentProcessId()) +
+                                                      L"-" + std::to_wstring(n));
+            std::error_code error;
+            if (std::filesystem::create_directory(candidate, error)) {
+                m_path = std::move(candidate);
+                return;
+            }
+            if (error)
+                return;
+        }
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    explicit operator bool() const { return !m_path.empty(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Polls the condition every 20 ms until it holds or the limit has passed; returns the condition.
+template <typename Condition>
+bool wait_until(Condition&& condition, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The first top-level (or, with `message_only`, message-only) window of the process with that class
+// and, when given, that title.
+inline HWND find_process_window(DWORD process_id, const wchar_t* class_name, const wchar_t* title = nullptr,
+                                bool message_only = false)
+{
+    HWND window = nullptr;
+    while ((window = FindWindowExW(message_only ? HWND_MESSAGE : nullptr, window, class_name, title)) != nullptr) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == process_id)
+            return window;
+    }
+    return nullptr;
+}
+
+class ChildProgram {
+public:
+    // Starts `exe` with `arguments` (may be empty) in its own folder; `standard_error`, when given, must
+    // be inheritable. Nothing when the process could not be created.
+    static std::optional<ChildProgram> start(const std::filesystem::path& exe, std::wstring_view arguments = {},
+                                             HANDLE standard_error = nullptr)
+    {
+        std::wstring line = L"\"" + exe.wstring() + L"\"";
+        if (!arguments.empty())
+            line += L" " + std::wstring(arguments);
+        STARTUPINFOW startup {};
+        startup.cb = sizeof startup;
+        if (standard_error != nullptr) {
+            startup.dwFlags = STARTF_USESTDHANDLES;
+            startup.hStdInput = nullptr;
+            startup.hStdOutput = standard_error;
+            startup.hStdError = standard_error;
+        }
+        PROCESS_INFORMATION info {};
+        const std::wstring folder = exe.parent_path().wstring();
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, standard_error != nullptr, 0, nullptr,
+                            folder.c_str(), &startup, &info))
+            return std::nullopt;
+        CloseHandle(info.hThread);
+        return ChildProgram(UniqueKernelHandle(info.hProcess), info.dwProcessId);
+    }
+
+    ChildProgram(ChildProgram&&) = default;
+    ChildProgram& operator=(ChildProgram&&) = default;
+    ~ChildProgram()
+    {
+        if (m_process && running()) {
+            TerminateProcess(m_process.get(), 1);
+            WaitForSingleObject(m_process.get(), 10000);
+        }
+    }
+
+    DWORD id() const { return m_id; }
+    HANDLE handle() const { return m_process.get(); }
+    bool running() const { return WaitForSingleObject(m_process.get(), 0) == WAIT_TIMEOUT; }
+
+    // The exit code once the process has ended within `limit`; none while it runs.
+    std::optional<DWORD> wait_for_exit(std::chrono::milliseconds limit) const
+    {
+        if (WaitForSingleObject(m_process.get(), static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0)
+            return std::nullopt;
+        DWORD code = 0;
+        GetExitCodeProcess(m_process.get(), &code);
+        return code;
+    }
+
+    HWND window(const wchar_t* class_name, const wchar_t* title = nullptr, bool message_only = false) const
+    {
+        return find_process_window(m_id, class_name, title, message_only);
+    }
+
+    // Private (committed, not shared) bytes of the process; none when the system does not say.
+    std::optional<std::uint64_t> private_bytes() const
+    {
+        PROCESS_MEMORY_COUNTERS_EX counters {};
+        counters.cb = sizeof counters;
+        if (!GetProcessMemoryInfo(m_process.get(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                                  sizeof counters))
+            return std::nullopt;
+        return counters.PrivateUsage;
+    }
+
+    // User plus kernel time the process has used so far.
+    std::optional<std::chrono::microseconds> cpu_time() const
+    {
+        FILETIME created {}, exited {}, kernel {}, user {};
+        if (!GetProcessTimes(m_process.get(), &created, &exited, &kernel, &user))
+            return std::nullopt;
+        const auto ticks = [](FILETIME t) { return (std::uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+        return std::chrono::microseconds((ticks(kernel) + ticks(user)) / 10); // 100 ns ticks
+    }
+
+private:
+    ChildProgram(UniqueKernelHandle process, DWORD id) : m_process(std::move(process)), m_id(id) {}
+
+    UniqueKernelHandle m_process;
+    DWORD m_id = 0;
+};
+
+} // namespace vexilo::testing
