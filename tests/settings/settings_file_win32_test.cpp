@@ -7,59 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "src/base/utf.h"
+#include "tests/support/temp_folder_win32.h"
 
 namespace vexilo {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the temporary directory, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        static int counter = 0;
-        m_path = fs::temp_directory_path() /
-            (L"vexilo-settings-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter));
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    const fs::path& path() const { return m_path; }
-    fs::path file() const { return m_path / L"settings.json"; }
-
-    std::vector<std::wstring> names() const
-    {
-        std::vector<std::wstring> out;
-        for (const auto& entry : fs::directory_iterator(m_path))
-            out.push_back(entry.path().filename().native());
-        return out;
-    }
-
-private:
-    fs::path m_path;
-};
-
-std::string read_bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_bytes(const fs::path& path, std::string_view bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testing::read_bytes;
+using testing::TempFolder;
+using testing::write_bytes;
 
 std::string shown(const fs::path& path) { return from_wide(path.native()); }
 

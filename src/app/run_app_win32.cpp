@@ -1,0 +1,172 @@
+#include "src/app/run_app.h"
+
+#include <windows.h>
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "src/app/handlers/settings_handlers.h"
+#include "src/app/settings_snapshot.h"
+#include "src/app/threads/start_worker.h"
+#include "src/app/threads/ui_post.h"
+#include "src/hotkey/input_hooks_win32.h"
+#include "src/overlay/overlay_window_ops_win32.h"
+#include "src/tray/tray_icon_win32.h"
+#include "src/win32/toolkit_window.h"
+#include "toolkit/win32/backend.h"
+
+namespace vexilo {
+namespace {
+
+constexpr char product_name[] = "Vexilo";
+
+Error toolkit_error(const toolkit::PlatformError& error) { return Error(error.message); }
+
+// What run_app builds, released in a fixed order whether the loop ended or a start-up step failed: the
+// window handle cell, the font size cell, the tray icon, the step-6 cells in reverse order of creation,
+// the snapshot's publisher, the settings window (with its handlers and their drag state), the overlay.
+struct RunningSystem {
+    std::optional<OverlayWindow> overlay;
+    std::optional<SettingsWindow> settings;
+    std::optional<SharedSettings> cells;
+    std::shared_ptr<SettingsSnapshotPublisher> snapshot_publisher;
+    std::optional<TrayIcon> tray;
+
+    RunningSystem() = default;
+    RunningSystem(const RunningSystem&) = delete;
+    RunningSystem& operator=(const RunningSystem&) = delete;
+
+    ~RunningSystem()
+    {
+        if (cells) {
+            cells->settings_window_handle.reset();
+            cells->translated_font_size.reset();
+        }
+        tray.reset();
+        cells.reset(); // members go in reverse order of declaration, which is the order of creation
+        snapshot_publisher.reset();
+        settings.reset();
+        overlay.reset();
+    }
+};
+
+// Step 4: the settings from the file, or the defaults after one line on standard error with the whole
+// chain. A missing file gives the defaults silently.
+AppSettings load_startup_settings(const Result<std::filesystem::path>& path)
+{
+    Result<AppSettings> loaded = path ? AppSettings::load(*path) : std::unexpected(path.error());
+    if (loaded)
+        return std::move(*loaded);
+    std::cerr << "failed to load portable settings: " << loaded.error().to_string() << '\n' << std::flush;
+    return AppSettings::defaults();
+}
+
+// Steps 13 and 14: the settings window as a minimised taskbar window, then the overlay, styled once as
+// a click-through tool window. Only failing to show a window ends start-up.
+Status show_windows(const SettingsWindow& settings, const OverlayWindow& overlay, const SharedSettings& cells,
+                    const AppSettings& values)
+{
+    toolkit::Window& settings_window = settings_window_get_window(settings);
+    settings_window.set_minimized(true);
+    if (toolkit::PlatformStatus shown = settings_window_show(settings); !shown)
+        return std::unexpected(toolkit_error(shown.error()));
+    apply_settings_window_size(settings);
+    (void)set_window_icon(settings_window);
+    set_window_corner_preference(settings_window);
+    settings_window.set_minimized(true);
+
+    toolkit::Window& overlay_window = overlay_window_get_window(overlay);
+    if (toolkit::PlatformStatus shown = overlay_window_show(overlay); !shown)
+        return std::unexpected(toolkit_error(shown.error()));
+    (void)set_window_icon(overlay_window);
+    overlay.set_status_bar_height(values.accent_bar_height);
+    (void)style_overlay_window(overlay_window, *cells.overlay_window_styled);
+    (void)make_tool_window(overlay_window);
+    return {};
+}
+
+} // namespace
+
+Status run_app() { return run_app_with({}); }
+
+Status run_app_with(const RunAppOptions& options)
+{
+    // The UI thread's toolkit backend (OLE apartment, GDI+, event loop); it outlives everything below.
+    toolkit::win32::Win32Backend backend;
+    toolkit::win32::Win32EventLoop& loop = backend.win32_loop();
+    const UiPost post = ui_post_to(loop.poster());
+    RunningSystem system;
+
+    VX_TRY(start_input_hooks());
+
+    toolkit::PlatformResult<OverlayWindow> overlay = overlay_window_new();
+    if (!overlay)
+        return std::unexpected(toolkit_error(overlay.error()));
+    system.overlay.emplace(std::move(*overlay));
+    toolkit::PlatformResult<SettingsWindow> settings = settings_window_new();
+    if (!settings)
+        return std::unexpected(toolkit_error(settings.error()));
+    system.settings.emplace(std::move(*settings));
+    const SettingsWindow& settings_window = *system.settings;
+    const OverlayWindow& overlay_window = *system.overlay;
+
+    const Result<std::filesystem::path> settings_path =
+        options.settings_path.empty() ? settings_file_path() : options.settings_path;
+    const AppSettings loaded = load_startup_settings(settings_path);
+    const AppSettings values = startup_values(loaded);
+
+    system.cells.emplace(SharedSettings::create(values));
+    const SharedSettings& cells = *system.cells;
+
+    push_settings_into_settings_window(settings_window, values);
+    push_appearance_into_overlay(overlay_window, values);
+
+    // The worker reads the settings window's layout values from this snapshot, never from the window.
+    const SharedSettingsSnapshot snapshot = make_settings_snapshot();
+    system.snapshot_publisher = keep_settings_snapshot_current(settings_window, snapshot);
+
+    SettingsHandlerContext context;
+    context.settings = settings_window_as_weak(settings_window);
+    context.overlay = overlay_window_as_weak(overlay_window);
+    context.cells = cells;
+    context.post = post;
+    context.quit_event_loop = [&loop] { loop.quit(); };
+    context.settings_path = settings_path.value_or(std::filesystem::path {});
+
+    Result<TrayIcon> tray = TrayIcon::make(product_name, settings_window_reopen_action(context));
+    if (!tray)
+        return std::unexpected(std::move(tray.error()));
+    system.tray.emplace(std::move(*tray));
+
+    install_settings_window_handlers(settings_window, context);
+
+    // Runs once the loop runs; a refused post leaves the handle cell at 0.
+    (void)post([settings = context.settings, cell = cells.settings_window_handle] {
+        publish_settings_window_handle(settings, cell);
+    });
+
+    WorkerStart start;
+    start.post = post;
+    start.overlay = context.overlay;
+    start.cells = cells;
+    start.settings_snapshot = snapshot;
+    start.hooks = settings_window_hooks(context);
+    start.endpoints = options.endpoints;
+    VX_TRY(start_worker(std::move(start)));
+
+    VX_TRY(show_windows(settings_window, overlay_window, cells, values));
+
+    if (options.on_running) {
+        (void)post([&options, &settings_window, &overlay_window, &cells] {
+            options.on_running(RunningApp { settings_window, overlay_window, cells });
+        });
+    }
+
+    if (toolkit::PlatformStatus ran = loop.run(); !ran)
+        return std::unexpected(toolkit_error(ran.error()));
+    return {};
+}
+
+} // namespace vexilo

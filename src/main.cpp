@@ -1,0 +1,15 @@
+// Vexilo's entry point: a GUI-subsystem program without a console of its own. Its standard error (the
+// "Error: " report, settings file failures) goes wherever the starter's standard error goes.
+
+#include <iostream>
+
+#include "src/app/run_app.h"
+#include "src/app/startup/process_exit.h"
+#include "src/app/startup/program_entry.h"
+
+int main()
+{
+    const int exit_code = vexilo::program_main(vexilo::run_app, std::cerr);
+    // The detached threads may still run: end without static destructors.
+    vexilo::end_process(exit_code);
+}

@@ -1,0 +1,122 @@
+// The run function under Wine, in process: the real windows, tray icon, handlers, worker and event loop,
+// with a settings file of the test's own. From the on-running hook the test raises the settings window's
+// callbacks the way its controls do (the control's property first, then its callback with the new
+// value), looks at the cells, both windows and the file, and ends with the "Quit completely" callback.
+// Linked with the program's resources: the tray icon needs the application icon.
+
+#include "src/app/run_app.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "src/win32/toolkit_window.h"
+#include "tests/support/temp_folder_win32.h"
+
+namespace vexilo {
+namespace {
+
+using testing::read_bytes;
+using testing::TempFolder;
+using testing::write_bytes;
+
+// No network here: the translators talk to a port nobody listens on.
+RunAppOptions options_for(const TempFolder& folder)
+{
+    RunAppOptions options;
+    options.settings_path = folder.file();
+    options.endpoints.google_base_url = "http://127.0.0.1:9";
+    return options;
+}
+
+HWND tray_message_window() { return FindWindowExW(HWND_MESSAGE, nullptr, L"VexiloTrayWindow", nullptr); }
+
+HWND native(const toolkit::Window& window) { return native_window_handle(window).value_or(nullptr); }
+
+TEST(RunApp, StartUpClampsReachCellsAndWindowsTheFileStaysAndQuitEndsIt)
+{
+    TempFolder folder(L"vexilo-run-app-");
+    const std::string file_text = R"({
+  "overlay_width": 1000,
+  "overlay_panel_height": 43.4,
+  "overlay_line_limit": 0,
+  "accent_bar_height": 9.5,
+  "translated_font_size": 20,
+  "theme_index": 11
+}
+)";
+    write_bytes(folder.file(), file_text);
+
+    RunAppOptions options = options_for(folder);
+    bool ran = false;
+    options.on_running = [&](const RunningApp& app) {
+        ran = true;
+        const SettingsWindow& window = app.settings;
+        const OverlayWindow& overlay = app.overlay;
+        const SharedSettings& cells = app.cells;
+
+        // The start-up clamps, in the cells and in both windows.
+        EXPECT_EQ(cells.overlay_width->load(), 720u);
+        EXPECT_EQ(cells.overlay_panel_height->load(), 44u);
+        EXPECT_EQ(cells.overlay_line_limit->load(), 1u);
+        EXPECT_EQ(cells.translated_font_size->load(), 20.0f);
+        EXPECT_EQ(window.get_panel_width(), 720.0f);
+        EXPECT_EQ(window.get_panel_height(), 44.0f);
+        EXPECT_EQ(window.get_max_overlay_lines(), 1);
+        EXPECT_EQ(window.get_status_bar_thickness(), 8.0f);
+        EXPECT_EQ(window.get_translated_text_size(), 20.0f);
+        EXPECT_EQ(window.get_selected_theme(), 10);
+        EXPECT_EQ(overlay.get_status_bar_height(), 8.0f);
+        EXPECT_EQ(overlay.get_font_size(), 20.0f);
+        EXPECT_EQ(read_bytes(folder.file()), file_text);
+
+        // Started: a minimised settings window whose handle the worker knows, a styled click-through
+        // tool window for the overlay, and the tray icon's window.
+        const HWND settings_hwnd = native(settings_window_get_window(window));
+        const HWND overlay_hwnd = native(overlay_window_get_window(overlay));
+        EXPECT_TRUE(IsIconic(settings_hwnd));
+                EXPECT_TRUE(IsWindowVisible(overlay_hwnd));
+        EXPECT_TRUE(cells.overlay_window_styled->load());
+        const LONG_PTR overlay_style = GetWindowLongPtrW(overlay_hwnd, GWL_EXSTYLE);
+        EXPECT_TRUE(overlay_style & WS_EX_TOOLWINDOW);
+        EXPECT_TRUE(overlay_style & WS_EX_TRANSPARENT);
+        EXPECT_NE(tray_message_window(), nullptr);
+
+        window.inner().quit_requested.call();
+    };
+
+    const Status result = run_app_with(options);
+    EXPECT_TRUE(result) << result.error().to_string();
+    EXPECT_TRUE(ran);
+    // The releases removed the tray icon with its window.
+    EXPECT_EQ(tray_message_window(), nullptr);
+}
+
+TEST(RunApp, ACorruptFileGivesOneLineAndTheDefaultsAndIsNotRewritten)
+{
+    TempFolder folder(L"vexilo-run-app-");
+    const std::string corrupt = "{ \"overlay_width\": 600,";
+    write_bytes(folder.file(), corrupt);
+
+    RunAppOptions options = options_for(folder);
+    options.on_running = [&](const RunningApp& app) {
+        EXPECT_EQ(app.settings.get_panel_width(), 560.0f);
+        EXPECT_EQ(app.cells.overlay_width->load(), 560u);
+        EXPECT_EQ(read_bytes(folder.file()), corrupt);
+        app.settings.inner().quit_requested.call();
+    };
+
+    ::testing::internal::CaptureStderr();
+    const Status result = run_app_with(options);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(result) << result.error().to_string();
+    EXPECT_EQ(errors.rfind("failed to load portable settings: ", 0), 0u) << errors;
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+    EXPECT_EQ(read_bytes(folder.file()), corrupt);
+}
+
+} // namespace
+} // namespace vexilo

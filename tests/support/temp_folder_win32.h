@@ -1,0 +1,64 @@
+#pragma once
+// A fresh folder under the temporary directory for tests that write files (Windows only; header-only),
+// and whole-file byte reads and writes.
+
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace vexilo::testing {
+
+// Removed with everything in it. The name carries the process id and a counter, so parallel test
+// programs and tests never share one.
+class TempFolder {
+public:
+    explicit TempFolder(std::wstring_view prefix = L"vexilo-settings-")
+    {
+        static int counter = 0;
+        m_path = std::filesystem::temp_directory_path() /
+            (std::wstring(prefix) + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter));
+        std::filesystem::remove_all(m_path);
+        std::filesystem::create_directories(m_path);
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path file() const { return m_path / L"settings.json"; }
+
+    std::vector<std::wstring> names() const
+    {
+        std::vector<std::wstring> out;
+        for (const auto& entry : std::filesystem::directory_iterator(m_path))
+            out.push_back(entry.path().filename().native());
+        return out;
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+inline std::string read_bytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void write_bytes(const std::filesystem::path& path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+} // namespace vexilo::testing
