@@ -1,13 +1,10 @@
 #pragma once
-// Another program run as a child process, for tests and benchmarks (Windows only; header-only): a copy of
-// the exe in a fresh folder of its own (the program reads the files beside it), started with an optional
-// standard-error file, its windows found by class and title among those its process owns, its exit
-// waited for with a deadline, and its private memory and CPU time. The owner ends a child still running
-// and removes the folder.
+// Another program run as a child process, for tests and benchmarks (Windows only; header-only): started in
+// its exe's folder with an optional standard-error handle, its windows found by class and title among
+// those its process owns, and its exit waited for with a deadline. The owner ends a child still
+// running.
 
 #include <windows.h>
-
-#include <psapi.h>
 
 #include <chrono>
 #include <cstdint>
@@ -30,40 +27,6 @@ inline std::filesystem::path build_tree_path(std::string_view unix_path)
         path += c == '/' ? L'\\' : static_cast<wchar_t>(c);
     return path;
 }
-
-// A fresh, empty folder under the temporary folder, removed with everything in it by the destructor.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(std::wstring_view prefix)
-    {
-        const auto base = std::filesystem::temp_directory_path();
-        for (unsigned n = GetTickCount() % 100000;; ++n) {
-            std::filesystem::path candidate = base / (std::wstring(prefix) + std::to_wstring(GetCurrentProcessId()) +
-                                                      L"-" + std::to_wstring(n));
-            std::error_code error;
-            if (std::filesystem::create_directory(candidate, error)) {
-                m_path = std::move(candidate);
-                return;
-            }
-            if (error)
-                return;
-        }
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    explicit operator bool() const { return !m_path.empty(); }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // Polls the condition every 20 ms until it holds or the limit has passed; returns the condition.
 template <typename Condition>
@@ -147,27 +110,6 @@ public:
     HWND window(const wchar_t* class_name, const wchar_t* title = nullptr, bool message_only = false) const
     {
         return find_process_window(m_id, class_name, title, message_only);
-    }
-
-    // Private (committed, not shared) bytes of the process; none when the system does not say.
-    std::optional<std::uint64_t> private_bytes() const
-    {
-        PROCESS_MEMORY_COUNTERS_EX counters {};
-        counters.cb = sizeof counters;
-        if (!GetProcessMemoryInfo(m_process.get(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                                  sizeof counters))
-            return std::nullopt;
-        return counters.PrivateUsage;
-    }
-
-    // User plus kernel time the process has used so far.
-    std::optional<std::chrono::microseconds> cpu_time() const
-    {
-        FILETIME created {}, exited {}, kernel {}, user {};
-        if (!GetProcessTimes(m_process.get(), &created, &exited, &kernel, &user))
-            return std::nullopt;
-        const auto ticks = [](FILETIME t) { return (std::uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-        return std::chrono::microseconds((ticks(kernel) + ticks(user)) / 10); // 100 ns ticks
     }
 
 private:
