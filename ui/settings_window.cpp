@@ -52,4 +52,10 @@ std::optional<SettingsWindow> settings_window_upgrade(const SettingsWindowWeak& 
 
 Palette& settings_window_global_palette(const SettingsWindow& window) { return *window.inner().globals->palette; }
 
+void settings_window_when_gone(const SettingsWindow& window, std::function<void()> action)
+{
+    if (action)
+        window.inner().teardown_actions.push_back(std::move(action));
+}
+
 } // namespace vexilo

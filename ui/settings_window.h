@@ -91,4 +91,8 @@ std::optional<SettingsWindow> settings_window_upgrade(const SettingsWindowWeak& 
 // This window's Palette instance, through which a theme's colours are applied.
 Palette& settings_window_global_palette(const SettingsWindow& window);
 
+// Runs `action` once when the window goes (its last handle is released), before any of its properties do.
+// An exception from the action is dropped.
+void settings_window_when_gone(const SettingsWindow& window, std::function<void()> action);
+
 } // namespace vexilo

@@ -2,6 +2,7 @@
 
 #include "ui/overlay_window.h"
 #include "ui/palette.h"
+#include "ui/settings_window.h"
 
 namespace vexilo {
 
@@ -27,6 +28,11 @@ void apply_theme_to_overlay(const OverlayWindow& overlay, std::int32_t theme_ind
     overlay.set_text_color(to_toolkit_color(colors.text_color));
     overlay.set_debug_background(to_toolkit_color(colors.debug_background));
     overlay.set_debug_text_color(to_toolkit_color(colors.debug_text_color));
+}
+
+void apply_theme_to_settings_window(const SettingsWindow& window, std::int32_t theme_index)
+{
+    apply_palette(settings_window_global_palette(window), theme_palette(theme_index));
 }
 
 } // namespace vexilo

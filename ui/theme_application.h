@@ -13,6 +13,7 @@ namespace vexilo {
 
 class OverlayWindow;
 class Palette;
+class SettingsWindow;
 
 toolkit::Color to_toolkit_color(RgbaColor color);
 
@@ -24,5 +25,8 @@ void apply_palette(Palette& palette, const ThemePalette& theme);
 // green), text, debug strip background and debug text. The five colour writes replace the overlay's
 // palette bindings for good.
 void apply_theme_to_overlay(const OverlayWindow& overlay, std::int32_t theme_index);
+
+// Writes theme `theme_index` (normalised) into the settings window's Palette.
+void apply_theme_to_settings_window(const SettingsWindow& window, std::int32_t theme_index);
 
 } // namespace vexilo

@@ -142,6 +142,14 @@ void bring_window_to_front(HWND window)
     SetForegroundWindow(window);
 }
 
+bool is_window_maximized(HWND window) { return window && IsZoomed(window) != FALSE; }
+
+void restore_maximized_window(HWND window)
+{
+    if (is_window_maximized(window))
+        ShowWindow(window, SW_RESTORE);
+}
+
 void set_window_corner_preference(HWND window)
 {
     if (!window)

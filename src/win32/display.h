@@ -35,6 +35,10 @@ DisplayDiagnostics display_diagnostics(HWND window);
 
 // Restores and raises the window; results are ignored.
 void bring_window_to_front(HWND window);
+// Whether the window is maximised (a null window is not).
+bool is_window_maximized(HWND window);
+// Gives a maximised window its normal size and place back; any other window is left as it is.
+void restore_maximized_window(HWND window);
 // Asks the desktop window manager for rounded corners; the result is ignored.
 void set_window_corner_preference(HWND window);
 // The application icon as the window's big, small and second small icon.

@@ -35,6 +35,10 @@ DisplayDiagnostics display_diagnostics(const toolkit::Window& window)
 
 void bring_window_to_front(const toolkit::Window& window) { bring_window_to_front(handle_or_null(window)); }
 
+bool is_window_maximized(const toolkit::Window& window) { return is_window_maximized(handle_or_null(window)); }
+
+void restore_maximized_window(const toolkit::Window& window) { restore_maximized_window(handle_or_null(window)); }
+
 void set_window_corner_preference(const toolkit::Window& window)
 {
     set_window_corner_preference(handle_or_null(window));

@@ -20,6 +20,8 @@ std::optional<HWND> native_window_handle(const toolkit::Window& window);
 std::optional<float> dpi_scale_for_window(const toolkit::Window& window);
 DisplayDiagnostics display_diagnostics(const toolkit::Window& window);
 void bring_window_to_front(const toolkit::Window& window);
+bool is_window_maximized(const toolkit::Window& window);
+void restore_maximized_window(const toolkit::Window& window);
 void set_window_corner_preference(const toolkit::Window& window);
 Status set_window_icon(const toolkit::Window& window);
 Status make_tool_window(const toolkit::Window& window);

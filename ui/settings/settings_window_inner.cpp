@@ -110,6 +110,13 @@ void require_alive(const Inner& window)
 
 SettingsWindowInner::~SettingsWindowInner()
 {
+    for (const std::function<void()>& action : teardown_actions) {
+        try {
+            action();
+        } catch (...) {
+            // A destructor lets nothing out; the other actions still run.
+        }
+    }
     // Nothing may evaluate or fire against the record from here on.
     for (const TimerRow& row : timer_rows) {
         ScrollbarTimer& timer = this->*row.timer;

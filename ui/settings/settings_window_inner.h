@@ -17,8 +17,10 @@
 // UI thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "toolkit/core/callback.h"
 #include "toolkit/core/change_tracker.h"
@@ -75,6 +77,9 @@ struct SettingsWindowInner : toolkit::DeclaredComponent {
     // Where the window sits in its own tree: the root and its first child.
     std::uint32_t tree_index = 0;
     std::uint32_t first_child_index = 0;
+    // Run first in teardown, while every property still exists: those who keep something of the window
+    // elsewhere learn that it is going (settings_window_when_gone).
+    std::vector<std::function<void()>> teardown_actions;
 
     // ---- root properties
     Property<bool> ai_api_key_is_custom;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "src/app/handlers/handler_system.h"
 #include "src/app/settings_snapshot.h"
 #include "src/app/shared_settings.h"
 #include "src/app/threads/settings_window_hooks.h"
@@ -44,11 +45,25 @@ std::function<void()> settings_window_reopen_action(const SettingsHandlerContext
 // Posted once at start-up: stores the settings window's native handle into settings_window_handle.
 void publish_settings_window_handle(const SettingsWindowWeak& settings, const SharedNativeHandle& cell);
 
+// The four above are Windows only (settings_handlers_win32.cpp): they use the real system, that is the
+// settings file at context.settings_path, the thin Win32 layer and the overlay window's operations. These
+// take the system instead, for the headless backend and tests; each handler keeps its own copy.
+void install_settings_window_handlers(const SettingsWindow& window, const SettingsHandlerContext& context,
+                                      SettingsHandlerSystem system);
+std::shared_ptr<const SettingsWindowHooks> settings_window_hooks(const SettingsHandlerContext& context,
+                                                                 SettingsHandlerSystem system);
+std::function<void()> settings_window_reopen_action(const SettingsHandlerContext& context,
+                                                    SettingsHandlerSystem system);
+void publish_settings_window_handle(const SettingsWindowWeak& settings, const SharedNativeHandle& cell,
+                                    const SettingsHandlerSystem& system);
+
 // The window's fixed size of 980 x 590 logical pixels at its scale factor, plus the 2 pixel border.
 void apply_settings_window_size(const SettingsWindow& window);
 
 // Keeps the worker's snapshot of the settings window current: publishes it now and whenever one of the
-// mirrored values changes, and the window's end when the returned owner is released or the window goes.
+// mirrored values changes (at the end of the event loop turn that changed it, through a change tracker
+// on the window's properties), and the window's end when the returned owner is released or the window
+// goes. Release the owner on the UI thread, before the toolkit's backend ends.
 class SettingsSnapshotPublisher;
 std::shared_ptr<SettingsSnapshotPublisher> keep_settings_snapshot_current(const SettingsWindow& window,
                                                                           SharedSettingsSnapshot snapshot);

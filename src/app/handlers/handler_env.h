@@ -1,0 +1,30 @@
+#pragma once
+// What every settings handler works with: the context the run function gives (weak window handles, the
+// cells, the event loop, the settings file) and the system calls, shared by all installed handlers, with
+// the two rules they all follow: a window is used only when its weak handle upgrades, and saving reads the
+// whole settings window back. UI thread only.
+
+#include <memory>
+#include <optional>
+
+#include "src/app/handlers/handler_system.h"
+#include "src/app/handlers/settings_handlers.h"
+
+namespace vexilo {
+
+struct HandlerEnv {
+    SettingsHandlerContext context;
+    SettingsHandlerSystem system;
+
+    const SharedSettings& cells() const { return context.cells; }
+    std::optional<SettingsWindow> settings() const { return settings_window_upgrade(context.settings); }
+    std::optional<OverlayWindow> overlay() const { return overlay_window_upgrade(context.overlay); }
+
+    // save_settings_form on a window the handler has already upgraded.
+    void save(const SettingsWindow& window) const { save_settings_form(window, system.write_settings); }
+    void save_if_open() const { save_settings_form_if_open(context.settings, system.write_settings); }
+};
+
+using SharedHandlerEnv = std::shared_ptr<const HandlerEnv>;
+
+} // namespace vexilo

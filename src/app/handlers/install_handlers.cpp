@@ -1,0 +1,107 @@
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "src/app/handlers/boolean_handlers.h"
+#include "src/app/handlers/handler_env.h"
+#include "src/app/handlers/panel_height.h"
+#include "src/app/handlers/reset_handlers.h"
+#include "src/app/handlers/theme_handlers.h"
+#include "src/app/handlers/value_handlers.h"
+#include "src/app/handlers/window_handlers.h"
+
+namespace vexilo {
+namespace {
+
+SharedHandlerEnv make_env(const SettingsHandlerContext& context, SettingsHandlerSystem system)
+{
+    return std::make_shared<const HandlerEnv>(HandlerEnv { context, std::move(system) });
+}
+
+// A handler of one argument that takes the environment by reference.
+template <typename Arg>
+std::function<void(Arg)> bind_env(const SharedHandlerEnv& env, void (*handler)(const HandlerEnv&, Arg))
+{
+    return [env, handler](Arg value) { handler(*env, value); };
+}
+
+std::function<void(std::string)> bind_text(const SharedHandlerEnv& env,
+                                           void (*handler)(const HandlerEnv&, const std::string&))
+{
+    return [env, handler](std::string text) { handler(*env, text); };
+}
+
+std::function<void()> bind_action(const SharedHandlerEnv& env, void (*handler)(const HandlerEnv&))
+{
+    return [env, handler] { handler(*env); };
+}
+
+} // namespace
+
+void install_settings_window_handlers(const SettingsWindow& window, const SettingsHandlerContext& context,
+                                      SettingsHandlerSystem system)
+{
+    const SharedHandlerEnv env = make_env(context, std::move(system));
+    const SharedTitleBarDrag drag = std::make_shared<std::optional<TitleBarDrag>>();
+
+    window.on_quit_requested(bind_action(env, quit_completely));
+    window.on_title_bar_drag_started([env, drag] { begin_title_bar_drag(*env, *drag); });
+    window.on_title_bar_drag_moved([env, drag] { continue_title_bar_drag(*env, *drag); });
+    window.on_title_bar_drag_ended([env, drag] { end_title_bar_drag(*env, *drag); });
+    window.on_minimize_requested(bind_action(env, minimize_settings_window));
+    window.on_close_requested(bind_action(env, minimize_settings_window));
+    settings_window_get_window(window).close_requested.set_handler([env] { return minimize_on_close_request(*env); });
+
+    window.on_overlay_enabled_changed([env](bool enabled) { apply_overlay_enabled(env, enabled); });
+    install_stored_switches(window, env);
+    window.on_hover_trigger_delay_changed(bind_env(env, apply_hover_trigger_delay));
+    window.on_overlay_line_limit_changed(bind_env(env, apply_overlay_line_limit));
+    window.on_overlay_unlimited_lines_enabled_changed(bind_env(env, apply_overlay_unlimited_lines_enabled));
+    window.on_overlay_stroke_enabled_changed(bind_env(env, apply_overlay_stroke_enabled));
+    window.on_target_language_index_changed(bind_env(env, apply_target_language_index));
+    window.on_translation_provider_index_changed(bind_env(env, apply_translation_provider_index));
+    window.on_ai_base_url_changed(bind_text(env, apply_ai_base_url));
+    window.on_ai_api_key_changed(bind_text(env, apply_ai_api_key));
+    window.on_settings_test_text_changed(bind_text(env, apply_settings_test_text));
+    window.on_translated_font_size_changed(bind_env(env, apply_translated_font_size));
+    window.on_overlay_width_changed(bind_env(env, apply_overlay_width));
+    window.on_overlay_auto_height_enabled_changed(bind_env(env, apply_overlay_auto_height_enabled));
+    window.on_overlay_panel_height_changed(bind_env(env, apply_overlay_panel_height));
+    window.on_accent_bar_height_changed(bind_env(env, apply_accent_bar_height));
+    window.on_theme_index_changed(bind_env(env, apply_theme_index));
+    window.on_panel_opacity_changed(bind_env(env, apply_panel_opacity));
+    window.on_panel_radius_changed(bind_env(env, apply_panel_radius));
+    window.on_overlay_font_index_changed(bind_env(env, apply_overlay_font_index));
+    window.on_reset_behaviour_defaults(bind_action(env, reset_behaviour_settings));
+    window.on_reset_translation_defaults(bind_action(env, reset_translation_settings));
+    window.on_reset_appearance_defaults(bind_action(env, reset_appearance_settings));
+}
+
+std::shared_ptr<const SettingsWindowHooks> settings_window_hooks(const SettingsHandlerContext& context,
+                                                                 SettingsHandlerSystem system)
+{
+    const SharedHandlerEnv env = make_env(context, std::move(system));
+    auto hooks = std::make_shared<SettingsWindowHooks>();
+    hooks->update_overlay_size = [env](const OverlayWindow& overlay, std::int32_t width, float font_size) {
+        if (const std::optional<SettingsWindow> settings = env->settings())
+            update_overlay_size(*env, *settings, overlay, width, font_size);
+    };
+    hooks->set_selected_language_name = [env](const std::string& name) {
+        if (const std::optional<SettingsWindow> settings = env->settings())
+            settings->set_selected_language_name(name);
+    };
+    hooks->set_enable_overlay_and_save = [env](bool enabled) {
+        if (const std::optional<SettingsWindow> settings = env->settings()) {
+            settings->set_enable_overlay(enabled);
+            env->save(*settings);
+        }
+    };
+    return hooks;
+}
+
+std::function<void()> settings_window_reopen_action(const SettingsHandlerContext& context, SettingsHandlerSystem system)
+{
+    return [env = make_env(context, std::move(system))] { post_settings_window_reopen(env); };
+}
+
+} // namespace vexilo

@@ -1,0 +1,119 @@
+#include "src/app/handlers/reset_handlers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "src/app/appearance/panel_fonts.h"
+#include "src/app/appearance/target_languages.h"
+#include "src/app/appearance/themes.h"
+#include "src/app/handlers/boolean_handlers.h"
+#include "src/base/saturating.h"
+#include "src/overlay/panel_size.h"
+#include "ui/theme_application.h"
+
+namespace vexilo {
+
+void reset_behaviour_settings(const HandlerEnv& env)
+{
+    const AppSettings d = AppSettings::defaults();
+    const SharedSettings& cells = env.cells();
+    const std::int32_t line_limit = std::clamp(d.overlay_line_limit, 1, 8);
+
+    cells.overlay_enabled->store(d.overlay_enabled);
+    for (const StoredSwitch& row : stored_switches)
+        (cells.*row.cell)->store(d.*row.setting);
+    cells.hover_trigger_delay_ms->store(hover_delay_milliseconds(d.hover_trigger_delay));
+    cells.overlay_line_limit->store(static_cast<std::uint32_t>(line_limit));
+    cells.overlay_unlimited_lines_enabled->store(d.overlay_unlimited_lines_enabled);
+
+    if (const std::optional<SettingsWindow> settings = env.settings()) {
+        settings->set_enable_overlay(d.overlay_enabled);
+        for (const StoredSwitch& row : stored_switches)
+            ((*settings).*row.set_shown)(d.*row.setting);
+        settings->set_trigger_delay(d.hover_trigger_delay);
+        settings->set_max_overlay_lines(line_limit);
+        settings->set_unlimited_lines(d.overlay_unlimited_lines_enabled);
+        env.save(*settings);
+    }
+    // The panel's height is left for the next view.
+    if (const std::optional<OverlayWindow> overlay = env.overlay())
+        overlay->set_debug_visible(d.debug_overlay_enabled);
+}
+
+void reset_translation_settings(const HandlerEnv& env)
+{
+    const AppSettings d = AppSettings::defaults();
+    const std::int32_t language = clamp_target_language_index(d.target_language_index);
+    const std::int32_t provider = d.translation_provider_index == 1 ? 1 : 0;
+    env.cells().target_language_index->store(static_cast<std::uint32_t>(language));
+    env.cells().translation_provider_index->store(static_cast<std::uint32_t>(provider));
+
+    const std::optional<SettingsWindow> settings = env.settings();
+    if (!settings)
+        return;
+    settings->set_selected_language(language);
+    settings->set_selected_language_name(std::string(target_language_name(language)));
+    settings->set_selected_engine(provider);
+    settings->set_ai_base_url_text(d.ai_base_url);
+    settings->set_ai_api_key_text(d.ai_api_key);
+    env.save(*settings);
+}
+
+void reset_appearance_settings(const HandlerEnv& env)
+{
+    const AppSettings d = AppSettings::defaults();
+    const std::int32_t theme = normalize_theme_index(d.theme_index);
+    const float opacity = std::clamp(d.panel_opacity, 0.0f, 1.0f);
+    const float radius = std::clamp(d.panel_radius, 0.0f, 24.0f);
+    const float width = std::clamp(std::round(d.overlay_width), 440.0f, 720.0f);
+    const float height = std::clamp(std::round(d.overlay_panel_height), 44.0f, 220.0f);
+    const float font_size = std::clamp(d.translated_font_size, 10.0f, 36.0f);
+    const float accent = std::clamp(d.accent_bar_height, 1.0f, 8.0f);
+    const std::int32_t font = clamp_overlay_font_index(d.overlay_font_index);
+
+    const SharedSettings& cells = env.cells();
+    cells.overlay_width->store(saturating_round_u32(width));
+    cells.overlay_auto_height_enabled->store(d.overlay_auto_height_enabled);
+    cells.overlay_panel_height->store(saturating_round_u32(height));
+    (void)cells.translated_font_size->store(font_size);
+
+    if (const std::optional<SettingsWindow> settings = env.settings()) {
+        settings->set_overlay_stroke(d.overlay_stroke_enabled);
+        settings->set_panel_width(width);
+        settings->set_auto_panel_height(d.overlay_auto_height_enabled);
+        settings->set_panel_height(height);
+        settings->set_status_bar_thickness(accent);
+        settings->set_translated_text_size(font_size);
+        settings->set_selected_theme(theme);
+        settings->set_selected_theme_name(std::string(theme_name(theme)));
+        settings->set_panel_opacity_level(opacity);
+        settings->set_panel_round(radius);
+        settings->set_selected_font(font);
+        settings->set_selected_font_name(std::string(overlay_font_label(font)));
+        apply_theme_to_settings_window(*settings, theme);
+        env.save(*settings);
+    }
+
+    const std::optional<OverlayWindow> overlay = env.overlay();
+    if (!overlay)
+        return;
+    overlay->set_stroke_enabled(d.overlay_stroke_enabled);
+    overlay->set_panel_width(width);
+    overlay->set_panel_opacity(opacity);
+    overlay->set_panel_radius(radius);
+    overlay->set_status_bar_height(accent);
+    overlay->set_font_size(font_size);
+    overlay->set_font_family(std::string(overlay_font_family(font)));
+    apply_theme_to_overlay(*overlay, theme);
+    if (overlay->get_panel_visible() && !overlay->get_dot_visible()) {
+        const std::int32_t total = panel_total_height(saturating_whole_to_i32(height), overlay->get_debug_visible());
+        overlay->set_panel_height(static_cast<float>(total));
+        if (env.system.resize_window_to_panel)
+            env.system.resize_window_to_panel(*overlay);
+    }
+    if (env.system.fit_window)
+        env.system.fit_window(*overlay);
+}
+
+} // namespace vexilo

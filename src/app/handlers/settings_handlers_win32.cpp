@@ -1,0 +1,30 @@
+// The handlers with the real system: the settings file beside the program (or the context's path), the
+// thin Win32 layer and the overlay window's operations.
+
+#include "src/app/handlers/settings_handlers.h"
+
+#include "src/app/handlers/window_handlers.h"
+
+namespace vexilo {
+
+void install_settings_window_handlers(const SettingsWindow& window, const SettingsHandlerContext& context)
+{
+    install_settings_window_handlers(window, context, win32_settings_handler_system(context.settings_path));
+}
+
+std::shared_ptr<const SettingsWindowHooks> settings_window_hooks(const SettingsHandlerContext& context)
+{
+    return settings_window_hooks(context, win32_settings_handler_system(context.settings_path));
+}
+
+std::function<void()> settings_window_reopen_action(const SettingsHandlerContext& context)
+{
+    return settings_window_reopen_action(context, win32_settings_handler_system(context.settings_path));
+}
+
+void publish_settings_window_handle(const SettingsWindowWeak& settings, const SharedNativeHandle& cell)
+{
+    publish_settings_window_handle(settings, cell, win32_settings_handler_system({}));
+}
+
+} // namespace vexilo

@@ -1,0 +1,39 @@
+#pragma once
+// The settings form: the whole settings window read back into AppSettings with the save-time clamps, and
+// written to the settings file. The settings window is the editing copy of the settings, so every change
+// rewrites the file from it. UI thread only, where the window lives.
+//
+// The AI texts go through ai_endpoint.h: each is saved without its surrounding white space, a blank base
+// URL as the deployment's endpoint, and a blank key as the deployment's key only while the base URL is the
+// deployment's endpoint (that key never goes to a server the user chose). The fields keep the texts as
+// typed.
+
+#include <filesystem>
+#include <functional>
+
+#include "src/base/error.h"
+#include "src/settings/app_settings.h"
+#include "ui/settings_window.h"
+
+namespace vexilo {
+
+// Writes a settings record somewhere (the settings file in the program, a recorder in tests).
+using SettingsFileWriter = std::function<Status(const AppSettings&)>;
+
+// Every key from the window's properties: numbers clamped as AppSettings::normalized does, the legacy
+// mouse anchor switch always false, the AI texts as above.
+AppSettings read_settings_form(const SettingsWindow& window);
+
+// read_settings_form, then write. A failure is one line on standard error, "failed to save portable
+// settings: " and the whole chain; the program goes on and the next change tries again.
+void save_settings_form(const SettingsWindow& window, const SettingsFileWriter& write);
+// save_settings_form when the window still exists; otherwise nothing.
+void save_settings_form_if_open(const SettingsWindowWeak& settings, const SettingsFileWriter& write);
+
+// The writer of the settings file at a path (AppSettings::save). Windows only, like the settings file
+// (defined in settings_form_win32.cpp).
+SettingsFileWriter settings_file_writer(std::filesystem::path path);
+// save_settings_form to the settings file at a path. Windows only.
+void save_settings_form(const SettingsWindow& window, const std::filesystem::path& path);
+
+} // namespace vexilo

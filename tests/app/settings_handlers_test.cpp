@@ -1,0 +1,634 @@
+// The settings window's handlers driven through the real settings window's callbacks on the headless
+// backend, with the system calls recorded: the form's read-back and clamps, saving and a failed save, the
+// value handlers' edge cases, the switches, the resets, minimising and closing, the title-bar drag, the
+// window size, the hooks and the worker's snapshot.
+
+#include "src/app/handlers/settings_handlers.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "src/app/ai_endpoint.h"
+#include "src/app/handlers/window_size.h"
+#include "src/app/settings_form.h"
+#include "src/overlay/panel_size.h"
+#include "tests/app/handler_windows.h"
+#include "toolkit/core/clock.h"
+#include "toolkit/headless/headless_backend.h"
+
+namespace vexilo {
+namespace {
+
+using toolkit::headless::HeadlessWindowAdapter;
+
+class SettingsHandlersTest : public ::testing::Test {
+protected:
+    SettingsHandlersTest() : clock_scope(clock)
+    {
+        if (!windows.make())
+            return;
+        adapter = std::static_pointer_cast<HeadlessWindowAdapter>(window_adapter_if_exists(*inner().globals));
+        context = windows.context(cells);
+        context.post = [this](std::function<void()> closure) {
+            posted.push_back(std::move(closure));
+            return true;
+        };
+        context.quit_event_loop = [this] { ++quits; };
+        install_settings_window_handlers(*settings, context, recording_system());
+    }
+
+    SettingsHandlerSystem recording_system()
+    {
+        SettingsHandlerSystem system;
+        system.write_settings = [this](const AppSettings& written) -> Status {
+            saved.push_back(written);
+            if (write_error)
+                return std::unexpected(*write_error);
+            return {};
+        };
+        system.cursor_position = [this] { return cursor; };
+        system.is_maximized = [this](const toolkit::Window&) { return maximized; };
+        system.restore_from_maximized = [this](const toolkit::Window&) {
+            maximized = false;
+            calls.push_back("restore");
+        };
+        system.set_rounded_corners = [this](const toolkit::Window&) { calls.push_back("corners"); };
+        system.bring_to_front = [this](const toolkit::Window&) { calls.push_back("front"); };
+        system.native_handle = [this](const toolkit::Window&) { return native_handle; };
+        system.apply_view = [this](const OverlayWindow&, const OverlayView& view) { views.push_back(view); };
+        system.fit_window = [this](const OverlayWindow&) { calls.push_back("fit"); };
+        system.resize_window_to_panel = [this](const OverlayWindow&) { calls.push_back("resize"); };
+        system.available_text_height = [](const OverlayWindow&, std::int32_t, bool, bool) { return 420; };
+        return system;
+    }
+
+    SettingsWindowInner& inner() const { return settings->inner(); }
+    void turn() { backend.headless_loop().run_turn(); }
+    void run_posted()
+    {
+        std::vector<std::function<void()>> closures;
+        closures.swap(posted);
+        for (const auto& closure : closures)
+            closure();
+    }
+    const AppSettings& last_saved() const { return saved.back(); }
+
+    toolkit::ManualClock clock;
+    toolkit::ScopedClock clock_scope;
+    toolkit::headless::HeadlessBackend backend;
+    testing::HandlerWindows windows;
+    std::optional<SettingsWindow>& settings = windows.settings;
+    std::optional<OverlayWindow>& overlay = windows.overlay;
+    std::shared_ptr<HeadlessWindowAdapter> adapter;
+    SharedSettings cells = SharedSettings::create(AppSettings::defaults());
+    SettingsHandlerContext context;
+
+    std::vector<AppSettings> saved;
+    std::optional<Error> write_error;
+    std::optional<ScreenPoint> cursor;
+    bool maximized = false;
+    std::uintptr_t native_handle = 0;
+    std::vector<std::string> calls;
+    std::vector<OverlayView> views;
+    std::vector<std::function<void()>> posted;
+    int quits = 0;
+};
+
+// ---- the settings form
+
+TEST_F(SettingsHandlersTest, FormReadsEveryNumberBackWithItsSaveTimeClamp)
+{
+    ASSERT_TRUE(settings);
+    struct Case {
+        const char* what;
+        std::function<void(const SettingsWindow&)> set;
+        std::function<bool(const AppSettings&)> holds;
+    };
+    const std::vector<Case> cases {
+        { "width 555.5", [](auto& w) { w.set_panel_width(555.5f); },
+          [](auto& s) { return s.overlay_width == 556.0f; } },
+        { "width 300", [](auto& w) { w.set_panel_width(300.0f); }, [](auto& s) { return s.overlay_width == 440.0f; } },
+        { "width 1000", [](auto& w) { w.set_panel_width(1000.0f); },
+          [](auto& s) { return s.overlay_width == 720.0f; } },
+        { "height 43.4", [](auto& w) { w.set_panel_height(43.4f); },
+          [](auto& s) { return s.overlay_panel_height == 44.0f; } },
+        { "height 100.5", [](auto& w) { w.set_panel_height(100.5f); },
+          [](auto& s) { return s.overlay_panel_height == 101.0f; } },
+        { "lines 0", [](auto& w) { w.set_max_overlay_lines(0); }, [](auto& s) { return s.overlay_line_limit == 1; } },
+        { "lines 9", [](auto& w) { w.set_max_overlay_lines(9); }, [](auto& s) { return s.overlay_line_limit == 8; } },
+        { "delay 7", [](auto& w) { w.set_trigger_delay(7.0f); },
+          [](auto& s) { return s.hover_trigger_delay == 3.0f; } },
+        { "delay 1.23456", [](auto& w) { w.set_trigger_delay(1.23456f); },
+          [](auto& s) { return s.hover_trigger_delay == 1.23456f; } },
+        { "accent 9.5", [](auto& w) { w.set_status_bar_thickness(9.5f); },
+          [](auto& s) { return s.accent_bar_height == 8.0f; } },
+        { "font 40", [](auto& w) { w.set_translated_text_size(40.0f); },
+          [](auto& s) { return s.translated_font_size == 36.0f; } },
+        { "opacity 1.5", [](auto& w) { w.set_panel_opacity_level(1.5f); },
+          [](auto& s) { return s.panel_opacity == 1.0f; } },
+        { "radius 30", [](auto& w) { w.set_panel_round(30.0f); }, [](auto& s) { return s.panel_radius == 24.0f; } },
+        { "theme 11", [](auto& w) { w.set_selected_theme(11); }, [](auto& s) { return s.theme_index == 10; } },
+        { "engine 2", [](auto& w) { w.set_selected_engine(2); },
+          [](auto& s) { return s.translation_provider_index == 0; } },
+        { "engine 1", [](auto& w) { w.set_selected_engine(1); },
+          [](auto& s) { return s.translation_provider_index == 1; } },
+        { "language 9", [](auto& w) { w.set_selected_language(9); },
+          [](auto& s) { return s.target_language_index == 7; } },
+        { "font index 5", [](auto& w) { w.set_selected_font(5); }, [](auto& s) { return s.overlay_font_index == 3; } },
+        { "test text", [](auto& w) { w.set_test_text("  as typed "); },
+          [](auto& s) { return s.settings_test_text == "  as typed "; } },
+    };
+    for (const Case& c : cases) {
+        c.set(*settings);
+        const AppSettings read = read_settings_form(*settings);
+        EXPECT_TRUE(c.holds(read)) << c.what;
+        EXPECT_FALSE(read.mouse_text_anchor_enabled) << c.what;
+    }
+}
+
+TEST_F(SettingsHandlersTest, FormSavesTheAiTextsTrimmedAndBlankOnesAsTheDeployments)
+{
+    ASSERT_TRUE(settings);
+    const std::string deployment_url(default_ai_base_url());
+    const std::string deployment_key(default_ai_api_key());
+    struct Case {
+        const char* url;
+        const char* key;
+        std::string saved_url;
+        std::string saved_key;
+    };
+    const std::vector<Case> cases {
+        { "", "", deployment_url, deployment_key },
+        { " \t ", "  ", deployment_url, deployment_key },
+        { "  http://127.0.0.1:9/v1 ", " sk-own\t", "http://127.0.0.1:9/v1", "sk-own" },
+        // The deployment's key never goes to a server the user chose.
+        { "http://127.0.0.1:9/v1", " ", "http://127.0.0.1:9/v1", "" },
+        { "", " sk-own ", deployment_url, "sk-own" },
+    };
+    for (const Case& c : cases) {
+        settings->set_ai_base_url_text(c.url);
+        settings->set_ai_api_key_text(c.key);
+        const AppSettings read = read_settings_form(*settings);
+        EXPECT_EQ(read.ai_base_url, c.saved_url) << '"' << c.url << '"';
+        EXPECT_EQ(read.ai_api_key, c.saved_key) << '"' << c.key << '"';
+        EXPECT_EQ(read.ai_api_key, ai_api_key_or_default(c.key, c.url)) << "the worker sends the same key";
+        EXPECT_EQ(settings->get_ai_base_url_text(), c.url) << "the field keeps the text as typed";
+    }
+}
+
+TEST_F(SettingsHandlersTest, FailedSavePrintsOneLineAndKeepsTheChange)
+{
+    ASSERT_TRUE(settings);
+    write_error = Error("Access is denied.").context("failed to write C:\\locked\\settings.json");
+    settings->set_click_to_translate(false);
+    ::testing::internal::CaptureStderr();
+    inner().click_to_translate_enabled_changed.call(false);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed,
+              "failed to save portable settings: failed to write C:\\locked\\settings.json: "
+              "Access is denied.\n");
+    EXPECT_FALSE(cells.click_to_translate_enabled->load());
+    EXPECT_FALSE(settings->get_click_to_translate());
+
+    // The next change tries again.
+    write_error.reset();
+    ::testing::internal::CaptureStderr();
+    inner().overlay_stroke_enabled_changed.call(false);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(saved.size(), 2u);
+}
+
+// ---- the value handlers
+
+TEST_F(SettingsHandlersTest, TriggerDelayStoresWholeMillisecondsAndSavesTheSlidersValue)
+{
+    ASSERT_TRUE(settings);
+    for (const auto& [seconds, ms] : std::vector<std::pair<float, std::uint32_t>> {
+             { 1.23456f, 1235 }, { 0.35f, 350 }, { 2.9999f, 3000 }, { 7.0f, 3000 }, { -1.0f, 0 } }) {
+        settings->set_trigger_delay(seconds);
+        inner().hover_trigger_delay_changed.call(seconds);
+        EXPECT_EQ(cells.hover_trigger_delay_ms->load(), ms) << seconds;
+    }
+    settings->set_trigger_delay(1.23456f);
+    inner().hover_trigger_delay_changed.call(1.23456f);
+    EXPECT_EQ(last_saved().hover_trigger_delay, 1.23456f);
+}
+
+TEST_F(SettingsHandlersTest, ClampedValuesReachTheCellAndTheWindow)
+{
+    ASSERT_TRUE(settings);
+    inner().overlay_line_limit_changed.call(9);
+    EXPECT_EQ(cells.overlay_line_limit->load(), 8u);
+    EXPECT_EQ(settings->get_max_overlay_lines(), 8);
+    EXPECT_EQ(last_saved().overlay_line_limit, 8);
+
+    for (const auto& [width, stored] :
+         std::vector<std::pair<float, std::uint32_t>> { { 555.5f, 556 }, { 300.0f, 440 }, { 900.0f, 720 } }) {
+        settings->set_panel_width(width);
+        inner().overlay_width_changed.call(width);
+        EXPECT_EQ(cells.overlay_width->load(), stored) << width;
+        EXPECT_EQ(settings->get_panel_width(), float(stored)) << width;
+        EXPECT_EQ(overlay->get_panel_width(), float(stored)) << width;
+        EXPECT_EQ(last_saved().overlay_width, float(stored)) << width;
+    }
+
+    inner().translation_provider_index_changed.call(2);
+    EXPECT_EQ(cells.translation_provider_index->load(), 0u);
+    EXPECT_EQ(settings->get_selected_engine(), 0);
+    inner().target_language_index_changed.call(42);
+    EXPECT_EQ(cells.target_language_index->load(), 7u);
+    EXPECT_EQ(settings->get_selected_language(), 7);
+    EXPECT_FALSE(settings->get_selected_language_name().empty());
+
+    settings->set_panel_height(100.4f);
+    inner().overlay_panel_height_changed.call(100.4f);
+    EXPECT_EQ(cells.overlay_panel_height->load(), 100u);
+    EXPECT_EQ(settings->get_panel_height(), 100.4f) << "the slider keeps its own value";
+
+    inner().accent_bar_height_changed.call(12.0f);
+    EXPECT_EQ(overlay->get_status_bar_height(), 8.0f);
+    inner().panel_radius_changed.call(-3.0f);
+    EXPECT_EQ(overlay->get_panel_radius(), 0.0f);
+    inner().overlay_font_index_changed.call(9);
+    EXPECT_EQ(settings->get_selected_font(), 3);
+}
+
+TEST_F(SettingsHandlersTest, FixedHeightGrowsWithTheFontSizeAndKeepsItsHeightForASmallerOne)
+{
+    ASSERT_TRUE(settings);
+    settings->set_auto_panel_height(false);
+    settings->set_panel_height(72.0f);
+    overlay->set_panel_visible(true);
+    overlay->set_debug_visible(false);
+
+    settings->set_translated_text_size(30.0f);
+    inner().translated_font_size_changed.call(30.0f);
+    EXPECT_EQ(settings->get_panel_height(), 144.0f);
+    EXPECT_EQ(cells.overlay_panel_height->load(), 144u);
+    EXPECT_EQ(overlay->get_panel_height(), float(panel_total_height(144, false)));
+    EXPECT_EQ(overlay->get_font_size(), 30.0f);
+    EXPECT_EQ(cells.translated_font_size->load(), 30.0f);
+    EXPECT_EQ(last_saved().overlay_panel_height, 144.0f);
+
+    settings->set_translated_text_size(15.0f);
+    inner().translated_font_size_changed.call(15.0f);
+    EXPECT_EQ(settings->get_panel_height(), 144.0f);
+    EXPECT_EQ(cells.overlay_panel_height->load(), 144u);
+    EXPECT_EQ(overlay->get_font_size(), 15.0f);
+}
+
+TEST_F(SettingsHandlersTest, AutoHeightRemeasuresTheShownPanelForTheLineLimit)
+{
+    ASSERT_TRUE(settings);
+    overlay->set_panel_visible(true);
+    overlay->set_debug_visible(false);
+    overlay->set_translated_text("one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+                                 "fifteen sixteen seventeen eighteen nineteen twenty twenty-one twenty-two");
+    turn();
+    const float line = overlay->get_line_height();
+    const float text = overlay->get_text_height();
+    ASSERT_GT(line, 0.0f);
+    ASSERT_GT(text, 2 * line) << "the text needs more than two lines";
+
+    inner().overlay_line_limit_changed.call(1);
+    const std::int32_t one_line = panel_height_for_text(line, 420);
+    EXPECT_EQ(settings->get_panel_height(), float(one_line));
+    EXPECT_EQ(cells.overlay_panel_height->load(), std::uint32_t(one_line));
+    EXPECT_EQ(overlay->get_panel_height(), float(panel_total_height(one_line, false)));
+
+    inner().overlay_line_limit_changed.call(8);
+    EXPECT_EQ(settings->get_panel_height(), float(panel_height_for_text(std::min(text, 8 * line), 420)));
+
+    // With the automatic height off the line limit changes nothing until the next view.
+    settings->set_auto_panel_height(false);
+    inner().overlay_auto_height_enabled_changed.call(false);
+    const float kept = settings->get_panel_height();
+    inner().overlay_line_limit_changed.call(1);
+    EXPECT_EQ(settings->get_panel_height(), kept);
+}
+
+TEST_F(SettingsHandlersTest, GlassThemeSetsItsOpacityAndALaterOpacityKeepsTheTheme)
+{
+    ASSERT_TRUE(settings);
+    inner().theme_index_changed.call(4);
+    EXPECT_EQ(settings->get_selected_theme(), 4);
+    EXPECT_EQ(settings->get_panel_opacity_level(), 0.55f);
+    EXPECT_EQ(overlay->get_panel_opacity(), 0.55f);
+    EXPECT_EQ(last_saved().theme_index, 4);
+    EXPECT_EQ(last_saved().panel_opacity, 0.55f);
+
+    settings->set_panel_opacity_level(0.8f);
+    inner().panel_opacity_changed.call(0.8f);
+    EXPECT_EQ(overlay->get_panel_opacity(), 0.8f);
+    EXPECT_EQ(settings->get_selected_theme(), 4);
+    EXPECT_EQ(overlay->get_panel_background().alpha(), opacity_alpha(0.8f));
+    EXPECT_EQ(last_saved().theme_index, 4);
+}
+
+TEST_F(SettingsHandlersTest, TurningTheOverlayOffHidesItWithItsReasonAndSaves)
+{
+    ASSERT_TRUE(settings);
+    settings->set_enable_overlay(false);
+    inner().overlay_enabled_changed.call(false);
+    EXPECT_FALSE(cells.overlay_enabled->load());
+    EXPECT_FALSE(last_saved().overlay_enabled);
+    EXPECT_TRUE(views.empty()) << "posted, not applied inside the callback";
+    run_posted();
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_FALSE(views[0].panel_visible);
+    EXPECT_FALSE(views[0].dot_visible);
+    EXPECT_EQ(views[0].status_line, "Overlay disabled");
+
+    settings->set_enable_overlay(true);
+    inner().overlay_enabled_changed.call(true);
+    EXPECT_TRUE(cells.overlay_enabled->load());
+    EXPECT_TRUE(posted.empty()) << "the worker's next cycle shows what it finds";
+}
+
+// Each switch's callback, the cell it writes and the key it is saved as.
+struct SwitchWiring {
+    toolkit::Callback<void(bool)> SettingsWindowInner::*callback;
+    SharedBool SharedSettings::*cell;
+    bool AppSettings::*key;
+};
+
+TEST_F(SettingsHandlersTest, EverySwitchStoresItsCellAndSavesItsKey)
+{
+    ASSERT_TRUE(settings);
+    using I = SettingsWindowInner;
+    using S = SharedSettings;
+    using A = AppSettings;
+    const std::vector<SwitchWiring> wiring {
+        { &I::last_click_only_enabled_changed, &S::last_click_only_enabled, &A::last_click_only_enabled },
+        { &I::click_to_translate_enabled_changed, &S::click_to_translate_enabled, &A::click_to_translate_enabled },
+        { &I::hover_to_translate_enabled_changed, &S::hover_to_translate_enabled, &A::hover_to_translate_enabled },
+        { &I::select_to_translate_enabled_changed, &S::select_to_translate_enabled, &A::select_to_translate_enabled },
+        { &I::compact_until_typing_enabled_changed, &S::compact_until_typing_enabled,
+          &A::compact_until_typing_enabled },
+        { &I::always_dot_enabled_changed, &S::always_dot_enabled, &A::always_dot_enabled },
+        { &I::compact_selected_text_enabled_changed, &S::compact_selected_text_enabled,
+          &A::compact_selected_text_enabled },
+        { &I::compact_clicked_text_enabled_changed, &S::compact_clicked_text_enabled,
+          &A::compact_clicked_text_enabled },
+        { &I::compact_hovered_text_enabled_changed, &S::compact_hovered_text_enabled,
+          &A::compact_hovered_text_enabled },
+        { &I::selected_text_auto_hide_enabled_changed, &S::selected_text_auto_hide_enabled,
+          &A::selected_text_auto_hide_enabled },
+        { &I::clicked_text_auto_hide_enabled_changed, &S::clicked_text_auto_hide_enabled,
+          &A::clicked_text_auto_hide_enabled },
+        { &I::hovered_text_auto_hide_enabled_changed, &S::hovered_text_auto_hide_enabled,
+          &A::hovered_text_auto_hide_enabled },
+        { &I::selected_text_follow_mouse_enabled_changed, &S::selected_text_follow_mouse_enabled,
+          &A::selected_text_follow_mouse_enabled },
+        { &I::clicked_text_follow_mouse_enabled_changed, &S::clicked_text_follow_mouse_enabled,
+          &A::clicked_text_follow_mouse_enabled },
+        { &I::hovered_text_follow_mouse_enabled_changed, &S::hovered_text_follow_mouse_enabled,
+          &A::hovered_text_follow_mouse_enabled },
+        { &I::lock_horizontal_anchor_enabled_changed, &S::lock_horizontal_anchor_enabled,
+          &A::lock_horizontal_anchor_enabled },
+        { &I::debug_overlay_enabled_changed, &S::debug_overlay_enabled, &A::debug_overlay_enabled },
+    };
+    for (const SwitchWiring& w : wiring) {
+        const bool flipped = !(cells.*w.cell)->load();
+        const std::size_t saves = saved.size();
+        (inner().*w.callback).call(flipped);
+        EXPECT_EQ((cells.*w.cell)->load(), flipped);
+        EXPECT_EQ(saved.size(), saves + 1);
+    }
+    // The control writes its own property; the save reads it from there.
+    settings->set_hovering_always_dot(true);
+    inner().compact_hovered_text_enabled_changed.call(true);
+    EXPECT_TRUE(last_saved().compact_hovered_text_enabled);
+}
+
+// ---- the resets
+
+TEST_F(SettingsHandlersTest, AppearanceResetShowsTheDefaultsInBothWindows)
+{
+    ASSERT_TRUE(settings);
+    settings->set_translated_text_size(30.0f);
+    inner().translated_font_size_changed.call(30.0f);
+    settings->set_panel_width(700.0f);
+    inner().overlay_width_changed.call(700.0f);
+    inner().theme_index_changed.call(4);
+
+    inner().reset_appearance_defaults.call();
+    EXPECT_EQ(settings->get_translated_text_size(), 15.0f);
+    EXPECT_EQ(settings->get_panel_width(), 560.0f);
+    EXPECT_EQ(settings->get_selected_theme(), 15);
+    EXPECT_EQ(settings->get_panel_opacity_level(), 0.94f);
+    EXPECT_EQ(overlay->get_font_size(), 15.0f);
+    EXPECT_EQ(overlay->get_panel_width(), 560.0f);
+    EXPECT_EQ(cells.overlay_width->load(), 560u);
+    EXPECT_EQ(cells.translated_font_size->load(), 15.0f);
+    EXPECT_EQ(last_saved(), read_settings_form(*settings));
+    EXPECT_EQ(last_saved().translated_font_size, 15.0f);
+}
+
+TEST_F(SettingsHandlersTest, BehaviourAndTranslationResetsPutTheDefaultsInCellsAndWindow)
+{
+    ASSERT_TRUE(settings);
+    cells.overlay_enabled->store(false);
+    cells.hover_trigger_delay_ms->store(2000);
+    cells.lock_horizontal_anchor_enabled->store(false);
+    settings->set_lock_horizontal_anchor(false);
+    settings->set_max_overlay_lines(5);
+    cells.translation_provider_index->store(1);
+    settings->set_selected_engine(1);
+    settings->set_ai_base_url_text("http://127.0.0.1:9/v1");
+
+    inner().reset_behaviour_defaults.call();
+    EXPECT_TRUE(cells.overlay_enabled->load());
+    EXPECT_EQ(cells.hover_trigger_delay_ms->load(), 350u);
+    EXPECT_TRUE(cells.lock_horizontal_anchor_enabled->load());
+    EXPECT_TRUE(settings->get_lock_horizontal_anchor());
+    EXPECT_EQ(settings->get_max_overlay_lines(), 2);
+    EXPECT_FALSE(overlay->get_debug_visible());
+
+    inner().reset_translation_defaults.call();
+    EXPECT_EQ(cells.translation_provider_index->load(), 0u);
+    EXPECT_EQ(settings->get_selected_engine(), 0);
+    EXPECT_EQ(settings->get_ai_base_url_text(), std::string(default_ai_base_url()));
+    EXPECT_EQ(last_saved(), AppSettings::defaults());
+}
+
+// ---- the window handlers
+
+TEST_F(SettingsHandlersTest, CloseRequestAndTitleBarButtonsOnlyMinimiseAndQuitEndsTheLoop)
+{
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(settings_window_show(*settings).has_value());
+    adapter->request_close();
+    EXPECT_TRUE(adapter->visible()) << "the window manager's close keeps the window";
+    EXPECT_TRUE(adapter->is_minimized());
+
+    adapter->set_minimized(false);
+    inner().close_requested.call();
+    EXPECT_TRUE(adapter->is_minimized());
+    adapter->set_minimized(false);
+    inner().minimize_requested.call();
+    EXPECT_TRUE(adapter->is_minimized());
+    EXPECT_TRUE(adapter->visible());
+    EXPECT_EQ(quits, 0);
+
+    inner().quit_requested.call();
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(SettingsHandlersTest, CloseRequestKeepsTheWindowEvenWhenItIsGone)
+{
+    ASSERT_TRUE(settings);
+    toolkit::Window& window = settings_window_get_window(*settings);
+    const SettingsWindowWeak weak = settings_window_as_weak(*settings);
+    SettingsHandlerContext gone = context;
+    gone.settings = SettingsWindowWeak {};
+    install_settings_window_handlers(*settings, gone, recording_system());
+    EXPECT_EQ(window.close_requested.call(), toolkit::CloseRequestResponse::keep_window_shown);
+    EXPECT_FALSE(adapter->is_minimized());
+}
+
+TEST_F(SettingsHandlersTest, TitleBarDragMovesTheWindowWithTheCursorOnlyAfterAStart)
+{
+    ASSERT_TRUE(settings);
+    adapter->set_position({ 10, 20 });
+    cursor = ScreenPoint { 100, 100 };
+    inner().title_bar_drag_moved.call();
+    EXPECT_EQ(adapter->position(), (toolkit::PhysicalPoint { 10, 20 })) << "a move without a start does nothing";
+
+    cursor.reset();
+    inner().title_bar_drag_started.call();
+    inner().title_bar_drag_moved.call();
+    EXPECT_EQ(adapter->position(), (toolkit::PhysicalPoint { 10, 20 })) << "no cursor, no drag";
+
+    cursor = ScreenPoint { 100, 100 };
+    maximized = true;
+    inner().title_bar_drag_started.call();
+    EXPECT_EQ(calls, std::vector<std::string> { "restore" }) << "a maximised window is restored first";
+    cursor = ScreenPoint { 150, 70 };
+    inner().title_bar_drag_moved.call();
+    EXPECT_EQ(adapter->position(), (toolkit::PhysicalPoint { 60, -10 }));
+    cursor = ScreenPoint { 90, 130 };
+    inner().title_bar_drag_moved.call();
+    EXPECT_EQ(adapter->position(), (toolkit::PhysicalPoint { 0, 50 }));
+
+    adapter->set_size({ 100, 100 });
+    inner().title_bar_drag_ended.call();
+    EXPECT_EQ(adapter->size(), (toolkit::PhysicalSize { 982, 592 })) << "the end applies the window's size";
+    cursor = ScreenPoint { 500, 500 };
+    inner().title_bar_drag_moved.call();
+    EXPECT_EQ(adapter->position(), (toolkit::PhysicalPoint { 0, 50 })) << "the end empties the drag state";
+}
+
+TEST_F(SettingsHandlersTest, WindowSizeIs980By590LogicalPixelsAtTheScalePlusTheBorder)
+{
+    ASSERT_TRUE(settings);
+    struct Case {
+        float scale;
+        toolkit::PhysicalSize size;
+    };
+    for (const Case& c : { Case { 1.0f, { 982, 592 } }, Case { 1.25f, { 1227, 740 } }, Case { 1.5f, { 1472, 887 } },
+                           Case { 0.01f, { 100, 61 } } }) {
+        settings_window_get_window(*settings).dispatch_scale_factor_change(c.scale);
+        apply_settings_window_size(*settings);
+        EXPECT_EQ(adapter->size(), c.size) << c.scale;
+    }
+    EXPECT_EQ(scaled_window_side(0, 1.0f), 3u);
+    EXPECT_EQ(scaled_window_side(980, -2.0f), 3u);
+    EXPECT_EQ(settings_window_scale(std::numeric_limits<float>::quiet_NaN()), 1.0f);
+}
+
+TEST_F(SettingsHandlersTest, TrayReopenRestoresTheWindowInFront)
+{
+    ASSERT_TRUE(settings);
+    settings_window_get_window(*settings).set_minimized(true);
+    const std::function<void()> reopen = settings_window_reopen_action(context, recording_system());
+    reopen();
+    EXPECT_TRUE(adapter->is_minimized()) << "posted to the event loop";
+    ASSERT_EQ(posted.size(), 1u);
+    run_posted();
+    EXPECT_TRUE(adapter->visible());
+    EXPECT_FALSE(adapter->is_minimized());
+    EXPECT_EQ(adapter->size(), (toolkit::PhysicalSize { 982, 592 }));
+    EXPECT_EQ(calls, (std::vector<std::string> { "corners", "front" }));
+}
+
+TEST_F(SettingsHandlersTest, NativeHandleIsPublishedOnlyWhenThereIsOne)
+{
+    ASSERT_TRUE(settings);
+    const SettingsHandlerSystem system = recording_system();
+    publish_settings_window_handle(context.settings, cells.settings_window_handle, system);
+    EXPECT_EQ(cells.settings_window_handle->load(), 0u);
+    native_handle = 0x5150;
+    publish_settings_window_handle(context.settings, cells.settings_window_handle, system);
+    EXPECT_EQ(cells.settings_window_handle->load(), 0x5150u);
+}
+
+TEST_F(SettingsHandlersTest, HooksReachTheSettingsWindow)
+{
+    ASSERT_TRUE(settings);
+    const std::shared_ptr<const SettingsWindowHooks> hooks = settings_window_hooks(context, recording_system());
+    hooks->set_enable_overlay_and_save(false);
+    EXPECT_FALSE(settings->get_enable_overlay());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_FALSE(last_saved().overlay_enabled);
+
+    hooks->set_selected_language_name("Deutsch");
+    EXPECT_EQ(settings->get_selected_language_name(), "Deutsch");
+
+    overlay->set_translated_text("");
+    hooks->update_overlay_size(*overlay, 560, 15.0f);
+    EXPECT_EQ(cells.overlay_panel_height->load(), std::uint32_t(settings->get_panel_height()));
+    EXPECT_GE(settings->get_panel_height(), 44.0f);
+}
+
+// ---- the worker's snapshot
+
+TEST_F(SettingsHandlersTest, SnapshotFollowsTheMirroredValuesAndEndsWithItsOwner)
+{
+    ASSERT_TRUE(settings);
+    const SharedSettingsSnapshot snapshot = make_settings_snapshot();
+    settings->set_panel_width(600.0f);
+    auto publisher = keep_settings_snapshot_current(*settings, snapshot);
+    SettingsWindowSnapshot seen = snapshot->load();
+    EXPECT_TRUE(seen.window_alive);
+    EXPECT_EQ(seen.panel_width, 600.0f);
+
+    settings->set_panel_width(612.5f);
+    settings->set_ai_api_key_text("sk-typed");
+    EXPECT_EQ(snapshot->load().panel_width, 600.0f) << "published at the end of the turn";
+    turn();
+    seen = snapshot->load();
+    EXPECT_EQ(seen.panel_width, 612.5f);
+    EXPECT_EQ(seen.ai_api_key_text, "sk-typed");
+
+    settings->set_test_text("not mirrored");
+    turn();
+    EXPECT_EQ(snapshot->load(), seen);
+
+    publisher.reset();
+    EXPECT_FALSE(snapshot->load().window_alive);
+    settings->set_panel_width(700.0f);
+    turn();
+    EXPECT_FALSE(snapshot->load().window_alive) << "nothing is published after the owner went";
+}
+
+TEST_F(SettingsHandlersTest, SnapshotTellsTheWorkerWhenTheWindowGoes)
+{
+    ASSERT_TRUE(settings);
+    const SharedSettingsSnapshot snapshot = make_settings_snapshot();
+    auto publisher = keep_settings_snapshot_current(*settings, snapshot);
+    ASSERT_TRUE(snapshot->load().window_alive);
+    adapter.reset();
+    settings.reset();
+    EXPECT_FALSE(snapshot->load().window_alive);
+    turn();
+    publisher.reset();
+    EXPECT_FALSE(snapshot->load().window_alive);
+}
+
+} // namespace
+} // namespace vexilo
