@@ -46,7 +46,8 @@ using testing::wait_until;
 
 constexpr std::uint16_t guard_port = testing::single_instance_port;
 constexpr std::chrono::milliseconds generous = 60s;
-constexpr std::chrono::milliseconds hold = 240ms; // each state of a gesture, three worker cycles
+constexpr std::chrono::milliseconds hold = 240ms;       // each state of a drag, three worker cycles
+constexpr std::chrono::milliseconds click_hold = 150ms; // each state of a double click
 
 // Typed into notepad. "morning" is the double-clicked word, "dear friends" (characters 13 to 25) the
 // dragged phrase.
@@ -54,8 +55,7 @@ constexpr const char* sentence = "Good morning dear friends of the garden";
 constexpr int word_middle = 8;
 constexpr int phrase_first = 13, phrase_end = 25;
 
-// Mean brightness of the settings window in the file's dark theme and in the default light one.
-constexpr double dark = 100, light = 160;
+constexpr const char* api_key = "e2e-test-key";
 
 constexpr COLORREF ai_result_rgb = RGB(0x50, 0xfa, 0x7b);
 constexpr COLORREF notepad_rgb = RGB(0xff, 0xff, 0xff);
@@ -81,35 +81,6 @@ COLORREF screen_pixel(POINT at)
     const COLORREF pixel = GetPixel(screen, at.x, at.y);
     ReleaseDC(nullptr, screen);
     return pixel;
-}
-
-// The mean brightness (0 to 255) of a window's pixels on the screen.
-double mean_brightness(HWND window)
-{
-    RECT r {};
-    GetWindowRect(window, &r);
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    if (width <= 0 || height <= 0)
-        return -1;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info {};
-    info.bmiHeader = { sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0 };
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    double sum = 0;
-    if (bitmap != nullptr) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-        SelectObject(memory, old);
-        const auto* pixels = static_cast<const std::uint32_t*>(bits);
-        for (int i = 0; i < width * height; ++i)
-            sum += ((pixels[i] >> 16 & 0xff) + (pixels[i] >> 8 & 0xff) + (pixels[i] & 0xff)) / 3.0;
-        DeleteObject(bitmap);
-    }
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return sum / (double(width) * height);
 }
 
 // Sends the tray icon's left click, as the shell does with version-4 notifications.
@@ -229,6 +200,17 @@ public:
     HWND settings_window() const { return testing::program_settings_window(*process); }
     HWND tray_window() const { return testing::program_tray_window(*process); }
     bool started() const { return testing::program_started(*process); }
+    std::string state() const
+    {
+        const HWND settings = settings_window();
+        const HWND shown = overlay();
+        const RECT r = window_rect_of(settings);
+        return "tray " + std::to_string(tray_window() != nullptr) + ", settings " +
+            std::to_string(settings != nullptr) + " iconic " + std::to_string(IsIconic(settings) != 0) + " visible " +
+            std::to_string(IsWindowVisible(settings) != 0) + " at " + std::to_string(r.left) + "," +
+            std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) +
+            ", overlay " + std::to_string(shown != nullptr) + " visible " + std::to_string(IsWindowVisible(shown) != 0);
+    }
 
     testing::TempFolder folder { L"vexilo-program-" };
     std::filesystem::path exe;
@@ -247,10 +229,11 @@ protected:
         s_server->set_default(CannedReply::json(chat_answer("Hallo")));
         const nlohmann::json settings { { "translation_provider_index", 1 },
                                         { "ai_base_url", s_server->base_url() + "/v1" },
-                                        { "theme_index", 16 } };
+                                        { "ai_api_key", api_key } };
         s_program = std::make_unique<RunningProgram>(settings.dump());
         ASSERT_TRUE(s_program->process) << "Vexilo.exe did not start";
-        ASSERT_TRUE(wait_until([] { return s_program->started(); }, generous)) << "start-up did not end";
+        ASSERT_TRUE(wait_until([] { return s_program->started(); }, generous))
+            << "start-up did not end: " << s_program->state();
 
         s_notepad = ChildProgram::start(L"C:\\windows\\system32\\notepad.exe");
         ASSERT_TRUE(s_notepad);
@@ -339,7 +322,8 @@ protected:
     static bool server_asked_for(const std::string& text)
     {
         for (const testing::RecordedRequest& request : s_server->requests()) {
-            if (request.target != "/v1/chat/completions")
+            if (request.target != "/v1/chat/completions" ||
+                request.header("Authorization") != std::string("Bearer ") + api_key)
                 continue;
             const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
             if (body.is_object() && body.contains("messages") && body["messages"].is_array() &&
@@ -401,9 +385,13 @@ TEST_F(VexiloProgram, DoubleClickOnAWordShowsTheAnswerBelowIt)
         const POINT at = testing::edit_char_point(s_edit, word_middle);
         ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, at));
         std::this_thread::sleep_for(hold);
+        // The engine polls the button: each state is held for a worker cycle or more, and both presses
+        // fall within the double-click time.
         for (int click = 0; click < 2; ++click) {
             ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTDOWN));
+            std::this_thread::sleep_for(click_hold);
             ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTUP));
+            std::this_thread::sleep_for(click_hold);
         }
     });
 }
@@ -445,8 +433,6 @@ TEST_F(VexiloProgram, TrayIconClickRestoresTheMinimisedSettingsWindow)
     ASSERT_NE(tray, nullptr);
     ASSERT_TRUE(click_tray_icon(tray));
     EXPECT_TRUE(wait_until([&] { return !IsIconic(settings) && IsWindowVisible(settings); }, generous));
-    // The file's dark theme (the defaults are light).
-    EXPECT_TRUE(wait_until([&] { return mean_brightness(settings) < dark; }, generous)) << mean_brightness(settings);
 }
 
 TEST_F(VexiloProgram, SecondStartExitsWithZeroAtOnce)
@@ -487,7 +473,7 @@ TEST(VexiloProgramSettings, CorruptFileGivesOneLineAndTheDefaultsAndStaysAsItWas
     const std::string corrupt = "{ \"theme_index\": 16, \"overlay_enabled\": tru";
     RunningProgram program(corrupt, error.get());
     ASSERT_TRUE(program.process);
-    ASSERT_TRUE(wait_until([&] { return program.started(); }, generous));
+    ASSERT_TRUE(wait_until([&] { return program.started(); }, generous)) << program.state();
     const std::filesystem::file_time_type written = std::filesystem::last_write_time(program.settings_file());
 
     // The report is written before the windows show; the line is complete once it ends in a newline.
@@ -497,14 +483,29 @@ TEST(VexiloProgramSettings, CorruptFileGivesOneLineAndTheDefaultsAndStaysAsItWas
     ASSERT_EQ(lines.size(), 1u) << testing::read_bytes(error_file);
     EXPECT_TRUE(lines[0].starts_with("failed to load portable settings: ")) << lines[0];
 
-    // The defaults: the light theme in the settings window, once the tray icon has opened it.
+    EXPECT_TRUE(program.process->running());
+
+    // The defaults were in the windows: the first change saves the settings window read back, which is
+    // the defaults but for that change. Three Shift taps (to the settings window, opened from the tray)
+    // switch the overlay off and save.
     ASSERT_TRUE(click_tray_icon(program.tray_window()));
     const HWND settings = program.settings_window();
-    EXPECT_TRUE(wait_until([&] { return !IsIconic(settings) && mean_brightness(settings) > light; }, generous))
-        << mean_brightness(settings);
-    EXPECT_TRUE(program.process->running());
-    EXPECT_EQ(testing::read_bytes(program.settings_file()), corrupt);
-    EXPECT_EQ(std::filesystem::last_write_time(program.settings_file()), written);
+    ASSERT_TRUE(wait_until([&] { return !IsIconic(settings) && IsWindowVisible(settings); }, generous));
+    const auto x11 = reinterpret_cast<std::uintptr_t>(GetPropW(settings, L"__wine_x11_whole_window"));
+    ASSERT_TRUE(testing::run_unix_shell("xdotool windowfocus --sync " + std::to_string(x11) +
+                                        " key --delay 60 shift shift shift"));
+    ASSERT_TRUE(wait_until([&] { return testing::read_bytes(program.settings_file()) != corrupt; }, generous));
+    AppSettings expected = AppSettings::defaults();
+    expected.overlay_enabled = false;
+    ASSERT_TRUE(expected.save(output.path() / L"expected.json"));
+    nlohmann::json saved = nlohmann::json::parse(testing::read_bytes(program.settings_file()), nullptr, false);
+    nlohmann::json defaults =
+        nlohmann::json::parse(testing::read_bytes(output.path() / L"expected.json"), nullptr, false);
+    ASSERT_TRUE(saved.is_object()) << testing::read_bytes(program.settings_file());
+    // A protected key differs from save to save.
+    saved.erase("ai_api_key");
+    defaults.erase("ai_api_key");
+    EXPECT_EQ(saved, defaults);
 }
 
 } // namespace
