@@ -502,9 +502,12 @@ TEST(VexiloProgramSettings, CorruptFileGivesOneLineAndTheDefaultsAndStaysAsItWas
     nlohmann::json defaults =
         nlohmann::json::parse(testing::read_bytes(output.path() / L"expected.json"), nullptr, false);
     ASSERT_TRUE(saved.is_object()) << testing::read_bytes(program.settings_file());
-    // A protected key differs from save to save.
-    saved.erase("ai_api_key");
-    defaults.erase("ai_api_key");
+    // A protected key differs from save to save; while the height follows the text, the window holds the
+    // panel height it last computed.
+    for (const char* key : { "ai_api_key", "overlay_panel_height" }) {
+        saved.erase(key);
+        defaults.erase(key);
+    }
     EXPECT_EQ(saved, defaults);
 }
 
