@@ -2,7 +2,8 @@
 // Another program run as a child process, for tests and benchmarks (Windows only; header-only): started in
 // its exe's folder with an optional standard-error handle, its windows found by class and title among
 // those its process owns, and its exit waited for with a deadline. The owner ends a child still
-// running.
+// running, and every child ends with the process that started it, however that ends (a job object that
+// kills its processes when its last handle closes), so no child outlives a test run that was cut short.
 
 #include <windows.h>
 
@@ -56,6 +57,20 @@ inline HWND find_process_window(DWORD process_id, const wchar_t* class_name, con
     return nullptr;
 }
 
+// The job of this process's children, made on first use and closed only by the process's end.
+inline HANDLE children_job()
+{
+    static const HANDLE job = [] {
+        HANDLE made = CreateJobObjectW(nullptr, nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits {};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (made != nullptr)
+            SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+        return made;
+    }();
+    return job;
+}
+
 class ChildProgram {
 public:
     // Starts `exe` with `arguments` (may be empty) in its own folder; `standard_error`, when given, must
@@ -80,6 +95,8 @@ public:
                             folder.c_str(), &startup, &info))
             return std::nullopt;
         CloseHandle(info.hThread);
+        if (children_job() != nullptr)
+            AssignProcessToJobObject(children_job(), info.hProcess); // without it the child may outlive us
         return ChildProgram(UniqueKernelHandle(info.hProcess), info.dwProcessId);
     }
 
