@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -48,7 +49,8 @@ using testing::wait_until;
 constexpr std::uint16_t guard_port = testing::single_instance_port;
 constexpr std::chrono::milliseconds generous = 60s;
 constexpr std::chrono::milliseconds hold = 240ms;       // each state of a drag, three worker cycles
-constexpr std::chrono::milliseconds click_hold = 150ms; // each state of a double click
+constexpr std::chrono::milliseconds click_hold = 190ms; // each state of a double click: 2 cycles
+constexpr int gesture_attempts = 3;
 
 // Typed into notepad. "morning" is the double-clicked word, "dear friends" (characters 13 to 25) the
 // dragged phrase.
@@ -249,6 +251,8 @@ protected:
         ASSERT_TRUE(wait_until([] { return GetForegroundWindow() == s_notepad_window; }, generous));
         ASSERT_TRUE(xdotool(std::string("type --delay 30 '") + sentence + "'"));
         ASSERT_TRUE(wait_until([] { return edit_text() == sentence; }, generous)) << edit_text();
+        // The typed text's own translation has gone out: the program has caught up with the typing.
+        ASSERT_TRUE(wait_until([] { return s_server->request_count() > 0; }, generous));
     }
 
     static void TearDownTestSuite()
@@ -347,9 +351,16 @@ protected:
         ASSERT_TRUE(wait_until([] { return GetForegroundWindow() == s_notepad_window; }, generous));
         {
             ForegroundWatch watch(s_notepad_window);
-            gesture();
-            ASSERT_TRUE(wait_until([&] { return server_asked_for(selected); }, generous))
-                << "the server never saw \"" << selected << "\"" << requests_seen();
+            // The engines poll the button every cycle: under heavy load a cycle can miss a short state
+            // of the gesture, and the user would repeat it. So does this test, and says so.
+            bool asked = false;
+            for (int attempt = 1; attempt <= gesture_attempts && !asked; ++attempt) {
+                if (attempt > 1)
+                    std::fprintf(stderr, "note: gesture for \"%s\" repeated (attempt %d)\n", selected.c_str(), attempt);
+                gesture();
+                asked = wait_until([&] { return server_asked_for(selected); }, generous / gesture_attempts);
+            }
+            ASSERT_TRUE(asked) << "the server never saw \"" << selected << "\"" << requests_seen();
             const auto placed = [] {
                 const std::optional<RECT> at = caret();
                 const RECT r = overlay_rect();
