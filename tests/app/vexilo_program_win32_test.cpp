@@ -93,6 +93,25 @@ bool click_tray_icon(HWND tray)
     return SendMessageTimeoutW(tray, WM_APP + 1, 0, MAKELPARAM(WM_LBUTTONUP, 1), SMTO_NORMAL, 10000, &ignored) != 0;
 }
 
+bool layered_attributes_mode(HWND window)
+{
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    return GetLayeredWindowAttributes(window, nullptr, &alpha, &flags) != 0;
+}
+
+// Whether `upper` comes before `lower` in the z-order of the top-level windows.
+bool above(HWND upper, HWND lower)
+{
+    for (HWND window = GetTopWindow(nullptr); window != nullptr; window = GetWindow(window, GW_HWNDNEXT)) {
+        if (window == upper)
+            return true;
+        if (window == lower)
+            return false;
+    }
+    return false;
+}
+
 RECT window_rect_of(HWND window)
 {
     RECT rect {};
@@ -367,9 +386,12 @@ protected:
                 return at && r.left == at->left && r.top == at->bottom + 12;
             };
             EXPECT_TRUE(wait_until([&] { return ai_panel_shown() && placed(); }, generous))
-                << "panel " << panel_shown() << ", status bar " << std::hex << screen_pixel(status_bar_point())
-                << std::dec << ", overlay at " << overlay_rect().left << "," << overlay_rect().top << ", caret "
-                << (caret() ? caret()->left : -1) << "," << (caret() ? caret()->bottom : -1);
+                << "exstyle " << std::hex << GetWindowLongPtrW(s_program->overlay(), GWL_EXSTYLE) << std::dec
+                << " attributes mode " << layered_attributes_mode(s_program->overlay()) << " overlay above notepad "
+                << above(s_program->overlay(), s_notepad_window) << ", panel " << panel_shown() << ", status bar "
+                << std::hex << screen_pixel(status_bar_point()) << std::dec << ", overlay at " << overlay_rect().left
+                << "," << overlay_rect().top << ", caret " << (caret() ? caret()->left : -1) << ","
+                << (caret() ? caret()->bottom : -1);
             EXPECT_TRUE(wait_until([&] { return clipboard_contents() == before; }, generous))
                 << "the clipboard was not restored";
             EXPECT_EQ(watch.others(), "") << "other windows took the foreground";
