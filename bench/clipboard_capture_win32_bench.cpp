@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_report.h"
 #include "src/clipboard/selection_copy.h"
 #include "src/clipboard/win32/clipboard_guard.h"
 #include "src/clipboard/win32/clipboard_snapshot.h"
@@ -119,14 +120,14 @@ void describe_snapshot()
 {
     const Result<ClipboardSnapshot> snapshot = snapshot_clipboard();
     if (!snapshot) {
-        std::printf("  snapshot: %s\n", snapshot.error().to_string().c_str());
+        bench::note("  snapshot: %s", snapshot.error().to_string().c_str());
         return;
     }
     std::size_t total = 0;
     for (const SavedFormat& saved : snapshot->formats())
         if (const auto* bytes = std::get_if<std::vector<std::byte>>(&saved.contents))
             total += bytes->size();
-    std::printf("  snapshot keeps everything: %s, %.1f MB in all\n", snapshot->keeps_everything() ? "yes" : "no",
+    bench::note("  snapshot keeps everything: %s, %.1f MB in all", snapshot->keeps_everything() ? "yes" : "no",
                 static_cast<double>(total) / 1e6);
 
     auto open = open_clipboard_with_retry();
@@ -143,18 +144,23 @@ void describe_snapshot()
             if (lock.data() != nullptr)
                 std::memcpy(copy.data(), lock.data(), size);
         }
-        std::printf("    format %u: %zu bytes, get %.1f ms, copy %.1f ms\n", format, static_cast<std::size_t>(size),
+        bench::note("    format %u: %zu bytes, get %.1f ms, copy %.1f ms", format, static_cast<std::size_t>(size),
                     ms(got - start), ms(Clock::now() - got));
     }
 }
 
-void measure(const char* name, UINT format, const std::vector<std::byte>& contents,
-             const testing::ForegroundWindow& edit)
+// The figures are named `figure_prefix`.WHAT; with a `floor_prefix`, each time is measured against the same
+// figure of that earlier case.
+bool measure(const char* name, const char* figure_prefix, const char* floor_prefix, UINT format,
+             const std::vector<std::byte>& contents, const testing::ForegroundWindow& edit)
 {
-    std::printf("%s\n", name);
+    bench::note("%s", name);
+    const auto floor_of = [&](const char* what, const char* statistic) {
+        return floor_prefix == nullptr ? std::string {} : std::string(floor_prefix) + "." + what + statistic;
+    };
     if (!put_on_clipboard(format, contents)) {
-        std::printf("  clipboard not set\n");
-        return;
+        bench::note("  clipboard not set");
+        return false;
     }
     describe_snapshot();
 
@@ -167,14 +173,14 @@ void measure(const char* name, UINT format, const std::vector<std::byte>& conten
         Result<ClipboardSnapshot> snapshot = snapshot_clipboard();
         snapshots.push_back(ms(Clock::now() - start));
         if (!snapshot) {
-            std::printf("  snapshot %d: %s\n", i, snapshot.error().to_string().c_str());
+            bench::note("  snapshot %d: %s", i, snapshot.error().to_string().c_str());
             continue;
         }
         const auto restore_start = Clock::now();
         const RestoreOutcome restored = restore_clipboard(*snapshot, owner.get(), clipboard_restore_patience);
         restores.push_back(ms(Clock::now() - restore_start));
         if (!restored.written || !restored.status)
-            std::printf("  restore %d failed\n", i);
+            bench::note("  restore %d failed", i);
     }
 
     SelectionCopier copier;
@@ -190,20 +196,26 @@ void measure(const char* name, UINT format, const std::vector<std::byte>& conten
             took = ms(Clock::now() - start);
             if (!copied || !*copied) {
                 ++missed;
-                std::printf("  capture %d: no text\n", i);
+                bench::note("  capture %d: no text", i);
             }
         }));
         captures.push_back(took);
     }
-    std::printf("  snapshot alone: median %.1f ms, max %.1f ms\n", median(snapshots),
-                *std::max_element(snapshots.begin(), snapshots.end()));
-    if (!restores.empty())
-        std::printf("  restore alone: median %.1f ms, max %.1f ms\n", median(restores),
-                    *std::max_element(restores.begin(), restores.end()));
-    std::printf("  whole capture: median %.1f ms, max %.1f ms (%d of %d without text)\n", median(captures),
-                *std::max_element(captures.begin(), captures.end()), missed, runs);
-    std::printf("  capture's peak memory above its baseline: median %.1f MiB, max %.1f MiB\n", median(peaks),
-                *std::max_element(peaks.begin(), peaks.end()));
+    const std::string prefix = figure_prefix;
+    const auto report_times = [&](const char* what, const std::vector<double>& times) {
+        if (times.empty())
+            return;
+        bench::report(prefix + "." + what + "_median", median(times), "ms", floor_of(what, "_median"));
+        bench::report(prefix + "." + what + "_max", *std::max_element(times.begin(), times.end()), "ms",
+                      floor_of(what, "_max"));
+    };
+    report_times("snapshot", snapshots);
+    report_times("restore", restores);
+    report_times("capture", captures);
+    bench::report(prefix + ".captures_without_text", missed, "captures");
+    bench::report(prefix + ".peak_memory_median", median(peaks), "MiB");
+    bench::report(prefix + ".peak_memory_max", *std::max_element(peaks.begin(), peaks.end()), "MiB");
+    return true;
 }
 
 } // namespace
@@ -212,7 +224,9 @@ int main()
 {
     const testing::ForegroundWindow edit(L"EDIT", 0, L"hello world and the rest");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    measure("a short text on the clipboard", CF_UNICODETEXT, text_bytes(L"the user's own clipboard"), edit);
-    measure("a 4K screenshot DIB on the clipboard", CF_DIB, screenshot_dib(), edit);
-    return 0;
+    const bool measured = measure("a short text on the clipboard", "short_text", nullptr, CF_UNICODETEXT,
+                                  text_bytes(L"the user's own clipboard"), edit);
+    const bool measured_dib =
+        measure("a 4K screenshot DIB on the clipboard", "screenshot_dib", "short_text", CF_DIB, screenshot_dib(), edit);
+    return measured && measured_dib ? 0 : 1;
 }

@@ -11,10 +11,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
+#include "bench/bench_report.h"
 #include "src/settings/app_settings.h"
 
 namespace {
@@ -44,16 +45,16 @@ bool measure(const char* name, AppSettings settings)
         const Status saved = settings.save();
         const auto took = Clock::now() - started;
         if (!saved) {
-            std::printf("%s: save %d failed: %s\n", name, i, saved.error().to_string().c_str());
+            bench::note("%s: save %d failed: %s", name, i, saved.error().to_string().c_str());
             return false;
         }
         times.push_back(std::chrono::duration<double, std::milli>(took).count());
     }
-    const double median = percentile(times, 0.5);
-    std::printf("%-22s first %.2f ms, median %.2f ms, p90 %.2f ms, max %.2f ms over %d saves; median is %.0f%% of "
-                "a frame\n",
-                name, times.front(), median, percentile(times, 0.9), *std::max_element(times.begin(), times.end()),
-                saves, 100.0 * median / frame_ms);
+    const std::string prefix = name;
+    bench::report(prefix + ".first", times.front(), "ms", "frame");
+    bench::report(prefix + ".median", percentile(times, 0.5), "ms", "frame");
+    bench::report(prefix + ".p90", percentile(times, 0.9), "ms", "frame");
+    bench::report(prefix + ".max", *std::max_element(times.begin(), times.end()), "ms", "frame");
     return true;
 }
 
@@ -63,16 +64,18 @@ int main()
 {
     const Result<std::filesystem::path> path = settings_file_path();
     if (!path) {
-        std::printf("no settings path: %s\n", path.error().to_string().c_str());
+        bench::note("no settings path: %s", path.error().to_string().c_str());
         return 1;
     }
     std::error_code ignored;
     std::filesystem::remove(*path, ignored);
-    std::printf("saving %s\n", path->string().c_str());
+    bench::note("saving %s, %d times each", path->string().c_str(), saves);
+    bench::report("frame", frame_ms, "ms");
 
     AppSettings with_key = AppSettings::defaults();
     with_key.ai_api_key = "sk-benchmark-0123456789abcdef0123456789abcdef";
-    const bool ok = measure("default settings", AppSettings::defaults()) && measure("with a protected key", with_key);
+    const bool ok =
+        measure("save_default_settings", AppSettings::defaults()) && measure("save_with_protected_key", with_key);
 
     std::filesystem::remove(*path, ignored);
     return ok ? 0 : 1;

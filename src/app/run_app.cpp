@@ -54,7 +54,7 @@ void push_settings_into_settings_window(const SettingsWindow& window, const AppS
     window.set_selected_engine(v.translation_provider_index);
     window.set_ai_base_url_text(v.ai_base_url);
     window.set_ai_api_key_text(v.ai_api_key);
-    apply_palette(settings_window_global_palette(window), theme_palette(v.theme_index));
+    apply_theme_to_settings_window(window, v.theme_index);
 }
 
 void push_appearance_into_overlay(const OverlayWindow& overlay, const AppSettings& values)

@@ -25,7 +25,7 @@ constexpr char product_name[] = "Vexilo";
 Error toolkit_error(const toolkit::PlatformError& error) { return Error(error.message); }
 
 // What run_app builds, released in a fixed order whether the loop ended or a start-up step failed: the
-// window handle cell, the font size cell, the tray icon, the step-6 cells in reverse order of creation,
+// window handle cell, the font size cell, the tray icon, the other cells in reverse order of creation,
 // the snapshot's publisher, the settings window (with its handlers and their drag state), the overlay.
 struct RunningSystem {
     std::optional<OverlayWindow> overlay;
@@ -52,8 +52,8 @@ struct RunningSystem {
     }
 };
 
-// Step 4: the settings from the file, or the defaults after one line on standard error with the whole
-// chain. A missing file gives the defaults silently.
+// The settings from the file, or the defaults after one line on standard error with the whole chain. A
+// missing file gives the defaults silently.
 AppSettings load_startup_settings(const Result<std::filesystem::path>& path)
 {
     Result<AppSettings> loaded = path ? AppSettings::load(*path) : std::unexpected(path.error());
@@ -63,8 +63,8 @@ AppSettings load_startup_settings(const Result<std::filesystem::path>& path)
     return AppSettings::defaults();
 }
 
-// Steps 13 and 14: the settings window as a minimised taskbar window, then the overlay, styled once as
-// a click-through tool window. Only failing to show a window ends start-up.
+// The settings window as a minimised taskbar window, then the overlay, styled once as a click-through
+// tool window. Only failing to show a window ends start-up.
 Status show_windows(const SettingsWindow& settings, const OverlayWindow& overlay, const SharedSettings& cells,
                     const AppSettings& values)
 {

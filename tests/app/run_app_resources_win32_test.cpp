@@ -35,10 +35,26 @@ HWND tray_message_window() { return FindWindowExW(HWND_MESSAGE, nullptr, L"Vexil
 
 HWND native(const toolkit::Window& window) { return native_window_handle(window).value_or(nullptr); }
 
-TEST(RunApp, StartUpClampsReachCellsAndWindowsTheFileStaysAndQuitEndsIt)
+// A slider drag's step: the slider moves its own value, then raises its callback.
+void move_panel_width_slider(const SettingsWindow& window, float width)
+{
+    window.set_panel_width(width);
+    window.inner().overlay_width_changed.call(width);
+}
+
+AppSettings saved(const TempFolder& folder)
+{
+    Result<AppSettings> loaded = AppSettings::load(folder.file());
+    EXPECT_TRUE(loaded) << loaded.error().to_string();
+    return loaded.value_or(AppSettings {});
+}
+
+TEST(RunApp, StartUpClampsReachCellsAndWindowsTheFileWaitsForTheFirstEditWhichSavesClampedAndQuitEndsIt)
 {
     TempFolder folder(L"vexilo-run-app-");
+    // A fixed panel height: the automatic one would follow the worker's first re-measure.
     const std::string file_text = R"({
+  "overlay_auto_height_enabled": false,
   "overlay_width": 1000,
   "overlay_panel_height": 43.4,
   "overlay_line_limit": 0,
@@ -77,12 +93,29 @@ TEST(RunApp, StartUpClampsReachCellsAndWindowsTheFileStaysAndQuitEndsIt)
         const HWND settings_hwnd = native(settings_window_get_window(window));
         const HWND overlay_hwnd = native(overlay_window_get_window(overlay));
         EXPECT_TRUE(IsIconic(settings_hwnd));
-                EXPECT_TRUE(IsWindowVisible(overlay_hwnd));
+        EXPECT_EQ(cells.settings_window_handle->load(), reinterpret_cast<std::uintptr_t>(settings_hwnd));
+        EXPECT_TRUE(IsWindowVisible(overlay_hwnd));
         EXPECT_TRUE(cells.overlay_window_styled->load());
         const LONG_PTR overlay_style = GetWindowLongPtrW(overlay_hwnd, GWL_EXSTYLE);
         EXPECT_TRUE(overlay_style & WS_EX_TOOLWINDOW);
         EXPECT_TRUE(overlay_style & WS_EX_TRANSPARENT);
         EXPECT_NE(tray_message_window(), nullptr);
+
+        // An edit is in the file at once, with the save-time clamps of every value.
+        move_panel_width_slider(window, 555.5f);
+        EXPECT_EQ(cells.overlay_width->load(), 556u);
+        AppSettings after = saved(folder);
+        EXPECT_EQ(after.overlay_width, 556.0f);
+        EXPECT_EQ(after.overlay_panel_height, 44.0f);
+        EXPECT_EQ(after.overlay_line_limit, 1);
+        EXPECT_EQ(after.accent_bar_height, 8.0f);
+        EXPECT_EQ(after.translated_font_size, 20.0f);
+        EXPECT_EQ(after.theme_index, 10);
+
+        move_panel_width_slider(window, 300.0f);
+        EXPECT_EQ(window.get_panel_width(), 440.0f);
+        EXPECT_EQ(cells.overlay_width->load(), 440u);
+        EXPECT_EQ(saved(folder).overlay_width, 440.0f);
 
         window.inner().quit_requested.call();
     };

@@ -5,7 +5,7 @@
 // to it. UI thread only.
 //
 // A settings widget follows nav_item.h and text_button.h: public properties and callbacks first, then its
-// items in tree order (item k as the Part numbers it), declaration() naming them, and
+// items in tree order (item k is the k-th in that order), declaration() naming them, and
 // init(const WidgetGlobals&, toolkit::WidgetPlace) binding the looks to the palette (a state's colour is a
 // binding over the pointer area's has_hover and pressed) and installing the handlers; a primary press that
 // focuses the widget uses focus_on_left_press with place.node(k) of its focus point. Accessibility comes
