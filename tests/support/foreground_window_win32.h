@@ -15,6 +15,16 @@
 
 namespace vexilo::testing {
 
+// The screen point a few pixels into the line beside character `index` of an EDIT, which may belong to
+// another process.
+inline POINT edit_char_point(HWND edit, int index)
+{
+    const LRESULT packed = SendMessageW(edit, EM_POSFROMCHAR, index, 0);
+    POINT point { static_cast<short>(LOWORD(packed)) + 1, static_cast<short>(HIWORD(packed)) + 4 };
+    ClientToScreen(edit, &point);
+    return point;
+}
+
 // Classes other than EDIT are registered with a plain window procedure. A popup with a border, not a
 // captioned window: without a window manager Wine waits about 2 s when a captioned window is hidden or
 // destroyed.
@@ -64,13 +74,7 @@ public:
     void select(int first, int end) const { SendMessageW(m_window, EM_SETSEL, first, end); }
 
     // The screen point a few pixels into the line beside character `index` of an EDIT.
-    POINT char_point(int index) const
-    {
-        const LRESULT packed = SendMessageW(m_window, EM_POSFROMCHAR, index, 0);
-        POINT point { static_cast<short>(LOWORD(packed)) + 1, static_cast<short>(HIWORD(packed)) + 4 };
-        ClientToScreen(m_window, &point);
-        return point;
-    }
+    POINT char_point(int index) const { return edit_char_point(m_window, index); }
     // A point in the middle of the client area.
     POINT client_point() const
     {

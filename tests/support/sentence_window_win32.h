@@ -21,26 +21,34 @@ public:
     SentenceWindow() : ForegroundWindow(L"EDIT", 0, main_road_sentence) {}
 };
 
-// Press at the first character, hold, drag to character `chars`, hold, release; each state is held for
-// `hold` so that the engines see it in a cycle of its own. Then selects exactly the first `chars`
-// characters (the extent of a mouse selection is the control's business). Returns the time of the
-// release, or none when the input could not be sent.
-inline std::optional<std::chrono::steady_clock::time_point>
-drag_over_first_chars(const SentenceWindow& window, int chars, std::chrono::milliseconds hold)
+// A SendInput drag: move to `from`, hold, press, hold, move to `to`, hold, release; each state is held for
+// `hold` so that the engines see it in a cycle of their own. Returns the time of the release, or none
+// when the input could not be sent.
+inline std::optional<std::chrono::steady_clock::time_point> drag_between(POINT from, POINT to,
+                                                                         std::chrono::milliseconds hold)
 {
-    if (!send_mouse(MOUSEEVENTF_MOVE, window.char_point(0)))
+    if (!send_mouse(MOUSEEVENTF_MOVE, from))
         return std::nullopt;
     std::this_thread::sleep_for(hold);
     if (!send_mouse(MOUSEEVENTF_LEFTDOWN))
         return std::nullopt;
     std::this_thread::sleep_for(hold);
-    if (!send_mouse(MOUSEEVENTF_MOVE, window.char_point(chars)))
+    if (!send_mouse(MOUSEEVENTF_MOVE, to))
         return std::nullopt;
     std::this_thread::sleep_for(hold);
     if (!send_mouse(MOUSEEVENTF_LEFTUP))
         return std::nullopt;
-    const auto released = std::chrono::steady_clock::now();
-    window.select(0, chars);
+    return std::chrono::steady_clock::now();
+}
+
+// The drag from the first character to character `chars`, then exactly the first `chars` characters
+// selected (the extent of a mouse selection is the control's business).
+inline std::optional<std::chrono::steady_clock::time_point>
+drag_over_first_chars(const SentenceWindow& window, int chars, std::chrono::milliseconds hold)
+{
+    const auto released = drag_between(window.char_point(0), window.char_point(chars), hold);
+    if (released)
+        window.select(0, chars);
     return released;
 }
 

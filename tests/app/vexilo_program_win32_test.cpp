@@ -1,0 +1,549 @@
+// The real Vexilo.exe end to end under Wine: a copy in a folder of its own with a settings.json that picks
+// the AI engine at a local chat server (there is no network, so the Google interim request fails), and
+// Wine's notepad holding a typed sentence. A double click on a word and a drag over a phrase each bring
+// the panel with the server's answer (the AI result's status colour) below the selection, with notepad
+// in front throughout and the clipboard as it was, format for format; Shift taps switch the panel, the
+// dot and the whole overlay; the tray icon's click restores the settings window; a second start ends at
+// once. A corrupt settings file gives one standard-error line and the defaults, and stays as it was.
+//
+// The program holds the single-instance guard's own port, 127.0.0.1:39741: it must be free.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "src/clipboard/win32/clipboard_guard.h"
+#include "src/settings/app_settings.h"
+#include "tests/support/child_program_win32.h"
+#include "tests/support/http_test_server.h"
+#include "tests/support/sentence_window_win32.h"
+#include "tests/support/temp_folder_win32.h"
+#include "tests/support/vexilo_program_win32.h"
+#include "tests/win32/test_window.h"
+
+namespace vexilo {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::CannedReply;
+using testing::ChildProgram;
+using testing::HttpTestServer;
+using testing::wait_until;
+
+constexpr std::uint16_t guard_port = testing::single_instance_port;
+constexpr std::chrono::milliseconds generous = 60s;
+constexpr std::chrono::milliseconds hold = 240ms;       // each state of a drag, three worker cycles
+constexpr std::chrono::milliseconds click_hold = 190ms; // each state of a double click: 2 cycles
+constexpr int gesture_attempts = 3;
+
+// Typed into notepad. "morning" is the double-clicked word, "dear friends" (characters 13 to 25) the
+// dragged phrase.
+constexpr const char* sentence = "Good morning dear friends of the garden";
+constexpr int word_middle = 8;
+constexpr int phrase_first = 13, phrase_end = 25;
+
+constexpr const char* api_key = "e2e-test-key";
+
+constexpr COLORREF ai_result_rgb = RGB(0x50, 0xfa, 0x7b);
+constexpr COLORREF notepad_rgb = RGB(0xff, 0xff, 0xff);
+
+std::filesystem::path program_path() { return testing::build_tree_path(VEXILO_PROGRAM_PATH); }
+
+std::string chat_answer(const std::string& text)
+{
+    return nlohmann::json {
+        { "choices", { { { "message", { { "role", "assistant" }, { "content", text } } } } } }
+    }.dump();
+}
+
+bool near_rgb(COLORREF a, COLORREF b, int tolerance)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+        std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+COLORREF screen_pixel(POINT at)
+{
+    HDC screen = GetDC(nullptr);
+    const COLORREF pixel = GetPixel(screen, at.x, at.y);
+    ReleaseDC(nullptr, screen);
+    return pixel;
+}
+
+// Sends the tray icon's left click, as the shell does with version-4 notifications.
+bool click_tray_icon(HWND tray)
+{
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutW(tray, WM_APP + 1, 0, MAKELPARAM(WM_LBUTTONUP, 1), SMTO_NORMAL, 10000, &ignored) != 0;
+}
+
+bool layered_attributes_mode(HWND window)
+{
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    return GetLayeredWindowAttributes(window, nullptr, &alpha, &flags) != 0;
+}
+
+// Whether `upper` comes before `lower` in the z-order of the top-level windows.
+bool above(HWND upper, HWND lower)
+{
+    for (HWND window = GetTopWindow(nullptr); window != nullptr; window = GetWindow(window, GW_HWNDNEXT)) {
+        if (window == upper)
+            return true;
+        if (window == lower)
+            return false;
+    }
+    return false;
+}
+
+RECT window_rect_of(HWND window)
+{
+    RECT rect {};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+// Every format on the clipboard with its bytes (empty for formats that are not memory blocks).
+using ClipboardContents = std::vector<std::pair<UINT, std::string>>;
+
+std::optional<ClipboardContents> clipboard_contents()
+{
+    auto open = open_clipboard_with_retry();
+    if (!open)
+        return std::nullopt;
+    ClipboardContents contents;
+    for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
+        std::string bytes;
+        if (format != CF_BITMAP && format != CF_ENHMETAFILE && format != CF_PALETTE && format != CF_METAFILEPICT) {
+            if (HANDLE block = GetClipboardData(format)) {
+                if (const void* locked = GlobalLock(block)) {
+                    bytes.assign(static_cast<const char*>(locked), GlobalSize(block));
+                    GlobalUnlock(block);
+                }
+            }
+        }
+        contents.emplace_back(format, std::move(bytes));
+    }
+    std::ranges::sort(contents);
+    return contents;
+}
+
+// Three formats of the user's own: a text, an HTML fragment and bytes of a private format.
+bool put_user_formats()
+{
+    auto open = open_clipboard_with_retry();
+    if (!open || !EmptyClipboard())
+        return false;
+    const auto put = [](UINT format, const void* data, std::size_t size) {
+        auto block = alloc_global_copy(std::span(static_cast<const std::byte*>(data), size));
+        if (!block || SetClipboardData(format, block->get()) == nullptr)
+            return false;
+        block->release();
+        return true;
+    };
+    const std::wstring text = L"the user's own clipboard";
+    const std::string html = "Version:0.9\r\nStartHTML:0\r\n<b>own</b>";
+    const unsigned char bytes[] = { 0, 1, 2, 0xfe, 0xff, 7 };
+    return put(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t)) &&
+        put(RegisterClipboardFormatW(L"HTML Format"), html.c_str(), html.size() + 1) &&
+        put(RegisterClipboardFormatW(L"Vexilo test bytes"), bytes, sizeof bytes);
+}
+
+// Samples the foreground window while it lives and remembers every other window that took it.
+class ForegroundWatch {
+public:
+    explicit ForegroundWatch(HWND expected)
+        : m_thread([this, expected] {
+              while (!m_stop) {
+                  const HWND now = GetForegroundWindow();
+                  if (now != expected) {
+                      wchar_t name[128] {};
+                      GetClassNameW(now, name, 128);
+                      std::lock_guard lock(m_mutex);
+                      m_others.insert(now == nullptr ? std::wstring(L"(none)") : std::wstring(name));
+                  }
+                  std::this_thread::sleep_for(5ms);
+              }
+          })
+    {
+    }
+    ~ForegroundWatch()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+    std::string others() const
+    {
+        std::lock_guard lock(m_mutex);
+        std::string names;
+        for (const std::wstring& name : m_others)
+            names += std::string(name.begin(), name.end()) + " ";
+        return names;
+    }
+
+private:
+    std::atomic<bool> m_stop = false;
+    mutable std::mutex m_mutex;
+    std::set<std::wstring> m_others;
+    std::thread m_thread;
+};
+
+// A copy of the program in a folder of its own with the given settings file, started.
+class RunningProgram {
+public:
+    explicit RunningProgram(const std::string& settings_json, HANDLE standard_error = nullptr)
+    {
+        exe = folder.path() / L"Vexilo.exe";
+        std::filesystem::copy_file(program_path(), exe);
+        testing::write_bytes(settings_file(), settings_json);
+        process = ChildProgram::start(exe, {}, standard_error);
+    }
+
+    std::filesystem::path settings_file() const { return folder.file(); }
+
+    HWND overlay() const { return testing::program_overlay(*process); }
+    HWND settings_window() const { return testing::program_settings_window(*process); }
+    HWND tray_window() const { return testing::program_tray_window(*process); }
+    bool started() const { return testing::program_started(*process); }
+    std::string state() const
+    {
+        const HWND settings = settings_window();
+        const HWND shown = overlay();
+        const RECT r = window_rect_of(settings);
+        return "tray " + std::to_string(tray_window() != nullptr) + ", settings " +
+            std::to_string(settings != nullptr) + " iconic " + std::to_string(IsIconic(settings) != 0) + " visible " +
+            std::to_string(IsWindowVisible(settings) != 0) + " at " + std::to_string(r.left) + "," +
+            std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) +
+            ", overlay " + std::to_string(shown != nullptr) + " visible " + std::to_string(IsWindowVisible(shown) != 0);
+    }
+
+    testing::TempFolder folder { L"vexilo-program-" };
+    std::filesystem::path exe;
+    std::optional<ChildProgram> process;
+};
+
+class VexiloProgram : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_lock = std::make_unique<testing::ForegroundLock>();
+        ASSERT_TRUE(testing::loopback_port_free(guard_port))
+            << "127.0.0.1:" << guard_port << " is taken: a Vexilo (or another program) holds the single-instance "
+            << "guard's port; end it and run the test again";
+        s_server = std::make_unique<HttpTestServer>();
+        s_server->set_default(CannedReply::json(chat_answer("Hallo")));
+        const nlohmann::json settings { { "translation_provider_index", 1 },
+                                        { "ai_base_url", s_server->base_url() + "/v1" },
+                                        { "ai_api_key", api_key } };
+        s_program = std::make_unique<RunningProgram>(settings.dump());
+        ASSERT_TRUE(s_program->process) << "Vexilo.exe did not start";
+        ASSERT_TRUE(wait_until([] { return s_program->started(); }, generous))
+            << "start-up did not end: " << s_program->state();
+
+        s_notepad = ChildProgram::start(L"C:\\windows\\system32\\notepad.exe");
+        ASSERT_TRUE(s_notepad);
+        ASSERT_TRUE(wait_until(
+            [] {
+                s_notepad_window = s_notepad->window(L"Notepad");
+                s_edit = s_notepad_window ? FindWindowExW(s_notepad_window, nullptr, L"Edit", nullptr) : nullptr;
+                return s_edit != nullptr;
+            },
+            generous));
+        SetForegroundWindow(s_notepad_window);
+        ASSERT_TRUE(wait_until([] { return GetForegroundWindow() == s_notepad_window; }, generous));
+        ASSERT_TRUE(xdotool(std::string("type --delay 30 '") + sentence + "'"));
+        ASSERT_TRUE(wait_until([] { return edit_text() == sentence; }, generous)) << edit_text();
+        // The typed text's own translation has gone out: the program has caught up with the typing.
+        ASSERT_TRUE(wait_until([] { return s_server->request_count() > 0; }, generous));
+    }
+
+    static void TearDownTestSuite()
+    {
+        s_notepad.reset();
+        s_program.reset();
+        s_server.reset();
+        s_lock.reset();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_program && s_program->process && s_program->process->running());
+        ASSERT_TRUE(s_notepad && s_edit);
+    }
+
+    // Real keys through the X server to notepad's window, which the program's hook sees as typed.
+    static bool xdotool(const std::string& keys)
+    {
+        const auto x11 = reinterpret_cast<std::uintptr_t>(GetPropW(s_notepad_window, L"__wine_x11_whole_window"));
+        return testing::run_unix_shell("xdotool windowfocus --sync " + std::to_string(x11) + " " + keys);
+    }
+
+    static std::string edit_text()
+    {
+        char text[256] {};
+        SendMessageA(s_edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+
+    // Notepad's caret in screen coordinates.
+    static std::optional<RECT> caret()
+    {
+        GUITHREADINFO info {};
+        info.cbSize = sizeof info;
+        if (!GetGUIThreadInfo(GetWindowThreadProcessId(s_edit, nullptr), &info) || info.hwndCaret == nullptr)
+            return std::nullopt;
+        RECT rect = info.rcCaret;
+        MapWindowPoints(info.hwndCaret, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    }
+
+    // The overlay's window and two points of its panel: the status bar and the body beside the text.
+    static RECT overlay_rect() { return window_rect_of(s_program->overlay()); }
+    static POINT status_bar_point()
+    {
+        const RECT r = overlay_rect();
+        return { (r.left + r.right) / 2, r.top + 4 };
+    }
+    static POINT body_point()
+    {
+        const RECT r = overlay_rect();
+        return { r.right - 12, (r.top + r.bottom) / 2 };
+    }
+    static bool panel_shown() { return overlay_rect().right - overlay_rect().left >= 400; }
+    static bool dot_shown() { return overlay_rect().right - overlay_rect().left <= 40; }
+    // The panel with an answer of the AI: its status bar in the AI result's colour.
+    static bool ai_panel_shown()
+    {
+        return panel_shown() && near_rgb(screen_pixel(status_bar_point()), ai_result_rgb, 40);
+    }
+
+    static std::string requests_seen()
+    {
+        std::string seen = "; it saw:";
+        for (const testing::RecordedRequest& request : s_server->requests())
+            seen += "\n  " + request.method + " " + request.target + " " + request.body;
+        return seen;
+    }
+
+    // Whether the server was asked to translate exactly `text`.
+    static bool server_asked_for(const std::string& text)
+    {
+        for (const testing::RecordedRequest& request : s_server->requests()) {
+            if (request.target != "/v1/chat/completions" ||
+                request.header("Authorization") != std::string("Bearer ") + api_key)
+                continue;
+            const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+            if (body.is_object() && body.contains("messages") && body["messages"].is_array() &&
+                !body["messages"].empty() && body["messages"].back().value("content", "") == text)
+                return true;
+        }
+        return false;
+    }
+
+    // A gesture over notepad: the AI's answer shown below the selection's caret, notepad in front and
+    // the clipboard as it was.
+    template <typename Gesture>
+    void expect_translated_below_selection(const std::string& selected, const std::string& answer, Gesture&& gesture)
+    {
+        ASSERT_TRUE(put_user_formats());
+        const std::optional<ClipboardContents> before = clipboard_contents();
+        ASSERT_TRUE(before);
+        s_server->set_default(CannedReply::json(chat_answer(answer)));
+        SetForegroundWindow(s_notepad_window);
+        ASSERT_TRUE(wait_until([] { return GetForegroundWindow() == s_notepad_window; }, generous));
+        {
+            ForegroundWatch watch(s_notepad_window);
+            // The engines poll the button every cycle: under heavy load a cycle can miss a short state
+            // of the gesture, and the user would repeat it. So does this test, and says so.
+            bool asked = false;
+            for (int attempt = 1; attempt <= gesture_attempts && !asked; ++attempt) {
+                if (attempt > 1)
+                    std::fprintf(stderr, "note: gesture for \"%s\" repeated (attempt %d)\n", selected.c_str(), attempt);
+                gesture();
+                asked = wait_until([&] { return server_asked_for(selected); }, generous / gesture_attempts);
+            }
+            ASSERT_TRUE(asked) << "the server never saw \"" << selected << "\"" << requests_seen();
+            const auto placed = [] {
+                const std::optional<RECT> at = caret();
+                const RECT r = overlay_rect();
+                return at && r.left == at->left && r.top == at->bottom + 12;
+            };
+            EXPECT_TRUE(wait_until([&] { return ai_panel_shown() && placed(); }, generous))
+                << "exstyle " << std::hex << GetWindowLongPtrW(s_program->overlay(), GWL_EXSTYLE) << std::dec
+                << " attributes mode " << layered_attributes_mode(s_program->overlay()) << " overlay above notepad "
+                << above(s_program->overlay(), s_notepad_window) << ", panel " << panel_shown() << ", status bar "
+                << std::hex << screen_pixel(status_bar_point()) << std::dec << ", overlay at " << overlay_rect().left
+                << "," << overlay_rect().top << ", caret " << (caret() ? caret()->left : -1) << ","
+                << (caret() ? caret()->bottom : -1);
+            EXPECT_TRUE(wait_until([&] { return clipboard_contents() == before; }, generous))
+                << "the clipboard was not restored";
+            EXPECT_EQ(watch.others(), "") << "other windows took the foreground";
+        }
+        EXPECT_EQ(GetForegroundWindow(), s_notepad_window);
+    }
+
+    static std::unique_ptr<testing::ForegroundLock> s_lock;
+    static std::unique_ptr<HttpTestServer> s_server;
+    static std::unique_ptr<RunningProgram> s_program;
+    static std::optional<ChildProgram> s_notepad;
+    static HWND s_notepad_window;
+    static HWND s_edit;
+};
+std::unique_ptr<testing::ForegroundLock> VexiloProgram::s_lock;
+std::unique_ptr<HttpTestServer> VexiloProgram::s_server;
+std::unique_ptr<RunningProgram> VexiloProgram::s_program;
+std::optional<ChildProgram> VexiloProgram::s_notepad;
+HWND VexiloProgram::s_notepad_window = nullptr;
+HWND VexiloProgram::s_edit = nullptr;
+
+TEST_F(VexiloProgram, DoubleClickOnAWordShowsTheAnswerBelowIt)
+{
+    expect_translated_below_selection("morning", "Morgen", [] {
+        const POINT at = testing::edit_char_point(s_edit, word_middle);
+        ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, at));
+        std::this_thread::sleep_for(hold);
+        // The engine polls the button: each state is held for a worker cycle or more, and both presses
+        // fall within the double-click time.
+        for (int click = 0; click < 2; ++click) {
+            ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTDOWN));
+            std::this_thread::sleep_for(click_hold);
+            ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTUP));
+            std::this_thread::sleep_for(click_hold);
+        }
+    });
+}
+
+TEST_F(VexiloProgram, DragOverAPhraseShowsTheAnswerBelowIt)
+{
+    expect_translated_below_selection("dear friends", "liebe Freunde", [] {
+        ASSERT_TRUE(testing::drag_between(testing::edit_char_point(s_edit, phrase_first),
+                                          testing::edit_char_point(s_edit, phrase_end), hold));
+    });
+}
+
+TEST_F(VexiloProgram, ShiftTapsSwitchPanelAndDotAndTheWholeOverlay)
+{
+    ASSERT_TRUE(wait_until(ai_panel_shown, generous)) << "no panel to start from";
+    const POINT body = body_point();
+    const COLORREF panel_body = screen_pixel(body);
+    ASSERT_FALSE(near_rgb(panel_body, notepad_rgb, 40)) << std::hex << panel_body;
+
+    ASSERT_TRUE(xdotool("key shift"));
+    EXPECT_TRUE(wait_until(dot_shown, generous)) << "one tap: no dot";
+    ASSERT_TRUE(xdotool("key shift"));
+    EXPECT_TRUE(wait_until(ai_panel_shown, generous)) << "another tap: no panel";
+
+    ASSERT_TRUE(xdotool("key --delay 60 shift shift shift"));
+    EXPECT_TRUE(wait_until([&] { return near_rgb(screen_pixel(body), notepad_rgb, 40); }, generous))
+        << "three taps: the panel is still on screen";
+    ASSERT_TRUE(xdotool("key --delay 60 shift shift shift"));
+    EXPECT_TRUE(
+        wait_until([&] { return ai_panel_shown() && near_rgb(screen_pixel(body_point()), panel_body, 24); }, generous))
+        << "three more: the panel did not come back";
+}
+
+TEST_F(VexiloProgram, TrayIconClickRestoresTheMinimisedSettingsWindow)
+{
+    const HWND settings = s_program->settings_window();
+    ASSERT_TRUE(IsIconic(settings));
+    const HWND tray = s_program->tray_window();
+    ASSERT_NE(tray, nullptr);
+    ASSERT_TRUE(click_tray_icon(tray));
+    EXPECT_TRUE(wait_until([&] { return !IsIconic(settings) && IsWindowVisible(settings); }, generous));
+}
+
+TEST_F(VexiloProgram, SecondStartExitsWithZeroAtOnce)
+{
+    std::optional<ChildProgram> second = ChildProgram::start(s_program->exe);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->wait_for_exit(generous), std::optional<DWORD>(0));
+    EXPECT_TRUE(s_program->process->running());
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+TEST(VexiloProgramSettings, CorruptFileGivesOneLineAndTheDefaultsAndStaysAsItWas)
+{
+    testing::ForegroundLock lock;
+    ASSERT_TRUE(testing::loopback_port_free(guard_port))
+        << "127.0.0.1:" << guard_port << " is taken: end the Vexilo holding it";
+    testing::TempFolder output { L"vexilo-stderr-" };
+    const std::filesystem::path error_file = output.path() / L"stderr.txt";
+    SECURITY_ATTRIBUTES inherit { sizeof inherit, nullptr, TRUE };
+    UniqueKernelHandle error(CreateFileW(error_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_NE(error.get(), INVALID_HANDLE_VALUE);
+
+    // A dark theme before the fault: none of the file may count.
+    const std::string corrupt = "{ \"theme_index\": 16, \"overlay_enabled\": tru";
+    RunningProgram program(corrupt, error.get());
+    ASSERT_TRUE(program.process);
+    ASSERT_TRUE(wait_until([&] { return program.started(); }, generous)) << program.state();
+    const std::filesystem::file_time_type written = std::filesystem::last_write_time(program.settings_file());
+
+    // The report is written before the windows show; the line is complete once it ends in a newline.
+    ASSERT_TRUE(wait_until([&] { return testing::read_bytes(error_file).ends_with("\n"); }, generous))
+        << testing::read_bytes(error_file);
+    const std::vector<std::string> lines = lines_of(testing::read_bytes(error_file));
+    ASSERT_EQ(lines.size(), 1u) << testing::read_bytes(error_file);
+    EXPECT_TRUE(lines[0].starts_with("failed to load portable settings: ")) << lines[0];
+
+    EXPECT_TRUE(program.process->running());
+
+    // The defaults were in the windows: the first change saves the settings window read back, which is
+    // the defaults but for that change. Three Shift taps (to the settings window, opened from the tray)
+    // switch the overlay off and save.
+    ASSERT_TRUE(click_tray_icon(program.tray_window()));
+    const HWND settings = program.settings_window();
+    ASSERT_TRUE(wait_until([&] { return !IsIconic(settings) && IsWindowVisible(settings); }, generous));
+    const auto x11 = reinterpret_cast<std::uintptr_t>(GetPropW(settings, L"__wine_x11_whole_window"));
+    ASSERT_TRUE(testing::run_unix_shell("xdotool windowfocus --sync " + std::to_string(x11) +
+                                        " key --delay 60 shift shift shift"));
+    ASSERT_TRUE(wait_until([&] { return testing::read_bytes(program.settings_file()) != corrupt; }, generous));
+    AppSettings expected = AppSettings::defaults();
+    expected.overlay_enabled = false;
+    ASSERT_TRUE(expected.save(output.path() / L"expected.json"));
+    nlohmann::json saved = nlohmann::json::parse(testing::read_bytes(program.settings_file()), nullptr, false);
+    nlohmann::json defaults =
+        nlohmann::json::parse(testing::read_bytes(output.path() / L"expected.json"), nullptr, false);
+    ASSERT_TRUE(saved.is_object()) << testing::read_bytes(program.settings_file());
+    // A protected key differs from save to save; while the height follows the text, the window holds the
+    // panel height it last computed.
+    for (const char* key : { "ai_api_key", "overlay_panel_height" }) {
+        saved.erase(key);
+        defaults.erase(key);
+    }
+    EXPECT_EQ(saved, defaults);
+}
+
+} // namespace
+} // namespace vexilo
