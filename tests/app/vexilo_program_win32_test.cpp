@@ -518,6 +518,9 @@ TEST(VexiloProgramSettings, CorruptFileGivesOneLineAndTheDefaultsAndStaysAsItWas
     EXPECT_TRUE(lines[0].starts_with("failed to load portable settings: ")) << lines[0];
 
     EXPECT_TRUE(program.process->running());
+    // Start-up wrote nothing: the file keeps its bytes and its time until the first change.
+    EXPECT_EQ(testing::read_bytes(program.settings_file()), corrupt);
+    EXPECT_EQ(std::filesystem::last_write_time(program.settings_file()), written);
 
     // The defaults were in the windows: the first change saves the settings window read back, which is
     // the defaults but for that change. Three Shift taps (to the settings window, opened from the tray)
