@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "src/win32/owners.h"
+#include "tests/support/screen_shot_win32.h"
 #include "tests/toolkit/win32/pump.h"
 #include "tests/win32/test_window.h"
 #include "toolkit/win32/backend.h"
@@ -31,45 +31,8 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The client area as the screen shows it, 0x00rrggbb, rows top-down.
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-    std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * width + x] & 0xffffff; }
-};
-
-Shot screen_shot(HWND hwnd)
-{
-    Shot shot;
-    RECT client {};
-    GetClientRect(hwnd, &client);
-    POINT origin { 0, 0 };
-    ClientToScreen(hwnd, &origin);
-    WindowDc screen(nullptr);
-    UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
-    BITMAPINFO info {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = client.right;
-    info.bmiHeader.biHeight = -client.bottom;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    toolkit::win32::GdiObject<HBITMAP> bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!screen || !memory || !bitmap || !bits)
-        return shot;
-    {
-        ScopedSelection selected(memory.get(), bitmap.get());
-        if (!BitBlt(memory.get(), 0, 0, client.right, client.bottom, screen.get(), origin.x, origin.y, SRCCOPY))
-            return shot;
-    }
-    GdiFlush();
-    const auto* first = static_cast<const std::uint32_t*>(bits);
-    shot.width = client.right;
-    shot.height = client.bottom;
-    shot.pixels.assign(first, first + std::size_t(shot.width) * shot.height);
-    return shot;
-}
+using testing::client_screen_shot;
+using Shot = testing::ScreenShot;
 
 // Saves a shot as a 32-bit bottom-up BMP in VEXILO_SCREENSHOT_DIR (a Unix path, reached through drive Z:).
 void save(const Shot& shot, const std::string& name)
@@ -98,8 +61,8 @@ void save(const Shot& shot, const std::string& name)
     put(2835, 4);
     put(0, 4);
     put(0, 4);
-    for (int y = shot.height; y-- > 0;)
-        for (int x = 0; x < shot.width; ++x)
+    for (std::uint32_t y = shot.height; y-- > 0;)
+        for (std::uint32_t x = 0; x < shot.width; ++x)
             put(shot.at(x, y), 4);
 }
 
@@ -176,7 +139,7 @@ TEST_F(SettingsScrollbarsWin32Test, WheelOverTheGeneralSectionShowsItsScrollbarA
     ASSERT_TRUE(window);
     // The thumb's centre at rest, which the thumb still covers after one notch (it moves by 48 x 0.316).
     const POINT probe = client_centre("general_scrollbar_thumb");
-    const Shot before = screen_shot(hwnd);
+    const Shot before = client_screen_shot(hwnd);
     ASSERT_FALSE(before.pixels.empty()) << "the screen could not be read";
     ASSERT_FALSE(scrollbar_shown());
 
@@ -200,14 +163,14 @@ TEST_F(SettingsScrollbarsWin32Test, WheelOverTheGeneralSectionShowsItsScrollbarA
     EXPECT_TRUE(w().general_scrollbar_timer.timer.running());
     EXPECT_FALSE(w().translate_scrollbar_shown.get());
     EXPECT_FALSE(w().appearance_scrollbar_shown.get());
-    const Shot shown = screen_shot(hwnd);
+    const Shot shown = client_screen_shot(hwnd);
     save(shown, "settings_scrollbar_shown.bmp");
     ASSERT_FALSE(shown.pixels.empty());
     EXPECT_NE(shown.at(probe.x, probe.y), before.at(probe.x, probe.y))
         << std::hex << "the thumb's column shows " << shown.at(probe.x, probe.y);
 
     run_until(scrolled + 600ms);
-    const Shot later = screen_shot(hwnd);
+    const Shot later = client_screen_shot(hwnd);
     save(later, "settings_scrollbar_600ms.bmp");
     ASSERT_FALSE(later.pixels.empty());
     EXPECT_FALSE(scrollbar_shown());

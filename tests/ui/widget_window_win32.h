@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "src/win32/owners.h"
+#include "tests/support/screen_shot_win32.h"
 #include "tests/toolkit/win32/pump.h"
 #include "tests/ui/widget_host.h"
 #include "tests/win32/test_window.h"
@@ -106,42 +107,13 @@ public:
     }
 
     // What the screen shows where the window's client area lies, read back in one copy.
-    struct ScreenShot {
-        std::uint32_t width = 0, height = 0;
-        std::vector<std::uint32_t> pixels; // 0x00rrggbb, rows top-down
-    };
+    using ScreenShot = testing::ScreenShot;
     ScreenShot screen_shot() const
     {
-        ScreenShot shot;
         POINT origin { 0, 0 };
         ClientToScreen(adapter->hwnd(), &origin);
         const toolkit::PhysicalSize size = adapter->size();
-        WindowDc screen(nullptr);
-        UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
-        BITMAPINFO info {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = LONG(size.width);
-        info.bmiHeader.biHeight = -LONG(size.height);
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        toolkit::win32::GdiObject<HBITMAP> bitmap(
-            CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        if (!screen || !memory || !bitmap || !bits)
-            return shot;
-        {
-            ScopedSelection selected(memory.get(), bitmap.get());
-            if (!BitBlt(memory.get(), 0, 0, int(size.width), int(size.height), screen.get(), origin.x, origin.y,
-                        SRCCOPY))
-                return shot;
-        }
-        GdiFlush();
-        const auto* first = static_cast<const std::uint32_t*>(bits);
-        shot.width = size.width;
-        shot.height = size.height;
-        shot.pixels.assign(first, first + std::size_t(size.width) * size.height);
-        return shot;
+        return screen_shot_at(origin, size.width, size.height);
     }
 
     // The colour a shot shows at `local`, a point in the named item's own coordinates (logical pixels);
