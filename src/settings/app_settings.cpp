@@ -54,6 +54,8 @@ float round_then_clamp(float value, float low, float high) { return std::clamp(s
 
 } // namespace
 
+std::int32_t normalized_provider_index(std::int32_t index) { return index == 1 ? 1 : 0; }
+
 AppSettings AppSettings::normalized() const
 {
     AppSettings out = *this;
@@ -64,7 +66,7 @@ AppSettings AppSettings::normalized() const
     out.accent_bar_height = clamp_float(accent_bar_height, 1.0f, 8.0f);
     out.translated_font_size = clamp_float(translated_font_size, 10.0f, 36.0f);
     out.target_language_index = clamp_target_language_index(target_language_index);
-    out.translation_provider_index = translation_provider_index == 1 ? 1 : 0;
+    out.translation_provider_index = normalized_provider_index(translation_provider_index);
     out.theme_index = normalize_theme_index(theme_index);
     out.panel_opacity = clamp_float(panel_opacity, 0.0f, 1.0f);
     out.panel_radius = clamp_float(panel_radius, 0.0f, 24.0f);

@@ -83,6 +83,9 @@ struct AppSettings {
     bool operator==(const AppSettings&) const = default;
 };
 
+// A translation provider index brought into range: 1 (the AI engine) stays, anything else is 0 (Google).
+std::int32_t normalized_provider_index(std::int32_t index);
+
 // The deployment's AI endpoint and key, fixed at build time.
 std::string_view default_ai_base_url();
 std::string_view default_ai_api_key();

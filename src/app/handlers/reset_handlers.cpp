@@ -8,6 +8,7 @@
 #include "src/app/appearance/target_languages.h"
 #include "src/app/appearance/themes.h"
 #include "src/app/handlers/boolean_handlers.h"
+#include "src/app/handlers/value_handlers.h"
 #include "src/base/saturating.h"
 #include "src/overlay/panel_size.h"
 #include "ui/theme_application.h"
@@ -45,15 +46,14 @@ void reset_translation_settings(const HandlerEnv& env)
 {
     const AppSettings d = AppSettings::defaults();
     const std::int32_t language = clamp_target_language_index(d.target_language_index);
-    const std::int32_t provider = d.translation_provider_index == 1 ? 1 : 0;
+    const std::int32_t provider = normalized_provider_index(d.translation_provider_index);
     env.cells().target_language_index->store(static_cast<std::uint32_t>(language));
     env.cells().translation_provider_index->store(static_cast<std::uint32_t>(provider));
 
     const std::optional<SettingsWindow> settings = env.settings();
     if (!settings)
         return;
-    settings->set_selected_language(language);
-    settings->set_selected_language_name(std::string(target_language_name(language)));
+    show_target_language(*settings, language);
     settings->set_selected_engine(provider);
     settings->set_ai_base_url_text(d.ai_base_url);
     settings->set_ai_api_key_text(d.ai_api_key);

@@ -81,6 +81,12 @@ void apply_overlay_stroke_enabled(const HandlerEnv& env, bool enabled)
     env.save_if_open();
 }
 
+void show_target_language(const SettingsWindow& settings, std::int32_t index)
+{
+    settings.set_selected_language(index);
+    settings.set_selected_language_name(std::string(target_language_name(index)));
+}
+
 void apply_target_language_index(const HandlerEnv& env, std::int32_t index)
 {
     const std::int32_t clamped = clamp_target_language_index(index);
@@ -88,14 +94,13 @@ void apply_target_language_index(const HandlerEnv& env, std::int32_t index)
     const std::optional<SettingsWindow> settings = env.settings();
     if (!settings)
         return;
-    settings->set_selected_language(clamped);
-    settings->set_selected_language_name(std::string(target_language_name(clamped)));
+    show_target_language(*settings, clamped);
     env.save(*settings);
 }
 
 void apply_translation_provider_index(const HandlerEnv& env, std::int32_t index)
 {
-    const std::int32_t provider = index == 1 ? 1 : 0;
+    const std::int32_t provider = normalized_provider_index(index);
     env.cells().translation_provider_index->store(static_cast<std::uint32_t>(provider));
     const std::optional<SettingsWindow> settings = env.settings();
     if (!settings)

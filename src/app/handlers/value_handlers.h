@@ -21,6 +21,8 @@ void apply_overlay_line_limit(const HandlerEnv& env, std::int32_t limit);
 void apply_overlay_unlimited_lines_enabled(const HandlerEnv& env, bool enabled);
 void apply_overlay_stroke_enabled(const HandlerEnv& env, bool enabled);
 void apply_target_language_index(const HandlerEnv& env, std::int32_t index);
+// Shows a target language (an index already in range) and its name in the settings window.
+void show_target_language(const SettingsWindow& settings, std::int32_t index);
 void apply_translation_provider_index(const HandlerEnv& env, std::int32_t index);
 void apply_ai_base_url(const HandlerEnv& env, const std::string& text);
 void apply_ai_api_key(const HandlerEnv& env, const std::string& text);
