@@ -1,5 +1,7 @@
 #include "src/translator/http_client.h"
 
+#include <charconv>
+
 namespace vexilo {
 namespace {
 
@@ -79,6 +81,30 @@ Error http_status_error(const std::string& display_host, int status)
     if (status >= 300 && status < 400)
         cause += " (redirects are not followed)";
     return Error(std::move(cause)).context("failed to get an answer from " + display_host);
+}
+
+Error body_too_large_error(const std::string& display_host, std::size_t max_body_bytes)
+{
+    constexpr std::size_t mebibyte = std::size_t { 1 } << 20;
+    const std::string limit = max_body_bytes % mebibyte == 0 && max_body_bytes != 0
+        ? std::to_string(max_body_bytes / mebibyte) + " MiB"
+        : std::to_string(max_body_bytes) + " bytes";
+    return Error("the answer is larger than " + limit).context("failed to get an answer from " + display_host);
+}
+
+std::optional<std::uint64_t> parse_content_length(std::string_view value)
+{
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+        value.remove_suffix(1);
+    if (value.empty())
+        return std::nullopt;
+    std::uint64_t length = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+    if (error != std::errc() || end != value.data() + value.size())
+        return std::nullopt;
+    return length;
 }
 
 } // namespace vexilo

@@ -4,12 +4,15 @@
 
 #include "src/app/translation/translation_coordinator.h"
 
+#include <cstdint>
 #include <deque>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include <gtest/gtest.h>
 
+#include "src/app/translation/panel_text.h"
 #include "tests/support/fake_http_client.h"
 
 namespace vexilo {
@@ -30,9 +33,11 @@ struct Step {
     bool factory_ok = true;
     const char* expect_text = "";
     bool expect_ai = false;
-    int debounces = 0;  // callback 1 calls so far
-    int requests = 0;   // callback 2 calls so far
-    int in_flight = -1; // in-flight keys after the call, when not -1
+    const char* expect_error = nullptr; // the outcome is an error with this message, not a text
+    int debounces = 0;                  // callback 1 calls so far
+    int requests = 0;                   // callback 2 calls so far
+    int in_flight = -1;                 // in-flight keys after the call, when not -1
+    int sent = -1;                      // AI requests that reached the endpoint so far, when not -1
 };
 
 struct Scenario {
@@ -110,6 +115,7 @@ public:
 };
 
 const char* const waiting = "Waiting for typing to pause...";
+const char* const ai_error = "failed to get an answer from ai";
 
 const Scenario scenarios[] = {
     { "steady text: debounce, one request, then the AI text",
@@ -160,21 +166,86 @@ const Scenario scenarios[] = {
         { .at_ms = 120, .text = "two", .expect_text = "g:two", .debounces = 2, .requests = 1 },
         { .at_ms = 130, .text = "one", .expect_text = "ai:one", .expect_ai = true, .debounces = 3, .requests = 1 },
         { .at_ms = 400, .text = "one", .expect_text = "ai:one", .expect_ai = true, .debounces = 3, .requests = 1 } } },
-    { "failing AI: a new request 100 ms after each failure, interim meanwhile",
+    { "failing AI: its error shown, sent again 1 s, 2 s, then 4 s after each failure",
       { { .at_ms = 0, .ai_ok = false, .expect_text = "g:hello", .debounces = 1 },
         { .at_ms = 100, .ai_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 1 },
         { .at_ms = 150,
           .run_jobs = 1,
           .ai_ok = false,
-          .expect_text = "g:hello",
-          .debounces = 1,
+          .expect_error = ai_error,
+          .debounces = 2,
           .requests = 1,
           .in_flight = 0 },
-        { .at_ms = 249, .ai_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 1 },
-        { .at_ms = 250, .ai_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 2 },
-        { .at_ms = 300, .run_jobs = 1, .ai_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 2 },
-        { .at_ms = 400, .ai_ok = false, .expect_text = "g:hello", .debounces = 1, .requests = 3 } } },
-    { "Google failing too: waiting text until an AI text exists, then that text",
+        { .at_ms = 1149, .ai_ok = false, .expect_error = ai_error, .debounces = 2, .requests = 1 },
+        { .at_ms = 1150, .ai_ok = false, .expect_error = ai_error, .debounces = 2, .requests = 2, .in_flight = 1 },
+        { .at_ms = 1200, .run_jobs = 1, .ai_ok = false, .expect_error = ai_error, .debounces = 3, .requests = 2 },
+        { .at_ms = 3199, .ai_ok = false, .expect_error = ai_error, .debounces = 3, .requests = 2 },
+        { .at_ms = 3200, .ai_ok = false, .expect_error = ai_error, .debounces = 3, .requests = 3 },
+        { .at_ms = 3300, .run_jobs = 1, .ai_ok = false, .expect_error = ai_error, .debounces = 4, .requests = 3 },
+        { .at_ms = 7299, .expect_error = ai_error, .debounces = 4, .requests = 3, .sent = 3 },
+        { .at_ms = 7300, .expect_error = ai_error, .debounces = 4, .requests = 4 },
+        { .at_ms = 7310,
+          .run_jobs = 1,
+          .expect_text = "ai:hello",
+          .expect_ai = true,
+          .debounces = 4,
+          .requests = 4,
+          .sent = 4 } } },
+    { "a new text after failures starts afresh: its own debounce, then 1 s after its first failure",
+      { { .at_ms = 0, .text = "one", .ai_ok = false, .expect_text = "g:one", .debounces = 1 },
+        { .at_ms = 100, .text = "one", .ai_ok = false, .expect_text = "g:one", .debounces = 1, .requests = 1 },
+        { .at_ms = 110,
+          .text = "one",
+          .run_jobs = 1,
+          .ai_ok = false,
+          .expect_error = ai_error,
+          .debounces = 2,
+          .requests = 1 },
+        { .at_ms = 1110, .text = "one", .ai_ok = false, .expect_error = ai_error, .debounces = 2, .requests = 2 },
+        { .at_ms = 1120,
+          .text = "one",
+          .run_jobs = 1,
+          .ai_ok = false,
+          .expect_error = ai_error,
+          .debounces = 3,
+          .requests = 2 },
+        { .at_ms = 1200, .text = "two", .ai_ok = false, .expect_text = "g:two", .debounces = 4, .requests = 2 },
+        { .at_ms = 1300, .text = "two", .ai_ok = false, .expect_text = "g:two", .debounces = 4, .requests = 3 },
+        { .at_ms = 1310,
+          .text = "two",
+          .run_jobs = 1,
+          .ai_ok = false,
+          .expect_error = ai_error,
+          .debounces = 5,
+          .requests = 3 },
+        { .at_ms = 2309, .text = "two", .ai_ok = false, .expect_error = ai_error, .debounces = 5, .requests = 3 },
+        { .at_ms = 2310, .text = "two", .ai_ok = false, .expect_error = ai_error, .debounces = 5, .requests = 4 } } },
+    { "a burst of texts runs two requests at most; the newest waits for a free one, those between are never sent",
+      { { .at_ms = 0, .text = "a", .expect_text = "g:a", .debounces = 1 },
+        { .at_ms = 100, .text = "a", .expect_text = "g:a", .debounces = 1, .requests = 1, .in_flight = 1 },
+        { .at_ms = 110, .text = "b", .expect_text = "g:b", .debounces = 2, .requests = 1 },
+        { .at_ms = 210, .text = "b", .expect_text = "g:b", .debounces = 2, .requests = 2, .in_flight = 2 },
+        { .at_ms = 220, .text = "c", .expect_text = "g:c", .debounces = 3, .requests = 2 },
+        { .at_ms = 320, .text = "c", .expect_text = "g:c", .debounces = 3, .requests = 2, .in_flight = 2 },
+        { .at_ms = 330, .text = "d", .expect_text = "g:d", .debounces = 4, .requests = 2 },
+        { .at_ms = 900, .text = "d", .expect_text = "g:d", .debounces = 4, .requests = 2, .in_flight = 2 },
+        { .at_ms = 910,
+          .text = "d",
+          .run_jobs = 1,
+          .expect_text = "g:d",
+          .debounces = 4,
+          .requests = 3,
+          .in_flight = 2 },
+        { .at_ms = 920,
+          .text = "d",
+          .run_jobs = 2,
+          .expect_text = "ai:d",
+          .expect_ai = true,
+          .debounces = 4,
+          .requests = 3,
+          .in_flight = 0,
+          .sent = 3 } } },
+    { "Google failing too: waiting text until the AI answers or fails, then the AI's text",
       { { .at_ms = 0, .text = "one", .google_ok = false, .expect_text = waiting, .debounces = 1 },
         { .at_ms = 100, .text = "one", .google_ok = false, .expect_text = waiting, .debounces = 1, .requests = 1 },
         { .at_ms = 110,
@@ -182,24 +253,24 @@ const Scenario scenarios[] = {
           .run_jobs = 1,
           .google_ok = false,
           .ai_ok = false,
-          .expect_text = waiting,
-          .debounces = 1,
+          .expect_error = ai_error,
+          .debounces = 2,
           .requests = 1 },
-        { .at_ms = 210, .text = "one", .google_ok = false, .expect_text = waiting, .debounces = 1, .requests = 2 },
-        { .at_ms = 220,
+        { .at_ms = 1110, .text = "one", .google_ok = false, .expect_error = ai_error, .debounces = 2, .requests = 2 },
+        { .at_ms = 1120,
           .text = "one",
           .run_jobs = 1,
           .google_ok = false,
           .expect_text = "ai:one",
           .expect_ai = true,
-          .debounces = 1,
+          .debounces = 2,
           .requests = 2 },
-        { .at_ms = 230,
+        { .at_ms = 1130,
           .text = "two",
           .google_ok = false,
           .expect_text = "ai:one",
           .expect_ai = false,
-          .debounces = 2,
+          .debounces = 3,
           .requests = 2 } } },
     { "another API key or base URL is a new request key",
       { { .at_ms = 0, .key = "k1", .expect_text = "g:hello", .debounces = 1 },
@@ -237,16 +308,16 @@ const Scenario scenarios[] = {
         { .at_ms = 110,
           .run_jobs = 1,
           .factory_ok = false,
-          .expect_text = "g:hello",
-          .debounces = 1,
+          .expect_error = "failed to build the HTTP client",
+          .debounces = 2,
           .requests = 1,
           .in_flight = 0 },
-        { .at_ms = 210, .expect_text = "g:hello", .debounces = 1, .requests = 2 },
-        { .at_ms = 220,
+        { .at_ms = 1110, .expect_error = "failed to build the HTTP client", .debounces = 2, .requests = 2 },
+        { .at_ms = 1120,
           .run_jobs = 1,
           .expect_text = "ai:hello",
           .expect_ai = true,
-          .debounces = 1,
+          .debounces = 2,
           .requests = 2 } } },
 };
 
@@ -272,16 +343,51 @@ TEST(TranslationCoordinator, Scenarios)
             Result<TranslationOutcome> outcome = translate_text(
                 worker_translator, coordinator, 1, step.text, "de", "German", step.base, step.key, [&] { ++debounces; },
                 [&] { ++requests; });
-            ASSERT_TRUE(outcome);
-            EXPECT_EQ(outcome->text, step.expect_text);
-            EXPECT_EQ(outcome->from_ai, step.expect_ai);
+            if (step.expect_error != nullptr) {
+                ASSERT_FALSE(outcome) << outcome->text;
+                EXPECT_EQ(outcome.error().to_string(), step.expect_error);
+            } else {
+                ASSERT_TRUE(outcome) << outcome.error().to_string();
+                EXPECT_EQ(outcome->text, step.expect_text);
+                EXPECT_EQ(outcome->from_ai, step.expect_ai);
+            }
             EXPECT_EQ(debounces, step.debounces);
             EXPECT_EQ(requests, step.requests);
             if (step.in_flight >= 0) {
                 EXPECT_EQ(coordinator.in_flight_count(), static_cast<std::size_t>(step.in_flight));
             }
+            if (step.sent >= 0) {
+                EXPECT_EQ(world.ai_http->request_count(), static_cast<std::size_t>(step.sent));
+            }
         }
     }
+}
+
+TEST(TranslationCoordinator, RetryDelayDoublesFromOneSecondUpToAMinute)
+{
+    const std::pair<std::uint32_t, int> cases[] = {
+        { 1, 1000 },  { 2, 2000 },  { 3, 4000 },     { 6, 32000 },
+        { 7, 60000 }, { 8, 60000 }, { 1000, 60000 }, { UINT32_MAX, 60000 }
+    };
+    for (const auto& [failures, ms] : cases)
+        EXPECT_EQ(ai_retry_delay(failures), std::chrono::milliseconds(ms)) << failures << " failures";
+}
+
+TEST(TranslationCoordinator, FailingEndpointIsAskedAFewTimesAMinuteNotEveryDebounce)
+{
+    World world;
+    world.ai_ok = false;
+    TranslationCoordinator coordinator(world.seams());
+    Translator translator = world.make_translator();
+    // Ten minutes of worker cycles with one text, every request answering at once.
+    for (int ms = 0; ms <= 600000; ms += 80) {
+        world.run_jobs(1);
+        world.now_ms = std::chrono::milliseconds(ms);
+        (void)coordinator.translate(translator, "hello", "de", "German", "http://ai/v1", "k", {}, {});
+    }
+    // Sent after the debounce, then 1, 2, 4, 8, 16 and 32 s after each failure and every minute from there
+    // on: 15 requests in ten minutes, where one every debounce would be thousands.
+    EXPECT_EQ(world.ai_http->request_count(), 15u);
 }
 
 TEST(TranslationCoordinator, InterimGoogleResultIsCachedAcrossCalls)
@@ -291,7 +397,7 @@ TEST(TranslationCoordinator, InterimGoogleResultIsCachedAcrossCalls)
     Translator translator = world.make_translator();
     for (int ms : { 0, 20, 40, 60, 80 }) {
         world.now_ms = std::chrono::milliseconds(ms);
-        EXPECT_EQ(coordinator.translate(translator, "hello", "de", "German", "http://ai/v1", "k", {}, {}).text,
+        EXPECT_EQ(coordinator.translate(translator, "hello", "de", "German", "http://ai/v1", "k", {}, {})->text,
                   "g:hello");
     }
     EXPECT_EQ(world.google_http->request_count(), 1u);
@@ -326,6 +432,38 @@ TEST(RunAiRequest, TranslatorThatThrowsSendsTheRequestsErrorInsteadOfEndingTheTh
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].request_key, "the key");
     EXPECT_EQ(messages[0].result, std::unexpected(std::string("failed to run AI request: out of handles")));
+}
+
+TEST(TranslateText, AnswerLongerThanThePanelShowsIsCut)
+{
+    World world;
+    const std::string long_text(panel_text_max_chars + 500, 'w');
+    world.google_http->set_answer(
+        [&](const HttpRequest&) -> Result<std::string> { return R"([[[")" + long_text + R"("]]])"; });
+    world.ai_http->set_answer([&](const HttpRequest&) -> Result<std::string> {
+        return R"({"choices":[{"message":{"content":")" + long_text + R"("}}]})";
+    });
+    TranslationCoordinator coordinator(world.seams());
+    Translator translator = world.make_translator();
+    const std::string cut = std::string(panel_text_max_chars, 'w') + "...";
+
+    Result<TranslationOutcome> google =
+        translate_text(translator, coordinator, 0, "hello", "de", "German", "http://ai/v1", "k", {}, {});
+    ASSERT_TRUE(google);
+    EXPECT_EQ(*google, (TranslationOutcome { cut, false }));
+
+    Result<TranslationOutcome> interim =
+        translate_text(translator, coordinator, 1, "hello", "de", "German", "http://ai/v1", "k", {}, {});
+    ASSERT_TRUE(interim);
+    EXPECT_EQ(*interim, (TranslationOutcome { cut, false }));
+    world.now_ms = 100ms;
+    (void)translate_text(translator, coordinator, 1, "hello", "de", "German", "http://ai/v1", "k", {}, {});
+    world.run_jobs(1);
+    world.now_ms = 110ms;
+    Result<TranslationOutcome> ai =
+        translate_text(translator, coordinator, 1, "hello", "de", "German", "http://ai/v1", "k", {}, {});
+    ASSERT_TRUE(ai);
+    EXPECT_EQ(*ai, (TranslationOutcome { cut, true }));
 }
 
 TEST(TranslateText, GoogleProviderTranslatesAtOnceAndReturnsErrors)

@@ -56,5 +56,59 @@ TEST(TranslationCoordinatorOverHttp, InterimGoogleThenTheAiTranslation)
     EXPECT_EQ(google_server.request_count(), 1u);
 }
 
+TEST(TranslationCoordinatorOverHttp, FailingEndpointShowsItsErrorAndIsAskedAgainOnlyAfterASecond)
+{
+    HttpTestServer google_server;
+    google_server.set_default(CannedReply::json(R"([[["interim"]]])"));
+    HttpTestServer ai_server;
+    ai_server.set_default(CannedReply::status_only(503));
+
+    TranslatorEndpoints endpoints;
+    endpoints.google_base_url = google_server.base_url();
+    // Real request threads and HTTP, on a clock that moves only when the test moves it.
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::chrono::milliseconds elapsed { 0 };
+    CoordinatorSeams seams = system_coordinator_seams();
+    seams.now = [&] { return start + elapsed; };
+    seams.make_translator = [endpoints] { return Translator::create(endpoints); };
+    TranslationCoordinator coordinator(std::move(seams));
+    Result<Translator> translator = Translator::create(endpoints);
+    ASSERT_TRUE(translator) << translator.error().to_string();
+    const auto call = [&] {
+        return translate_text(*translator, coordinator, 1, "hello", "de", "German", ai_server.base_url() + "/v1",
+                              "sk-test", {}, {});
+    };
+
+    ASSERT_TRUE(call());
+    elapsed = 100ms;
+    ASSERT_TRUE(call()); // the request starts
+    // Loose bound: the request thread answers within the AI time-out.
+    Result<TranslationOutcome> outcome = call();
+    const auto give_up = std::chrono::steady_clock::now() + 10s;
+    while (outcome && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(10ms);
+        outcome = call();
+    }
+    ASSERT_FALSE(outcome) << outcome->text;
+    EXPECT_EQ(outcome.error().to_string(),
+              "failed to get an answer from 127.0.0.1:" + std::to_string(ai_server.port()));
+    EXPECT_EQ(ai_server.request_count(), 1u);
+
+    elapsed += 999ms;
+    EXPECT_FALSE(call());
+    EXPECT_EQ(coordinator.in_flight_count(), 0u);
+    elapsed += 1ms;
+    EXPECT_FALSE(call());
+    EXPECT_EQ(coordinator.in_flight_count(), 1u);
+
+    // The second request's answer, before the servers go.
+    const auto second_give_up = std::chrono::steady_clock::now() + 10s;
+    while (coordinator.in_flight_count() > 0 && std::chrono::steady_clock::now() < second_give_up) {
+        std::this_thread::sleep_for(10ms);
+        (void)call();
+    }
+    EXPECT_EQ(ai_server.request_count(), 2u);
+}
+
 } // namespace
 } // namespace vexilo

@@ -541,6 +541,24 @@ TEST_F(WorkerStepTest, TheAiRequestStartsAfterTheDebounceAndRaisesItsCallback)
     EXPECT_EQ(jobs.size(), 1u);
 }
 
+TEST_F(WorkerStepTest, FailedAiRequestIsPanelTextLikeAnyFailedTranslation)
+{
+    build(false); // every request thread fails: "no translator in this test"
+    settings.translation_provider_index = 1;
+    desktop.caret = std::optional<ScreenRect>(caret_box);
+    type({ 'H' });
+    good_step();
+    desktop.now += 100ms;
+    good_step();
+    ASSERT_EQ(jobs.size(), 1u);
+    jobs.front()();
+    const OverlayView view = good_step();
+    ASSERT_TRUE(view.panel_visible);
+    EXPECT_EQ(view.translated_text, "Translation unavailable: no translator in this test");
+    EXPECT_FALSE(view.from_ai);
+    EXPECT_EQ(view.provider, 1u);
+}
+
 TEST(WorkerHoverDelay, TakenAsSignedAndClamped)
 {
     EXPECT_EQ(worker_hover_delay(0), 0ms);

@@ -1,8 +1,9 @@
 #pragma once
 // A real HTTP/1.1 server on 127.0.0.1 for tests (Winsock; Windows builds only). It records every request
-// and answers from a queue of canned replies, then from a default reply. Each connection gets one answer
-// and is closed. Any thread may call it; the destructor stops it and waits for its threads, cutting short
-// any delayed reply.
+// and answers from a queue of canned replies, then from a default reply; a reply can also be hostile (a
+// huge body, a body or a head that trickles in). Each connection gets one answer and is closed. Any thread
+// may call it; the destructor stops it and waits for its threads, cutting short any delayed or endless
+// reply.
 
 #include <chrono>
 #include <condition_variable>
@@ -33,11 +34,22 @@ struct CannedReply {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     std::chrono::milliseconds delay { 0 }; // before anything is sent
+    // Hostile answers. A filler body of this many bytes, made while it is sent, in place of `body`.
+    std::size_t filler_size = 0;
+    // With false no Content-Length is sent: the body ends when the connection closes.
+    bool declare_length = true;
+    // When set, the body goes out one byte at a time, this far apart (the head at once).
+    std::chrono::milliseconds drip { 0 };
+    // The head never ends: after the status line, one byte of header lines every `drip`, for ever.
+    bool endless_head = false;
 
     static CannedReply json(std::string body);
     static CannedReply status_only(int status);
     static CannedReply redirect(std::string location);
     static CannedReply slow(std::chrono::milliseconds delay, std::string body);
+    static CannedReply filler(std::size_t size, bool declare_length);
+    static CannedReply dripped(std::string body, std::chrono::milliseconds interval);
+    static CannedReply endless_headers(std::chrono::milliseconds interval);
 };
 
 class HttpTestServer {
@@ -60,6 +72,9 @@ public:
 private:
     void accept_loop();
     void serve(std::uintptr_t socket);
+    void answer(std::uintptr_t socket, const CannedReply& reply);
+    // Waits that long, or less when the server stops; true when it stops.
+    bool stopped_within(std::chrono::milliseconds wait);
     CannedReply next_reply();
 
     std::uintptr_t m_listener;

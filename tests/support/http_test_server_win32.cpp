@@ -146,6 +146,29 @@ CannedReply CannedReply::slow(std::chrono::milliseconds delay, std::string body)
     return reply;
 }
 
+CannedReply CannedReply::filler(std::size_t size, bool declare_length)
+{
+    CannedReply reply;
+    reply.filler_size = size;
+    reply.declare_length = declare_length;
+    return reply;
+}
+
+CannedReply CannedReply::dripped(std::string body, std::chrono::milliseconds interval)
+{
+    CannedReply reply = json(std::move(body));
+    reply.drip = interval;
+    return reply;
+}
+
+CannedReply CannedReply::endless_headers(std::chrono::milliseconds interval)
+{
+    CannedReply reply;
+    reply.drip = interval;
+    reply.endless_head = true;
+    return reply;
+}
+
 HttpTestServer::HttpTestServer()
 {
     start_winsock();
@@ -233,6 +256,58 @@ void HttpTestServer::accept_loop()
     }
 }
 
+bool HttpTestServer::stopped_within(std::chrono::milliseconds wait)
+{
+    std::unique_lock lock(m_mutex);
+    return m_stopped_cv.wait_for(lock, wait, [this] { return m_stopping; });
+}
+
+void HttpTestServer::answer(std::uintptr_t raw_socket, const CannedReply& reply)
+{
+    const SOCKET socket = static_cast<SOCKET>(raw_socket);
+    if (reply.delay.count() > 0 && stopped_within(reply.delay))
+        return;
+    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) + "\r\n";
+    for (const auto& [name, value] : reply.headers)
+        head += name + ": " + value + "\r\n";
+
+    if (reply.endless_head) {
+        if (!send_all(socket, head))
+            return;
+        constexpr std::string_view line = "X-Filler: more\r\n";
+        for (std::size_t i = 0; !stopped_within(reply.drip); ++i) {
+            if (!send_all(socket, line.substr(i % line.size(), 1)))
+                return;
+        }
+        return;
+    }
+
+    const std::size_t body_size = reply.filler_size > 0 ? reply.filler_size : reply.body.size();
+    if (reply.declare_length)
+        head += "Content-Length: " + std::to_string(body_size) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    if (!send_all(socket, head))
+        return;
+
+    if (reply.drip.count() > 0) {
+        for (const char byte : reply.body) {
+            if (stopped_within(reply.drip) || !send_all(socket, std::string_view(&byte, 1)))
+                return;
+        }
+    } else if (reply.filler_size > 0) {
+        // Sent until the client stops reading and closes, which fails the send.
+        const std::string chunk(64 * 1024, 'x');
+        for (std::size_t sent = 0; sent < body_size;) {
+            const std::size_t n = std::min(chunk.size(), body_size - sent);
+            if (stopped_within(std::chrono::milliseconds(0)) || !send_all(socket, std::string_view(chunk).substr(0, n)))
+                return;
+            sent += n;
+        }
+    } else {
+        send_all(socket, reply.body);
+    }
+}
+
 void HttpTestServer::serve(std::uintptr_t raw_socket)
 {
     const SOCKET socket = static_cast<SOCKET>(raw_socket);
@@ -242,20 +317,7 @@ void HttpTestServer::serve(std::uintptr_t raw_socket)
             std::lock_guard lock(m_mutex);
             m_requests.push_back(request);
         }
-        const CannedReply reply = next_reply();
-        bool stopping = false;
-        if (reply.delay.count() > 0) {
-            std::unique_lock lock(m_mutex);
-            stopping = m_stopped_cv.wait_for(lock, reply.delay, [this] { return m_stopping; });
-        }
-        if (!stopping) {
-            std::string response = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) + "\r\n";
-            for (const auto& [name, value] : reply.headers)
-                response += name + ": " + value + "\r\n";
-            response += "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
-            response += reply.body;
-            send_all(socket, response);
-        }
+        answer(raw_socket, next_reply());
     }
     shutdown(socket, SD_SEND);
     {

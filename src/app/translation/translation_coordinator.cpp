@@ -1,7 +1,10 @@
 #include "src/app/translation/translation_coordinator.h"
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 
+#include "src/app/translation/panel_text.h"
 #include "src/base/caught_exception.h"
 
 namespace vexilo {
@@ -64,6 +67,14 @@ TranslationCoordinator::TranslationCoordinator(CoordinatorSeams seams)
 {
 }
 
+std::chrono::milliseconds ai_retry_delay(std::uint32_t failures)
+{
+    std::chrono::milliseconds delay = ai_retry_first_delay;
+    for (std::uint32_t i = 1; i < failures && delay < ai_retry_max_delay; ++i)
+        delay *= 2;
+    return std::min(delay, ai_retry_max_delay);
+}
+
 TranslationOutcome TranslationCoordinator::interim_translation(Translator& translator, std::string_view text,
                                                                std::string_view target_code)
 {
@@ -75,11 +86,38 @@ TranslationOutcome TranslationCoordinator::interim_translation(Translator& trans
     return { std::string(waiting_for_typing_to_pause), false };
 }
 
-TranslationOutcome TranslationCoordinator::translate(Translator& translator, std::string_view text,
-                                                     std::string_view target_code, std::string_view target_name,
-                                                     std::string_view ai_base_url, std::string_view ai_api_key,
-                                                     const std::function<void()>& on_debounce_started,
-                                                     const std::function<void()>& on_ai_request_started)
+void TranslationCoordinator::start_request(std::string_view text, std::string_view target_code,
+                                           std::string_view target_name, std::string_view ai_base_url,
+                                           std::string_view ai_api_key, const std::string& key,
+                                           std::chrono::steady_clock::time_point now,
+                                           const std::function<void()>& on_ai_request_started)
+{
+    m_in_flight_keys.insert(key);
+    if (on_ai_request_started)
+        on_ai_request_started();
+    AiRequestJob job { m_result_sender,
+                       std::string(text),
+                       std::string(target_code),
+                       std::string(target_name),
+                       std::string(ai_base_url),
+                       std::string(ai_api_key),
+                       key };
+    try {
+        m_seams.start_thread(
+            [job = std::move(job), make = m_seams.make_translator]() mutable { run_ai_request(std::move(job), make); });
+    } catch (const std::exception&) {
+        // No thread now (none could be started, or its body not be copied): release the key so the
+        // request is tried again after the debounce delay.
+        m_in_flight_keys.erase(key);
+        m_debounce_deadline = now + ai_debounce_delay;
+    }
+}
+
+Result<TranslationOutcome> TranslationCoordinator::translate(Translator& translator, std::string_view text,
+                                                             std::string_view target_code, std::string_view target_name,
+                                                             std::string_view ai_base_url, std::string_view ai_api_key,
+                                                             const std::function<void()>& on_debounce_started,
+                                                             const std::function<void()>& on_ai_request_started)
 {
     std::string key = request_key(text, target_code, target_name, ai_base_url, ai_api_key);
     const auto now = m_seams.now();
@@ -87,6 +125,8 @@ TranslationOutcome TranslationCoordinator::translate(Translator& translator, std
     if (key != m_current_key) {
         m_current_key = key;
         m_debounce_deadline = now + ai_debounce_delay;
+        m_failures = 0;
+        m_failure_message.clear();
         if (on_debounce_started)
             on_debounce_started();
     }
@@ -96,41 +136,33 @@ TranslationOutcome TranslationCoordinator::translate(Translator& translator, std
         if (message.request_key != m_current_key)
             continue;
         if (!message.result) {
-            m_debounce_deadline = now + ai_debounce_delay;
+            // Sent again later, each time after twice the wait, so a failing or rate-limited endpoint is
+            // not asked every debounce.
+            if (m_failures < std::numeric_limits<std::uint32_t>::max())
+                ++m_failures;
+            m_failure_message = std::move(message.result.error());
+            m_debounce_deadline = now + ai_retry_delay(m_failures);
+            if (on_debounce_started)
+                on_debounce_started();
         } else {
             m_completed_key = std::move(message.request_key);
-            m_completed_text = std::move(*message.result);
+            m_completed_text = cap_panel_text(std::move(*message.result));
             m_debounce_deadline.reset();
+            m_failures = 0;
+            m_failure_message.clear();
         }
     }
 
     if (m_completed_key == key && !m_completed_text.empty())
-        return { m_completed_text, true };
-    if (m_debounce_deadline && now < *m_debounce_deadline)
-        return interim_translation(translator, text, target_code);
+        return TranslationOutcome { m_completed_text, true };
 
-    if (!m_in_flight_keys.contains(key)) {
-        m_in_flight_keys.insert(key);
-        if (on_ai_request_started)
-            on_ai_request_started();
-        AiRequestJob job { m_result_sender,
-                           std::string(text),
-                           std::string(target_code),
-                           std::string(target_name),
-                           std::string(ai_base_url),
-                           std::string(ai_api_key),
-                           key };
-        try {
-            m_seams.start_thread([job = std::move(job), make = m_seams.make_translator]() mutable {
-                run_ai_request(std::move(job), make);
-            });
-        } catch (const std::exception&) {
-            // No thread now (none could be started, or its body not be copied): release the key so the
-            // request is tried again after the debounce delay.
-            m_in_flight_keys.erase(key);
-            m_debounce_deadline = now + ai_debounce_delay;
-        }
-    }
+    const bool waiting = m_debounce_deadline && now < *m_debounce_deadline;
+    if (!waiting && !m_in_flight_keys.contains(key) && m_in_flight_keys.size() < max_ai_requests_in_flight)
+        start_request(text, target_code, target_name, ai_base_url, ai_api_key, key, now, on_ai_request_started);
+
+    if (m_failures > 0)
+        return make_error(m_failure_message.empty() ? std::string("failed to translate with the AI")
+                                                    : m_failure_message);
     return interim_translation(translator, text, target_code);
 }
 
@@ -141,14 +173,19 @@ Result<TranslationOutcome> translate_text(Translator& translator, TranslationCoo
                                           const std::function<void()>& on_debounce_started,
                                           const std::function<void()>& on_ai_request_started)
 {
-    if (is_ai_provider(provider_index))
-        return coordinator.translate(translator, text, target_code, target_name, ai_base_url, ai_api_key,
-                                     on_debounce_started, on_ai_request_started);
+    if (is_ai_provider(provider_index)) {
+        Result<TranslationOutcome> outcome =
+            coordinator.translate(translator, text, target_code, target_name, ai_base_url, ai_api_key,
+                                  on_debounce_started, on_ai_request_started);
+        if (outcome)
+            outcome->text = cap_panel_text(std::move(outcome->text));
+        return outcome;
+    }
     Result<std::string> result =
         translator.translate(provider_index, text, target_code, target_name, ai_base_url, ai_api_key);
     if (!result)
         return std::unexpected(std::move(result.error()));
-    return TranslationOutcome { std::move(*result), false };
+    return TranslationOutcome { cap_panel_text(std::move(*result)), false };
 }
 
 } // namespace vexilo

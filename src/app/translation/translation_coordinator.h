@@ -3,8 +3,12 @@
 //
 // Google: translates at once. AI: answers at once with an interim Google result, waits until the request
 // key has stayed the same for 100 ms, then runs the AI request on a detached thread of its own and hands
-// its result out on a later call. The coordinator and the worker's Translator belong to the worker thread;
-// request threads share only the result channel with it. A call never waits for the AI endpoint.
+// its result out on a later call. At most two request threads run at a time; a text whose debounce ended
+// while both run waits for one to end, and only the newest text is ever started, so texts typed in
+// between are never sent. A failed request shows its error and is sent again after a delay that doubles
+// from 1 s up to a minute; a new text starts afresh. The coordinator and the worker's Translator belong
+// to the worker thread; request threads share only the result channel with it. A call never waits for
+// the AI endpoint. Every text handed out is cut to what the panel can show.
 
 #include <chrono>
 #include <cstdint>
@@ -22,6 +26,16 @@ namespace vexilo {
 
 inline constexpr std::chrono::milliseconds ai_debounce_delay { 100 };
 inline constexpr std::string_view waiting_for_typing_to_pause = "Waiting for typing to pause...";
+
+// Request threads running at once. Each also holds its own HTTP sessions for the request's duration, at
+// most the AI time-out.
+inline constexpr std::size_t max_ai_requests_in_flight = 2;
+inline constexpr std::chrono::milliseconds ai_retry_first_delay { 1000 };
+inline constexpr std::chrono::milliseconds ai_retry_max_delay { 60000 };
+
+// The wait before sending a text again after its failures-th failed request in a row (1 or more): 1 s,
+// 2 s, 4 s and so on, at most a minute.
+std::chrono::milliseconds ai_retry_delay(std::uint32_t failures);
 
 struct TranslationOutcome {
     std::string text;
@@ -69,12 +83,14 @@ public:
     TranslationCoordinator();
     explicit TranslationCoordinator(CoordinatorSeams seams);
 
-    // Never fails. on_debounce_started runs when the key changes, on_ai_request_started when a request
-    // thread is started; both synchronously, on the calling thread.
-    TranslationOutcome translate(Translator& translator, std::string_view text, std::string_view target_code,
-                                 std::string_view target_name, std::string_view ai_base_url,
-                                 std::string_view ai_api_key, const std::function<void()>& on_debounce_started,
-                                 const std::function<void()>& on_ai_request_started);
+    // Fails only after the current text's last request failed, with that request's error message, until a
+    // request for it succeeds or the text changes. on_debounce_started runs when the key changes and when
+    // a failure puts the request back to waiting, on_ai_request_started when a request thread is started;
+    // both synchronously, on the calling thread.
+    Result<TranslationOutcome> translate(Translator& translator, std::string_view text, std::string_view target_code,
+                                         std::string_view target_name, std::string_view ai_base_url,
+                                         std::string_view ai_api_key, const std::function<void()>& on_debounce_started,
+                                         const std::function<void()>& on_ai_request_started);
 
     // The Google translation of the text; on failure the last AI translation or "Waiting for typing to
     // pause...". Never from_ai.
@@ -83,18 +99,27 @@ public:
     std::size_t in_flight_count() const { return m_in_flight_keys.size(); }
 
 private:
+    void start_request(std::string_view text, std::string_view target_code, std::string_view target_name,
+                       std::string_view ai_base_url, std::string_view ai_api_key, const std::string& key,
+                       std::chrono::steady_clock::time_point now, const std::function<void()>& on_ai_request_started);
+
     CoordinatorSeams m_seams;
     ResultReceiver m_result_receiver;
     ResultSender m_result_sender;
     std::string m_current_key;
     std::string m_completed_key;
     std::string m_completed_text;
+    // No request for the current key starts before it: the debounce, or the wait after a failure.
     std::optional<std::chrono::steady_clock::time_point> m_debounce_deadline;
+    // The current key's failed requests in a row and the last one's error message.
+    std::uint32_t m_failures = 0;
+    std::string m_failure_message;
     std::set<std::string> m_in_flight_keys;
 };
 
-// Provider 1 goes through the coordinator and never fails; every other provider translates at once with
-// the Translator (Google), returns its error unchanged and calls neither callback.
+// Provider 1 goes through the coordinator, which fails only with the current text's failed AI request;
+// every other provider translates at once with the Translator (Google), returns its error unchanged and
+// calls neither callback. A text longer than the panel can show is cut (cap_panel_text).
 Result<TranslationOutcome> translate_text(Translator& translator, TranslationCoordinator& coordinator,
                                           std::int32_t provider_index, std::string_view text,
                                           std::string_view target_code, std::string_view target_name,
