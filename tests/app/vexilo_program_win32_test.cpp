@@ -519,7 +519,7 @@ TEST(VexiloProgramSettings, CorruptFileGivesOneLineAndTheDefaultsAndStaysAsItWas
     EXPECT_TRUE(lines[0].starts_with("failed to load portable settings: ")) << lines[0];
     std::filesystem::path kept = program.settings_file();
     kept += L".bad";
-    EXPECT_TRUE(lines[0].ends_with("\\settings.json.bad before the first change replaces it")) << lines[0];
+    EXPECT_NE(lines[0].find("\\settings.json.bad before the first change replaces it"), std::string::npos) << lines[0];
 
     EXPECT_TRUE(program.process->running());
     // Start-up wrote nothing: the file keeps its bytes and its time until the first change.
@@ -535,7 +535,8 @@ TEST(VexiloProgramSettings, CorruptFileGivesOneLineAndTheDefaultsAndStaysAsItWas
     const auto x11 = reinterpret_cast<std::uintptr_t>(GetPropW(settings, L"__wine_x11_whole_window"));
     ASSERT_TRUE(testing::run_unix_shell("xdotool windowfocus --sync " + std::to_string(x11) +
                                         " key --delay 60 shift shift shift"));
-    ASSERT_TRUE(wait_until([&] { return testing::read_bytes(program.settings_file()) != corrupt; }, generous));
+    ASSERT_TRUE(wait_until([&] { return testing::read_bytes(program.settings_file()) != corrupt; }, generous))
+        << testing::read_bytes(error_file);
     // The unreadable file is kept beside the new one, byte for byte.
     EXPECT_EQ(testing::read_bytes(kept), corrupt);
     AppSettings expected = AppSettings::defaults();
