@@ -5,14 +5,17 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "src/app/handlers/settings_handlers.h"
+#include "src/app/settings_form.h"
 #include "src/app/settings_snapshot.h"
 #include "src/app/threads/start_worker.h"
 #include "src/app/threads/ui_post.h"
 #include "src/hotkey/input_hooks_win32.h"
 #include "src/overlay/overlay_window_ops_win32.h"
+#include "src/settings/settings_file.h"
 #include "src/tray/tray_icon_win32.h"
 #include "src/win32/toolkit_window.h"
 #include "toolkit/win32/backend.h"
@@ -52,15 +55,15 @@ struct RunningSystem {
     }
 };
 
-// The settings from the file, or the defaults after one line on standard error with the whole chain. A
-// missing file gives the defaults silently.
-AppSettings load_startup_settings(const Result<std::filesystem::path>& path)
+// The settings from the file, or the defaults after one line on standard error with the whole chain and
+// what becomes of the file; a line more for a stored key that cannot be read. A missing file gives the
+// defaults silently.
+AppSettings load_startup_settings(SettingsFile& file)
 {
-    Result<AppSettings> loaded = path ? AppSettings::load(*path) : std::unexpected(path.error());
-    if (loaded)
-        return std::move(*loaded);
-    std::cerr << "failed to load portable settings: " << loaded.error().to_string() << '\n' << std::flush;
-    return AppSettings::defaults();
+    SettingsLoad load = file.load();
+    for (const std::string& line : settings_load_report(load))
+        std::cerr << line << '\n' << std::flush;
+    return std::move(load.settings);
 }
 
 // The settings window as a minimised taskbar window, then the overlay, styled once as a click-through
@@ -112,9 +115,9 @@ Status run_app_with(const RunAppOptions& options)
     const SettingsWindow& settings_window = *system.settings;
     const OverlayWindow& overlay_window = *system.overlay;
 
-    const Result<std::filesystem::path> settings_path =
-        options.settings_path.empty() ? settings_file_path() : options.settings_path;
-    const AppSettings loaded = load_startup_settings(settings_path);
+    const auto settings_file =
+        std::make_shared<SettingsFile>(options.settings_path.empty() ? settings_file_path() : options.settings_path);
+    const AppSettings loaded = load_startup_settings(*settings_file);
     const AppSettings values = startup_values(loaded);
 
     system.cells.emplace(SharedSettings::create(values));
@@ -133,7 +136,7 @@ Status run_app_with(const RunAppOptions& options)
     context.cells = cells;
     context.post = post;
     context.quit_event_loop = [&loop] { loop.quit(); };
-    context.settings_path = settings_path.value_or(std::filesystem::path {});
+    context.settings_file = settings_file;
 
     Result<TrayIcon> tray = TrayIcon::make(product_name, settings_window_reopen_action(context));
     if (!tray)
@@ -164,7 +167,10 @@ Status run_app_with(const RunAppOptions& options)
         });
     }
 
-    if (toolkit::PlatformStatus ran = loop.run(); !ran)
+    const toolkit::PlatformStatus ran = loop.run();
+    // A change whose save failed is saved once more before the windows go.
+    save_owed_settings_form(context.settings, settings_file);
+    if (!ran)
         return std::unexpected(toolkit_error(ran.error()));
     return {};
 }

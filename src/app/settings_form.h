@@ -8,11 +8,12 @@
 // deployment's endpoint (that key never goes to a server the user chose). The fields keep the texts as
 // typed.
 
-#include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "src/base/error.h"
 #include "src/settings/app_settings.h"
+#include "src/settings/settings_file.h"
 #include "ui/settings_window.h"
 
 namespace vexilo {
@@ -25,15 +26,16 @@ using SettingsFileWriter = std::function<Status(const AppSettings&)>;
 AppSettings read_settings_form(const SettingsWindow& window);
 
 // read_settings_form, then write. A failure is one line on standard error, "failed to save portable
-// settings: " and the whole chain; the program goes on and the next change tries again.
+// settings: " and the whole chain; the program goes on, and the next change (or the quit) tries again.
 void save_settings_form(const SettingsWindow& window, const SettingsFileWriter& write);
 // save_settings_form when the window still exists; otherwise nothing.
 void save_settings_form_if_open(const SettingsWindowWeak& settings, const SettingsFileWriter& write);
 
-// The writer of the settings file at a path (AppSettings::save). Windows only, like the settings file
+// The writer of the run's settings file (SettingsFile::save). Windows only, like the settings file
 // (defined in settings_form_win32.cpp).
-SettingsFileWriter settings_file_writer(std::filesystem::path path);
-// save_settings_form to the settings file at a path. Windows only.
-void save_settings_form(const SettingsWindow& window, const std::filesystem::path& path);
+SettingsFileWriter settings_file_writer(std::shared_ptr<SettingsFile> file);
+// save_settings_form_if_open to the settings file when its last save failed, so that a change whose save
+// failed is not lost at quit. Windows only.
+void save_owed_settings_form(const SettingsWindowWeak& settings, const std::shared_ptr<SettingsFile>& file);
 
 } // namespace vexilo

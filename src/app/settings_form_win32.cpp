@@ -4,14 +4,19 @@
 
 namespace vexilo {
 
-SettingsFileWriter settings_file_writer(std::filesystem::path path)
+SettingsFileWriter settings_file_writer(std::shared_ptr<SettingsFile> file)
 {
-    return [path = std::move(path)](const AppSettings& settings) { return settings.save(path); };
+    return [file = std::move(file)](const AppSettings& settings) -> Status {
+        if (!file)
+            return make_error("no settings file");
+        return file->save(settings);
+    };
 }
 
-void save_settings_form(const SettingsWindow& window, const std::filesystem::path& path)
+void save_owed_settings_form(const SettingsWindowWeak& settings, const std::shared_ptr<SettingsFile>& file)
 {
-    save_settings_form(window, settings_file_writer(path));
+    if (file && file->save_owed())
+        save_settings_form_if_open(settings, settings_file_writer(file));
 }
 
 } // namespace vexilo

@@ -3,7 +3,8 @@
 //
 // The record is a plain value. The fields are declared in the order of the keys in "settings.json".
 // load() and save() work on the file beside the executable (settings_file_path); the variants taking a path
-// work on that file instead. The file functions are Windows only; everything else is portable and pure.
+// work on that file instead; the program goes through SettingsFile (settings_file.h), which also keeps
+// what these cannot read. The file functions are Windows only; everything else is portable and pure.
 // load() runs on the main thread at start-up, save() on the UI thread only: saves never overlap.
 
 #include <cstdint>
@@ -57,8 +58,8 @@ struct AppSettings {
     // Every field at its default; the AI endpoint and key are the deployment's.
     static AppSettings defaults();
 
-    // Reads the settings file. A missing file gives the defaults and creates nothing. Applies
-    // migrate_mouse_text_anchor and fill_blank_ai_endpoint, and no clamp.
+    // Reads the settings file (at most settings_file_size_limit bytes). A missing file gives the defaults
+    // and creates nothing. Applies migrate_mouse_text_anchor and fill_blank_ai_endpoint, and no clamp.
     static Result<AppSettings> load();
     static Result<AppSettings> load(const std::filesystem::path& path);
 

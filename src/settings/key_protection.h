@@ -32,7 +32,9 @@ inline constexpr std::string_view protected_key_prefix = "dpapi:";
 Result<std::string> encode_stored_key(std::string_view key, const KeyProtector& protector);
 
 // The key from its stored text. Text without the prefix is a plain key and is returned as it is; a
-// protected value that cannot be decoded or unprotected gives the empty key.
+// protected value that cannot be decoded or unprotected gives nothing.
+std::optional<std::string> read_stored_key(std::string_view stored, const KeyProtector& protector);
+// read_stored_key, with the empty key for a value that cannot be read.
 std::string decode_stored_key(std::string_view stored, const KeyProtector& protector);
 
 } // namespace vexilo

@@ -1,15 +1,22 @@
-// The settings file beside the executable: finding it, reading it whole and replacing it safely.
+// The settings file beside the executable: finding it, reading it whole (up to its size limit), keeping
+// a file that could not be loaded aside, and replacing it safely.
 
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "src/base/system_error.h"
 #include "src/base/unique_handle.h"
 #include "src/base/utf.h"
 #include "src/settings/app_settings.h"
+#include "src/settings/key_protection.h"
+#include "src/settings/settings_file.h"
 #include "src/settings/settings_json.h"
 
 namespace vexilo {
@@ -32,7 +39,17 @@ Result<std::string> read_whole_file(const std::filesystem::path& path)
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return std::unexpected(last_win32_error(context));
+    LARGE_INTEGER size {};
+    if (!GetFileSizeEx(file.get(), &size))
+        return std::unexpected(last_win32_error(context));
+    const auto too_large = [&](std::uint64_t bytes) {
+        return std::unexpected(
+            Error("the file is larger than 1 MiB (" + std::to_string(bytes) + " bytes)").context(context));
+    };
+    if (static_cast<std::uint64_t>(size.QuadPart) > settings_file_size_limit)
+        return too_large(static_cast<std::uint64_t>(size.QuadPart));
     std::string text;
+    text.reserve(static_cast<std::size_t>(size.QuadPart));
     char buffer[16 * 1024];
     for (;;) {
         DWORD read = 0;
@@ -41,6 +58,8 @@ Result<std::string> read_whole_file(const std::filesystem::path& path)
         if (read == 0)
             break;
         text.append(buffer, read);
+        if (text.size() > settings_file_size_limit) // it grew since its size was taken
+            return too_large(text.size());
     }
     if (!is_valid_utf8(text))
         return std::unexpected(Error("the file is not valid UTF-8").context(context));
@@ -114,6 +133,103 @@ Status replace_file_contents(const std::filesystem::path& path, std::string_view
     return {};
 }
 
+bool is_exists_error(DWORD code) { return code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS; }
+
+FileHandle open_for_reading(const std::filesystem::path& path)
+{
+    return FileHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// Whether two files hold the same bytes; false when either cannot be read.
+bool same_bytes(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    const FileHandle first = open_for_reading(a);
+    const FileHandle second = open_for_reading(b);
+    LARGE_INTEGER first_size {};
+    LARGE_INTEGER second_size {};
+    if (!first || !second || !GetFileSizeEx(first.get(), &first_size) || !GetFileSizeEx(second.get(), &second_size) ||
+        first_size.QuadPart != second_size.QuadPart)
+        return false;
+    static constexpr DWORD chunk = 64 * 1024;
+    std::string first_bytes(chunk, '\0');
+    std::string second_bytes(chunk, '\0');
+    for (;;) {
+        DWORD first_read = 0;
+        DWORD second_read = 0;
+        if (!ReadFile(first.get(), first_bytes.data(), chunk, &first_read, nullptr) ||
+            !ReadFile(second.get(), second_bytes.data(), chunk, &second_read, nullptr) || first_read != second_read)
+            return false;
+        if (first_read == 0)
+            return true;
+        if (std::string_view(first_bytes).substr(0, first_read) !=
+            std::string_view(second_bytes).substr(0, second_read))
+            return false;
+    }
+}
+
+// A file (not a folder) is at the path.
+bool is_file(const std::filesystem::path& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+Error no_free_name(const std::filesystem::path& path, const std::vector<std::filesystem::path>& names)
+{
+    return Error("every name from " + shown(names.front()) + " to " + shown(names.back()) + " holds another file")
+        .context("failed to keep " + shown(path));
+}
+
+// The name under which the file would be kept now: the first that is free or already holds its bytes.
+Result<std::filesystem::path> keep_name(const std::filesystem::path& path)
+{
+    const std::vector<std::filesystem::path> names = unreadable_file_names(path);
+    for (const std::filesystem::path& name : names)
+        if (GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES || same_bytes(name, path))
+            return name;
+    return std::unexpected(no_free_name(path, names));
+}
+
+// Keeps the file at the path under the first name that is free (a hard link, which costs nothing whatever
+// the size; a copy where the volume has no links) or that already holds its bytes (kept by an earlier run).
+// A missing file or a folder has nothing to keep.
+Status keep_unreadable_file(const std::filesystem::path& path)
+{
+    if (!is_file(path))
+        return {};
+    const std::vector<std::filesystem::path> names = unreadable_file_names(path);
+    for (const std::filesystem::path& name : names) {
+        if (CreateHardLinkW(name.c_str(), path.c_str(), nullptr))
+            return {};
+        DWORD code = GetLastError();
+        if (!is_exists_error(code)) {
+            if (CopyFileW(path.c_str(), name.c_str(), TRUE))
+                return {};
+            code = GetLastError();
+        }
+        if (!is_exists_error(code))
+            return std::unexpected(win32_error("failed to keep " + shown(path) + " as " + shown(name), code));
+        if (same_bytes(name, path))
+            return {};
+    }
+    return std::unexpected(no_free_name(path, names));
+}
+
+// The file's settings as parsed; nothing when there is no file (or its path cannot be examined).
+Result<std::optional<ParsedSettings>> read_settings_file(const std::filesystem::path& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA attributes {};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes))
+        return std::nullopt; // no file yet: the first save creates it
+    const std::string text = VX_TRY(read_whole_file(path));
+    ParsedSettings parsed =
+        VX_TRY_CONTEXT(parse_settings_text(text, current_user_key_protector()), "failed to parse " + shown(path));
+    parsed.settings.migrate_mouse_text_anchor();
+    parsed.settings.fill_blank_ai_endpoint();
+    return parsed;
+}
+
 } // namespace
 
 Result<std::filesystem::path> settings_file_path()
@@ -145,15 +261,8 @@ Result<AppSettings> AppSettings::load()
 
 Result<AppSettings> AppSettings::load(const std::filesystem::path& path)
 {
-    WIN32_FILE_ATTRIBUTE_DATA attributes {};
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes))
-        return AppSettings::defaults(); // no file yet: the first save creates it
-    const std::string text = VX_TRY(read_whole_file(path));
-    AppSettings settings =
-        VX_TRY_CONTEXT(parse_settings_json(text, current_user_key_protector()), "failed to parse " + shown(path));
-    settings.migrate_mouse_text_anchor();
-    settings.fill_blank_ai_endpoint();
-    return settings;
+    std::optional<ParsedSettings> parsed = VX_TRY(read_settings_file(path));
+    return parsed ? std::move(parsed->settings) : AppSettings::defaults();
 }
 
 Status AppSettings::save() const
@@ -166,6 +275,54 @@ Status AppSettings::save(const std::filesystem::path& path) const
 {
     const std::string text = VX_TRY(serialize_settings(*this, current_user_key_protector()));
     return replace_file_contents(path, text);
+}
+
+SettingsFile::SettingsFile(Result<std::filesystem::path> path) : m_path(std::move(path)) {}
+
+SettingsLoad SettingsFile::load()
+{
+    m_keep_before_save = false;
+    m_unreadable_key.reset();
+    SettingsLoad out;
+    if (!m_path) {
+        out.failure = m_path.error();
+        return out;
+    }
+    Result<std::optional<ParsedSettings>> read = read_settings_file(*m_path);
+    if (!read) {
+        out.failure = std::move(read.error());
+        if (is_file(*m_path)) {
+            m_keep_before_save = true;
+            out.keep_as = keep_name(*m_path);
+        }
+        return out;
+    }
+    if (!*read)
+        return out;
+    out.settings = std::move((*read)->settings);
+    m_unreadable_key = std::move((*read)->unreadable_stored_key);
+    out.stored_key_unreadable = m_unreadable_key.has_value();
+    return out;
+}
+
+Status SettingsFile::save(const AppSettings& settings)
+{
+    m_save_owed = true;
+    if (!m_path)
+        return std::unexpected(m_path.error());
+    const bool keep_key = m_unreadable_key && api_key_is_stand_in(settings);
+    const std::string text =
+        VX_TRY(serialize_settings(settings, current_user_key_protector(),
+                                  keep_key ? std::optional<std::string_view>(*m_unreadable_key) : std::nullopt));
+    if (m_keep_before_save) {
+        VX_TRY(keep_unreadable_file(*m_path));
+        m_keep_before_save = false;
+    }
+    VX_TRY(replace_file_contents(*m_path, text));
+    if (!keep_key)
+        m_unreadable_key.reset();
+    m_save_owed = false;
+    return {};
 }
 
 } // namespace vexilo

@@ -254,7 +254,7 @@ public:
     {
     }
 
-    AppSettings take() { return std::move(m_settings); }
+    ParsedSettings take() { return ParsedSettings { std::move(m_settings), std::move(m_unreadable_key) }; }
     const std::string& error() const { return m_error; }
     const std::optional<Span>& overflow() const { return m_overflow; }
 
@@ -496,10 +496,13 @@ private:
                 } else {
                     if (value.kind != Kind::string)
                         return type_error(index, value.kind);
-                    if (is_api_key(field))
-                        m_settings.*member = decode_stored_key(*value.text, m_protector);
-                    else
+                    if (is_api_key(field)) {
+                        std::optional<std::string> key = read_stored_key(*value.text, m_protector);
+                        m_unreadable_key = key ? std::nullopt : std::optional<std::string>(*value.text);
+                        m_settings.*member = std::move(key).value_or(std::string());
+                    } else {
                         m_settings.*member = std::move(*value.text);
+                    }
                 }
                 return true;
             },
@@ -512,6 +515,7 @@ private:
     const KeyProtector& m_protector;
 
     AppSettings m_settings = AppSettings::defaults();
+    std::optional<std::string> m_unreadable_key;
     Top m_top = Top::none;
     std::size_t m_depth = 0;             // open containers, the top-level one included
     std::optional<std::size_t> m_target; // the field whose key was just read
@@ -565,7 +569,8 @@ void append_json_string(std::string& out, std::string_view text)
     out += '"';
 }
 
-Status append_value(std::string& out, const AppSettings& settings, const Field& field, const KeyProtector& protector)
+Status append_value(std::string& out, const AppSettings& settings, const Field& field, const KeyProtector& protector,
+                    std::optional<std::string_view> stored_key)
 {
     return std::visit(
         [&](auto member) -> Status {
@@ -585,7 +590,11 @@ Status append_value(std::string& out, const AppSettings& settings, const Field& 
             } else {
                 if (!is_valid_utf8(value))
                     return make_error(std::string(field.key) + " is not valid UTF-8");
-                if (is_api_key(field)) {
+                if (is_api_key(field) && stored_key) {
+                    if (!is_valid_utf8(*stored_key))
+                        return make_error(std::string(field.key) + " is not valid UTF-8");
+                    append_json_string(out, *stored_key);
+                } else if (is_api_key(field)) {
                     Result<std::string> stored = encode_stored_key(value, protector);
                     if (!stored)
                         return std::unexpected(std::move(stored.error()));
@@ -635,7 +644,7 @@ void blank_huge_numbers(std::string& text)
 
 } // namespace
 
-Result<AppSettings> parse_settings_json(std::string_view text, const KeyProtector& protector)
+Result<ParsedSettings> parse_settings_text(std::string_view text, const KeyProtector& protector)
 {
     // nlohmann skips a byte-order mark; the file format does not allow one.
     if (text.starts_with("\xEF\xBB\xBF"))
@@ -664,7 +673,16 @@ Result<AppSettings> parse_settings_json(std::string_view text, const KeyProtecto
     }
 }
 
-Result<std::string> serialize_settings(const AppSettings& settings, const KeyProtector& protector)
+Result<AppSettings> parse_settings_json(std::string_view text, const KeyProtector& protector)
+{
+    Result<ParsedSettings> parsed = parse_settings_text(text, protector);
+    if (!parsed)
+        return std::unexpected(std::move(parsed.error()));
+    return std::move(parsed->settings);
+}
+
+Result<std::string> serialize_settings(const AppSettings& settings, const KeyProtector& protector,
+                                       std::optional<std::string_view> stored_key)
 {
     std::string out = "{\n";
     bool first = true;
@@ -677,7 +695,7 @@ Result<std::string> serialize_settings(const AppSettings& settings, const KeyPro
         out += "  ";
         append_json_string(out, field.key);
         out += ": ";
-        Status appended = append_value(out, settings, field, protector);
+        Status appended = append_value(out, settings, field, protector, stored_key);
         if (!appended)
             return std::unexpected(std::move(appended.error()).context("failed to serialize settings"));
     }

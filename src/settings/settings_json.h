@@ -6,6 +6,7 @@
 // message names the line and column ("parse error at line 2, column 6: ..."). Writing gives the exact
 // bytes of the file. Pure functions; any thread.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,14 +16,26 @@
 
 namespace vexilo {
 
+// The record the text describes, and the stored text of an API key that cannot be read here.
+struct ParsedSettings {
+    AppSettings settings;
+    // The key as stored when it is protected but cannot be unprotected here (another Windows user or PC,
+    // or damaged bytes); settings.ai_api_key is empty for it.
+    std::optional<std::string> unreadable_stored_key;
+};
+
 // The record the text describes; missing keys keep their defaults. No migration, no blank rule, no clamp.
-// The stored API key is decoded with the protector (decode_stored_key).
+// The stored API key is read with the protector (read_stored_key).
+Result<ParsedSettings> parse_settings_text(std::string_view text, const KeyProtector& protector);
+// parse_settings_text's record alone.
 Result<AppSettings> parse_settings_json(std::string_view text, const KeyProtector& protector);
 
 // The whole file: the 36 keys (all but mouse_text_anchor_enabled) pretty-printed with two-space indent,
 // floats in their shortest exact digits, non-ASCII text unescaped, the API key protected, and one line
 // feed after the closing brace. Fails (context "failed to serialize settings") on a float that is not
-// finite, a string that is not UTF-8, or a key that cannot be protected.
-Result<std::string> serialize_settings(const AppSettings& settings, const KeyProtector& protector);
+// finite, a string that is not UTF-8, or a key that cannot be protected. With a stored key, that text is
+// written for the API key as it is, and the record's key is not used.
+Result<std::string> serialize_settings(const AppSettings& settings, const KeyProtector& protector,
+                                       std::optional<std::string_view> stored_key = std::nullopt);
 
 } // namespace vexilo

@@ -81,15 +81,19 @@ Result<std::string> encode_stored_key(std::string_view key, const KeyProtector& 
     return std::string(protected_key_prefix) + base64_encode(*bytes);
 }
 
-std::string decode_stored_key(std::string_view stored, const KeyProtector& protector)
+std::optional<std::string> read_stored_key(std::string_view stored, const KeyProtector& protector)
 {
     if (!stored.starts_with(protected_key_prefix))
         return std::string(stored);
     const std::optional<std::string> bytes = base64_decode(stored.substr(protected_key_prefix.size()));
     if (!bytes || bytes->empty())
-        return {};
-    std::optional<std::string> key = protector.unprotect(*bytes);
-    return key ? std::move(*key) : std::string();
+        return std::nullopt;
+    return protector.unprotect(*bytes);
+}
+
+std::string decode_stored_key(std::string_view stored, const KeyProtector& protector)
+{
+    return read_stored_key(stored, protector).value_or(std::string());
 }
 
 } // namespace vexilo

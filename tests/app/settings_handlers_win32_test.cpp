@@ -12,11 +12,13 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "src/app/threads/ui_post.h"
 #include "src/settings/app_settings.h"
+#include "src/settings/settings_file.h"
 #include "tests/app/handler_windows.h"
 #include "tests/toolkit/win32/pump.h"
 #include "toolkit/win32/backend.h"
@@ -44,7 +46,7 @@ protected:
         context = windows.context(cells);
         context.post = ui_post_to(backend.event_loop().poster());
         context.quit_event_loop = [this] { backend.event_loop().quit(); };
-        context.settings_path = folder / "settings.json";
+        context.settings_file = std::make_shared<SettingsFile>(folder / "settings.json");
     }
 
     ~SettingsHandlersWin32() override
@@ -78,7 +80,7 @@ TEST_F(SettingsHandlersWin32, EditIsInTheSettingsFileAtOnceWithItsClamps)
     install();
     settings->set_panel_width(555.5f);
     inner().overlay_width_changed.call(555.5f);
-    Result<AppSettings> loaded = AppSettings::load(context.settings_path);
+    Result<AppSettings> loaded = AppSettings::load(folder / "settings.json");
     ASSERT_TRUE(loaded) << loaded.error().to_string();
     EXPECT_EQ(loaded->overlay_width, 556.0f);
 
@@ -86,7 +88,7 @@ TEST_F(SettingsHandlersWin32, EditIsInTheSettingsFileAtOnceWithItsClamps)
     inner().hover_trigger_delay_changed.call(1.23456f);
     settings->set_max_overlay_lines(9);
     inner().overlay_line_limit_changed.call(9);
-    loaded = AppSettings::load(context.settings_path);
+    loaded = AppSettings::load(folder / "settings.json");
     ASSERT_TRUE(loaded) << loaded.error().to_string();
     EXPECT_EQ(loaded->hover_trigger_delay, 1.23456f);
     EXPECT_EQ(cells.hover_trigger_delay_ms->load(), 1235u);
@@ -97,7 +99,8 @@ TEST_F(SettingsHandlersWin32, EditIsInTheSettingsFileAtOnceWithItsClamps)
 TEST_F(SettingsHandlersWin32, UnwritableSettingsFilePrintsOneLineAndKeepsTheChange)
 {
     ASSERT_TRUE(settings);
-    context.settings_path = folder / "no such folder" / "settings.json";
+    const fs::path unwritable = folder / "no such folder" / "settings.json";
+    context.settings_file = std::make_shared<SettingsFile>(unwritable);
     install();
     settings->set_select_to_translate(false);
     ::testing::internal::CaptureStderr();
@@ -108,7 +111,7 @@ TEST_F(SettingsHandlersWin32, UnwritableSettingsFilePrintsOneLineAndKeepsTheChan
     EXPECT_EQ(printed.find('\n'), printed.size() - 1) << "one line: " << printed;
     EXPECT_FALSE(cells.select_to_translate_enabled->load());
     EXPECT_FALSE(settings->get_select_to_translate());
-    EXPECT_FALSE(fs::exists(context.settings_path));
+    EXPECT_FALSE(fs::exists(unwritable));
 }
 
 TEST_F(SettingsHandlersWin32, WindowManagersCloseMinimisesAndKeepsTheWindow)

@@ -4,7 +4,8 @@
 // the panel with the server's answer (the AI result's status colour) below the selection, with notepad
 // in front throughout and the clipboard as it was, format for format; Shift taps switch the panel, the
 // dot and the whole overlay; the tray icon's click restores the settings window; a second start ends at
-// once. A corrupt settings file gives one standard-error line and the defaults, and stays as it was.
+// once. A corrupt settings file gives one standard-error line and the defaults, and stays as it was until
+// the first change, which keeps it as settings.json.bad.
 //
 // The program holds the single-instance guard's own port, 127.0.0.1:39741: it must be free.
 
@@ -516,6 +517,9 @@ TEST(VexiloProgramSettings, CorruptFileGivesOneLineAndTheDefaultsAndStaysAsItWas
     const std::vector<std::string> lines = lines_of(testing::read_bytes(error_file));
     ASSERT_EQ(lines.size(), 1u) << testing::read_bytes(error_file);
     EXPECT_TRUE(lines[0].starts_with("failed to load portable settings: ")) << lines[0];
+    std::filesystem::path kept = program.settings_file();
+    kept += L".bad";
+    EXPECT_NE(lines[0].find("\\settings.json.bad before the first change replaces it"), std::string::npos) << lines[0];
 
     EXPECT_TRUE(program.process->running());
     // Start-up wrote nothing: the file keeps its bytes and its time until the first change.
@@ -531,7 +535,10 @@ TEST(VexiloProgramSettings, CorruptFileGivesOneLineAndTheDefaultsAndStaysAsItWas
     const auto x11 = reinterpret_cast<std::uintptr_t>(GetPropW(settings, L"__wine_x11_whole_window"));
     ASSERT_TRUE(testing::run_unix_shell("xdotool windowfocus --sync " + std::to_string(x11) +
                                         " key --delay 60 shift shift shift"));
-    ASSERT_TRUE(wait_until([&] { return testing::read_bytes(program.settings_file()) != corrupt; }, generous));
+    ASSERT_TRUE(wait_until([&] { return testing::read_bytes(program.settings_file()) != corrupt; }, generous))
+        << testing::read_bytes(error_file);
+    // The unreadable file is kept beside the new one, byte for byte.
+    EXPECT_EQ(testing::read_bytes(kept), corrupt);
     AppSettings expected = AppSettings::defaults();
     expected.overlay_enabled = false;
     ASSERT_TRUE(expected.save(output.path() / L"expected.json"));

@@ -1,12 +1,16 @@
 #include "src/settings/app_settings.h"
 #include "src/settings/key_protection.h"
+#include "src/settings/settings_file.h"
 #include "src/settings/settings_json.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "src/base/utf.h"
@@ -197,6 +201,356 @@ TEST(SettingsFile, UnserializableRecordWritesNothing)
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().to_string(), "failed to serialize settings: panel_radius is not a finite number");
     EXPECT_EQ(read_bytes(folder.file()), "{}");
+}
+
+// ---- SettingsFile: what a save must not destroy -----------------------------------------------------------
+
+std::vector<std::wstring> sorted_names(const TempFolder& folder)
+{
+    std::vector<std::wstring> names = folder.names();
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+fs::path beside(const fs::path& file, const wchar_t* suffix)
+{
+    fs::path name = file;
+    name += suffix;
+    return name;
+}
+
+// Holds a file open for reading without letting it be replaced or deleted, as another program may.
+class FileHolder {
+public:
+    explicit FileHolder(const fs::path& file)
+        : m_handle(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr))
+    {
+    }
+    ~FileHolder() { release(); }
+    FileHolder(const FileHolder&) = delete;
+    FileHolder& operator=(const FileHolder&) = delete;
+    bool holds() const { return m_handle != INVALID_HANDLE_VALUE; }
+    void release()
+    {
+        if (holds())
+            CloseHandle(m_handle);
+        m_handle = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE m_handle;
+};
+
+AppSettings edited()
+{
+    AppSettings settings = AppSettings::defaults();
+    settings.overlay_width = 600;
+    return settings;
+}
+
+TEST(SettingsFileKeeping, FileThatFailsToLoadIsKeptAsBadByTheFirstSaveAndOnlyThen)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string cause; // the start of the failure after "failed to ... <path>"
+    };
+    const Case cases[] = {
+        { "malformed", "{ \"theme_index\": 16, \"overlay_enabled\": tru", "failed to parse " },
+        { "not UTF-8", "{\"settings_test_text\": \"\xff\"}", "failed to read " },
+        { "byte-order mark", "\xEF\xBB\xBF{}", "failed to parse " },
+        { "larger than the limit", std::string(settings_file_size_limit - 1, ' ') + "{}", "failed to read " },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        write_bytes(folder.file(), c.bytes);
+        SettingsFile file(folder.file());
+        SettingsLoad load = file.load();
+        ASSERT_TRUE(load.failure);
+        EXPECT_TRUE(load.failure->to_string().starts_with(c.cause + shown(folder.file()) + ": "))
+            << load.failure->to_string();
+        EXPECT_EQ(load.settings, AppSettings::defaults());
+        ASSERT_TRUE(load.keep_as && *load.keep_as);
+        EXPECT_EQ(**load.keep_as, beside(folder.file(), L".bad"));
+        const std::vector<std::string> report = settings_load_report(load);
+        ASSERT_EQ(report.size(), 1u);
+        EXPECT_TRUE(report[0].ends_with("; it is kept as " + shown(beside(folder.file(), L".bad")) +
+                                        " before the first change replaces it"))
+            << report[0];
+        // The load alone writes nothing.
+        EXPECT_EQ(read_bytes(folder.file()), c.bytes);
+        EXPECT_EQ(folder.names(), std::vector<std::wstring> { L"settings.json" });
+
+        ASSERT_TRUE(file.save(edited()));
+        EXPECT_EQ(read_bytes(beside(folder.file(), L".bad")), c.bytes);
+        EXPECT_EQ(AppSettings::load(folder.file()).value(), edited());
+
+        // Later saves leave the kept file alone.
+        AppSettings later = edited();
+        later.overlay_enabled = false;
+        ASSERT_TRUE(file.save(later));
+        EXPECT_EQ(read_bytes(beside(folder.file(), L".bad")), c.bytes);
+        EXPECT_EQ(AppSettings::load(folder.file()).value(), later);
+        EXPECT_EQ(sorted_names(folder), (std::vector<std::wstring> { L"settings.json", L"settings.json.bad" }));
+    }
+}
+
+TEST(SettingsFileKeeping, EarlierBadFileWithOtherBytesIsNeverOverwrittenAndOneWithTheSameBytesIsReused)
+{
+    const std::string corrupt = "{ \"overlay_width\": 600,";
+    {
+        TempFolder folder;
+        write_bytes(folder.file(), corrupt);
+        write_bytes(beside(folder.file(), L".bad"), "an earlier file");
+        SettingsFile file(folder.file());
+        SettingsLoad load = file.load();
+        ASSERT_TRUE(load.keep_as && *load.keep_as);
+        EXPECT_EQ(**load.keep_as, beside(folder.file(), L".bad.1"));
+        ASSERT_TRUE(file.save(edited()));
+        EXPECT_EQ(read_bytes(beside(folder.file(), L".bad")), "an earlier file");
+        EXPECT_EQ(read_bytes(beside(folder.file(), L".bad.1")), corrupt);
+    }
+    {
+        // Kept by an earlier run whose save then failed: nothing new.
+        TempFolder folder;
+        write_bytes(folder.file(), corrupt);
+        write_bytes(beside(folder.file(), L".bad"), corrupt);
+        SettingsFile file(folder.file());
+        SettingsLoad load = file.load();
+        ASSERT_TRUE(load.keep_as && *load.keep_as);
+        EXPECT_EQ(**load.keep_as, beside(folder.file(), L".bad"));
+        ASSERT_TRUE(file.save(edited()));
+        EXPECT_EQ(read_bytes(beside(folder.file(), L".bad")), corrupt);
+        EXPECT_EQ(sorted_names(folder), (std::vector<std::wstring> { L"settings.json", L"settings.json.bad" }));
+    }
+}
+
+TEST(SettingsFileKeeping, WithEveryNameTakenNothingIsSavedUntilOneIsFree)
+{
+    TempFolder folder;
+    const std::string corrupt = "[1,";
+    write_bytes(folder.file(), corrupt);
+    const std::vector<fs::path> names = unreadable_file_names(folder.file());
+    for (const fs::path& name : names)
+        write_bytes(name, "earlier " + shown(name));
+    SettingsFile file(folder.file());
+    SettingsLoad load = file.load();
+    ASSERT_TRUE(load.keep_as);
+    ASSERT_FALSE(*load.keep_as);
+    const std::string cause = "failed to keep " + shown(folder.file()) + ": every name from " + shown(names.front()) +
+        " to " + shown(names.back()) + " holds another file";
+    EXPECT_EQ(load.keep_as->error().to_string(), cause);
+
+    const Status refused = file.save(edited());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().to_string(), cause);
+    EXPECT_TRUE(file.save_owed());
+    EXPECT_EQ(read_bytes(folder.file()), corrupt);
+    EXPECT_EQ(folder.names().size(), 11u) << "no temporary file is left";
+
+    fs::remove(names[5]);
+    ASSERT_TRUE(file.save(edited()));
+    EXPECT_FALSE(file.save_owed());
+    EXPECT_EQ(read_bytes(names[5]), corrupt);
+    EXPECT_EQ(read_bytes(names[4]), "earlier " + shown(names[4]));
+    EXPECT_EQ(AppSettings::load(folder.file()).value(), edited());
+}
+
+TEST(SettingsFileKeeping, HeldFileStaysUntilASaveGoesThroughAndIsKeptOnce)
+{
+    TempFolder folder;
+    const std::string corrupt = "{";
+    write_bytes(folder.file(), corrupt);
+    SettingsFile file(folder.file());
+    ASSERT_TRUE(file.load().failure);
+
+    // Another program holds the file open without sharing it for deletion: it cannot be replaced.
+    FileHolder holder(folder.file());
+    ASSERT_TRUE(holder.holds());
+    ASSERT_FALSE(file.save(edited()));
+    ASSERT_FALSE(file.save(edited()));
+    holder.release();
+    EXPECT_TRUE(file.save_owed());
+    EXPECT_EQ(read_bytes(folder.file()), corrupt);
+
+    ASSERT_TRUE(file.save(edited()));
+    EXPECT_EQ(read_bytes(beside(folder.file(), L".bad")), corrupt);
+    EXPECT_EQ(AppSettings::load(folder.file()).value(), edited());
+    EXPECT_EQ(sorted_names(folder), (std::vector<std::wstring> { L"settings.json", L"settings.json.bad" }));
+}
+
+TEST(SettingsFileKeeping, MissingFileAndGoodFileKeepNothing)
+{
+    TempFolder folder;
+    SettingsFile file(folder.file());
+    SettingsLoad load = file.load();
+    EXPECT_FALSE(load.failure);
+    EXPECT_FALSE(load.keep_as);
+    EXPECT_TRUE(settings_load_report(load).empty());
+    EXPECT_TRUE(folder.names().empty());
+    ASSERT_TRUE(file.save(edited()));
+
+    SettingsFile again(folder.file());
+    load = again.load();
+    EXPECT_FALSE(load.failure);
+    EXPECT_EQ(load.settings, edited());
+    ASSERT_TRUE(again.save(AppSettings::defaults()));
+    EXPECT_EQ(folder.names(), std::vector<std::wstring> { L"settings.json" });
+}
+
+TEST(SettingsFileSize, ExactlyTheLimitLoadsOneByteMoreAndAHugeFileFailWithoutBeingRead)
+{
+    TempFolder folder;
+    write_bytes(folder.file(), std::string(settings_file_size_limit - 2, ' ') + "{}");
+    Result<AppSettings> loaded = AppSettings::load(folder.file());
+    ASSERT_TRUE(loaded) << loaded.error().to_string();
+
+    write_bytes(folder.file(), std::string(settings_file_size_limit - 1, ' ') + "{}");
+    loaded = AppSettings::load(folder.file());
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().to_string(),
+              "failed to read " + shown(folder.file()) + ": the file is larger than 1 MiB (1048577 bytes)");
+
+    // 6 GiB, sparse: reading it whole would end the program.
+    {
+        HANDLE huge = CreateFileW(folder.file().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(huge, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER size {};
+        size.QuadPart = 6LL << 30;
+        const bool sized = SetFilePointerEx(huge, size, nullptr, FILE_BEGIN) && SetEndOfFile(huge);
+        CloseHandle(huge);
+        ASSERT_TRUE(sized);
+    }
+    const auto started = std::chrono::steady_clock::now();
+    SettingsFile file(folder.file());
+    SettingsLoad load = file.load();
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(load.failure);
+    EXPECT_EQ(load.failure->to_string(),
+              "failed to read " + shown(folder.file()) + ": the file is larger than 1 MiB (6442450944 bytes)");
+    EXPECT_LT(took, std::chrono::seconds(5)) << "the file was read";
+}
+
+// The real data protection, with the protected bytes damaged before they are stored, as a blob made for
+// another user or PC reads here.
+class DamagingProtector final : public KeyProtector {
+public:
+    Result<std::string> protect(std::string_view secret) const override
+    {
+        Result<std::string> sealed = current_user_key_protector().protect(secret);
+        // Byte 8 lies in the provider's id, which every implementation checks (Wine's checks no MAC).
+        if (sealed && sealed->size() > 8)
+            (*sealed)[8] ^= 0x5a;
+        return sealed;
+    }
+    std::optional<std::string> unprotect(std::string_view) const override { return std::nullopt; }
+};
+
+// The stored text of the file's API key.
+std::string stored_key_of(const fs::path& file)
+{
+    const std::string bytes = read_bytes(file);
+    const std::string start = "\n  \"ai_api_key\": \"";
+    const std::size_t from = bytes.find(start);
+    if (from == std::string::npos)
+        return "<no key>";
+    const std::size_t value = from + start.size();
+    return bytes.substr(value, bytes.find('"', value) - value);
+}
+
+TEST(SettingsFileKey, StoredKeyThatCannotBeDecryptedIsKeptUntilAKeyIsEntered)
+{
+    TempFolder folder;
+    const std::string secret = "sk-0123456789abcdefghijklmnopqrstuv";
+    Result<std::string> damaged = encode_stored_key(secret, DamagingProtector());
+    ASSERT_TRUE(damaged) << damaged.error().to_string();
+    ASSERT_EQ(decode_stored_key(*damaged, current_user_key_protector()), "") << "the damage went unnoticed";
+    write_bytes(folder.file(), "{\"overlay_enabled\": false, \"ai_api_key\": \"" + *damaged + "\"}");
+
+    SettingsFile file(folder.file());
+    SettingsLoad load = file.load();
+    EXPECT_FALSE(load.failure);
+    EXPECT_TRUE(load.stored_key_unreadable);
+    EXPECT_FALSE(load.settings.overlay_enabled);
+    EXPECT_EQ(load.settings.ai_api_key, default_ai_api_key());
+    const std::vector<std::string> report = settings_load_report(load);
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_EQ(report[0].find(damaged->substr(6, 8)), std::string::npos) << report[0];
+
+    // Other changes, and a key field left blank, keep the stored key byte for byte.
+    AppSettings settings = load.settings;
+    settings.overlay_width = 600;
+    ASSERT_TRUE(file.save(settings));
+    EXPECT_EQ(stored_key_of(folder.file()), *damaged);
+    EXPECT_EQ(AppSettings::load(folder.file()).value().overlay_width, 600.0f);
+    settings.ai_api_key = "";
+    ASSERT_TRUE(file.save(settings));
+    EXPECT_EQ(stored_key_of(folder.file()), *damaged);
+
+    // A key entered but not saved leaves it too.
+    settings.ai_api_key = "sk-entered";
+    {
+        FileHolder holder(folder.file());
+        ASSERT_TRUE(holder.holds());
+        ASSERT_FALSE(file.save(settings));
+    }
+    EXPECT_TRUE(file.save_owed());
+    EXPECT_EQ(stored_key_of(folder.file()), *damaged);
+
+    // Saved, the entered key replaces it for good: clearing the field afterwards does not bring it back.
+    ASSERT_TRUE(file.save(settings));
+    EXPECT_FALSE(file.save_owed());
+    EXPECT_EQ(AppSettings::load(folder.file()).value().ai_api_key, "sk-entered");
+    settings.ai_api_key = "";
+    ASSERT_TRUE(file.save(settings));
+    EXPECT_EQ(stored_key_of(folder.file()), "");
+}
+
+TEST(SettingsFileKey, ReadableKeyIsProtectedAfreshAndReportsNothing)
+{
+    TempFolder folder;
+    AppSettings settings = AppSettings::defaults();
+    settings.ai_base_url = "https://example.test/v1";
+    settings.ai_api_key = "sk-readable";
+    ASSERT_TRUE(settings.save(folder.file()));
+
+    SettingsFile file(folder.file());
+    SettingsLoad load = file.load();
+    EXPECT_FALSE(load.stored_key_unreadable);
+    EXPECT_TRUE(settings_load_report(load).empty());
+    EXPECT_EQ(load.settings.ai_api_key, "sk-readable");
+    load.settings.ai_api_key = "";
+    ASSERT_TRUE(file.save(load.settings));
+    EXPECT_EQ(stored_key_of(folder.file()), "") << "a readable key the user cleared is cleared";
+}
+
+TEST(SettingsFileSave, FailedSaveIsOwedUntilOneSucceeds)
+{
+    TempFolder folder;
+    SettingsFile file(folder.file());
+    (void)file.load();
+    EXPECT_FALSE(file.save_owed());
+    ASSERT_TRUE(file.save(AppSettings::defaults()));
+    {
+        FileHolder holder(folder.file());
+        ASSERT_TRUE(holder.holds());
+        const Status saved = file.save(edited());
+        ASSERT_FALSE(saved);
+        EXPECT_TRUE(saved.error().to_string().starts_with("failed to write " + shown(folder.file()) + ": "));
+    }
+    EXPECT_TRUE(file.save_owed());
+    ASSERT_TRUE(file.save(edited()));
+    EXPECT_FALSE(file.save_owed());
+
+    SettingsFile nowhere(std::unexpected(Error("failed to resolve current executable path")));
+    const Status saved = nowhere.save(edited());
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().to_string(), "failed to resolve current executable path");
+    EXPECT_TRUE(nowhere.save_owed());
+    EXPECT_EQ(nowhere.load().failure, Error("failed to resolve current executable path"));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace vexilo {
 namespace {
@@ -357,6 +359,58 @@ TEST(SettingsJson, UnwritableValuesFailToSerialize)
     }
 }
 
+TEST(SettingsJson, StoredKeyThatCannotBeReadIsReportedAsStored)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<std::string> unreadable; // the stored text reported
+        std::string key;                       // the record's key
+    };
+    const Case cases[] = {
+        { "protected for another user", R"({"ai_api_key": "dpapi:b3RoZXI="})", "dpapi:b3RoZXI=", "" },
+        { "broken Base64", R"({"ai_api_key": "dpapi:%%%"})", "dpapi:%%%", "" },
+        { "prefix alone", R"({"ai_api_key": "dpapi:"})", "dpapi:", "" },
+        { "escaped in the file", R"({"ai_api_key": "dpapi:\u0041\/"})", "dpapi:A/", "" },
+        { "in the array form", R"([true, true, true, false, true, 1.5, false, false, true, true, true, true, true,
+            true, true, true, true, true, true, false, 5, true, false, 600, false, 80, 2, 20, 3, 1,
+            "http://h/v1", "dpapi:b3RoZXI="])",
+          "dpapi:b3RoZXI=", "" },
+        { "readable protected key", R"({"ai_api_key": "dpapi:c2VhbGVkOnRlcmNlcw=="})", std::nullopt, "secret" },
+        { "plain key", R"({"ai_api_key": "plain"})", std::nullopt, "plain" },
+        { "empty key", R"({"ai_api_key": ""})", std::nullopt, "" },
+        { "no key", "{}", std::nullopt, AppSettings::defaults().ai_api_key },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result<ParsedSettings> parsed = parse_settings_text(c.text, protector);
+        ASSERT_TRUE(parsed) << parsed.error().to_string();
+        EXPECT_EQ(parsed->unreadable_stored_key, c.unreadable);
+        EXPECT_EQ(parsed->settings.ai_api_key, c.key);
+    }
+}
+
+TEST(SettingsJson, StoredKeyGivenIsWrittenAsItIsInPlaceOfTheRecordsKey)
+{
+    AppSettings settings = AppSettings::defaults();
+    settings.ai_api_key = "ignored";
+    Result<std::string> text = serialize_settings(settings, protector, "dpapi:b3RoZXI=");
+    ASSERT_TRUE(text) << text.error().to_string();
+    EXPECT_NE(text->find("\n  \"ai_api_key\": \"dpapi:b3RoZXI=\",\n"), std::string::npos) << *text;
+    EXPECT_EQ(text->find("ignored"), std::string::npos);
+
+    // What it reads back as is what was read before: the same stored text, still unreadable.
+    Result<ParsedSettings> back = parse_settings_text(*text, protector);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->unreadable_stored_key, "dpapi:b3RoZXI=");
+
+    // A failing protector is never asked.
+    StandInProtector failing;
+    failing.fail = true;
+    EXPECT_TRUE(serialize_settings(settings, failing, "dpapi:b3RoZXI="));
+    EXPECT_FALSE(serialize_settings(settings, protector, "dpapi:\xff"));
+}
+
 TEST(StoredKey, EmptyKeyIsStoredEmptyAndPrefixMarksProtection)
 {
     ASSERT_TRUE(encode_stored_key("", protector));
@@ -372,6 +426,12 @@ TEST(StoredKey, EmptyKeyIsStoredEmptyAndPrefixMarksProtection)
     EXPECT_EQ(decode_stored_key("dpapi:c2VhbGVkOmF=", protector), ""); // bits left over
     EXPECT_EQ(decode_stored_key("dpapi:", protector), "");
     EXPECT_EQ(decode_stored_key("DPAPI:abc", protector), "DPAPI:abc");
+
+    // Telling an unreadable key from an empty one.
+    EXPECT_EQ(read_stored_key("", protector), "");
+    EXPECT_EQ(read_stored_key("dpapi:", protector), std::nullopt);
+    EXPECT_EQ(read_stored_key("dpapi:b3RoZXI=", protector), std::nullopt);
+    EXPECT_EQ(read_stored_key(*encode_stored_key("k", protector), protector), "k");
 }
 
 } // namespace

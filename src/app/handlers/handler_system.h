@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "src/app/settings_form.h"
@@ -42,8 +43,8 @@ struct SettingsHandlerSystem {
     PlacementSeams placement;
 };
 
-// The real calls: the settings file at `settings_path`, the thin Win32 layer and the overlay window's
-// operations. Windows only (defined in handler_system_win32.cpp).
-SettingsHandlerSystem win32_settings_handler_system(std::filesystem::path settings_path);
+// The real calls: the run's settings file, the thin Win32 layer and the overlay window's operations.
+// Windows only (defined in handler_system_win32.cpp).
+SettingsHandlerSystem win32_settings_handler_system(std::shared_ptr<SettingsFile> settings_file);
 
 } // namespace vexilo

@@ -8,10 +8,10 @@
 
 namespace vexilo {
 
-SettingsHandlerSystem win32_settings_handler_system(std::filesystem::path settings_path)
+SettingsHandlerSystem win32_settings_handler_system(std::shared_ptr<SettingsFile> settings_file)
 {
     SettingsHandlerSystem system;
-    system.write_settings = settings_file_writer(std::move(settings_path));
+    system.write_settings = settings_file_writer(std::move(settings_file));
     system.cursor_position = [] { return cursor_position(); };
     system.is_maximized = [](const toolkit::Window& window) { return is_window_maximized(window); };
     system.restore_from_maximized = [](const toolkit::Window& window) { restore_maximized_window(window); };

@@ -4,7 +4,6 @@
 // background thread needs it, applies it to the overlay or back to the settings window at once, and saves
 // the settings file read back from the whole window. UI thread only.
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -13,6 +12,7 @@
 #include "src/app/shared_settings.h"
 #include "src/app/threads/settings_window_hooks.h"
 #include "src/app/threads/ui_post.h"
+#include "src/settings/settings_file.h"
 #include "ui/overlay_window.h"
 #include "ui/settings_window.h"
 
@@ -28,8 +28,9 @@ struct SettingsHandlerContext {
     UiPost post;
     // Asks the event loop to quit; "Quit completely" is the only way the program ends.
     std::function<void()> quit_event_loop;
-    // The settings file every save writes.
-    std::filesystem::path settings_path;
+    // The settings file every save writes, shared with the run function (loaded there, saved at quit
+    // when a save failed).
+    std::shared_ptr<SettingsFile> settings_file;
 };
 
 // Installs every callback of the window, in the order the run function gives them, and its answer to a
@@ -46,7 +47,7 @@ std::function<void()> settings_window_reopen_action(const SettingsHandlerContext
 void publish_settings_window_handle(const SettingsWindowWeak& settings, const SharedNativeHandle& cell);
 
 // The four above are Windows only (settings_handlers_win32.cpp): they use the real system, that is the
-// settings file at context.settings_path, the thin Win32 layer and the overlay window's operations. These
+// context's settings file, the thin Win32 layer and the overlay window's operations. These
 // take the system instead, for the headless backend and tests; each handler keeps its own copy.
 void install_settings_window_handlers(const SettingsWindow& window, const SettingsHandlerContext& context,
                                       SettingsHandlerSystem system);

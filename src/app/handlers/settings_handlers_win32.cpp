@@ -1,5 +1,5 @@
-// The handlers with the real system: the settings file beside the program (or the context's path), the
-// thin Win32 layer and the overlay window's operations.
+// The handlers with the real system: the context's settings file, the thin Win32 layer and the overlay
+// window's operations.
 
 #include "src/app/handlers/settings_handlers.h"
 
@@ -9,17 +9,17 @@ namespace vexilo {
 
 void install_settings_window_handlers(const SettingsWindow& window, const SettingsHandlerContext& context)
 {
-    install_settings_window_handlers(window, context, win32_settings_handler_system(context.settings_path));
+    install_settings_window_handlers(window, context, win32_settings_handler_system(context.settings_file));
 }
 
 std::shared_ptr<const SettingsWindowHooks> settings_window_hooks(const SettingsHandlerContext& context)
 {
-    return settings_window_hooks(context, win32_settings_handler_system(context.settings_path));
+    return settings_window_hooks(context, win32_settings_handler_system(context.settings_file));
 }
 
 std::function<void()> settings_window_reopen_action(const SettingsHandlerContext& context)
 {
-    return settings_window_reopen_action(context, win32_settings_handler_system(context.settings_path));
+    return settings_window_reopen_action(context, win32_settings_handler_system(context.settings_file));
 }
 
 void publish_settings_window_handle(const SettingsWindowWeak& settings, const SharedNativeHandle& cell)

@@ -1,0 +1,140 @@
+// The run function's settings file under Wine, in process: a change whose save failed is saved again at
+// quit, and a stored key that cannot be read here gives one line at start-up and survives the saves of
+// the run. Linked with the program's resources: the tray icon needs the application icon.
+
+#include "src/app/run_app.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "src/settings/key_protection.h"
+#include "src/settings/settings_json.h"
+#include "tests/support/temp_folder_win32.h"
+
+namespace vexilo {
+namespace {
+
+using testing::read_bytes;
+using testing::TempFolder;
+using testing::write_bytes;
+
+// No network here: the translators talk to a port nobody listens on.
+RunAppOptions options_for(const TempFolder& folder)
+{
+    RunAppOptions options;
+    options.settings_path = folder.file();
+    options.endpoints.google_base_url = "http://127.0.0.1:9";
+    return options;
+}
+
+// A slider drag's step: the slider moves its own value, then raises its callback.
+void move_panel_width_slider(const SettingsWindow& window, float width)
+{
+    window.set_panel_width(width);
+    window.inner().overlay_width_changed.call(width);
+}
+
+std::size_t count_of(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+TEST(RunAppSettings, AChangeWhoseSaveFailedIsSavedAtQuit)
+{
+    TempFolder folder(L"vexilo-run-app-settings-");
+    const std::string before = "{\"overlay_width\": 500}";
+    write_bytes(folder.file(), before);
+
+    RunAppOptions options = options_for(folder);
+    bool ran = false;
+    options.on_running = [&](const RunningApp& app) {
+        ran = true;
+        // Another program holds the file so that it cannot be replaced: the edit's save fails.
+        HANDLE holder = CreateFileW(folder.file().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        move_panel_width_slider(app.settings, 640.0f);
+        CloseHandle(holder);
+        EXPECT_EQ(read_bytes(folder.file()), before);
+        app.settings.inner().quit_requested.call();
+    };
+
+    ::testing::internal::CaptureStderr();
+    const Status result = run_app_with(options);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+
+    ASSERT_TRUE(result) << result.error().to_string();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(count_of(errors, "failed to save portable settings: "), 1u) << errors;
+    Result<AppSettings> saved = AppSettings::load(folder.file());
+    ASSERT_TRUE(saved) << saved.error().to_string();
+    EXPECT_EQ(saved->overlay_width, 640.0f);
+}
+
+TEST(RunAppSettings, NothingIsWrittenAtQuitWhenEverySaveWentThrough)
+{
+    TempFolder folder(L"vexilo-run-app-settings-");
+    const std::string corrupt = "{ \"overlay_width\": 600,";
+    write_bytes(folder.file(), corrupt);
+
+    RunAppOptions options = options_for(folder);
+    options.on_running = [&](const RunningApp& app) { app.settings.inner().quit_requested.call(); };
+    ::testing::internal::CaptureStderr();
+    const Status result = run_app_with(options);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(result) << result.error().to_string();
+    EXPECT_EQ(read_bytes(folder.file()), corrupt);
+    EXPECT_EQ(folder.names().size(), 1u);
+    EXPECT_NE(errors.find("; it is kept as "), std::string::npos) << errors;
+}
+
+// Protected by the real data protection, then damaged, as a blob made for another user or PC reads here.
+class DamagingProtector final : public KeyProtector {
+public:
+    Result<std::string> protect(std::string_view secret) const override
+    {
+        Result<std::string> sealed = current_user_key_protector().protect(secret);
+        // Byte 8 lies in the provider's id, which every implementation checks (Wine's checks no MAC).
+        if (sealed && sealed->size() > 8)
+            (*sealed)[8] ^= 0x5a;
+        return sealed;
+    }
+    std::optional<std::string> unprotect(std::string_view) const override { return std::nullopt; }
+};
+
+TEST(RunAppSettings, AStoredKeyThatCannotBeReadGivesOneLineAndOutlivesTheRunsSaves)
+{
+    TempFolder folder(L"vexilo-run-app-settings-");
+    Result<std::string> stored = encode_stored_key("sk-from-another-pc-0123456789abcdef", DamagingProtector());
+    ASSERT_TRUE(stored) << stored.error().to_string();
+    const std::string key_line = "  \"ai_api_key\": \"" + *stored + "\",\n";
+    write_bytes(folder.file(), "{\n" + key_line + "  \"overlay_width\": 500\n}\n");
+
+    RunAppOptions options = options_for(folder);
+    options.on_running = [&](const RunningApp& app) {
+        EXPECT_EQ(app.settings.get_ai_api_key_text(), default_ai_api_key());
+        move_panel_width_slider(app.settings, 640.0f);
+        move_panel_width_slider(app.settings, 650.0f);
+        app.settings.inner().quit_requested.call();
+    };
+    ::testing::internal::CaptureStderr();
+    const Status result = run_app_with(options);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+
+    ASSERT_TRUE(result) << result.error().to_string();
+    EXPECT_EQ(errors,
+              "the stored AI API key cannot be read by this Windows user on this PC; the settings file keeps it "
+              "until a new key is entered\n");
+    const std::string bytes = read_bytes(folder.file());
+    EXPECT_NE(bytes.find("\n" + key_line), std::string::npos) << bytes;
+    EXPECT_EQ(AppSettings::load(folder.file()).value().overlay_width, 650.0f);
+}
+
+} // namespace
+} // namespace vexilo
