@@ -63,7 +63,8 @@ struct ClipboardEngineSystem {
     std::function<Result<bool>(std::int32_t x, std::int32_t y)> is_scroll_control_at;
     // Saves the clipboard, sends Ctrl+C to the foreground window, waits for the text, restores.
     std::function<Result<CopiedText>()> copy_selection;
-    // Tries again to put back a clipboard whose restore found it busy; empty when there is nothing to do.
+    // Tries again to put back a clipboard whose restore found it busy, and puts it back once more after a
+    // late answer to the copy; empty when there is nothing to do.
     std::function<void()> retry_clipboard_restore;
     std::function<EngineInstant()> now;
 };
