@@ -10,7 +10,7 @@
 // user still holds Shift, Ctrl, Alt or a Windows key (after an Alt-drag block selection, say) the
 // keystroke would arrive as another shortcut: the read waits for them, for up to the copy's own 1.2 s,
 // and is given up after that. Every poll and reset also gives a clipboard restore that found the
-// clipboard busy another try.
+// clipboard busy another try, and puts the clipboard back after a late answer to the copy.
 //
 // active_flag mirrors is_active() after each poll, reset and successful take_capture, for the worker's
 // last-click anchor provider. Worker thread only; the system calls come in through ClipboardEngineSystem.
