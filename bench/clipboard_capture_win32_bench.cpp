@@ -5,7 +5,10 @@
 // above what the process used before it (committed private bytes, sampled every millisecond on another
 // thread; Wine reports them as PagefileUsage and no peak of them). The snapshot's time is also split by
 // format into getting the data from the system and copying it. A clipboard holding only a short text is
-// measured the same way for comparison.
+// measured the same way for comparison. After each capture the copier's follow-ups run every 80 ms, as
+// the clipboard engine's polls make them, until its watch for a late answer is over; then the clipboard
+// must hold the user's own text again (none, for the screenshot), or the capture counts as one that left
+// the copy behind.
 //
 // Build with ninja -C build/cross clipboard_capture_win32_bench, then run
 // tools/wine-run build/cross/wine build/cross/clipboard_capture_win32_bench.exe
@@ -26,6 +29,7 @@
 #include "bench/bench_report.h"
 #include "src/clipboard/selection_copy.h"
 #include "src/clipboard/win32/clipboard_guard.h"
+#include "src/clipboard/win32/clipboard_reading.h"
 #include "src/clipboard/win32/clipboard_snapshot.h"
 #include "src/win32/owners.h"
 #include "tests/support/foreground_window_win32.h"
@@ -151,8 +155,19 @@ void describe_snapshot()
 
 // The figures are named `figure_prefix`.WHAT; with a `floor_prefix`, each time is measured against the same
 // figure of that earlier case.
+// Runs the copier's follow-ups as the engine's polls do, until its watch is over and a little longer.
+void settle(SelectionCopier& copier)
+{
+    const auto start = Clock::now();
+    while (copier.watching() && Clock::now() - start < std::chrono::seconds(5)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        copier.follow_up();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
 bool measure(const char* name, const char* figure_prefix, const char* floor_prefix, UINT format,
-             const std::vector<std::byte>& contents, const testing::ForegroundWindow& edit)
+             const std::vector<std::byte>& contents, const CopiedText& user_text, const testing::ForegroundWindow& edit)
 {
     bench::note("%s", name);
     const auto floor_of = [&](const char* what, const char* statistic) {
@@ -166,27 +181,33 @@ bool measure(const char* name, const char* figure_prefix, const char* floor_pref
 
     std::vector<double> snapshots;
     std::vector<double> restores;
-    const UniqueWindow owner(
-        CreateWindowExW(0, L"Message", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr));
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        Result<ClipboardSnapshot> snapshot = snapshot_clipboard();
-        snapshots.push_back(ms(Clock::now() - start));
-        if (!snapshot) {
-            bench::note("  snapshot %d: %s", i, snapshot.error().to_string().c_str());
-            continue;
+    {
+        // The restores write for a window of this thread, gone before the captures, as the copier's own
+        // is: a clipboard owner that does not look at its messages (this thread, while it waits for the
+        // copy) would hold the application's copy in EmptyClipboard until it next did.
+        const UniqueWindow owner(CreateWindowExW(0, L"Message", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                                 GetModuleHandleW(nullptr), nullptr));
+        for (int i = 0; i < runs; ++i) {
+            const auto start = Clock::now();
+            Result<ClipboardSnapshot> snapshot = snapshot_clipboard();
+            snapshots.push_back(ms(Clock::now() - start));
+            if (!snapshot) {
+                bench::note("  snapshot %d: %s", i, snapshot.error().to_string().c_str());
+                continue;
+            }
+            const auto restore_start = Clock::now();
+            const RestoreOutcome restored = restore_clipboard(*snapshot, owner.get(), clipboard_restore_patience);
+            restores.push_back(ms(Clock::now() - restore_start));
+            if (!restored.written || !restored.status)
+                bench::note("  restore %d failed", i);
         }
-        const auto restore_start = Clock::now();
-        const RestoreOutcome restored = restore_clipboard(*snapshot, owner.get(), clipboard_restore_patience);
-        restores.push_back(ms(Clock::now() - restore_start));
-        if (!restored.written || !restored.status)
-            bench::note("  restore %d failed", i);
     }
 
     SelectionCopier copier;
     std::vector<double> captures;
     std::vector<double> peaks;
     int missed = 0;
+    int left_the_copy = 0;
     for (int i = 0; i < runs; ++i) {
         edit.select(0, 11);
         double took = 0;
@@ -200,6 +221,13 @@ bool measure(const char* name, const char* figure_prefix, const char* floor_pref
             }
         }));
         captures.push_back(took);
+        settle(copier);
+        const Result<CopiedText> text = read_clipboard_text();
+        if (!text || *text != user_text) {
+            ++left_the_copy;
+            bench::note("  capture %d: the clipboard holds \"%s\"", i,
+                        text ? text->value_or("").c_str() : text.error().to_string().c_str());
+        }
     }
     const std::string prefix = figure_prefix;
     const auto report_times = [&](const char* what, const std::vector<double>& times) {
@@ -213,6 +241,7 @@ bool measure(const char* name, const char* figure_prefix, const char* floor_pref
     report_times("restore", restores);
     report_times("capture", captures);
     bench::report(prefix + ".captures_without_text", missed, "captures");
+    bench::report(prefix + ".captures_leaving_the_copy", left_the_copy, "captures");
     bench::report(prefix + ".peak_memory_median", median(peaks), "MiB");
     bench::report(prefix + ".peak_memory_max", *std::max_element(peaks.begin(), peaks.end()), "MiB");
     return true;
@@ -224,9 +253,10 @@ int main()
 {
     const testing::ForegroundWindow edit(L"EDIT", 0, L"hello world and the rest");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const bool measured = measure("a short text on the clipboard", "short_text", nullptr, CF_UNICODETEXT,
-                                  text_bytes(L"the user's own clipboard"), edit);
-    const bool measured_dib =
-        measure("a 4K screenshot DIB on the clipboard", "screenshot_dib", "short_text", CF_DIB, screenshot_dib(), edit);
+    const bool measured =
+        measure("a short text on the clipboard", "short_text", nullptr, CF_UNICODETEXT,
+                text_bytes(L"the user's own clipboard"), CopiedText("the user's own clipboard"), edit);
+    const bool measured_dib = measure("a 4K screenshot DIB on the clipboard", "screenshot_dib", "short_text", CF_DIB,
+                                      screenshot_dib(), CopiedText {}, edit);
     return measured && measured_dib ? 0 : 1;
 }

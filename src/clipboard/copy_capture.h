@@ -3,15 +3,25 @@
 //
 // save the clipboard -> note its sequence number -> send Ctrl+C -> wait for the text -> put the clipboard
 // back. The user's clipboard is never left damaged:
+// - while the clipboard's owner or the window in front is not responding, nothing is tried: the snapshot
+//   would wait on the owner to render its formats, and a hung application answers the keystroke long
+//   after the restore;
 // - when the saved snapshot cannot give back everything the clipboard holds, no copy is attempted;
 // - when the sequence number is unchanged after the wait, nothing was written, so nothing is put back;
 // - otherwise the snapshot is restored, also when the wait failed;
 // - a restore that cannot get at the clipboard (another program holds it open) keeps the snapshot and is
-//   tried again by retry_restore(), until it gets through or someone else writes the clipboard (its
+//   tried again by follow_up(), until it gets through or someone else writes the clipboard (its
 //   sequence number moves on: the user's newer contents win). No new copy is made while a restore is
 //   still owed, since its snapshot would save our own copied text.
-// Portable; one thread, which capture() blocks for the length of the wait.
+// - an application may answer the keystroke after the wait, or write the clipboard once more after our
+//   restore: for late_copy_watch after the copy (or after an owed restore got through) follow_up() puts
+//   the snapshot back again when the clipboard was written by the process the keystroke went to. Not
+//   when the user pressed a key or clicked since the keystroke (the write may be their own copy, by
+//   Ctrl+C or a menu), nor when another program wrote: those contents are newer than the snapshot.
+// Portable; one thread, which capture() blocks for the length of the wait. follow_up() never waits for a
+// busy clipboard: the caller runs it on every poll.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -22,27 +32,39 @@
 
 namespace vexilo {
 
+// How long after a copy a write by the application it went to is taken for a late answer.
+inline constexpr std::chrono::milliseconds late_copy_watch { 1000 };
+
 // How long a restore waits for a busy clipboard: about a second right after the copy, a single try on
-// the later cycles, which come again soon.
+// the later polls, which come again soon.
 enum class RestoreWait { patient, once };
 
 struct RestoreOutcome {
-    // The clipboard was emptied and every saved format handed to it (the snapshot is used up). False
-    // when the clipboard could not be opened or emptied: the snapshot is untouched.
+    // The clipboard was emptied and every saved format handed to it. False when the clipboard could not
+    // be opened or emptied.
     bool written = false;
     // The first failure: opening or emptying, or else a format that could not be set (the others were
     // still set).
     Status status;
 };
 
-// Snapshot must be movable and answer keeps_everything().
+// Snapshot must be movable and answer keeps_everything(). A restore leaves the snapshot whole, so that it
+// can be put back once more.
 template <typename Snapshot>
 struct CopyCaptureSteps {
+    // The clipboard's owner or the window the keystroke would go to is not responding.
+    std::function<bool()> hung_window_in_the_way;
     std::function<Result<Snapshot>()> snapshot;
     std::function<std::uint32_t()> sequence_number;
+    // The process of the window the keystroke goes to, and of the clipboard's owner; 0 for none.
+    std::function<std::uint32_t()> copy_target_process;
+    std::function<std::uint32_t()> clipboard_owner_process;
+    // A count of the user's own key presses and clicks (not injected keys); empty when not known.
+    std::function<std::uint64_t()> user_input_count;
     std::function<Status()> send_keystroke;
     std::function<Result<CopiedText>(std::uint32_t sequence_before)> wait_for_text;
-    std::function<RestoreOutcome(Snapshot&, RestoreWait)> restore;
+    std::function<RestoreOutcome(const Snapshot&, RestoreWait)> restore;
+    std::function<std::chrono::steady_clock::time_point()> now;
 };
 
 template <typename Snapshot>
@@ -53,32 +75,44 @@ public:
     // The copied text, or absent when none arrived or no copy was made.
     Result<CopiedText> capture()
     {
-        if (m_pending) {
-            retry_restore();
-            if (m_pending)
-                return CopiedText {};
-        }
+        follow_up();
+        if (restore_pending())
+            return CopiedText {};
+        if (m_steps.hung_window_in_the_way())
+            return CopiedText {};
 
         Snapshot saved = VX_TRY(m_steps.snapshot());
         // Copying over what cannot be put back would lose it: leave the clipboard alone instead.
         if (!saved.keeps_everything())
             return CopiedText {};
 
+        // A new copy ends the watch over the last one.
+        m_kept.reset();
+        const std::uint32_t target = m_steps.copy_target_process();
+        const std::uint64_t input = user_input_count();
         const std::uint32_t sequence_before = m_steps.sequence_number();
-        VX_TRY_CONTEXT(m_steps.send_keystroke(), "failed to send Ctrl+C");
+        if (Status sent = m_steps.send_keystroke(); !sent) {
+            // Part of the keystroke may have gone in.
+            keep(std::move(saved), sequence_before, target, input);
+            return std::unexpected(std::move(sent).error().context("failed to send Ctrl+C"));
+        }
 
         Result<CopiedText> copied = m_steps.wait_for_text(sequence_before);
         const std::uint32_t sequence_copied = m_steps.sequence_number();
-        // Nothing was written: the clipboard is still the user's own.
-        if (sequence_copied == sequence_before)
+        // Nothing was written: the clipboard is still the user's own, unless the answer comes late.
+        if (sequence_copied == sequence_before) {
+            keep(std::move(saved), sequence_copied, target, input);
             return copied;
+        }
 
         RestoreOutcome restored = m_steps.restore(saved, RestoreWait::patient);
         if (!restored.written) {
             // Owed, not lost: the text is good, and the clipboard comes back on a later try.
-            m_pending = Pending { std::move(saved), sequence_copied };
+            keep(std::move(saved), sequence_copied, target, input);
+            m_kept->restore_owed = true;
             return copied;
         }
+        keep(std::move(saved), m_steps.sequence_number(), target, input);
         if (!copied)
             return copied;
         if (!restored.status)
@@ -86,30 +120,70 @@ public:
         return copied;
     }
 
-    // One more try at a restore that found the clipboard busy; nothing when none is owed.
-    void retry_restore()
+    // One more try at a restore that found the clipboard busy, and the watch for a late answer; nothing
+    // when neither is due. Never waits for a busy clipboard.
+    void follow_up()
     {
-        if (!m_pending)
+        if (!m_kept)
             return;
-        if (m_steps.sequence_number() != m_pending->sequence) {
-            m_pending.reset();
+        const std::uint32_t sequence = m_steps.sequence_number();
+        if (m_kept->restore_owed) {
+            if (sequence != m_kept->sequence) {
+                m_kept.reset();
+                return;
+            }
+            if (!m_steps.restore(m_kept->snapshot, RestoreWait::once).written)
+                return;
+            m_kept->restore_owed = false;
+            m_kept->sequence = m_steps.sequence_number();
+            m_kept->watch_until = m_steps.now() + late_copy_watch;
             return;
         }
-        if (m_steps.restore(m_pending->snapshot, RestoreWait::once).written)
-            m_pending.reset();
+        if (m_steps.now() >= m_kept->watch_until) {
+            m_kept.reset();
+            return;
+        }
+        if (sequence == m_kept->sequence)
+            return;
+        const bool written_by_target = m_kept->target != 0 && m_steps.clipboard_owner_process() == m_kept->target;
+        if (!written_by_target || user_input_count() != m_kept->input) {
+            m_kept.reset();
+            return;
+        }
+        if (!m_steps.restore(m_kept->snapshot, RestoreWait::once).written) {
+            // The application still holds the clipboard: owed, like a restore right after the copy.
+            m_kept->restore_owed = true;
+            m_kept->sequence = sequence;
+            return;
+        }
+        m_kept->sequence = m_steps.sequence_number();
     }
 
-    bool restore_pending() const { return m_pending.has_value(); }
+    bool restore_pending() const { return m_kept && m_kept->restore_owed; }
+    // A snapshot is kept: a restore is owed or a late answer is watched for.
+    bool watching() const { return m_kept.has_value(); }
 
 private:
-    struct Pending {
+    struct Kept {
         Snapshot snapshot;
-        // The clipboard's sequence number after our own copy: any other value means someone else wrote.
+        // The clipboard's sequence number when it last held the user's contents, or (while a restore is
+        // owed) our copy: any other value means someone wrote since.
         std::uint32_t sequence = 0;
+        bool restore_owed = false;
+        std::chrono::steady_clock::time_point watch_until;
+        std::uint32_t target = 0;
+        std::uint64_t input = 0;
     };
 
+    std::uint64_t user_input_count() const { return m_steps.user_input_count ? m_steps.user_input_count() : 0; }
+
+    void keep(Snapshot saved, std::uint32_t sequence, std::uint32_t target, std::uint64_t input)
+    {
+        m_kept = Kept { std::move(saved), sequence, false, m_steps.now() + late_copy_watch, target, input };
+    }
+
     CopyCaptureSteps<Snapshot> m_steps;
-    std::optional<Pending> m_pending;
+    std::optional<Kept> m_kept;
 };
 
 } // namespace vexilo

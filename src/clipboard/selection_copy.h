@@ -5,13 +5,17 @@
 // the saved clipboard back (see copy_capture.h for how the user's clipboard is kept whole). The restore
 // opens the clipboard for a hidden message-only window of the calling thread, since the system may
 // refuse SetClipboardData after EmptyClipboard on a clipboard opened without an owner. A restore that
-// finds the clipboard busy for about a second is owed and tried again by retry_restore().
+// finds the clipboard busy for about a second is owed and tried again by follow_up(), which also puts the
+// snapshot back once more when the application answers the keystroke late (see copy_capture.h); the
+// restored contents carry the markers that keep them out of the clipboard history and the cloud
+// clipboard (restore_clipboard).
 // Windows only (defined in selection_copy_win32.cpp). One thread; capture() blocks it for up to about
 // 1.2 s plus the time to open, read and restore the clipboard.
 
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "src/base/error.h"
 #include "src/clipboard/copy_capture.h"
@@ -22,18 +26,24 @@ namespace vexilo {
 
 class SelectionCopier {
 public:
-    // set_data replaces SetClipboardData in tests.
-    explicit SelectionCopier(SetClipboardDataFunction set_data = &SetClipboardData);
+    // user_input_count counts the user's own key presses and clicks (the input hooks' counts): input after
+    // the keystroke ends the watch for a late answer, since the write may be the user's own copy. set_data
+    // replaces SetClipboardData in tests.
+    explicit SelectionCopier(std::function<std::uint64_t()> user_input_count = {},
+                             SetClipboardDataFunction set_data = &SetClipboardData);
     SelectionCopier(const SelectionCopier&) = delete;
     SelectionCopier& operator=(const SelectionCopier&) = delete;
 
     // The copied selection, trimmed and never empty; absent when no text arrived, or when no copy was
-    // tried: the clipboard holds something that could not have been put back, or an earlier restore is
-    // still owed.
+    // tried: the clipboard's owner or the window in front is not responding, the clipboard holds something
+    // that could not have been put back, or an earlier restore is still owed.
     Result<CopiedText> capture();
-    // Tries an owed restore once more, without waiting for a busy clipboard.
-    void retry_restore();
+    // Tries an owed restore once more and puts the snapshot back after a late answer, without waiting for
+    // a busy clipboard; for every poll.
+    void follow_up();
     bool restore_pending() const;
+    // A snapshot is still kept: a restore is owed, or a late answer is watched for.
+    bool watching() const;
 
 private:
     CopyCapture<ClipboardSnapshot> m_capture;

@@ -10,7 +10,7 @@
 // user still holds Shift, Ctrl, Alt or a Windows key (after an Alt-drag block selection, say) the
 // keystroke would arrive as another shortcut: the read waits for them, for up to the copy's own 1.2 s,
 // and is given up after that. Every poll and reset also gives a clipboard restore that found the
-// clipboard busy another try.
+// clipboard busy another try, and puts the clipboard back after a late answer to the copy.
 //
 // active_flag mirrors is_active() after each poll, reset and successful take_capture, for the worker's
 // last-click anchor provider. Worker thread only; the system calls come in through ClipboardEngineSystem.
@@ -63,7 +63,8 @@ struct ClipboardEngineSystem {
     std::function<Result<bool>(std::int32_t x, std::int32_t y)> is_scroll_control_at;
     // Saves the clipboard, sends Ctrl+C to the foreground window, waits for the text, restores.
     std::function<Result<CopiedText>()> copy_selection;
-    // Tries again to put back a clipboard whose restore found it busy; empty when there is nothing to do.
+    // Tries again to put back a clipboard whose restore found it busy, and puts it back once more after a
+    // late answer to the copy; empty when there is nothing to do.
     std::function<void()> retry_clipboard_restore;
     std::function<EngineInstant()> now;
 };

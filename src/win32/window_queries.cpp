@@ -112,6 +112,21 @@ std::optional<std::string> foreground_window_title()
     return decode_utf16(buffer.data(), static_cast<std::size_t>(count));
 }
 
+bool is_hung_window(HWND window)
+{
+    if (window == nullptr || GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId())
+        return false;
+    return IsHungAppWindow(window) != FALSE;
+}
+
+bool is_hung_window_at(std::int32_t x, std::int32_t y)
+{
+    const HWND window = WindowFromPoint(POINT { x, y });
+    if (window == nullptr)
+        return false;
+    return is_hung_window(GetAncestor(window, GA_ROOT));
+}
+
 bool is_client_area_at(std::int32_t x, std::int32_t y)
 {
     HWND window = WindowFromPoint(POINT { x, y });

@@ -28,6 +28,13 @@ std::optional<ScreenPoint> cursor_position();
 // UTF-8; absent when there is no foreground window or its title is empty.
 std::optional<std::string> foreground_window_title();
 
+// Whether the system counts the window's application as not responding (IsHungAppWindow: it has not
+// looked at its messages for about 5 s). A call that waits on such a window waits until it answers. False
+// for no window and for the calling thread's own windows, which never keep it waiting.
+bool is_hung_window(HWND window);
+// is_hung_window of the top-level window under the point.
+bool is_hung_window_at(std::int32_t x, std::int32_t y);
+
 // Whether the window under the point answers WM_NCHITTEST with HTCLIENT. A window that does not answer
 // within the time-out (or is hung) counts as not client area.
 bool is_client_area_at(std::int32_t x, std::int32_t y);

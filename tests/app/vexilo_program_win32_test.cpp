@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "src/clipboard/win32/clipboard_guard.h"
+#include "src/clipboard/win32/clipboard_snapshot.h"
 #include "src/settings/app_settings.h"
 #include "tests/support/child_program_win32.h"
 #include "tests/support/http_test_server.h"
@@ -120,7 +121,8 @@ RECT window_rect_of(HWND window)
     return rect;
 }
 
-// Every format on the clipboard with its bytes (empty for formats that are not memory blocks).
+// Every format on the clipboard with its bytes (empty for formats that are not memory blocks), but the
+// markers a restore adds to keep the contents out of the clipboard history.
 using ClipboardContents = std::vector<std::pair<UINT, std::string>>;
 
 std::optional<ClipboardContents> clipboard_contents()
@@ -128,8 +130,11 @@ std::optional<ClipboardContents> clipboard_contents()
     auto open = open_clipboard_with_retry();
     if (!open)
         return std::nullopt;
+    const auto markers = history_marker_formats();
     ClipboardContents contents;
     for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
+        if (std::ranges::find(markers, format) != markers.end())
+            continue;
         std::string bytes;
         if (format != CF_BITMAP && format != CF_ENHMETAFILE && format != CF_PALETTE && format != CF_METAFILEPICT) {
             if (HANDLE block = GetClipboardData(format)) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@ struct FakeSnapshot {
 
 // Records the steps taken; each knob makes one step misbehave (an empty error text: none).
 struct FakeSystem {
+    bool hung_window = false;
     bool snapshot_complete = true;
     std::string snapshot_error;
     std::string send_error;
@@ -25,12 +28,28 @@ struct FakeSystem {
     std::string format_error; // a format the system refuses while the rest are set
 
     std::uint32_t sequence = 40;
+    std::uint32_t target_process = 7; // the process in front, which the keystroke goes to
+    std::uint32_t owner_process = 0;  // the process that wrote the clipboard last
+    std::uint64_t user_input = 0;
+    std::chrono::steady_clock::time_point now { std::chrono::seconds(50) };
     int snapshots = 0;
     std::vector<std::string> calls;
+
+    // Another write of the clipboard, by a process.
+    void written_by(std::uint32_t process)
+    {
+        sequence += 2;
+        owner_process = process;
+    }
 
     CopyCaptureSteps<FakeSnapshot> steps()
     {
         CopyCaptureSteps<FakeSnapshot> s;
+        s.hung_window_in_the_way = [this] { return hung_window; };
+        s.copy_target_process = [this] { return target_process; };
+        s.clipboard_owner_process = [this] { return owner_process; };
+        s.user_input_count = [this] { return user_input; };
+        s.now = [this] { return now; };
         s.snapshot = [this]() -> Result<FakeSnapshot> {
             calls.push_back("snapshot");
             if (!snapshot_error.empty())
@@ -46,11 +65,13 @@ struct FakeSystem {
         };
         s.wait_for_text = [this](std::uint32_t before) -> Result<CopiedText> {
             calls.push_back("wait " + std::to_string(before));
-            if (copy_changes_clipboard)
+            if (copy_changes_clipboard) {
                 sequence += 3; // one copy may move the number by several
+                owner_process = target_process;
+            }
             return wait_result;
         };
-        s.restore = [this](FakeSnapshot& snapshot, RestoreWait wait) -> RestoreOutcome {
+        s.restore = [this](const FakeSnapshot& snapshot, RestoreWait wait) -> RestoreOutcome {
             calls.push_back(std::string(wait == RestoreWait::patient ? "restore " : "retry ") +
                             std::to_string(snapshot.id));
             if (busy_restores > 0) {
@@ -58,6 +79,7 @@ struct FakeSystem {
                 return { false, make_error("Access is denied. (os error 5)") };
             }
             sequence += 1;
+            owner_process = 0; // our restore window is gone with the restore
             if (!format_error.empty())
                 return { true, make_error(format_error) };
             return { true, {} };
@@ -158,12 +180,12 @@ TEST(CopyCapture, BusyClipboardKeepsTheSnapshotUntilARetryGetsThrough)
     EXPECT_EQ(*result, CopiedText("copied"));
     EXPECT_TRUE(capture.restore_pending());
 
-    capture.retry_restore();
-    capture.retry_restore();
+    capture.follow_up();
+    capture.follow_up();
     EXPECT_TRUE(capture.restore_pending());
-    capture.retry_restore();
+    capture.follow_up();
     EXPECT_FALSE(capture.restore_pending());
-    capture.retry_restore(); // nothing left to do
+    capture.follow_up(); // nothing left to do
     EXPECT_EQ(system.calls, (Calls { "snapshot", "send", "wait 40", "restore 1", "retry 1", "retry 1", "retry 1" }));
 }
 
@@ -175,8 +197,8 @@ TEST(CopyCapture, SomeoneElseWritingTheClipboardCancelsAnOwedRestore)
     ASSERT_TRUE(capture.capture().has_value());
     ASSERT_TRUE(capture.restore_pending());
 
-    system.sequence += 1; // the user copied something new: it wins over the old contents
-    capture.retry_restore();
+    system.written_by(9); // the user copied something new: it wins over the old contents
+    capture.follow_up();
     EXPECT_FALSE(capture.restore_pending());
     EXPECT_EQ(system.calls, (Calls { "snapshot", "send", "wait 40", "restore 1" }));
 }
@@ -200,6 +222,140 @@ TEST(CopyCapture, NoNewCopyWhileARestoreIsOwed)
     ASSERT_TRUE(copied.has_value());
     EXPECT_EQ(*copied, CopiedText("copied"));
     EXPECT_EQ(system.calls, (Calls { "retry 1", "snapshot", "send", "wait 44", "restore 2" }));
+}
+
+TEST(CopyCapture, HungOwnerOrWindowInFrontIsNotCopiedFrom)
+{
+    FakeSystem system;
+    system.hung_window = true;
+    CopyCapture capture(system.steps());
+    const auto result = capture.capture();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_FALSE(result->has_value());
+    EXPECT_TRUE(system.calls.empty());
+    EXPECT_FALSE(capture.watching());
+}
+
+// The application answers after the wait: its write is undone while the watch lasts.
+TEST(CopyCapture, LateAnswerOfTheApplicationIsPutBack)
+{
+    FakeSystem system;
+    system.copy_changes_clipboard = false;
+    system.wait_result = CopiedText {};
+    CopyCapture capture(system.steps());
+    ASSERT_TRUE(capture.capture().has_value());
+    EXPECT_TRUE(capture.watching());
+
+    capture.follow_up(); // nothing written yet
+    system.now += late_copy_watch - std::chrono::milliseconds(1);
+    system.written_by(system.target_process);
+    capture.follow_up();
+    EXPECT_EQ(system.calls, (Calls { "snapshot", "send", "wait 40", "retry 1" }));
+
+    // Once the watch is over the snapshot is dropped.
+    system.now += std::chrono::milliseconds(1);
+    capture.follow_up();
+    EXPECT_FALSE(capture.watching());
+}
+
+TEST(CopyCapture, SecondWriteOfTheApplicationAfterTheRestoreIsPutBackToo)
+{
+    FakeSystem system;
+    CopyCapture capture(system.steps());
+    ASSERT_TRUE(capture.capture().has_value());
+    for (int write = 0; write < 2; ++write) {
+        system.now += std::chrono::milliseconds(300);
+        system.written_by(system.target_process);
+        capture.follow_up();
+        capture.follow_up(); // the restore itself is no new write
+    }
+    EXPECT_EQ(system.calls, (Calls { "snapshot", "send", "wait 40", "restore 1", "retry 1", "retry 1" }));
+}
+
+// Writes that are newer than the snapshot stay: another program's, the application's after the user
+// pressed a key or clicked (it may be their own copy), and any after the watch.
+TEST(CopyCapture, NewerWritesAreNotPutBack)
+{
+    struct Case {
+        const char* name;
+        bool answered_in_time;
+        std::function<void(FakeSystem&)> then;
+    };
+    const std::vector<Case> cases = {
+        { "another program, after a restore", true, [](FakeSystem& s) { s.written_by(9); } },
+        { "another program, without an answer", false, [](FakeSystem& s) { s.written_by(9); } },
+        { "a writer of no window", false, [](FakeSystem& s) { s.written_by(0); } },
+        { "the application after a key press or a click", true,
+          [](FakeSystem& s) {
+              s.user_input += 2;
+              s.written_by(s.target_process);
+          } },
+        { "the application after the watch", false,
+          [](FakeSystem& s) {
+              s.now += late_copy_watch;
+              s.written_by(s.target_process);
+          } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSystem system;
+        system.copy_changes_clipboard = c.answered_in_time;
+        CopyCapture capture(system.steps());
+        ASSERT_TRUE(capture.capture().has_value());
+        const std::size_t steps_of_the_capture = system.calls.size();
+
+        c.then(system);
+        capture.follow_up();
+        system.written_by(system.target_process); // and the watch is over: this is not put back either
+        capture.follow_up();
+
+        EXPECT_EQ(system.calls.size(), steps_of_the_capture);
+        EXPECT_FALSE(capture.watching());
+    }
+}
+
+TEST(CopyCapture, ApplicationHoldingTheClipboardAfterALateWriteMakesTheRestoreOwed)
+{
+    FakeSystem system;
+    CopyCapture capture(system.steps());
+    ASSERT_TRUE(capture.capture().has_value());
+    system.written_by(system.target_process);
+    system.busy_restores = 1;
+    capture.follow_up();
+    EXPECT_TRUE(capture.restore_pending());
+    capture.follow_up();
+    EXPECT_FALSE(capture.restore_pending());
+    EXPECT_EQ(system.calls, (Calls { "snapshot", "send", "wait 40", "restore 1", "retry 1", "retry 1" }));
+}
+
+TEST(CopyCapture, OwedRestoreThatGetsThroughIsWatchedFromThen)
+{
+    FakeSystem system;
+    system.busy_restores = 1;
+    CopyCapture capture(system.steps());
+    ASSERT_TRUE(capture.capture().has_value());
+    system.now += std::chrono::seconds(5); // the clipboard was busy for long
+    capture.follow_up();
+    ASSERT_FALSE(capture.restore_pending());
+
+    system.now += late_copy_watch / 2;
+    system.written_by(system.target_process);
+    capture.follow_up();
+    EXPECT_EQ(system.calls, (Calls { "snapshot", "send", "wait 40", "restore 1", "retry 1", "retry 1" }));
+}
+
+TEST(CopyCapture, NewCopyEndsTheWatchOverTheLastOne)
+{
+    FakeSystem system;
+    CopyCapture capture(system.steps());
+    ASSERT_TRUE(capture.capture().has_value());
+    ASSERT_TRUE(capture.capture().has_value());
+    system.written_by(system.target_process);
+    capture.follow_up();
+    // Only the second snapshot is put back.
+    EXPECT_EQ(
+        system.calls,
+        (Calls { "snapshot", "send", "wait 40", "restore 1", "snapshot", "send", "wait 44", "restore 2", "retry 2" }));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -28,6 +29,7 @@
 #include "src/clipboard/win32/owners.h"
 #include "src/win32/owners.h"
 #include "tests/support/foreground_window_win32.h"
+#include "tests/support/hung_window_win32.h"
 
 namespace vexilo {
 namespace {
@@ -293,8 +295,17 @@ std::map<UINT, Bytes> clipboard_contents()
     return contents;
 }
 
-void expect_same_contents(const std::map<UINT, Bytes>& before, const std::map<UINT, Bytes>& after)
+bool is_history_marker(UINT format)
 {
+    const auto markers = history_marker_formats();
+    return std::find(markers.begin(), markers.end(), format) != markers.end();
+}
+
+// The user's formats, that is without the markers a restore adds.
+void expect_same_contents(std::map<UINT, Bytes> before, std::map<UINT, Bytes> after)
+{
+    std::erase_if(before, [](const auto& entry) { return is_history_marker(entry.first); });
+    std::erase_if(after, [](const auto& entry) { return is_history_marker(entry.first); });
     for (const auto& [format, bytes] : before) {
         const auto found = after.find(format);
         if (found == after.end()) {
@@ -541,13 +552,13 @@ TEST_F(SelectionCopy, RestoreWritesForAHiddenMessageOnlyWindowOfTheCapturingThre
     const auto before = clipboard_contents();
     set_data_calls.clear();
     refused_format = 0;
-    SelectionCopier recording(recording_set_data);
+    SelectionCopier recording({}, recording_set_data);
 
     const auto copied = recording.capture();
 
     ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
     EXPECT_EQ(*copied, CopiedText("selected"));
-    ASSERT_EQ(set_data_calls.size(), before.size());
+    ASSERT_EQ(set_data_calls.size(), before.size() + history_marker_formats().size());
     const HWND owner = set_data_calls[0].owner;
     ASSERT_NE(owner, nullptr);
     EXPECT_EQ(set_data_calls[0].owner_thread, GetCurrentThreadId());
@@ -567,7 +578,7 @@ TEST_F(SelectionCopy, FormatTheSystemRefusesIsSkippedAndTheOthersAreRestored)
     auto before = clipboard_contents();
     set_data_calls.clear();
     refused_format = registered(L"HTML Format");
-    SelectionCopier refusing(recording_set_data);
+    SelectionCopier refusing({}, recording_set_data);
 
     const auto copied = refusing.capture();
     refused_format = 0;
@@ -674,7 +685,7 @@ TEST_F(BusyAfterTheCopy, ClipboardHeldPastTheRestoreIsRestoredByALaterTry)
     EXPECT_TRUE(copier.restore_pending());
 
     let_go();
-    copier.retry_restore();
+    copier.follow_up();
     EXPECT_FALSE(copier.restore_pending());
     expect_same_contents(m_before, clipboard_contents());
 }
@@ -684,11 +695,143 @@ TEST_F(BusyAfterTheCopy, NewerContentsWinOverAnOwedRestore)
     (void)copy_while_busy(std::chrono::milliseconds(1600), L"the user's newer copy");
     ASSERT_TRUE(copier.restore_pending());
     let_go();
-    copier.retry_restore();
+    copier.follow_up();
     EXPECT_FALSE(copier.restore_pending());
     const auto text = read_clipboard_text();
     ASSERT_TRUE(text.has_value()) << text.error().to_string();
     EXPECT_EQ(*text, CopiedText("the user's newer copy"));
+}
+
+// Putting the user's contents back is no new copy of theirs: the clipboard history and the cloud
+// clipboard are told to leave it out, also when the saved contents asked to be kept in.
+TEST_F(SelectionCopy, RestoredContentsAreMarkedToStayOutOfTheClipboardHistory)
+{
+    ForegroundEdit edit(L"selected");
+    const DWORD keep_in = 1;
+    const std::vector<ClipboardCase> cases = {
+        restored_cases()[2],
+        { "a text whose application asked for the history",
+          [&](ClipboardWriter& w) {
+              w.set_bytes(CF_UNICODETEXT, bytes_of(std::u16string_view(u"kept in\0", 8)));
+              w.set_bytes(registered(L"CanIncludeInClipboardHistory"), bytes_of(&keep_in, sizeof keep_in));
+          } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit.select(0, 8);
+        fill(c);
+        const auto before = clipboard_contents();
+
+        const auto copied = copier.capture();
+
+        ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
+        EXPECT_EQ(*copied, CopiedText("selected"));
+        const auto after = clipboard_contents();
+        for (const UINT marker : history_marker_formats()) {
+            ASSERT_NE(marker, 0u);
+            const auto found = after.find(marker);
+            ASSERT_NE(found, after.end()) << "marker " << marker << " is missing";
+            EXPECT_TRUE(found->second == Bytes(sizeof(DWORD))) << "marker " << marker << " is not a DWORD 0";
+        }
+        expect_same_contents(before, after);
+    }
+}
+
+// An application that answers Ctrl+C only after the wait is over: its handler holds until the test lets
+// it answer, then writes the clipboard.
+struct LateCopyScript {
+    HANDLE answer = nullptr;  // set by the test: write now
+    HANDLE written = nullptr; // set by the application once it wrote
+};
+LateCopyScript late_copy;
+
+LRESULT CALLBACK late_copy_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_KEYDOWN && wparam == 'C' && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+        WaitForSingleObject(late_copy.answer, 10000);
+        if (OpenClipboard(window)) {
+            EmptyClipboard();
+            put_text(L"copied late");
+            CloseClipboard();
+        }
+        SetEvent(late_copy.written);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+TEST_F(SelectionCopy, LateAnswerOfTheApplicationIsPutBackUnlessTheUserPressedAKey)
+{
+    WNDCLASSW window_class {};
+    window_class.lpfnWndProc = late_copy_proc;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.lpszClassName = L"VexiloLateCopy";
+    RegisterClassW(&window_class);
+    late_copy.answer = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    late_copy.written = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+
+    for (const bool key_pressed : { false, true }) {
+        SCOPED_TRACE(key_pressed ? "a key pressed before the answer" : "no key pressed");
+        std::uint64_t user_input = 0;
+        SelectionCopier watching_copier([&] { return user_input; });
+        fill(restored_cases()[2]);
+        const auto before = clipboard_contents();
+        const testing::ForegroundWindow app(L"VexiloLateCopy", 0, L"");
+        ASSERT_EQ(GetForegroundWindow(), app.hwnd());
+
+        const auto copied = watching_copier.capture();
+        ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
+        EXPECT_FALSE(copied->has_value()) << "no answer within the wait";
+        ASSERT_TRUE(watching_copier.watching());
+
+        if (key_pressed)
+            ++user_input;
+        SetEvent(late_copy.answer);
+        ASSERT_EQ(WaitForSingleObject(late_copy.written, 10000), WAIT_OBJECT_0);
+        watching_copier.follow_up();
+
+        if (key_pressed) {
+            EXPECT_FALSE(watching_copier.watching());
+            const auto text = read_clipboard_text();
+            ASSERT_TRUE(text.has_value()) << text.error().to_string();
+            EXPECT_EQ(*text, CopiedText("copied late"));
+        } else {
+            expect_same_contents(before, clipboard_contents());
+        }
+    }
+    CloseHandle(late_copy.answer);
+    CloseHandle(late_copy.written);
+}
+
+// A snapshot would wait for a hung owner to render its formats, and a hung application in front would
+// answer the keystroke long after the restore: nothing is tried, and the clipboard stays as it is.
+TEST_F(SelectionCopy, HungClipboardOwnerOrWindowInFrontIsNotCopiedFrom)
+{
+    for (const bool owner : { false, true }) {
+        SCOPED_TRACE(owner ? "hung clipboard owner" : "hung window in front");
+        fill(restored_cases()[2]);
+        testing::HungWindow hung;
+        std::optional<ForegroundEdit> edit;
+        if (owner) {
+            ASSERT_TRUE(hung.take_clipboard(L"the hung owner's text"));
+            edit.emplace(L"selected");
+            edit->select(0, 8);
+            ASSERT_EQ(GetClipboardOwner(), hung.hwnd());
+        }
+        ASSERT_EQ(GetForegroundWindow(), owner ? edit->hwnd() : hung.hwnd());
+        hung.stop_answering();
+        ASSERT_TRUE(hung.wait_until_hung()) << "the window was never counted as not responding";
+        const DWORD sequence = GetClipboardSequenceNumber();
+        const std::uint64_t copies = load_synthetic_copy_count();
+
+        const auto copied = copier.capture();
+
+        ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
+        EXPECT_FALSE(copied->has_value());
+        EXPECT_EQ(load_synthetic_copy_count(), copies);
+        EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
+        EXPECT_FALSE(copier.watching());
+    }
 }
 
 } // namespace

@@ -433,7 +433,8 @@ ComPtr<FakeAutomation> FakeAutomation::make() { return ComPtr<FakeAutomation>::a
 
 bool FakeAutomation::answers(REFIID iid) const
 {
-    return IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, uia::IID_IUIAutomation);
+    return IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, uia::IID_IUIAutomation) ||
+        (offers_automation2 && IsEqualIID(iid, uia::IID_IUIAutomation2));
 }
 
 HRESULT FakeAutomation::ElementFromPoint(POINT point, uia::IUIAutomationElement** element) noexcept
@@ -447,9 +448,22 @@ HRESULT FakeAutomation::ElementFromPoint(POINT point, uia::IUIAutomationElement*
 
 HRESULT FakeAutomation::GetFocusedElement(uia::IUIAutomationElement** element) noexcept
 {
+    ++focus_asked;
     return give(focused, element);
 }
 
 HRESULT FakeAutomation::get_RawViewWalker(uia::IUIAutomationTreeWalker** out) noexcept { return give(walker, out); }
+
+HRESULT FakeAutomation::put_ConnectionTimeout(DWORD timeout) noexcept
+{
+    connection_timeout = timeout;
+    return S_OK;
+}
+
+HRESULT FakeAutomation::put_TransactionTimeout(DWORD timeout) noexcept
+{
+    transaction_timeout = timeout;
+    return S_OK;
+}
 
 } // namespace vexilo::testing_support

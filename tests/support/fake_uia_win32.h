@@ -207,12 +207,19 @@ public:
     HRESULT STDMETHODCALLTYPE ElementFromPoint(POINT point, uia::IUIAutomationElement** element) noexcept override;
     HRESULT STDMETHODCALLTYPE GetFocusedElement(uia::IUIAutomationElement** element) noexcept override;
     HRESULT STDMETHODCALLTYPE get_RawViewWalker(uia::IUIAutomationTreeWalker** walker) noexcept override;
+    HRESULT STDMETHODCALLTYPE put_ConnectionTimeout(DWORD timeout) noexcept override;
+    HRESULT STDMETHODCALLTYPE put_TransactionTimeout(DWORD timeout) noexcept override;
 
     // Absent makes the call fail.
     ComPtr<FakeElement> focused;
     ComPtr<FakeElement> at_point;
     ComPtr<FakeTreeWalker> walker = FakeTreeWalker::make();
     std::vector<POINT> points_asked;
+    int focus_asked = 0;
+    // Whether it answers for IUIAutomation2 (as CUIAutomation8 does), and the time-outs set through it.
+    bool offers_automation2 = true;
+    std::optional<DWORD> connection_timeout;
+    std::optional<DWORD> transaction_timeout;
 
 protected:
     bool answers(REFIID iid) const override;

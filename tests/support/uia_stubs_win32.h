@@ -270,7 +270,8 @@ struct StubElement : uia::IUIAutomationElement {
     HRESULT STDMETHODCALLTYPE GetClickablePoint(POINT*, BOOL*) noexcept override { return E_NOTIMPL; }
 };
 
-struct StubAutomation : uia::IUIAutomation {
+// The automation object with its extension (IUIAutomation2), which CUIAutomation8 implements.
+struct StubAutomation : uia::IUIAutomation2 {
     HRESULT STDMETHODCALLTYPE CompareElements(uia::IUIAutomationElement*, uia::IUIAutomationElement*,
                                               BOOL*) noexcept override
     {
@@ -453,6 +454,13 @@ struct StubAutomation : uia::IUIAutomation {
     {
         return E_NOTIMPL;
     }
+
+    HRESULT STDMETHODCALLTYPE get_AutoSetFocus(BOOL*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_AutoSetFocus(BOOL) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_ConnectionTimeout(DWORD*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_ConnectionTimeout(DWORD) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_TransactionTimeout(DWORD*) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_TransactionTimeout(DWORD) noexcept override { return E_NOTIMPL; }
 };
 
 } // namespace vexilo::testing_support

@@ -13,6 +13,7 @@
 #include "src/uia/uia_ids.h"
 #include "src/uia/win32/uia_element.h"
 #include "tests/support/fake_uia_win32.h"
+#include "tests/support/hung_window_win32.h"
 
 namespace vexilo {
 namespace {
@@ -170,6 +171,23 @@ TEST(UiaClientCreation, OnSingleThreadedThreadKeepsTheThreadsOwnInitialisation)
     CoUninitialize();
     CoUninitialize();
     EXPECT_EQ(fake_uia_live_objects(), 0);
+}
+
+TEST(UiaClientCreation, ProvidersAreGivenHalfASecondWhereTheTimeOutsCanBeSet)
+{
+    auto automation = FakeAutomation::make();
+    auto made = UiaCaptureClient::make_with(automation);
+    ASSERT_TRUE(made) << made.error().to_string();
+    EXPECT_EQ(automation->connection_timeout, std::optional<DWORD>(500));
+    EXPECT_EQ(automation->transaction_timeout, std::optional<DWORD>(500));
+
+    // An automation object without the extension keeps the system's time-outs.
+    auto older = FakeAutomation::make();
+    older->offers_automation2 = false;
+    auto made_older = UiaCaptureClient::make_with(older);
+    ASSERT_TRUE(made_older) << made_older.error().to_string();
+    EXPECT_EQ(older->connection_timeout, std::nullopt);
+    EXPECT_EQ(older->transaction_timeout, std::nullopt);
 }
 
 // The accessibility wake-up.
@@ -657,6 +675,58 @@ TEST_F(UiaClientTest, UnreachableElementsAreNothingFound)
     EXPECT_EQ(value_of(client->hover_text(1, 1)), std::nullopt);
     EXPECT_EQ(value_of(client->selection_at_point(1, 1)), std::nullopt);
     EXPECT_EQ(anchor_of(client->caret_anchor()), std::optional<UiaCaretAnchor>());
+}
+
+// A hung application: every call into it would wait for the time-outs, so nothing asks it anything.
+
+TEST_F(UiaClientTest, HungApplicationIsNotAskedAnything)
+{
+    testing::HungWindow hung;
+    ASSERT_NE(hung.hwnd(), nullptr);
+    auto field = element_of(uia::EditControlTypeId);
+    text_over(field, u"Some words to read.", 0, 4);
+    automation->focused = field;
+    automation->at_point = field;
+
+    // While it answers it is asked as any other window.
+    foreground = hung.hwnd();
+    EXPECT_EQ(value_of(client->focus_text(std::nullopt)),
+              captured("Selected text", "Some", "uia text-pattern selection"));
+    EXPECT_EQ(automation->focus_asked, 1);
+
+    hung.stop_answering();
+    ASSERT_TRUE(hung.wait_until_hung()) << "the window was never counted as not responding";
+    const POINT inside = hung.centre();
+    const auto nothing_asked = [&](const char* what) {
+        EXPECT_EQ(automation->focus_asked, 1) << what;
+        EXPECT_TRUE(automation->points_asked.empty()) << what;
+    };
+
+    // In front: neither the focus nor any point is asked, and the wake-up sends it no request (a request
+    // would wait for the window, and this test with it).
+    now += 10s;
+    client->wake_accessibility();
+    EXPECT_EQ(client->probe().last_wake(), now);
+    EXPECT_EQ(value_of(client->focus_text(std::nullopt)), std::nullopt);
+    EXPECT_EQ(value_of(client->focus_text(ScreenPoint { 5, 5 })), std::nullopt);
+    EXPECT_EQ(value_of(client->selection_at_point(5, 5)), std::nullopt);
+    EXPECT_EQ(value_of(client->hover_text(5, 5)), std::nullopt);
+    EXPECT_EQ(value_of(client->text_at_point(5, 5)), std::nullopt);
+    EXPECT_FALSE(client->is_scroll_control_at(5, 5));
+    EXPECT_EQ(anchor_of(client->caret_anchor()), std::nullopt);
+    EXPECT_EQ(client->focus_accepts_typing(), false);
+    nothing_asked("hung window in front");
+
+    // Behind another window, under the pointer: the point queries leave it alone.
+    foreground = nullptr;
+    EXPECT_EQ(value_of(client->selection_at_point(inside.x, inside.y)), std::nullopt);
+    EXPECT_EQ(value_of(client->hover_text(inside.x, inside.y)), std::nullopt);
+    EXPECT_EQ(value_of(client->text_at_point(inside.x, inside.y)), std::nullopt);
+    EXPECT_FALSE(client->is_scroll_control_at(inside.x, inside.y));
+    nothing_asked("hung window under the pointer");
+
+    // An alert of the hung window is not answered either.
+    accessibility_alert_proc(nullptr, EVENT_SYSTEM_ALERT, hung.hwnd(), 1, 0, 0, 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "src/clipboard/win32/clipboard_snapshot.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -110,34 +111,52 @@ Error restore_format_error(std::uint32_t format, DWORD code)
     return win32_error("failed to restore clipboard format " + std::to_string(format), code);
 }
 
-// Hands one saved format to the clipboard, which then owns it.
-Status set_saved_format(SavedFormat& saved, SetClipboardDataFunction set_data)
+// Hands a copy of one saved format to the clipboard, which then owns the copy.
+Status set_saved_format(const SavedFormat& saved, SetClipboardDataFunction set_data)
 {
-    if (auto* bytes = std::get_if<std::vector<std::byte>>(&saved.contents)) {
+    if (const auto* bytes = std::get_if<std::vector<std::byte>>(&saved.contents)) {
         UniqueGlobal block = VX_TRY(alloc_global_copy(*bytes));
-        // The clipboard has its own copy now (or never will): a large image need not be held twice.
-        *bytes = {};
         if (set_data(saved.format, block.get()) == nullptr)
             return std::unexpected(restore_format_error(saved.format, GetLastError()));
         block.release();
         return {};
     }
-    if (auto* picture = std::get_if<SavedMetafilePicture>(&saved.contents)) {
-        const METAFILEPICT header { picture->mapping_mode, picture->x_extent, picture->y_extent,
-                                    picture->metafile.get() };
+    if (const auto* picture = std::get_if<SavedMetafilePicture>(&saved.contents)) {
+        UniqueMetafile copy(CopyMetaFileW(picture->metafile.get(), nullptr));
+        if (!copy)
+            return std::unexpected(restore_format_error(saved.format, GetLastError()));
+        const METAFILEPICT header { picture->mapping_mode, picture->x_extent, picture->y_extent, copy.get() };
         UniqueGlobal block = VX_TRY(alloc_global_copy(std::as_bytes(std::span(&header, 1))));
         if (set_data(saved.format, block.get()) == nullptr)
             return std::unexpected(restore_format_error(saved.format, GetLastError()));
         // The clipboard frees the block and the metafile in it.
         block.release();
-        picture->metafile.release();
+        copy.release();
         return {};
     }
-    auto& metafile = std::get<UniqueEnhMetafile>(saved.contents);
-    if (set_data(saved.format, metafile.get()) == nullptr)
+    const auto& metafile = std::get<UniqueEnhMetafile>(saved.contents);
+    UniqueEnhMetafile copy(CopyEnhMetaFileW(metafile.get(), nullptr));
+    if (!copy || set_data(saved.format, copy.get()) == nullptr)
         return std::unexpected(restore_format_error(saved.format, GetLastError()));
-    metafile.release();
+    copy.release();
     return {};
+}
+
+bool is_history_marker(UINT format, const std::array<UINT, 3>& markers)
+{
+    return format != 0 && std::find(markers.begin(), markers.end(), format) != markers.end();
+}
+
+void set_history_markers(const std::array<UINT, 3>& markers, SetClipboardDataFunction set_data)
+{
+    const DWORD keep_out = 0;
+    for (const UINT format : markers) {
+        if (format == 0)
+            continue;
+        Result<UniqueGlobal> block = alloc_global_copy(std::as_bytes(std::span(&keep_out, 1)));
+        if (block && set_data(format, block->get()) != nullptr)
+            block->release();
+    }
 }
 
 } // namespace
@@ -175,22 +194,33 @@ Result<ClipboardSnapshot> snapshot_clipboard()
     return ClipboardSnapshot(std::move(saved), snapshot_keeps_everything(listed));
 }
 
-RestoreOutcome restore_clipboard(ClipboardSnapshot& snapshot, HWND owner, std::chrono::milliseconds patience,
+std::array<UINT, 3> history_marker_formats()
+{
+    return { RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing"),
+             RegisterClipboardFormatW(L"CanIncludeInClipboardHistory"),
+             RegisterClipboardFormatW(L"CanUploadToCloudClipboard") };
+}
+
+RestoreOutcome restore_clipboard(const ClipboardSnapshot& snapshot, HWND owner, std::chrono::milliseconds patience,
                                  SetClipboardDataFunction set_data)
 {
+    const std::array<UINT, 3> markers = history_marker_formats();
     Result<ClipboardGuard> open = open_clipboard_with_retry(owner, patience);
     if (!open)
         return { false, std::unexpected(std::move(open).error()) };
     if (!EmptyClipboard())
         return { false, std::unexpected(last_win32_error("failed to empty clipboard")) };
     RestoreOutcome outcome { true, {} };
-    std::vector<SavedFormat> formats = std::move(snapshot).take_formats();
     // One format the system refuses must not cost the user the others.
-    for (SavedFormat& saved : formats) {
+    for (const SavedFormat& saved : snapshot.formats()) {
+        // A marker saved from an earlier restore is set again below, with our own value.
+        if (is_history_marker(saved.format, markers))
+            continue;
         Status set = set_saved_format(saved, set_data);
         if (!set && outcome.status)
             outcome.status = std::move(set);
     }
+    set_history_markers(markers, set_data);
     return outcome;
 }
 

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <span>
@@ -44,7 +45,6 @@ public:
     }
 
     const std::vector<SavedFormat>& formats() const { return m_formats; }
-    std::vector<SavedFormat> take_formats() && { return std::move(m_formats); }
     // False when the clipboard held something this snapshot could not keep (too large, private, ...).
     bool keeps_everything() const { return m_keeps_everything; }
 
@@ -57,11 +57,18 @@ Result<ClipboardSnapshot> snapshot_clipboard();
 
 using SetClipboardDataFunction = HANDLE(WINAPI*)(UINT format, HANDLE data);
 
+// The registered formats Windows reads to keep clipboard contents out of the clipboard history and the
+// cloud clipboard: "ExcludeClipboardContentFromMonitorProcessing" (any data), "CanIncludeInClipboardHistory"
+// and "CanUploadToCloudClipboard" (each a DWORD; 0 keeps the contents out). A format is 0 when it could
+// not be registered.
+std::array<UINT, 3> history_marker_formats();
+
 // Opens the clipboard for the owner window, waiting up to the patience for another holder, empties it
-// and sets every saved format again, in order, carrying on past a format that fails; the system owns
-// what was set. When the clipboard cannot be opened or emptied the snapshot is left whole for another
-// try. set_data replaces SetClipboardData in tests.
-RestoreOutcome restore_clipboard(ClipboardSnapshot& snapshot, HWND owner, std::chrono::milliseconds patience,
+// and sets every saved format again, in order, carrying on past a format that fails; then the history
+// markers, each a DWORD 0 (the user's contents are already in the history: putting them back is no new
+// entry; a marker the system refuses is left out). The system owns copies of what was set: the snapshot
+// stays whole, for another try or a second restore. set_data replaces SetClipboardData in tests.
+RestoreOutcome restore_clipboard(const ClipboardSnapshot& snapshot, HWND owner, std::chrono::milliseconds patience,
                                  SetClipboardDataFunction set_data = &SetClipboardData);
 
 // A new movable global block holding the bytes.

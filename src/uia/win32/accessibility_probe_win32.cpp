@@ -3,6 +3,7 @@
 #include <oleacc.h>
 
 #include "src/base/com_ptr_win32.h"
+#include "src/win32/window_queries.h"
 
 namespace vexilo {
 namespace {
@@ -34,6 +35,9 @@ void CALLBACK accessibility_alert_proc(HWINEVENTHOOK, DWORD event, HWND window, 
 {
     if (event != EVENT_SYSTEM_ALERT || window == nullptr || object_id != accessible_object_id)
         return;
+    // The request is a message the window must answer.
+    if (is_hung_window(window))
+        return;
     request_accessible_object(window, child_id < 0 ? 0 : child_id);
 }
 
@@ -54,7 +58,7 @@ void AccessibilityProbe::wake()
         return;
     m_wake->last_wake = now;
     const HWND foreground = m_environment.foreground_window();
-    if (!foreground)
+    if (!foreground || is_hung_window(foreground))
         return;
     request_accessible_object(foreground, 0);
 }

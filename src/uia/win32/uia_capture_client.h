@@ -9,8 +9,14 @@
 // platform error it met, without an added context; an element that cannot be reached is "nothing found".
 // Walks up the element tree are bounded (8 or 24 elements) and every text read is bounded.
 //
+// A hung application would hold every call into it for the time-outs, so a query finds nothing while
+// the foreground window (for a point query also the window at the point) is not responding; and the
+// automation object waits at most uia_connection_timeout and uia_transaction_timeout for a provider,
+// where the system offers those settings (IUIAutomation2), instead of its 2 s and 20 s.
+//
 // Destruction releases the automation object, then COM (CoUninitialize, once), then the alert hook.
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -25,13 +31,16 @@
 
 namespace vexilo {
 
+inline constexpr std::chrono::milliseconds uia_connection_timeout { 500 };
+inline constexpr std::chrono::milliseconds uia_transaction_timeout { 500 };
+
 class UiaCaptureClient {
 public:
     // Enters COM and creates CUIAutomation8: fails with "failed to initialize COM apartment" or
     // "failed to create CUIAutomation8", each followed by the platform error.
     static Result<UiaCaptureClient> make();
     // The same around an automation object the caller made (in tests, a fake); still enters COM on this
-    // thread and installs the probe.
+    // thread, installs the probe and sets the time-outs.
     static Result<UiaCaptureClient> make_with(ComPtr<uia::IUIAutomation> automation,
                                               AccessibilityEnvironment environment = {});
 
@@ -54,6 +63,9 @@ public:
 
     // The foreground window's title names the online document editor.
     bool is_document_editor_title() const;
+    // The foreground window, or for a point query also the window at the point, is not responding.
+    bool foreground_is_hung() const;
+    bool point_is_hung(std::int32_t x, std::int32_t y) const;
 
     const AccessibilityProbe& probe() const { return m_probe; }
 

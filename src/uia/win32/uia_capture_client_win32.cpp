@@ -8,6 +8,7 @@
 #include "src/uia/uia_text_rules.h"
 #include "src/uia/win32/uia_element.h"
 #include "src/uia/win32/uia_text_reading.h"
+#include "src/win32/window_queries.h"
 
 namespace vexilo {
 namespace {
@@ -76,6 +77,17 @@ std::optional<std::string> foreground_title(HWND window)
     return from_wide(buffer);
 }
 
+// Shorter waits for a provider that does not answer, where the automation object lets them be set; the
+// system's own waits stay otherwise.
+void shorten_timeouts(uia::IUIAutomation* automation)
+{
+    ComPtr<uia::IUIAutomation2> automation2;
+    if (FAILED(automation->QueryInterface(uia::IID_IUIAutomation2, automation2.put_void())) || !automation2)
+        return;
+    automation2->put_ConnectionTimeout(static_cast<DWORD>(uia_connection_timeout.count()));
+    automation2->put_TransactionTimeout(static_cast<DWORD>(uia_transaction_timeout.count()));
+}
+
 } // namespace
 
 UiaCaptureClient::UiaCaptureClient(AccessibilityProbe probe, ComApartmentGuard com,
@@ -92,6 +104,7 @@ Result<UiaCaptureClient> UiaCaptureClient::make()
                                         uia::IID_IUIAutomation, automation.put_void());
     if (FAILED(hr) || !automation)
         return std::unexpected(hresult_error("failed to create CUIAutomation8", FAILED(hr) ? hr : E_POINTER));
+    shorten_timeouts(automation.get());
     return UiaCaptureClient(AccessibilityProbe(), std::move(com), std::move(automation));
 }
 
@@ -101,6 +114,7 @@ Result<UiaCaptureClient> UiaCaptureClient::make_with(ComPtr<uia::IUIAutomation> 
     ComApartmentGuard com = VX_TRY(ComApartmentGuard::enter());
     if (!automation)
         return std::unexpected(hresult_error("failed to create CUIAutomation8", E_POINTER));
+    shorten_timeouts(automation.get());
     return UiaCaptureClient(AccessibilityProbe(std::move(environment)), std::move(com), std::move(automation));
 }
 
@@ -108,6 +122,8 @@ void UiaCaptureClient::wake_accessibility() { m_probe.wake(); }
 
 ComPtr<Element> UiaCaptureClient::focused_element()
 {
+    if (foreground_is_hung())
+        return nullptr;
     wake_accessibility();
     ComPtr<Element> element;
     if (FAILED(m_automation->GetFocusedElement(element.put())))
@@ -118,6 +134,13 @@ ComPtr<Element> UiaCaptureClient::focused_element()
 bool UiaCaptureClient::is_document_editor_title() const
 {
     return uia::is_document_editor_title(foreground_title(m_probe.foreground_window()));
+}
+
+bool UiaCaptureClient::foreground_is_hung() const { return is_hung_window(m_probe.foreground_window()); }
+
+bool UiaCaptureClient::point_is_hung(std::int32_t x, std::int32_t y) const
+{
+    return foreground_is_hung() || is_hung_window_at(x, y);
 }
 
 namespace {
@@ -150,6 +173,8 @@ MaybeText first_on_walk(const PointStart& start, int max_elements, Visit visit)
 
 bool UiaCaptureClient::is_scroll_control_at(std::int32_t x, std::int32_t y)
 {
+    if (point_is_hung(x, y))
+        return false;
     wake_accessibility();
     const PointStart start = element_at(m_automation.get(), x, y);
     AncestorWalk walk(start.element, start.walker.get(), uia::point_walk_depth);
@@ -163,6 +188,8 @@ bool UiaCaptureClient::is_scroll_control_at(std::int32_t x, std::int32_t y)
 
 MaybeText UiaCaptureClient::selection_at_point(std::int32_t x, std::int32_t y)
 {
+    if (point_is_hung(x, y))
+        return std::optional<CapturedText>();
     wake_accessibility();
     const PointStart start = element_at(m_automation.get(), x, y);
     return first_on_walk(start, uia::selection_walk_depth,
@@ -171,6 +198,8 @@ MaybeText UiaCaptureClient::selection_at_point(std::int32_t x, std::int32_t y)
 
 MaybeText UiaCaptureClient::hover_text(std::int32_t x, std::int32_t y)
 {
+    if (point_is_hung(x, y))
+        return std::optional<CapturedText>();
     wake_accessibility();
     const PointStart start = element_at(m_automation.get(), x, y);
     return first_on_walk(start, uia::point_walk_depth, [x, y](Element* element) -> MaybeText {
@@ -188,6 +217,8 @@ MaybeText UiaCaptureClient::hover_text(std::int32_t x, std::int32_t y)
 
 MaybeText UiaCaptureClient::text_at_point(std::int32_t x, std::int32_t y)
 {
+    if (point_is_hung(x, y))
+        return std::optional<CapturedText>();
     wake_accessibility();
     const PointStart start = element_at(m_automation.get(), x, y);
     if (!start.element)

@@ -8,7 +8,8 @@
 // passed by value keep their real types.
 //
 // Map: identifiers (CLSID, IIDs), enumerations, interfaces from the simplest (condition, tree walker,
-// ranges, patterns) to the element and the automation object.
+// ranges, patterns) to the element and the automation objects (IUIAutomation and its extension
+// IUIAutomation2, which CUIAutomation8 also answers for).
 
 #include <windows.h>
 #include <oleauto.h>
@@ -22,6 +23,9 @@ inline constexpr CLSID CLSID_CUIAutomation8 = {
 };
 inline constexpr IID IID_IUIAutomation = {
     0x30cbe57d, 0xd9d0, 0x452a, { 0xab, 0x13, 0x7a, 0xc5, 0xac, 0x48, 0x25, 0xee }
+};
+inline constexpr IID IID_IUIAutomation2 = {
+    0x34723aff, 0x0c9d, 0x49d0, { 0x98, 0x96, 0x7a, 0xb5, 0x2d, 0xf8, 0xcd, 0x8a }
 };
 inline constexpr IID IID_IUIAutomationElement = {
     0xd22108aa, 0x8ac5, 0x49a5, { 0x83, 0x7b, 0x37, 0xbb, 0xb3, 0xd7, 0x59, 0x1e }
@@ -371,6 +375,17 @@ struct IUIAutomation : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE ElementFromIAccessibleBuildCache(void* accessible, int child_id,
                                                                        void* cache_request,
                                                                        IUIAutomationElement** element) = 0;
+};
+
+// The time-outs are in milliseconds: how long UI Automation waits for a provider to hand out an element
+// (connection, 2 s by default) and to answer a request about one (transaction, 20 s by default).
+struct IUIAutomation2 : IUIAutomation {
+    virtual HRESULT STDMETHODCALLTYPE get_AutoSetFocus(BOOL* auto_set_focus) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_AutoSetFocus(BOOL auto_set_focus) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ConnectionTimeout(DWORD* timeout) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ConnectionTimeout(DWORD timeout) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TransactionTimeout(DWORD* timeout) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_TransactionTimeout(DWORD timeout) = 0;
 };
 
 } // namespace vexilo::uia
