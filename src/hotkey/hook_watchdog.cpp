@@ -7,6 +7,7 @@ bool HookWatchdog::check(const HookWatchSample& sample)
     std::uint32_t reported = sample.last_hook_tick;
     if (m_reinstall_tick && tick_after(*m_reinstall_tick, reported))
         reported = *m_reinstall_tick;
+    reported += stamp_slack_ms;
     if (!tick_after(sample.last_input_tick, reported)) {
         m_unreported.reset();
         return false;

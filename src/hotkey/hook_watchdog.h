@@ -15,6 +15,9 @@
 namespace vexilo {
 
 inline constexpr std::uint32_t unreported_input_limit_ms = 1000;
+// The system may stamp an input a few milliseconds after the hook that reported it ran (Wine does, by
+// 1 ms): input counts as unreported only when it came later than that.
+inline constexpr std::uint32_t stamp_slack_ms = 50;
 
 struct HookWatchSample {
     std::uint32_t last_input_tick = 0; // the last input the system saw

@@ -24,6 +24,7 @@ TEST(HookWatchdog, ReinstallsWhenInputWentUnreportedForASecond)
 {
     const Case cases[] = {
         { "every input reported", { { 100, 100, 150, false }, { 900, 905, 2000, false }, { 900, 905, 9000, false } } },
+        { "input stamped a little after the hook ran", { { 1001, 1000, 1050, false }, { 1049, 1000, 5000, false } } },
         { "input on its way to the hook when sampled",
           { { 1000, 990, 1000, false },
             { 1000, 1001, 1080, false },

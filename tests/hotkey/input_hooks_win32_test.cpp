@@ -180,6 +180,19 @@ TEST_F(InputHooks, LiveHooksAreLeftAloneByTheWatch)
     }
 }
 
+// Wine stamps the last input a millisecond after the hook ran; nothing follows it here.
+TEST_F(InputHooks, LiveHooksAreLeftAloneAfterTheLastInput)
+{
+    InputHookWatch watch;
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, { 1360, 130 }));
+    ASSERT_TRUE(xdotool_keys("x"));
+    const auto until = std::chrono::steady_clock::now() + 1500ms;
+    while (std::chrono::steady_clock::now() < until) {
+        EXPECT_FALSE(watch.check());
+        pump_messages(80ms);
+    }
+}
+
 TEST_F(InputHooks, RemovedHooksAreInstalledAgainOnceInputWentUnreportedForASecond)
 {
     remove_input_hooks();
