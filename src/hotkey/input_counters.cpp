@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <system_error>
-#include <vector>
 
 #include "src/hotkey/input_rings.h"
 #include "src/model/input_events.h"
@@ -45,7 +44,6 @@ struct ShiftGestureReaders {
     ShiftGestureState state;
     // From the first event ever: the first look may come after the first taps.
     RingReader<KeyEvent, key_ring_capacity> events { key_event_ring(), 0 };
-    std::vector<KeyEvent> taken;
 };
 
 ShiftGestureReaders& shift_gesture_readers()

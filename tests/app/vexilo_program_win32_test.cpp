@@ -453,7 +453,9 @@ TEST_F(VexiloProgram, TypingSixtyMillisecondsAKeyReachesTheServerExactlyAsTyped)
             ASSERT_TRUE(xdotool("type --delay 60 ' " + typed + "'"));
         },
         Left::kept);
-    EXPECT_EQ(edit_text(), std::string(sentence) + " " + typed);
+    // Notepad may still be taking the last keys the program has already heard.
+    EXPECT_TRUE(wait_until([&] { return edit_text() == std::string(sentence) + " " + typed; }, generous))
+        << edit_text();
     // The sentence the other cases select in, as it was.
     SendMessageA(s_edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(sentence));
     ASSERT_TRUE(wait_until([] { return edit_text() == sentence; }, generous));
