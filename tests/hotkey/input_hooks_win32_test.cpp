@@ -25,6 +25,9 @@ protected:
     {
         s_suite.open(L"hook target", 1300, 40, 400, 300);
         ASSERT_TRUE(start_input_hooks());
+        // The threads install their hooks a moment later; input before that is no hook's.
+        ASSERT_TRUE(
+            pump_until([] { return input_hook_running(InputHook::keyboard) && input_hook_running(InputHook::mouse); }));
     }
     static void TearDownTestSuite() { s_suite.close(); }
     void SetUp() override
