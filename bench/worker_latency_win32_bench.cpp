@@ -2,7 +2,9 @@
 // EDIT to the first worker view with the translated panel, over 20 runs, with the real hooks, clipboard
 // engine, anchor providers and Google translator talking to a local server; the floor the design allows
 // (180 ms after the release, plus the copy through the clipboard, plus up to two cycles of alignment);
-// and the CPU time of 1,000 idle worker steps, also by part. Run through tools/bench.
+// and the CPU time of 1,000 idle worker steps, also by part, with the key-state queries an idle step
+// makes: none while the keyboard hook runs, and the keyboard buffer's polling fallback beside it. Run
+// through tools/bench.
 
 #include <windows.h>
 
@@ -16,6 +18,7 @@
 #include "bench/bench_report.h"
 #include "src/clipboard/selection_copy.h"
 #include "src/hotkey/input_hooks_win32.h"
+#include "src/hotkey/input_rings.h"
 #include "tests/support/sentence_window_win32.h"
 #include "tests/support/worker_runner_win32.h"
 // The benchmarks link only the program's library: the test server is compiled in here.
@@ -130,6 +133,26 @@ void latency(const testing::HttpTestServer& server, const testing::SentenceWindo
     bench::note("requests served: %zu", server.request_count());
 }
 
+// The real keyboard buffer's system with its key-state queries counted; without the hooks' rings it
+// polls, as it does while the keyboard hook does not run.
+KeyboardBufferSystem counted_keyboard_system(std::uint64_t& queries, bool with_rings)
+{
+    KeyboardBufferSystem system = win32_keyboard_buffer_system();
+    if (!with_rings) {
+        system.key_events = nullptr;
+        system.mouse_events = nullptr;
+    }
+    system.key_state_bits = [&queries, real = system.key_state_bits](std::uint16_t key) {
+        ++queries;
+        return real(key);
+    };
+    system.key_down = [&queries, real = system.key_down](std::uint16_t key) {
+        ++queries;
+        return real(key);
+    };
+    return system;
+}
+
 void idle_cpu(const testing::HttpTestServer& server)
 {
     std::thread([&] {
@@ -138,6 +161,11 @@ void idle_cpu(const testing::HttpTestServer& server)
             bench::note("worker parts: %s", parts.error().to_string().c_str());
             return;
         }
+        if (!input_hook_running(InputHook::keyboard) || !input_hook_running(InputHook::mouse))
+            bench::note("a hook does not run: the engines poll");
+        std::uint64_t key_queries = 0;
+        parts->keyboard = std::make_unique<KeyboardBuffer>(make_shared_bool(),
+                                                           counted_keyboard_system(key_queries, true));
         const WorkerCycleSettings settings;
         (void)worker_step(*parts, settings, {}); // the first step asks the server; the rest are idle
         const double thread_before = thread_cpu_ms();
@@ -152,6 +180,8 @@ void idle_cpu(const testing::HttpTestServer& server)
         bench::report("idle step, worker thread CPU", 1000 * thread / idle_steps, "us");
         bench::report("idle step, process CPU", 1000 * process / idle_steps, "us");
         bench::report("idle step, wall time", 1000 * wall / idle_steps, "us");
+        bench::report("idle step, keyboard buffer's key-state queries",
+                      static_cast<double>(key_queries) / idle_steps, "queries");
         if (failed != 0)
             bench::note("%d of %d idle steps failed", failed, idle_steps);
 
@@ -164,6 +194,11 @@ void idle_cpu(const testing::HttpTestServer& server)
                           1000 * (thread_cpu_ms() - cpu_before) / idle_steps, "us");
         };
         part("keyboard buffer poll", [&] { (void)parts->keyboard->poll(true); });
+        std::uint64_t fallback_queries = 0;
+        KeyboardBuffer polling(make_shared_bool(), counted_keyboard_system(fallback_queries, false));
+        part("keyboard buffer poll, polling fallback", [&] { (void)polling.poll(true); });
+        bench::report("keyboard buffer poll, polling fallback, key-state queries",
+                      static_cast<double>(fallback_queries) / idle_steps, "queries");
         part("clipboard engine poll", [&] { (void)parts->clipboard->poll(); });
         part("primary anchor providers", [&] { (void)resolve_anchor(parts->primary_providers); });
         part("last-click-only provider", [&] { (void)resolve_anchor(parts->last_click_only_providers); });

@@ -1,10 +1,11 @@
 #include "src/hotkey/input_counters.h"
 
+#include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <system_error>
 
-#include "src/model/screen_point.h"
+#include "src/hotkey/input_rings.h"
+#include "src/model/input_events.h"
 
 namespace vexilo {
 namespace {
@@ -12,21 +13,44 @@ namespace {
 constexpr auto relaxed = std::memory_order_relaxed;
 
 std::atomic<std::uint64_t> CLICK_SEQUENCE { 0 };
+// The latest press point, x in the high half and y in the low half; written before the sequence grows.
+std::atomic<std::uint64_t> LAST_CLICK_POINT { 0 };
 std::atomic<std::uint64_t> TYPED_KEY_COUNT { 0 };
 std::atomic<std::uint64_t> SHIFT_TAP_TOTAL { 0 };
 std::atomic<std::uint64_t> TRIPLE_SHIFT_COUNT { 0 };
 
-struct LastClickPoint {
-    std::mutex mutex;
-    std::optional<ScreenPoint> point;
-};
-LastClickPoint LAST_CLICK_POINT;
+constexpr std::uint32_t wm_mousemove = 0x200;
+constexpr std::uint32_t wm_lbuttondown = 0x201;
+constexpr std::uint32_t wm_lbuttonup = 0x202;
 
-struct ShiftGesture {
+std::uint64_t pack_point(std::int32_t x, std::int32_t y)
+{
+    return (std::uint64_t { static_cast<std::uint32_t>(x) } << 32) | static_cast<std::uint32_t>(y);
+}
+
+std::uint64_t squared_distance(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1)
+{
+    const std::int64_t dx = std::int64_t { x1 } - x0;
+    const std::int64_t dy = std::int64_t { y1 } - y0;
+    // Each square is below 2^64; their sum saturates.
+    const auto sx = static_cast<std::uint64_t>(dx * dx);
+    const auto sy = static_cast<std::uint64_t>(dy * dy);
+    return sx > UINT64_MAX - sy ? UINT64_MAX : sx + sy;
+}
+
+// The Shift gesture, worked out by whichever reader looks first from the key events since the last look.
+struct ShiftGestureReaders {
     std::mutex mutex;
     ShiftGestureState state;
+    // From the first event ever: the first look may come after the first taps.
+    RingReader<KeyEvent, key_ring_capacity> events { key_event_ring(), 0 };
 };
-ShiftGesture SHIFT_GESTURE;
+
+ShiftGestureReaders& shift_gesture_readers()
+{
+    static ShiftGestureReaders readers;
+    return readers;
+}
 
 // A lock that cannot be taken counts as broken: the guarded update or read is skipped.
 std::unique_lock<std::mutex> try_lock(std::mutex& mutex) noexcept
@@ -44,17 +68,34 @@ void add_ended_taps(std::uint8_t taps)
         SHIFT_TAP_TOTAL.fetch_add(taps, relaxed);
 }
 
+// Under the readers' lock: the key events since the last look, through the gesture, then its expiry.
+void catch_up_shift_gesture(ShiftGestureReaders& readers, GestureInstant now)
+{
+    RingBatch<KeyEvent> batch = readers.events.take();
+    if (batch.overflowed)
+        readers.state = ShiftGestureState {}; // events were lost: no press or sequence can be trusted
+    for (const KeyEvent& event : batch.events) {
+        if (event.injected())
+            continue;
+        const KeyEventEffect effect = apply_key_event(
+            readers.state, event.down ? KeyTransition::down : KeyTransition::up, event.virtual_key, event.at);
+        add_ended_taps(effect.ended_taps);
+        if (effect.triple_tap)
+            TRIPLE_SHIFT_COUNT.fetch_add(1, relaxed);
+    }
+    add_ended_taps(expire_shift_sequence(readers.state, now));
+}
+
 } // namespace
 
 std::optional<LastClick> load_last_click()
 {
-    const std::uint64_t sequence = CLICK_SEQUENCE.load(relaxed);
+    const std::uint64_t sequence = CLICK_SEQUENCE.load(std::memory_order_acquire);
     if (sequence == 0)
         return std::nullopt;
-    const auto lock = try_lock(LAST_CLICK_POINT.mutex);
-    if (!lock.owns_lock() || !LAST_CLICK_POINT.point)
-        return std::nullopt;
-    return LastClick { sequence, LAST_CLICK_POINT.point->x, LAST_CLICK_POINT.point->y };
+    const std::uint64_t point = LAST_CLICK_POINT.load(relaxed);
+    return LastClick { sequence, static_cast<std::int32_t>(static_cast<std::uint32_t>(point >> 32)),
+                       static_cast<std::int32_t>(static_cast<std::uint32_t>(point)) };
 }
 
 std::uint64_t load_typed_key_count() { return TYPED_KEY_COUNT.load(relaxed); }
@@ -75,36 +116,74 @@ void expire_pending_shift_sequence() { expire_pending_shift_sequence(GestureCloc
 
 void expire_pending_shift_sequence(GestureInstant now)
 {
-    const auto lock = try_lock(SHIFT_GESTURE.mutex);
+    ShiftGestureReaders& readers = shift_gesture_readers();
+    const auto lock = try_lock(readers.mutex);
     if (!lock.owns_lock())
         return;
-    add_ended_taps(expire_shift_sequence(SHIFT_GESTURE.state, now));
+    catch_up_shift_gesture(readers, now);
 }
 
-void handle_key_event(std::uint32_t message, std::uint32_t virtual_key, GestureInstant now) noexcept
+std::unique_lock<std::mutex> lock_shift_gesture_readers() { return try_lock(shift_gesture_readers().mutex); }
+
+void report_key_event(KeyModifierTracker& modifiers, const KeyHookInput& input) noexcept
 {
-    const auto transition = classify_key_message(message);
+    const auto transition = classify_key_message(input.message);
     if (!transition)
         return;
-    const auto lock = try_lock(SHIFT_GESTURE.mutex);
-    if (!lock.owns_lock())
-        return;
-    const KeyEventEffect effect = apply_key_event(SHIFT_GESTURE.state, *transition, virtual_key, now);
-    if (effect.typed_key)
+    KeyEvent event;
+    event.at = input.at;
+    event.virtual_key = static_cast<std::uint16_t>(input.virtual_key);
+    event.scan_code = static_cast<std::uint16_t>(input.scan_code);
+    event.flags = static_cast<std::uint16_t>(input.flags & (key_event_flag::extended | key_event_flag::injected));
+    event.down = *transition == KeyTransition::down;
+    // Injected modifiers count too: the application in front sees them like the user's.
+    event.modifiers = modifiers.apply(*transition, input.virtual_key, input.at);
+    key_event_ring().push(event);
+    if (event.down && !event.injected() && !is_shift_key(input.virtual_key))
         TYPED_KEY_COUNT.fetch_add(1, relaxed);
-    add_ended_taps(effect.ended_taps);
-    if (effect.triple_tap)
-        TRIPLE_SHIFT_COUNT.fetch_add(1, relaxed);
+}
+
+void report_mouse_event(MousePressTracker& press, const MouseHookInput& input) noexcept
+{
+    switch (input.message) {
+    case wm_lbuttondown: {
+        record_left_press(input.x, input.y);
+        press = MousePressTracker { true, input.x, input.y, 0 };
+        MouseButtonEvent event;
+        event.at = input.at;
+        event.x = input.x;
+        event.y = input.y;
+        event.down = true;
+        mouse_event_ring().push(event);
+        return;
+    }
+    case wm_mousemove:
+        if (press.pressed)
+            press.farthest_squared =
+                std::max(press.farthest_squared, squared_distance(press.x, press.y, input.x, input.y));
+        return;
+    case wm_lbuttonup: {
+        MouseButtonEvent event;
+        event.at = input.at;
+        event.x = input.x;
+        event.y = input.y;
+        if (press.pressed)
+            event.farthest_squared =
+                std::max(press.farthest_squared, squared_distance(press.x, press.y, input.x, input.y));
+        press.pressed = false;
+        mouse_event_ring().push(event);
+        return;
+    }
+    default:
+        return;
+    }
 }
 
 void record_left_press(std::int32_t x, std::int32_t y) noexcept
 {
-    const auto lock = try_lock(LAST_CLICK_POINT.mutex);
-    if (!lock.owns_lock())
-        return;
-    LAST_CLICK_POINT.point = ScreenPoint { x, y };
-    // Counted under the lock, so a reader that sees the new number finds the new point.
-    CLICK_SEQUENCE.fetch_add(1, relaxed);
+    LAST_CLICK_POINT.store(pack_point(x, y), relaxed);
+    // Released after the point, so a reader that sees the new number finds that point or a newer one.
+    CLICK_SEQUENCE.fetch_add(1, std::memory_order_release);
 }
 
 } // namespace vexilo

@@ -1,16 +1,24 @@
 #pragma once
 // Process-wide cells fed by the low-level input hooks and polled by other threads: the number of left
-// presses and the point of the latest one, typed keys, Shift taps and triple Shift taps.
+// presses and the point of the latest one, typed keys, Shift taps and triple Shift taps; and the two
+// event rings (input_rings.h) the hooks append every event to.
+//
+// The hook procedures hand each event to report_key_event or report_mouse_event, which take no lock,
+// allocate nothing and return after a few stores. The Shift-tap gesture is worked out on the readers'
+// side: the loaders of its counts take the key events the hook appended since the last look, under a
+// lock of the readers' own, so a reader that holds it never delays the hook.
 //
 // Counters are 64-bit, start at 0, only grow (wrapping) and are never reset; readers keep their own last
-// values and react to differences. Every atomic access is relaxed. The hook threads write through
-// handle_key_event and record_left_press, which allocate nothing and hold one short lock; any thread may
-// call the loaders. Portable: the hook threads themselves live in input_hooks_win32.h.
+// values and react to differences. Any thread may call the loaders. Portable: the hook threads
+// themselves live in input_hooks_win32.h.
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 
+#include "src/hotkey/key_modifier_tracker.h"
 #include "src/hotkey/shift_gesture.h"
+#include "src/model/engine_clock.h"
 
 namespace vexilo {
 
@@ -26,16 +34,51 @@ struct LastClick {
 // press's point or a newer one, never an older one.
 std::optional<LastClick> load_last_click();
 std::uint64_t load_typed_key_count();
-// Both first end a pending Shift sequence whose time is up, so a lone tap shows about 500 ms after it.
+// Both first take the key events since the last look and end a pending Shift sequence whose time is up,
+// so a lone tap shows about 500 ms after it.
 std::uint64_t load_shift_tap_total();
 std::uint64_t load_triple_shift_count();
 void expire_pending_shift_sequence();
 void expire_pending_shift_sequence(GestureInstant now);
 
-// Called by the keyboard hook for every event that was not injected: a window message (WM_KEYDOWN, ...)
-// and the virtual key, at the time `now`.
-void handle_key_event(std::uint32_t message, std::uint32_t virtual_key, GestureInstant now) noexcept;
-// Called by the mouse hook for every left-button press, injected ones included.
+// One key event as the keyboard hook gets it: the window message (WM_KEYDOWN, ...), the virtual key,
+// the scan code, the hook's flags (KBDLLHOOKSTRUCT::flags) and when the hook saw it.
+struct KeyHookInput {
+    std::uint32_t message = 0;
+    std::uint32_t virtual_key = 0;
+    std::uint32_t scan_code = 0;
+    std::uint32_t flags = 0;
+    EngineInstant at;
+};
+
+// One mouse event as the mouse hook gets it: the window message and the point (physical pixels).
+struct MouseHookInput {
+    std::uint32_t message = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    EngineInstant at;
+};
+
+// The mouse hook's own memory of the press in progress, for the farthest point of a drag.
+struct MousePressTracker {
+    bool pressed = false;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::uint64_t farthest_squared = 0;
+};
+
+// Called by the keyboard hook for every event, injected ones included: stamps it with the tracker's
+// modifiers and appends it to the key ring; a key-down of a key other than Shift that was not injected
+// also counts as a typed key. Other messages are ignored.
+void report_key_event(KeyModifierTracker& modifiers, const KeyHookInput& input) noexcept;
+// Called by the mouse hook for left presses, releases and moves, injected ones included: a press is the
+// new last click and goes to the mouse ring, a move while the button is held widens the press's reach,
+// a release goes to the ring with that reach. Other messages are ignored.
+void report_mouse_event(MousePressTracker& press, const MouseHookInput& input) noexcept;
+// A left press at the point: the last click, counted. (report_mouse_event's press path.)
 void record_left_press(std::int32_t x, std::int32_t y) noexcept;
+
+// The readers' lock of the Shift gesture, for the test that the hooks never wait for it.
+std::unique_lock<std::mutex> lock_shift_gesture_readers();
 
 } // namespace vexilo

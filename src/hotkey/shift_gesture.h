@@ -5,7 +5,8 @@
 // becoming a triple reports its tap count.
 //
 // Times are readings of a monotonic clock passed in by the caller, so every rule is testable without
-// waiting. Not thread-safe by itself: the hook module guards one state with a lock.
+// waiting. Not thread-safe by itself: the readers of the gesture's counts share one state under a lock
+// of their own (input_counters.h).
 
 #include <chrono>
 #include <cstdint>

@@ -31,37 +31,77 @@ ClipboardSelectionEngine::ClipboardSelectionEngine(SharedBool active_flag, Clipb
 Status ClipboardSelectionEngine::poll()
 {
     retry_clipboard_restore();
+    if (std::optional<MouseEventBatch> batch = m_system.mouse_events ? m_system.mouse_events() : std::nullopt)
+        take_mouse_events(*batch);
+    else
+        poll_button();
+    sync_active_flag();
+    return {};
+}
+
+void ClipboardSelectionEngine::take_mouse_events(const MouseEventBatch& batch)
+{
+    if (batch.overflowed) {
+        // Presses and releases were lost: no gesture in progress can be trusted.
+        m_press.reset();
+        m_click_streak.reset();
+        m_was_down = false;
+    }
+    for (const MouseButtonEvent& event : batch.events) {
+        if (event.down) {
+            begin_press(ScreenPoint { event.x, event.y });
+        } else {
+            if (m_press && event.farthest_squared >= static_cast<std::uint64_t>(drag_min_squared_distance))
+                m_press->dragged = true;
+            std::optional<MousePress> released = std::exchange(m_press, std::nullopt);
+            if (released)
+                finish_press(*released, event.at);
+        }
+        m_was_down = event.down;
+    }
+    // Still held: where the pointer is now tells of a drag under way.
+    if (m_was_down)
+        mark_drag(m_system.cursor_position());
+}
+
+void ClipboardSelectionEngine::poll_button()
+{
     const bool down = m_system.left_button_down();
     const std::optional<ScreenPoint> pointer = m_system.cursor_position();
-
     if (down && !m_was_down) {
-        if (!pointer) {
-            m_press.reset();
-        } else {
-            const bool eligible = press_is_eligible(pointer->x, pointer->y);
-            drop_read();
-            // A click on a scroll bar keeps the cached text but breaks a click streak.
-            if (eligible)
-                m_cached_text.reset();
-            else
-                m_click_streak.reset();
-            m_press = MousePress {
-                m_system.foreground_window(), m_system.foreground_window_rect(), pointer->x, pointer->y, false, eligible
-            };
-        }
+        begin_press(pointer);
     } else if (down && m_was_down) {
-        if (m_press && pointer &&
-            squared_distance(m_press->x, m_press->y, pointer->x, pointer->y) >= drag_min_squared_distance)
-            m_press->dragged = true;
+        mark_drag(pointer);
     } else if (!down && m_was_down) {
         std::optional<MousePress> released = std::exchange(m_press, std::nullopt);
         if (released)
-            finish_press(*released);
+            finish_press(*released, m_system.now());
     }
-
     m_was_down = down;
-    sync_active_flag();
-    return {};
+}
+
+void ClipboardSelectionEngine::begin_press(std::optional<ScreenPoint> at)
+{
+    if (!at) {
+        m_press.reset();
+        return;
+    }
+    const bool eligible = press_is_eligible(at->x, at->y);
+    drop_read();
+    // A click on a scroll bar keeps the cached text but breaks a click streak.
+    if (eligible)
+        m_cached_text.reset();
+    else
+        m_click_streak.reset();
+    m_press =
+        MousePress { m_system.foreground_window(), m_system.foreground_window_rect(), at->x, at->y, false, eligible };
+}
+
+void ClipboardSelectionEngine::mark_drag(std::optional<ScreenPoint> pointer)
+{
+    if (m_press && pointer &&
+        squared_distance(m_press->x, m_press->y, pointer->x, pointer->y) >= drag_min_squared_distance)
+        m_press->dragged = true;
 }
 
 void ClipboardSelectionEngine::reset()
@@ -143,7 +183,7 @@ bool ClipboardSelectionEngine::press_is_eligible(std::int32_t x, std::int32_t y)
     return true;
 }
 
-void ClipboardSelectionEngine::finish_press(const MousePress& press)
+void ClipboardSelectionEngine::finish_press(const MousePress& press, EngineInstant released)
 {
     if (!press.eligible)
         return;
@@ -156,31 +196,31 @@ void ClipboardSelectionEngine::finish_press(const MousePress& press)
 
     if (press.dragged) {
         m_click_streak.reset();
-        schedule_read(window);
+        schedule_read(window, released);
         return;
     }
-    if (update_click_streak(press.x, press.y, window) >= 2)
-        schedule_read(window);
+    if (update_click_streak(press.x, press.y, window, released) >= 2)
+        schedule_read(window, released);
 }
 
 std::uint8_t ClipboardSelectionEngine::update_click_streak(std::int32_t x, std::int32_t y,
-                                                           std::optional<WindowHandle> window)
+                                                           std::optional<WindowHandle> window, EngineInstant at)
 {
-    const EngineInstant now = m_system.now();
+    // Measured between the clicks' own release times, however the polls fell.
     std::uint8_t count = 1;
-    if (m_click_streak && m_click_streak->foreground == window && now - m_click_streak->at <= click_streak_max_gap &&
+    if (m_click_streak && m_click_streak->foreground == window && at - m_click_streak->at <= click_streak_max_gap &&
         squared_distance(m_click_streak->x, m_click_streak->y, x, y) <= click_streak_max_squared_distance)
         count = static_cast<std::uint8_t>(std::min(m_click_streak->count + 1, 3));
-    m_click_streak = ClickStreak { window, now, x, y, count };
+    m_click_streak = ClickStreak { window, at, x, y, count };
     return count;
 }
 
-void ClipboardSelectionEngine::schedule_read(std::optional<WindowHandle> window)
+void ClipboardSelectionEngine::schedule_read(std::optional<WindowHandle> window, EngineInstant gesture_end)
 {
     // A gesture in a terminal is never read: the copy would interrupt its program.
     if (!may_send_copy_to(window))
         return;
-    m_read_deadline = m_system.now() + clipboard_read_delay;
+    m_read_deadline = gesture_end + clipboard_read_delay;
     m_read_window = window;
 }
 

@@ -1,16 +1,19 @@
 #pragma once
 // Clipboard selection engine: reads a selection by synthetic copy where UI Automation offers none.
 //
-// poll() watches the left button and the pointer and recognises a selection gesture, a drag of 8 px or
-// more or a double or triple click, that began and ended in the client area of the same, unmoved
-// foreground window. 180 ms after the gesture, the first take_capture() copies the selection through the
-// clipboard (the user's clipboard is put back) and caches the text until the next press in a client area
-// or reset(). The copy is sent only to the window the gesture happened in, and only while it is still in
-// front; never to a console or terminal window, where Ctrl+C interrupts the running program. While the
-// user still holds Shift, Ctrl, Alt or a Windows key (after an Alt-drag block selection, say) the
-// keystroke would arrive as another shortcut: the read waits for them, for up to the copy's own 1.2 s,
-// and is given up after that. Every poll and reset also gives a clipboard restore that found the
-// clipboard busy another try, and puts the clipboard back after a late answer to the copy.
+// poll() follows the left button and recognises a selection gesture, a drag of 8 px or more or a double
+// or triple click, that began and ended in the client area of the same, unmoved foreground window.
+// While the mouse hook runs, it takes the presses and releases the hook recorded since the last poll, in
+// order, each with its own point and time, so a click or a double click made between two polls counts;
+// otherwise it polls the button and the pointer, as a fallback. 180 ms after the gesture, the first
+// take_capture() copies the selection through the clipboard (the user's clipboard is put back) and caches
+// the text until the next press in a client area or reset(). The copy is sent only to the window the
+// gesture happened in, and only while it is still in front; never to a console or terminal window, where
+// Ctrl+C interrupts the running program. While the user still holds Shift, Ctrl, Alt or a Windows key
+// (after an Alt-drag block selection, say) the keystroke would arrive as another shortcut: the read waits
+// for them, for up to the copy's own 1.2 s, and is given up after that. Every poll and reset also gives a
+// clipboard restore that found the clipboard busy another try, and puts the clipboard back after a late
+// answer to the copy.
 //
 // active_flag mirrors is_active() after each poll, reset and successful take_capture, for the worker's
 // last-click anchor provider. Worker thread only; the system calls come in through ClipboardEngineSystem.
@@ -25,6 +28,7 @@
 #include "src/base/error.h"
 #include "src/base/shared_bool.h"
 #include "src/clipboard/copy_wait.h"
+#include "src/hotkey/input_rings.h"
 #include "src/model/captured_text.h"
 #include "src/model/engine_clock.h"
 #include "src/model/screen_point.h"
@@ -48,6 +52,9 @@ inline constexpr auto held_key_patience = copy_wait_timeout;
 
 // The system calls of the engine; win32_clipboard_engine_system() binds the real ones.
 struct ClipboardEngineSystem {
+    // The mouse hook's presses and releases since the last call; nothing (or an empty function) while
+    // the hook does not run.
+    std::function<std::optional<MouseEventBatch>()> mouse_events;
     std::function<bool()> left_button_down;
     std::function<std::optional<ScreenPoint>()> cursor_position;
     std::function<std::optional<WindowHandle>()> foreground_window;
@@ -69,8 +76,8 @@ struct ClipboardEngineSystem {
     std::function<EngineInstant()> now;
 };
 
-// The real calls (Windows only; defined in clipboard_selection_engine_win32.cpp), without a scroll
-// control query.
+// The real calls (Windows only; defined in clipboard_selection_engine_win32.cpp), with a reader of its
+// own of the mouse hook's ring, without a scroll control query.
 ClipboardEngineSystem win32_clipboard_engine_system();
 
 struct MousePress {
@@ -107,10 +114,15 @@ public:
     Result<std::optional<CapturedText>> take_capture();
 
 private:
+    void take_mouse_events(const MouseEventBatch& batch);
+    void poll_button();
+    void begin_press(std::optional<ScreenPoint> at);
+    void mark_drag(std::optional<ScreenPoint> pointer);
     bool press_is_eligible(std::int32_t x, std::int32_t y) const;
-    void finish_press(const MousePress& press);
-    std::uint8_t update_click_streak(std::int32_t x, std::int32_t y, std::optional<WindowHandle> window);
-    void schedule_read(std::optional<WindowHandle> window);
+    void finish_press(const MousePress& press, EngineInstant released);
+    std::uint8_t update_click_streak(std::int32_t x, std::int32_t y, std::optional<WindowHandle> window,
+                                     EngineInstant at);
+    void schedule_read(std::optional<WindowHandle> window, EngineInstant gesture_end);
     bool may_send_copy_to(std::optional<WindowHandle> window) const;
     bool copy_blocking_key_down() const;
     void drop_read();

@@ -112,52 +112,105 @@ Status UiaCaptureEngine::tick()
         reset_for_foreground_change(now);
     }
 
-    const bool down = m_system.left_button_down();
-    if (down && !m_was_down) {
-        m_selection_cache.reset();
-        m_click_cache.reset();
-        m_hover_cache.reset();
-        m_hover_tracker.reset();
-        m_drag_select_done = false;
-        m_pending = false;
-        if (const std::optional<ScreenPoint> pointer = m_system.cursor_position()) {
-            const bool repeated_click = !m_select_enabled && m_click_point &&
-                now - m_click_point->at <= uia_repeat_click_max_gap &&
-                squared_pixel_distance(m_click_point->x, m_click_point->y, pointer->x, pointer->y) <=
-                    uia_repeat_click_max_squared_distance;
-            if (repeated_click) {
-                // A double or triple click outside select mode: the worker's other engines read it.
-                m_current_press.reset();
-                m_pending = true;
-                m_was_down = true;
-                return {};
-            }
-            m_current_press = CurrentPress { now, pointer->x, pointer->y, false };
-            if (m_select_enabled)
-                m_select_press_point = TimedPoint { now, pointer->x, pointer->y };
+    std::optional<MouseEventBatch> batch = m_system.mouse_events ? m_system.mouse_events() : std::nullopt;
+    // A repeated click outside select mode leaves the hover alone this time.
+    if (batch ? take_mouse_events(*batch) : poll_button(now))
+        return {};
+    return tick_hover(m_was_down, now);
+}
+
+bool UiaCaptureEngine::take_mouse_events(const MouseEventBatch& batch)
+{
+    if (batch.overflowed) {
+        // Presses and releases were lost: no press in progress can be trusted.
+        m_current_press.reset();
+        m_was_down = false;
+    }
+    bool repeated_click = false;
+    for (const MouseButtonEvent& event : batch.events) {
+        if (event.down) {
+            repeated_click = begin_press(ScreenPoint { event.x, event.y }, event.at) || repeated_click;
+        } else {
+            if (m_current_press && event.farthest_squared >= uia_drag_min_squared_distance)
+                mark_drag();
+            end_press(event.at);
         }
+        m_was_down = event.down;
+    }
+    // Still held: where the pointer is now tells of a drag under way.
+    if (m_was_down && m_current_press) {
+        const std::optional<ScreenPoint> pointer = m_system.cursor_position();
+        if (pointer &&
+            squared_pixel_distance(m_current_press->x, m_current_press->y, pointer->x, pointer->y) >=
+                uia_drag_min_squared_distance)
+            mark_drag();
+    }
+    return repeated_click;
+}
+
+bool UiaCaptureEngine::poll_button(EngineInstant now)
+{
+    const bool down = m_system.left_button_down();
+    bool repeated_click = false;
+    if (down && !m_was_down) {
+        repeated_click = begin_press(m_system.cursor_position(), now);
     } else if (down && m_was_down) {
         if (m_current_press) {
             const std::optional<ScreenPoint> pointer = m_system.cursor_position();
             if (pointer &&
                 squared_pixel_distance(m_current_press->x, m_current_press->y, pointer->x, pointer->y) >=
-                    uia_drag_min_squared_distance) {
-                m_current_press->dragged = true;
-                if (m_select_enabled)
-                    m_drag_select_done = true;
-                m_click_cache.reset();
-                if (!m_select_enabled)
-                    m_pending = true;
-            }
+                    uia_drag_min_squared_distance)
+                mark_drag();
         }
     } else if (!down && m_was_down) {
-        const std::optional<CurrentPress> press = std::exchange(m_current_press, std::nullopt);
-        if (press && !press->dragged && now - press->at <= uia_click_max_press)
-            m_click_point = TimedPoint { now, press->x, press->y };
+        end_press(now);
     }
     m_was_down = down;
+    return repeated_click;
+}
 
-    return tick_hover(down, now);
+bool UiaCaptureEngine::begin_press(std::optional<ScreenPoint> pointer, EngineInstant at)
+{
+    m_selection_cache.reset();
+    m_click_cache.reset();
+    m_hover_cache.reset();
+    m_hover_tracker.reset();
+    m_drag_select_done = false;
+    m_pending = false;
+    if (!pointer)
+        return false;
+    const bool repeated_click = !m_select_enabled && m_click_point &&
+        at - m_click_point->at <= uia_repeat_click_max_gap &&
+        squared_pixel_distance(m_click_point->x, m_click_point->y, pointer->x, pointer->y) <=
+            uia_repeat_click_max_squared_distance;
+    if (repeated_click) {
+        // A double or triple click outside select mode: the worker's other engines read it.
+        m_current_press.reset();
+        m_pending = true;
+        return true;
+    }
+    m_current_press = CurrentPress { at, pointer->x, pointer->y, false };
+    if (m_select_enabled)
+        m_select_press_point = TimedPoint { at, pointer->x, pointer->y };
+    return false;
+}
+
+void UiaCaptureEngine::mark_drag()
+{
+    m_current_press->dragged = true;
+    if (m_select_enabled)
+        m_drag_select_done = true;
+    m_click_cache.reset();
+    if (!m_select_enabled)
+        m_pending = true;
+}
+
+void UiaCaptureEngine::end_press(EngineInstant at)
+{
+    const std::optional<CurrentPress> press = std::exchange(m_current_press, std::nullopt);
+    // A click is measured by its own press and release times, stamped with the release.
+    if (press && !press->dragged && at - press->at <= uia_click_max_press)
+        m_click_point = TimedPoint { at, press->x, press->y };
 }
 
 Status UiaCaptureEngine::tick_hover(bool button_down, EngineInstant now)

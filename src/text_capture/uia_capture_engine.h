@@ -1,9 +1,11 @@
 #pragma once
 // UiaCaptureEngine: turns the user's mouse activity in another application into text read through UI
 // Automation: a selection made by dragging or clicking, the text at a click, the text under a resting
-// pointer. It installs no hooks: each tick polls the left button, the pointer and the foreground window,
-// runs the press / drag / release machine and the hover dwell, and keeps three one-entry caches
-// (selection, click, hover) so that a capture stays available after the gesture that made it.
+// pointer. Each tick runs the press / drag / release machine and the hover dwell, and it keeps three
+// one-entry caches (selection, click, hover) so that a capture stays available after the gesture that
+// made it. While the mouse hook runs, the machine takes the presses and releases the hook recorded since
+// the last tick, in order, each with its own point and time, so a click made between two ticks is a
+// click; otherwise it polls the left button and the pointer, as a fallback.
 //
 // Three modes switch its gestures on and off: click mode (on at start), hover mode (off) and select mode
 // (on). Errors of the UI Automation queries are returned unchanged; state the tick changed before the
@@ -21,6 +23,7 @@
 #include "src/base/error.h"
 #include "src/model/captured_text.h"
 #include "src/model/engine_clock.h"
+#include "src/hotkey/input_rings.h"
 #include "src/model/screen_point.h"
 #include "src/text_capture/uia_queries.h"
 
@@ -37,13 +40,17 @@ inline constexpr auto uia_max_hover_delay = std::chrono::seconds(3);
 
 // The system calls of the engine; win32_uia_engine_system() binds the real ones.
 struct UiaEngineSystem {
+    // The mouse hook's presses and releases since the last call; nothing (or an empty function) while
+    // the hook does not run.
+    std::function<std::optional<MouseEventBatch>()> mouse_events;
     std::function<std::optional<WindowHandle>()> foreground_window;
     std::function<bool()> left_button_down;
     std::function<std::optional<ScreenPoint>()> cursor_position;
     std::function<EngineInstant()> now;
 };
 
-// The real calls (Windows only; defined in uia_capture_engine_win32.cpp).
+// The real calls (Windows only; defined in uia_capture_engine_win32.cpp), with a reader of its own of
+// the mouse hook's ring.
 UiaEngineSystem win32_uia_engine_system();
 
 struct TimedPoint {
@@ -105,6 +112,12 @@ public:
 
 private:
     Status tick();
+    // Each returns whether the press was a repeated click outside select mode.
+    bool take_mouse_events(const MouseEventBatch& batch);
+    bool poll_button(EngineInstant now);
+    bool begin_press(std::optional<ScreenPoint> pointer, EngineInstant at);
+    void mark_drag();
+    void end_press(EngineInstant at);
     Status tick_hover(bool button_down, EngineInstant now);
     void reset_for_foreground_change(EngineInstant now);
     CapturePoint point_hint(EngineInstant now) const;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <utility>
 
 #include "src/text_capture/foreign_window_win32.h"
@@ -13,6 +14,8 @@ namespace vexilo {
 UiaEngineSystem win32_uia_engine_system()
 {
     UiaEngineSystem system;
+    auto mouse = std::make_shared<MouseEventReader>();
+    system.mouse_events = [mouse] { return mouse->take(); };
     system.foreground_window = [] { return foreground_window_handle(); };
     system.left_button_down = [] { return vexilo::left_button_down(); };
     system.cursor_position = [] { return vexilo::cursor_position(); };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <string_view>
 
 #include "src/base/system_error.h"
@@ -210,6 +211,54 @@ Result<std::optional<std::string>> typed_text_for_key(std::uint16_t virtual_key,
     if (only_control_characters(buffer.data(), length))
         return std::nullopt;
     return decode_utf16(buffer.data(), length);
+}
+
+std::optional<KeyText> key_event_text(std::uint16_t virtual_key, std::uint16_t scan_code, std::uint16_t modifiers,
+                                      ToUnicodeExFunction to_unicode)
+{
+    const auto window = foreground_window();
+    if (!window)
+        return std::nullopt;
+    HKL layout = GetKeyboardLayout(GetWindowThreadProcessId(*window, nullptr));
+
+    // The state of the event's own time, not the system's now: the user may have let go of Shift since.
+    std::array<BYTE, 256> keys {};
+    const auto set_down = [&keys](std::initializer_list<int> codes) {
+        for (const int code : codes)
+            keys[static_cast<std::size_t>(code)] = 0x80;
+    };
+    if (modifiers & key_modifier::left_shift)
+        set_down({ VK_SHIFT, VK_LSHIFT });
+    if (modifiers & key_modifier::right_shift)
+        set_down({ VK_SHIFT, VK_RSHIFT });
+    if (modifiers & key_modifier::left_ctrl)
+        set_down({ VK_CONTROL, VK_LCONTROL });
+    if (modifiers & key_modifier::right_ctrl)
+        set_down({ VK_CONTROL, VK_RCONTROL });
+    if (modifiers & key_modifier::left_alt)
+        set_down({ VK_MENU, VK_LMENU });
+    if (modifiers & key_modifier::right_alt)
+        set_down({ VK_MENU, VK_RMENU });
+    if (modifiers & key_modifier::caps_lock_on)
+        keys[VK_CAPITAL] = 0x01;
+
+    std::array<wchar_t, 8> buffer {};
+    // The high bit of the scan code would mean a key-up.
+    const int count = to_unicode(virtual_key, scan_code & 0x7FFFu, keys.data(), buffer.data(),
+                                 static_cast<int>(buffer.size()), to_unicode_keeps_keyboard_state, layout);
+    if (count < 0) {
+        // A dead key: the buffer holds its accent as a character of its own. Without one (Wine's X11
+        // driver gives U+FFFD) nothing is known to compose with.
+        if (buffer[0] == L'\0' || buffer[0] == L'\uFFFD' || is_control_character(char32_t(buffer[0])))
+            return std::nullopt;
+        return KeyText { decode_utf16(buffer.data(), 1), true };
+    }
+    if (count == 0)
+        return std::nullopt;
+    const auto length = std::min<std::size_t>(static_cast<std::size_t>(count), buffer.size());
+    if (only_control_characters(buffer.data(), length))
+        return std::nullopt;
+    return KeyText { decode_utf16(buffer.data(), length), false };
 }
 
 } // namespace vexilo

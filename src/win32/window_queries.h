@@ -12,6 +12,7 @@
 #include <string>
 
 #include "src/base/error.h"
+#include "src/model/input_events.h"
 #include "src/model/screen_point.h"
 #include "src/model/screen_rect.h"
 
@@ -65,6 +66,14 @@ inline constexpr UINT to_unicode_keeps_keyboard_state = 0x4;
 // key included, is left as it was. to_unicode replaces ToUnicodeEx in tests.
 Result<std::optional<std::string>> typed_text_for_key(std::uint16_t virtual_key,
                                                       ToUnicodeExFunction to_unicode = &ToUnicodeEx);
+
+// The text one recorded key event types in the foreground thread's keyboard layout, with the Shift and
+// Caps Lock state of its own time (key_modifier bits; Ctrl and Alt too, for completeness). Absent when
+// there is no foreground window, for keys without a character and for texts of control characters
+// only, and for a dead key whose accent the layout does not tell. The system's keyboard state, a
+// pending dead key included, is left as it was.
+std::optional<KeyText> key_event_text(std::uint16_t virtual_key, std::uint16_t scan_code, std::uint16_t modifiers,
+                                      ToUnicodeExFunction to_unicode = &ToUnicodeEx);
 
 // The client rectangle of a window in screen coordinates; absent when a call fails.
 std::optional<ScreenRect> client_rect_on_screen(HWND window);

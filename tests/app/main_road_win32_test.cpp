@@ -19,6 +19,7 @@
 #include "src/clipboard/synthetic_copy_count.h"
 #include "src/clipboard/win32/clipboard_reading.h"
 #include "src/hotkey/input_hooks_win32.h"
+#include "src/hotkey/input_rings.h"
 #include "src/overlay/placement.h"
 #include "src/text_capture/win32/uia_client_queries.h"
 #include "src/uia/uia_ids.h"
@@ -53,7 +54,13 @@ bool is_clipboard_panel(const OverlayView& view)
 
 class MainRoad : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(start_input_hooks()); }
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(start_input_hooks());
+        // The engines take the hooks' events once the hooks run; a gesture before that would be polled.
+        ASSERT_TRUE(testing::pump_until(
+            [] { return input_hook_running(InputHook::keyboard) && input_hook_running(InputHook::mouse); }));
+    }
 
     void SetUp() override
     {

@@ -1,11 +1,12 @@
 // The real Vexilo.exe end to end under Wine: a copy in a folder of its own with a settings.json that picks
 // the AI engine at a local chat server (there is no network, so the Google interim request fails), and
-// Wine's notepad holding a typed sentence. A double click on a word and a drag over a phrase each bring
-// the panel with the server's answer (the AI result's status colour) below the selection, with notepad
-// in front throughout and the clipboard as it was, format for format; Shift taps switch the panel, the
-// dot and the whole overlay; the tray icon's click restores the settings window; a second start ends at
-// once. A corrupt settings file gives one standard-error line and the defaults, and stays as it was until
-// the first change, which keeps it as settings.json.bad.
+// Wine's notepad holding a typed sentence. A double click on a word (presses of 30 ms) and a drag over a
+// phrase each bring the panel with the server's answer (the AI result's status colour) below the
+// selection, with notepad in front throughout and the clipboard as it was, format for format; a sentence
+// typed 60 ms a key reaches the server exactly as typed; Shift taps switch the panel, the dot and the
+// whole overlay; the tray icon's click restores the settings window; a second start ends at once. A
+// corrupt settings file gives one standard-error line and the defaults, and stays as it was until the
+// first change, which keeps it as settings.json.bad.
 //
 // The program holds the single-instance guard's own port, 127.0.0.1:39741: it must be free.
 
@@ -50,9 +51,10 @@ using testing::wait_until;
 
 constexpr std::uint16_t guard_port = testing::single_instance_port;
 constexpr std::chrono::milliseconds generous = 60s;
-constexpr std::chrono::milliseconds hold = 240ms;       // each state of a drag, three worker cycles
-constexpr std::chrono::milliseconds click_hold = 190ms; // each state of a double click: 2 cycles
-constexpr int gesture_attempts = 3;
+// Input at a person's speed, shorter than the worker's 80 ms cycle: the program hears it from the hooks.
+constexpr std::chrono::milliseconds drag_step = 60ms; // each state of a drag
+constexpr std::chrono::milliseconds click_press = 30ms;
+constexpr std::chrono::milliseconds click_gap = 110ms; // between the two clicks of a double click
 
 // Typed into notepad. "morning" is the double-clicked word, "dear friends" (characters 13 to 25) the
 // dragged phrase.
@@ -364,9 +366,11 @@ protected:
     }
 
     // A gesture over notepad: the AI's answer shown below the selection's caret, notepad in front and
-    // the clipboard as it was.
+    // the clipboard as it was. While typing, the panel keeps the left edge it had when typing began.
+    enum class Left { at_caret, kept };
     template <typename Gesture>
-    void expect_translated_below_selection(const std::string& selected, const std::string& answer, Gesture&& gesture)
+    void expect_translated_below_selection(const std::string& selected, const std::string& answer, Gesture&& gesture,
+                                           Left left = Left::at_caret)
     {
         ASSERT_TRUE(put_user_formats());
         const std::optional<ClipboardContents> before = clipboard_contents();
@@ -376,20 +380,13 @@ protected:
         ASSERT_TRUE(wait_until([] { return GetForegroundWindow() == s_notepad_window; }, generous));
         {
             ForegroundWatch watch(s_notepad_window);
-            // The engines poll the button every cycle: under heavy load a cycle can miss a short state
-            // of the gesture, and the user would repeat it. So does this test, and says so.
-            bool asked = false;
-            for (int attempt = 1; attempt <= gesture_attempts && !asked; ++attempt) {
-                if (attempt > 1)
-                    std::fprintf(stderr, "note: gesture for \"%s\" repeated (attempt %d)\n", selected.c_str(), attempt);
-                gesture();
-                asked = wait_until([&] { return server_asked_for(selected); }, generous / gesture_attempts);
-            }
-            ASSERT_TRUE(asked) << "the server never saw \"" << selected << "\"" << requests_seen();
-            const auto placed = [] {
+            gesture();
+            ASSERT_TRUE(wait_until([&] { return server_asked_for(selected); }, generous))
+                << "the server never saw \"" << selected << "\"" << requests_seen();
+            const auto placed = [left] {
                 const std::optional<RECT> at = caret();
                 const RECT r = overlay_rect();
-                return at && r.left == at->left && r.top == at->bottom + 12;
+                return at && (left == Left::kept || r.left == at->left) && r.top == at->bottom + 12;
             };
             EXPECT_TRUE(wait_until([&] { return ai_panel_shown() && placed(); }, generous))
                 << "exstyle " << std::hex << GetWindowLongPtrW(s_program->overlay(), GWL_EXSTYLE) << std::dec
@@ -419,19 +416,19 @@ std::optional<ChildProgram> VexiloProgram::s_notepad;
 HWND VexiloProgram::s_notepad_window = nullptr;
 HWND VexiloProgram::s_edit = nullptr;
 
-TEST_F(VexiloProgram, DoubleClickOnAWordShowsTheAnswerBelowIt)
+TEST_F(VexiloProgram, DoubleClickOnAWordWithShortPressesShowsTheAnswerBelowIt)
 {
     expect_translated_below_selection("morning", "Morgen", [] {
         const POINT at = testing::edit_char_point(s_edit, word_middle);
         ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, at));
-        std::this_thread::sleep_for(hold);
-        // The engine polls the button: each state is held for a worker cycle or more, and both presses
-        // fall within the double-click time.
+        std::this_thread::sleep_for(drag_step);
+        // Both clicks fall between two worker cycles or across one, as they happen.
         for (int click = 0; click < 2; ++click) {
+            if (click > 0)
+                std::this_thread::sleep_for(click_gap);
             ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTDOWN));
-            std::this_thread::sleep_for(click_hold);
+            std::this_thread::sleep_for(click_press);
             ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTUP));
-            std::this_thread::sleep_for(click_hold);
         }
     });
 }
@@ -440,8 +437,34 @@ TEST_F(VexiloProgram, DragOverAPhraseShowsTheAnswerBelowIt)
 {
     expect_translated_below_selection("dear friends", "liebe Freunde", [] {
         ASSERT_TRUE(testing::drag_between(testing::edit_char_point(s_edit, phrase_first),
-                                          testing::edit_char_point(s_edit, phrase_end), hold));
+                                          testing::edit_char_point(s_edit, phrase_end), drag_step));
     });
+}
+
+TEST_F(VexiloProgram, TypingSixtyMillisecondsAKeyReachesTheServerExactlyAsTyped)
+{
+    const std::string typed = "The quick brown fox jumps over the lazy dog.";
+    expect_translated_below_selection(
+        typed, "Der schnelle braune Fuchs",
+        [&] {
+            // A click at the end of the text starts a new buffer there.
+            POINT end = testing::edit_char_point(s_edit, static_cast<int>(std::string(sentence).size()) - 1);
+            end.x += 20; // past the last character
+            ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, end));
+            std::this_thread::sleep_for(drag_step);
+            ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTDOWN));
+            std::this_thread::sleep_for(click_press);
+            ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTUP));
+            std::this_thread::sleep_for(drag_step);
+            ASSERT_TRUE(xdotool("type --delay 60 ' " + typed + "'"));
+        },
+        Left::kept);
+    // Notepad may still be taking the last keys the program has already heard.
+    EXPECT_TRUE(wait_until([&] { return edit_text() == std::string(sentence) + " " + typed; }, generous))
+        << edit_text();
+    // The sentence the other cases select in, as it was.
+    SendMessageA(s_edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(sentence));
+    ASSERT_TRUE(wait_until([] { return edit_text() == sentence; }, generous));
 }
 
 TEST_F(VexiloProgram, ShiftTapsSwitchPanelAndDotAndTheWholeOverlay)

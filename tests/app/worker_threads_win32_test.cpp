@@ -85,11 +85,12 @@ bool eventually(toolkit::EventLoop& loop, const std::function<bool()>& condition
 // a lone tap ends its sequence within the next 500 ms.
 void tap_shift(int taps)
 {
+    static KeyModifierTracker modifiers;
     GestureInstant at = GestureClock::now() - 300ms;
     for (int i = 0; i < taps; ++i) {
-        handle_key_event(WM_KEYDOWN, VK_SHIFT, at);
+        report_key_event(modifiers, KeyHookInput { WM_KEYDOWN, VK_SHIFT, 0, 0, at });
         at += 30ms;
-        handle_key_event(WM_KEYUP, VK_SHIFT, at);
+        report_key_event(modifiers, KeyHookInput { WM_KEYUP, VK_SHIFT, 0, 0, at });
         at += 60ms;
     }
 }

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
+#include "src/hotkey/input_rings.h"
+#include "src/model/input_events.h"
+
 namespace vexilo {
 namespace {
 
@@ -14,6 +20,13 @@ constexpr std::uint32_t wm_char = 0x102;
 // The cells are process-wide and only grow: every test compares differences. Events are dated an hour
 // back, so the loaders' own expiry check (with the real clock) ends any pending sequence at once.
 GestureInstant long_ago() { return GestureClock::now() - 1h; }
+
+// A key event as the keyboard hook reports it, not injected.
+void handle_key_event(std::uint32_t message, std::uint32_t virtual_key, GestureInstant at)
+{
+    static KeyModifierTracker modifiers;
+    report_key_event(modifiers, KeyHookInput { message, virtual_key, 0, 0, at });
+}
 
 TEST(InputCounters, LastClickIsAbsentBeforeThenFirstPress)
 {
@@ -59,6 +72,90 @@ TEST(InputCounters, TypedKeysCountKeyDownsOnly)
     handle_key_event(wm_keydown, vk_left_shift, t + 50ms);
     handle_key_event(wm_keyup, vk_left_shift, t + 900ms);
     EXPECT_EQ(load_typed_key_count(), before + 2);
+}
+
+TEST(InputCounters, KeyEventsGoToTheRingWithTheirModifiersAndInjectedOnesAreNoTypedKeys)
+{
+    RingReader reader(key_event_ring());
+    const GestureInstant t = long_ago();
+    const std::uint64_t typed = load_typed_key_count();
+    KeyModifierTracker modifiers;
+    constexpr std::uint32_t injected = 0x10;
+    report_key_event(modifiers, KeyHookInput { wm_keydown, vk_left_shift, 0x2A, 0, t });
+    report_key_event(modifiers, KeyHookInput { wm_keydown, 'A', 0x1E, 0, t + 10ms });
+    report_key_event(modifiers, KeyHookInput { wm_keyup, vk_left_shift, 0x2A, 0, t + 20ms });
+    report_key_event(modifiers, KeyHookInput { wm_keydown, 'C', 0x2E, injected, t + 30ms });
+    report_key_event(modifiers, KeyHookInput { wm_char, 'C', 0x2E, 0, t + 30ms });
+
+    const RingBatch<KeyEvent> batch = reader.take();
+    ASSERT_EQ(batch.events.size(), 4u);
+    EXPECT_EQ(batch.events[1].virtual_key, 'A');
+    EXPECT_EQ(batch.events[1].scan_code, 0x1E);
+    EXPECT_TRUE(batch.events[1].down);
+    EXPECT_EQ(batch.events[1].modifiers, key_modifier::left_shift);
+    EXPECT_EQ(batch.events[1].at, t + 10ms);
+    EXPECT_EQ(batch.events[2].modifiers, 0);
+    EXPECT_TRUE(batch.events[3].injected());
+    EXPECT_EQ(load_typed_key_count(), typed + 1) << "the A only";
+}
+
+TEST(InputCounters, MousePressAndReleaseGoToTheRingWithTheDragsReach)
+{
+    RingReader reader(mouse_event_ring());
+    const GestureInstant t = long_ago();
+    MousePressTracker press;
+    constexpr std::uint32_t move = 0x200, down = 0x201, up = 0x202, right_down = 0x204;
+    report_mouse_event(press, MouseHookInput { move, 0, 0, t });
+    report_mouse_event(press, MouseHookInput { down, 100, 100, t + 10ms });
+    report_mouse_event(press, MouseHookInput { move, 130, 140, t + 20ms }); // 900 + 1600
+    report_mouse_event(press, MouseHookInput { move, 102, 100, t + 30ms });
+    report_mouse_event(press, MouseHookInput { right_down, 102, 100, t + 35ms });
+    report_mouse_event(press, MouseHookInput { up, 101, 100, t + 40ms });
+    report_mouse_event(press, MouseHookInput { move, 500, 500, t + 50ms });
+
+    const RingBatch<MouseButtonEvent> batch = reader.take();
+    ASSERT_EQ(batch.events.size(), 2u);
+    EXPECT_TRUE(batch.events[0].down);
+    EXPECT_EQ(batch.events[0].x, 100);
+    EXPECT_EQ(batch.events[0].at, t + 10ms);
+    EXPECT_FALSE(batch.events[1].down);
+    EXPECT_EQ(batch.events[1].x, 101);
+    EXPECT_EQ(batch.events[1].farthest_squared, 2500u);
+    EXPECT_EQ(batch.events[1].at, t + 40ms);
+    const std::optional<LastClick> click = load_last_click();
+    ASSERT_TRUE(click);
+    EXPECT_EQ(click->x, 100);
+    EXPECT_EQ(click->y, 100);
+}
+
+TEST(InputCounters, ShiftTapsFromTheRingIgnoreInjectedEvents)
+{
+    const GestureInstant t = long_ago();
+    const std::uint64_t taps = load_shift_tap_total();
+    KeyModifierTracker modifiers;
+    report_key_event(modifiers, KeyHookInput { wm_keydown, vk_left_shift, 0, 0x10, t });
+    report_key_event(modifiers, KeyHookInput { wm_keyup, vk_left_shift, 0, 0x10, t + 50ms });
+    EXPECT_EQ(load_shift_tap_total(), taps);
+}
+
+// The hooks report while a reader holds the gesture's lock: a hook procedure that waited for it would
+// hold up every key and click on the desktop.
+TEST(InputCounters, ReportingNeverWaitsForTheReadersLock)
+{
+    const std::unique_lock<std::mutex> held = lock_shift_gesture_readers();
+    ASSERT_TRUE(held.owns_lock());
+    const std::uint64_t clicks = load_last_click() ? load_last_click()->sequence : 0;
+    std::future<void> reported = std::async(std::launch::async, [] {
+        KeyModifierTracker modifiers;
+        MousePressTracker press;
+        const GestureInstant t = long_ago();
+        report_key_event(modifiers, KeyHookInput { wm_keydown, vk_left_shift, 0, 0, t });
+        report_key_event(modifiers, KeyHookInput { wm_keyup, vk_left_shift, 0, 0, t + 50ms });
+        report_mouse_event(press, MouseHookInput { 0x201, 5, 5, t });
+        report_mouse_event(press, MouseHookInput { 0x202, 5, 5, t + 50ms });
+    });
+    EXPECT_EQ(reported.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(load_last_click()->sequence, clicks + 1);
 }
 
 } // namespace

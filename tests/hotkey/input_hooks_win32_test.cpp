@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "src/hotkey/input_counters.h"
+#include "src/hotkey/input_rings.h"
+#include "src/text_capture/keyboard_buffer.h"
 #include "tests/support/foreground_window_win32.h"
 #include "tests/win32/test_window.h"
 
@@ -21,6 +25,9 @@ protected:
     {
         s_suite.open(L"hook target", 1300, 40, 400, 300);
         ASSERT_TRUE(start_input_hooks());
+        // The threads install their hooks a moment later; input before that is no hook's.
+        ASSERT_TRUE(
+            pump_until([] { return input_hook_running(InputHook::keyboard) && input_hook_running(InputHook::mouse); }));
     }
     static void TearDownTestSuite() { s_suite.close(); }
     void SetUp() override
@@ -31,10 +38,11 @@ protected:
     }
 
     // Real key events through the X server (XTEST), which the hook sees as not injected.
-    static bool xdotool_keys(const std::string& keys)
+    static bool xdotool_keys(const std::string& keys) { return xdotool("key --delay 20 " + keys); }
+    static bool xdotool(const std::string& command)
     {
         const std::string id = std::to_string(testing::x11_window_of(s_suite.get()));
-        return run_unix_shell("xdotool windowfocus --sync " + id + " key --delay 20 " + keys);
+        return run_unix_shell("xdotool windowfocus --sync " + id + " " + command);
     }
 
     static testing::SuiteWindow s_suite;
@@ -126,6 +134,91 @@ TEST_F(InputHooks, RealSingleShiftTapIsReportedAfterTheSequenceEnds)
     ASSERT_TRUE(xdotool_keys("shift"));
     ASSERT_TRUE(pump_until([&] { return load_shift_tap_total() > taps; }));
     EXPECT_EQ(load_shift_tap_total(), taps + 1);
+}
+
+TEST_F(InputHooks, FastRealTypingReachesTheKeyboardBufferExactlyAsTyped)
+{
+    SharedBool active = make_shared_bool();
+    KeyboardBuffer buffer(active);
+    ASSERT_TRUE(buffer.poll(true)); // meets the window in front
+    // No pause between the keys: many keys, Shift among them, fall between two polls.
+    ASSERT_TRUE(xdotool("type --delay 0 'The quick brown fox, jumps over 2 lazy dogs!'"));
+    const std::string expected = "The quick brown fox, jumps over 2 lazy dogs!";
+    EXPECT_TRUE(pump_until([&] {
+        EXPECT_TRUE(buffer.poll(true));
+        return buffer.text() == expected;
+    })) << buffer.text();
+}
+
+TEST_F(InputHooks, AHookProcedureRunsWhileAReaderHoldsTheGestureLock)
+{
+    const std::unique_lock<std::mutex> held = lock_shift_gesture_readers();
+    ASSERT_TRUE(held.owns_lock());
+    MouseEventReader mouse;
+    ASSERT_TRUE(mouse.take());
+    const std::uint64_t before = click_sequence();
+    const std::uint64_t typed = load_typed_key_count();
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTDOWN));
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTUP));
+    ASSERT_TRUE(xdotool_keys("x"));
+    // Both hooks reported and returned while the lock is still held.
+    EXPECT_TRUE(pump_until([&] { return click_sequence() > before && load_typed_key_count() > typed; }));
+    std::size_t presses = 0;
+    EXPECT_TRUE(pump_until([&] {
+        if (std::optional<MouseEventBatch> batch = mouse.take())
+            presses += batch->events.size();
+        return presses >= 2;
+    }));
+}
+
+TEST_F(InputHooks, LiveHooksAreLeftAloneByTheWatch)
+{
+    InputHookWatch watch;
+    const auto until = std::chrono::steady_clock::now() + 2500ms;
+    int step = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, { 1350 + (step++ % 40), 120 }));
+        EXPECT_FALSE(watch.check());
+        pump_messages(80ms);
+    }
+}
+
+// Wine stamps the last input a millisecond after the hook ran; nothing follows it here.
+TEST_F(InputHooks, LiveHooksAreLeftAloneAfterTheLastInput)
+{
+    InputHookWatch watch;
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, { 1360, 130 }));
+    ASSERT_TRUE(xdotool_keys("x"));
+    const auto until = std::chrono::steady_clock::now() + 1500ms;
+    while (std::chrono::steady_clock::now() < until) {
+        EXPECT_FALSE(watch.check());
+        pump_messages(80ms);
+    }
+}
+
+TEST_F(InputHooks, RemovedHooksAreInstalledAgainOnceInputWentUnreportedForASecond)
+{
+    remove_input_hooks();
+    ASSERT_TRUE(
+        pump_until([] { return !input_hook_running(InputHook::keyboard) && !input_hook_running(InputHook::mouse); }));
+    const std::uint64_t before = click_sequence();
+    InputHookWatch watch;
+    const auto start = std::chrono::steady_clock::now();
+    bool reinstalled = false;
+    for (int step = 0; !reinstalled && std::chrono::steady_clock::now() - start < 5s; ++step) {
+        ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, { 1350 + step % 40, 150 }));
+        reinstalled = watch.check();
+        pump_messages(80ms);
+    }
+    ASSERT_TRUE(reinstalled) << "the watch never noticed";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(click_sequence(), before) << "no hook ran in between";
+    ASSERT_TRUE(
+        pump_until([] { return input_hook_running(InputHook::keyboard) && input_hook_running(InputHook::mouse); }));
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTDOWN));
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTUP));
+    EXPECT_TRUE(pump_until([&] { return click_sequence() > before; })) << "the reinstalled hook sees nothing";
+    EXPECT_FALSE(watch.check());
 }
 
 } // namespace

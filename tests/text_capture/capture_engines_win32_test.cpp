@@ -22,6 +22,7 @@
 #include "src/clipboard/win32/clipboard_snapshot.h"
 #include "src/text_capture/clipboard_selection_engine.h"
 #include "src/text_capture/foreign_window_win32.h"
+#include "src/text_capture/dead_keys.h"
 #include "src/text_capture/keyboard_buffer.h"
 #include "src/win32/window_queries.h"
 #include "tests/support/foreground_window_win32.h"
@@ -269,6 +270,18 @@ TEST_F(KeyboardBufferOnWine, PasswordEditRecordsNothing)
 
     const ForegroundWindow plain(L"EDIT", 0, L"");
     EXPECT_FALSE(foreground_focus_is_password_edit());
+}
+
+TEST(DeadKeyComposition, TheSystemsNormalisationGivesTheAccentedLetterOrNothing)
+{
+    EXPECT_EQ(compose_with_mark("e", U'\u0301'), std::optional<std::string>("\u00E9"));
+    EXPECT_EQ(compose_with_mark("A", U'\u030A'), std::optional<std::string>("\u00C5"));
+    EXPECT_EQ(compose_with_mark("n", U'\u0303'), std::optional<std::string>("\u00F1"));
+    EXPECT_EQ(compose_with_mark("x", U'\u0301'), std::nullopt);
+    EXPECT_EQ(text_after_accent("\u00B4", "e", compose_with_mark), "\u00E9");
+    EXPECT_EQ(text_after_accent("^", "o", compose_with_mark), "\u00F4");
+    EXPECT_EQ(text_after_accent("\u00A8", "u", compose_with_mark), "\u00FC");
+    EXPECT_EQ(text_after_accent("`", "x", compose_with_mark), "`x");
 }
 
 } // namespace

@@ -40,11 +40,26 @@ struct FakeDesktop {
     std::set<std::uint16_t> keys_down;
     int restore_retries = 0;
     EngineInstant now {};
+    // With the mouse hook running: its batches, one per poll (an empty one when none is left).
+    bool hooked = false;
+    std::deque<MouseEventBatch> batches;
+    int button_polls = 0;
 
     ClipboardEngineSystem system()
     {
         ClipboardEngineSystem s;
-        s.left_button_down = [this] { return button; };
+        if (hooked)
+            s.mouse_events = [this]() -> std::optional<MouseEventBatch> {
+                if (batches.empty())
+                    return MouseEventBatch {};
+                MouseEventBatch next = std::move(batches.front());
+                batches.pop_front();
+                return next;
+            };
+        s.left_button_down = [this] {
+            ++button_polls;
+            return button;
+        };
         s.cursor_position = [this] { return pointer; };
         s.foreground_window = [this] { return foreground; };
         s.foreground_window_rect = [this] { return foreground_rect; };
@@ -512,6 +527,112 @@ TEST_F(ClipboardEngineTest, ActiveFlagFollowsEveryPoll)
     active->store(true);
     poll();
     EXPECT_FALSE(active->load());
+}
+
+// With the mouse hook running: each poll takes the presses and releases since the last one, with their
+// own points and times, however short they were.
+class ClipboardEngineRingTest : public ClipboardEngineTest {
+public:
+    void SetUp() override
+    {
+        desktop.hooked = true;
+        desktop.now = EngineInstant(1h);
+        make_engine();
+    }
+
+    // An event `ago` before the clock's now.
+    MouseButtonEvent press_event(std::int32_t x, std::int32_t y, std::chrono::milliseconds ago) const
+    {
+        MouseButtonEvent event;
+        event.at = desktop.now - ago;
+        event.x = x;
+        event.y = y;
+        event.down = true;
+        return event;
+    }
+    MouseButtonEvent release_event(std::int32_t x, std::int32_t y, std::chrono::milliseconds ago,
+                                   std::uint64_t farthest = 0) const
+    {
+        MouseButtonEvent event = press_event(x, y, ago);
+        event.down = false;
+        event.farthest_squared = farthest;
+        return event;
+    }
+    // One worker cycle's poll with these events.
+    void poll_events(std::vector<MouseButtonEvent> events, bool overflowed = false)
+    {
+        desktop.batches.push_back(MouseEventBatch { std::move(events), overflowed });
+        poll();
+    }
+};
+
+TEST_F(ClipboardEngineRingTest, ADoubleClickMadeInsideOneCycleSchedulesTheReadAfterItsRelease)
+{
+    // Presses of 30 ms, 110 ms apart, all between two polls.
+    poll_events({ press_event(100, 100, 170ms), release_event(100, 100, 140ms), press_event(101, 100, 60ms),
+                  release_event(101, 100, 30ms) });
+    EXPECT_EQ(engine->status_text(), "clipboard pending");
+    EXPECT_EQ(desktop.button_polls, 0) << "the button is not polled while the hook runs";
+    // Due 180 ms after the second release.
+    wait(149ms);
+    EXPECT_FALSE(take());
+    EXPECT_EQ(desktop.copies, 0);
+    desktop.copy_results.push_back(CopiedText { "word" });
+    wait(1ms);
+    EXPECT_EQ(take(), (CapturedText { "Clipboard selection", "word", "clipboard selection fallback" }));
+}
+
+TEST_F(ClipboardEngineRingTest, APressAndReleaseInsideOneCycleIsAClickThatAStreakCounts)
+{
+    poll_events({ press_event(100, 100, 60ms), release_event(100, 100, 20ms) });
+    EXPECT_EQ(engine->status_text(), "idle");
+    EXPECT_FALSE(engine->is_active());
+    // The second click of the streak, 400 ms after the first by the clicks' own times.
+    wait(300ms);
+    poll_events({ press_event(100, 100, 100ms), release_event(100, 100, 80ms) });
+    EXPECT_EQ(engine->status_text(), "clipboard pending");
+}
+
+TEST_F(ClipboardEngineRingTest, ClicksThatThePollsSawTogetherButTheUserMadeFarApartAreNoStreak)
+{
+    // The worker stalled: both clicks come in one batch, 700 ms apart.
+    poll_events({ press_event(100, 100, 800ms), release_event(100, 100, 760ms), press_event(100, 100, 60ms),
+                  release_event(100, 100, 30ms) });
+    EXPECT_FALSE(engine->is_active());
+}
+
+TEST_F(ClipboardEngineRingTest, ADragSeenOnlyThroughTheRingsEventsIsADrag)
+{
+    // Out and back between two polls: only the hook's reach of the drag tells.
+    poll_events({ press_event(100, 100, 60ms), release_event(101, 100, 20ms, 40 * 40) });
+    EXPECT_EQ(engine->status_text(), "clipboard pending");
+    // A press that stayed within 7 px is a click.
+    wait(1s);
+    poll_events({ press_event(300, 300, 60ms), release_event(300, 300, 20ms, 49) });
+    EXPECT_FALSE(engine->is_active());
+}
+
+TEST_F(ClipboardEngineRingTest, AHeldPressIsFollowedByThePointerUntilItsRelease)
+{
+    poll_events({ press_event(100, 100, 20ms) });
+    EXPECT_EQ(engine->status_text(), "mouse drag tracking");
+    desktop.pointer = ScreenPoint { 150, 100 };
+    wait(80ms);
+    poll_events({});
+    EXPECT_EQ(engine->status_text(), "mouse drag ready");
+    wait(80ms);
+    poll_events({ release_event(150, 100, 10ms) });
+    EXPECT_EQ(engine->status_text(), "clipboard pending");
+}
+
+TEST_F(ClipboardEngineRingTest, AnOverflowDropsThePressInProgressAndTheStreak)
+{
+    poll_events({ press_event(100, 100, 60ms), release_event(100, 100, 50ms), press_event(100, 100, 20ms) });
+    wait(10ms);
+    poll_events({ release_event(100, 100, 5ms) }, true);
+    EXPECT_FALSE(engine->is_active());
+    poll_events({ press_event(100, 100, 3ms), release_event(100, 100, 1ms) });
+    EXPECT_FALSE(engine->is_active()) << "the first click of a new streak";
 }
 
 } // namespace

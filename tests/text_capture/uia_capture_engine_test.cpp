@@ -76,6 +76,14 @@ protected:
     void SetUp() override
     {
         UiaEngineSystem system;
+        if (hooked)
+            system.mouse_events = [this]() -> std::optional<MouseEventBatch> {
+                if (batches.empty())
+                    return MouseEventBatch {};
+                MouseEventBatch next = std::move(batches.front());
+                batches.pop_front();
+                return next;
+            };
         system.foreground_window = [this] { return foreground; };
         system.left_button_down = [this] { return button; };
         system.cursor_position = [this] { return pointer; };
@@ -124,6 +132,9 @@ protected:
     bool button = false;
     std::optional<ScreenPoint> pointer = ScreenPoint { 0, 0 };
     EngineInstant now = EngineInstant(100s);
+    // With the mouse hook running: its batches, one per tick (an empty one when none is left).
+    bool hooked = false;
+    std::deque<MouseEventBatch> batches;
     std::unique_ptr<UiaCaptureEngine> engine;
 };
 
@@ -428,6 +439,73 @@ TEST_F(UiaEngineTest, TypingTargetComesFromTheFocus)
     Result<bool> accepts = engine->poll_typing_target();
     ASSERT_TRUE(accepts);
     EXPECT_TRUE(*accepts);
+}
+
+// With the mouse hook running: the engine takes the presses and releases since its last tick, each with
+// its own point and time.
+class UiaEngineRingTest : public UiaEngineTest {
+protected:
+    void SetUp() override
+    {
+        hooked = true;
+        UiaEngineTest::SetUp();
+        cycle();
+    }
+    MouseButtonEvent event(bool down, std::int32_t x, std::int32_t y, std::chrono::milliseconds ago,
+                           std::uint64_t farthest = 0) const
+    {
+        MouseButtonEvent e;
+        e.at = now - ago;
+        e.x = x;
+        e.y = y;
+        e.down = down;
+        e.farthest_squared = farthest;
+        return e;
+    }
+    // A worker cycle whose first tick takes these events.
+    std::optional<CapturedText> cycle_with(std::vector<MouseButtonEvent> events)
+    {
+        batches.push_back(MouseEventBatch { std::move(events), false });
+        return cycle();
+    }
+};
+
+TEST_F(UiaEngineRingTest, APressAndReleaseInsideOneCycleIsAClickAtItsPoint)
+{
+    uia.focus_at_point = point_text("word");
+    EXPECT_EQ(cycle_with({ event(true, 40, 50, 60ms), event(false, 40, 50, 30ms) }), point_text("word"));
+    EXPECT_EQ(last_focus_point(), (CapturePoint { ScreenPoint { 40, 50 } }));
+    // The click point carries the release's own time: 2 s after it, it is gone.
+    advance(1970ms);
+    cycle();
+    EXPECT_EQ(last_focus_point(), (CapturePoint { ScreenPoint { 40, 50 } }));
+    advance(1ms);
+    cycle();
+    EXPECT_EQ(last_focus_point(), CapturePoint {});
+}
+
+TEST_F(UiaEngineRingTest, AClickIsMeasuredByItsOwnPressAndReleaseTimes)
+{
+    // 351 ms held, though both fell into one cycle: no click.
+    cycle_with({ event(true, 40, 50, 400ms), event(false, 40, 50, 49ms) });
+    EXPECT_EQ(last_focus_point(), CapturePoint {});
+}
+
+TEST_F(UiaEngineRingTest, ADoubleClickInsideOneCycleOutsideSelectModeIsPending)
+{
+    engine->set_select_enabled(false);
+    cycle_with({ event(true, 40, 50, 200ms), event(false, 40, 50, 170ms), event(true, 41, 50, 60ms),
+                 event(false, 41, 50, 30ms) });
+    EXPECT_TRUE(engine->is_pending());
+}
+
+TEST_F(UiaEngineRingTest, ADragSeenOnlyThroughTheRingsEventsReadsTheSelectionAtItsPress)
+{
+    uia.selection_at = selection("dragged words");
+    EXPECT_EQ(cycle_with({ event(true, 10, 10, 60ms), event(false, 11, 10, 20ms, 30 * 30) }),
+              selection("dragged words"));
+    ASSERT_FALSE(uia.selection_points.empty());
+    EXPECT_EQ(uia.selection_points.back(), (ScreenPoint { 10, 10 }));
 }
 
 } // namespace

@@ -645,6 +645,16 @@ TEST_F(UiaClientTest, FocusAcceptsTyping)
     EXPECT_EQ(client->focus_accepts_typing(), false);
 }
 
+TEST_F(UiaClientTest, FocusWhosePasswordQueryFailsTakesNoTypedText)
+{
+    // An edit field that does not say whether it is a password field counts as one.
+    automation->focused = element_of(uia::EditControlTypeId);
+    automation->focused->password = std::nullopt;
+    EXPECT_EQ(client->focus_accepts_typing(), false);
+    automation->focused->password = false;
+    EXPECT_EQ(client->focus_accepts_typing(), true);
+}
+
 // Errors.
 
 TEST_F(UiaClientTest, PatternThatDoesNotAnswerForItsInterfaceIsAnError)

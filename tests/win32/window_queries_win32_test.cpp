@@ -283,5 +283,46 @@ TEST_F(WindowQueries, DeadKeyTypesNothing)
     EXPECT_TRUE(letter->has_value());
 }
 
+TEST_F(WindowQueries, KeyEventTextTypesWithTheEventsOwnShiftAndCapsLock)
+{
+    // The system's own state plays no part: none of these keys is down now.
+    const auto scan = static_cast<std::uint16_t>(MapVirtualKeyW('A', MAPVK_VK_TO_VSC));
+    EXPECT_EQ(key_event_text('A', scan, 0), (KeyText { "a", false }));
+    EXPECT_EQ(key_event_text('A', scan, key_modifier::left_shift), (KeyText { "A", false }));
+    EXPECT_EQ(key_event_text('A', scan, key_modifier::right_shift), (KeyText { "A", false }));
+    EXPECT_EQ(key_event_text('A', scan, key_modifier::caps_lock_on), (KeyText { "A", false }));
+    EXPECT_EQ(
+        key_event_text('1', static_cast<std::uint16_t>(MapVirtualKeyW('1', MAPVK_VK_TO_VSC)), key_modifier::left_shift),
+        (KeyText { "!", false }));
+    EXPECT_EQ(key_event_text(VK_RETURN, static_cast<std::uint16_t>(MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC)), 0),
+              std::nullopt);
+}
+
+TEST_F(WindowQueries, KeyEventTextKeepsTheKeyboardStateAsItWas)
+{
+    to_unicode_calls.clear();
+    EXPECT_EQ(key_event_text('A', 30, 0, recording_to_unicode), (KeyText { "a", false }));
+    ASSERT_EQ(to_unicode_calls.size(), 1u);
+    EXPECT_EQ(to_unicode_calls[0].flags, 0x4u);
+    EXPECT_EQ(to_unicode_calls[0].scan_code, 30u);
+    EXPECT_EQ(to_unicode_calls[0].layout, GetKeyboardLayout(GetWindowThreadProcessId(m_window, nullptr)));
+}
+
+wchar_t dead_key_accent = L'\u00B4';
+
+int WINAPI dead_key_to_unicode(UINT, UINT, const BYTE*, LPWSTR buffer, int, UINT, HKL)
+{
+    buffer[0] = dead_key_accent;
+    return -1;
+}
+
+TEST_F(WindowQueries, KeyEventTextOfADeadKeyIsItsAccent)
+{
+    EXPECT_EQ(key_event_text(VK_OEM_7, 40, 0, dead_key_to_unicode), (KeyText { "\u00B4", true }));
+    // Wine's X11 driver reports the dead key of an X keyboard map without its accent.
+    dead_key_accent = L'\uFFFD';
+    EXPECT_EQ(key_event_text(VK_OEM_7, 40, 0, dead_key_to_unicode), std::nullopt);
+}
+
 } // namespace
 } // namespace vexilo

@@ -16,6 +16,7 @@
 #include "src/app/threads/worker_loop.h"
 #include "src/app/worker/worker_parts.h"
 #include "src/hotkey/input_counters.h"
+#include "src/hotkey/input_hooks_win32.h"
 #include "src/overlay/placement_seams.h"
 #include "src/win32/window_queries.h"
 
@@ -127,8 +128,12 @@ void worker_thread(const WorkerStart& start, const WorkerShared& shared)
     const WorkerStepRunner step = [&](const WorkerCycleSettings& settings, const WorkerStatusCallbacks& callbacks) {
         return worker_step(*parts, settings, callbacks);
     };
-    while (loop.run_cycle(step))
+    // Once a cycle: hooks that Windows removed are installed again.
+    InputHookWatch hook_watch;
+    while (loop.run_cycle(step)) {
+        hook_watch.check();
         std::this_thread::sleep_for(worker_cycle_period);
+    }
 }
 
 template <typename Body>

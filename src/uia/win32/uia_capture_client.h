@@ -59,6 +59,8 @@ public:
     Result<std::optional<CapturedText>> hover_text(std::int32_t x, std::int32_t y);
     Result<std::optional<CapturedText>> text_at_point(std::int32_t x, std::int32_t y);
     Result<std::optional<UiaCaretAnchor>> caret_anchor();
+    // Whether the focus takes typed text: never a password field, nor an element whose password query
+    // fails.
     Result<bool> focus_accepts_typing();
 
     // The foreground window's title names the online document editor.

@@ -296,6 +296,10 @@ Result<bool> UiaCaptureClient::focus_accepts_typing()
     const ComPtr<Element> focused = focused_element();
     if (!focused)
         return false;
+    // The keyboard buffer records only where this is true: a password query that fails counts as a
+    // password field.
+    if (uia::may_be_password(focused.get()))
+        return false;
     if (VX_TRY(uia::is_editable(focused.get())))
         return true;
     if (!uia::is_readable(focused.get()))

@@ -51,6 +51,9 @@ Result<ComPtr<IUIAutomationValuePattern>> value_pattern(IUIAutomationElement* el
 
 // Enabled and not a password field.
 bool is_readable(IUIAutomationElement* element);
+// A password field, or an element that does not say whether it is one: what is typed into it is kept
+// nowhere.
+bool may_be_password(IUIAutomationElement* element);
 // The value pattern's read-only flag; absent without a value pattern.
 Result<std::optional<bool>> value_read_only(IUIAutomationElement* element);
 // Readable, an Edit control and not read-only.

@@ -82,6 +82,14 @@ bool is_readable(IUIAutomationElement* element)
     return enabled && !password;
 }
 
+bool may_be_password(IUIAutomationElement* element)
+{
+    BOOL password = TRUE;
+    if (FAILED(element->get_CurrentIsPassword(&password)))
+        return true;
+    return password != FALSE;
+}
+
 Result<std::optional<bool>> value_read_only(IUIAutomationElement* element)
 {
     const ComPtr<IUIAutomationValuePattern> pattern = VX_TRY(value_pattern(element));

@@ -1,0 +1,302 @@
+// The keyboard buffer over recorded event streams, as the hooks hand them over: each case is the events
+// of one or more worker cycles (the keys in the order typed, each with the modifiers of its own time,
+// and left presses among them) and the text the buffer holds afterwards. A small layout stands in for
+// the foreground application's: letters (Shift and Caps Lock make capitals), digits, space, the period,
+// and a dead acute accent on the key right of P.
+
+#include "src/text_capture/keyboard_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace vexilo {
+namespace {
+
+using namespace std::chrono_literals;
+namespace mod = key_modifier;
+
+constexpr std::uint16_t vk_back = 8, vk_return = 13, vk_space = 32, vk_left = 37, vk_capital = 20, vk_lshift = 0xA0,
+                        vk_lcontrol = 0xA2, vk_lmenu = 0xA4, vk_rmenu = 0xA5, vk_period = 0xBE, vk_acute = 0xDD;
+
+// One event of a recorded stream.
+struct Recorded {
+    enum Kind { key_down, key_up, press, release, cycle } kind;
+    std::uint16_t key = 0;
+    std::uint16_t modifiers = 0;
+    bool injected = false;
+};
+
+Recorded down(std::uint16_t key, std::uint16_t modifiers = 0) { return { Recorded::key_down, key, modifiers }; }
+Recorded up(std::uint16_t key, std::uint16_t modifiers = 0) { return { Recorded::key_up, key, modifiers }; }
+Recorded injected_down(std::uint16_t key, std::uint16_t modifiers)
+{
+    return { Recorded::key_down, key, modifiers, true };
+}
+Recorded injected_up(std::uint16_t key, std::uint16_t modifiers) { return { Recorded::key_up, key, modifiers, true }; }
+const Recorded click { Recorded::press };
+const Recorded next_cycle { Recorded::cycle };
+
+// A key tapped: down and up, with the same modifiers.
+std::vector<Recorded> tap(std::uint16_t key, std::uint16_t modifiers = 0)
+{
+    return { down(key, modifiers), up(key, modifiers) };
+}
+
+std::vector<Recorded> join(std::initializer_list<std::vector<Recorded>> parts)
+{
+    std::vector<Recorded> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+std::vector<Recorded> type(std::string_view letters)
+{
+    std::vector<Recorded> all;
+    for (const char c : letters) {
+        const auto key = static_cast<std::uint16_t>(c == ' ' ? vk_space : (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+        for (const Recorded& r : tap(key))
+            all.push_back(r);
+    }
+    return all;
+}
+
+std::optional<KeyText> layout_text(std::uint16_t key, std::uint16_t modifiers)
+{
+    const bool shift = (modifiers & mod::shift) != 0;
+    const bool caps = (modifiers & mod::caps_lock_on) != 0;
+    if (key >= 'A' && key <= 'Z')
+        return KeyText { std::string(1, static_cast<char>(shift != caps ? key : key - 'A' + 'a')), false };
+    if (key >= '0' && key <= '9')
+        return KeyText { std::string(1, static_cast<char>(key)), false };
+    if (key == vk_space)
+        return KeyText { " ", false };
+    if (key == vk_period)
+        return KeyText { ".", false };
+    if (key == vk_acute)
+        return KeyText { "\u00B4", true };
+    return std::nullopt;
+}
+
+std::optional<std::string> fake_compose(std::string_view text, char32_t mark)
+{
+    if (mark == U'\u0301' && text == "e")
+        return std::string("\u00E9");
+    if (mark == U'\u0301' && text == "E")
+        return std::string("\u00C9");
+    return std::nullopt;
+}
+
+struct Desktop {
+    std::optional<WindowHandle> foreground = 0x100;
+    bool terminal = false;
+    bool password = false;
+    std::deque<KeyEventBatch> key_batches;
+    std::deque<MouseEventBatch> mouse_batches;
+    int key_scans = 0;
+
+    KeyboardBufferSystem system()
+    {
+        KeyboardBufferSystem s;
+        s.foreground_window = [this] { return foreground; };
+        s.focus_is_password = [this] { return password; };
+        s.is_terminal_window = [this](WindowHandle) { return terminal; };
+        s.key_events = [this]() -> std::optional<KeyEventBatch> {
+            if (key_batches.empty())
+                return KeyEventBatch {};
+            KeyEventBatch next = std::move(key_batches.front());
+            key_batches.pop_front();
+            return next;
+        };
+        s.mouse_events = [this]() -> std::optional<MouseEventBatch> {
+            if (mouse_batches.empty())
+                return MouseEventBatch {};
+            MouseEventBatch next = std::move(mouse_batches.front());
+            mouse_batches.pop_front();
+            return next;
+        };
+        s.key_event_text = [](std::uint16_t key, std::uint16_t, std::uint16_t modifiers) {
+            return layout_text(key, modifiers);
+        };
+        s.compose = fake_compose;
+        // The polling fallback must not run while the hooks do.
+        s.left_button_down = [] { return false; };
+        s.key_state_bits = [this](std::uint16_t) {
+            ++key_scans;
+            return KeyBits {};
+        };
+        s.key_down = [this](std::uint16_t) {
+            ++key_scans;
+            return false;
+        };
+        s.typed_text_for_key = [](std::uint16_t) -> Result<std::optional<std::string>> { return std::nullopt; };
+        s.synthetic_copy_count = [] { return std::uint64_t { 0 }; };
+        return s;
+    }
+
+    // The stream as the hooks' batches, one pair per cycle, 20 ms between events.
+    void record(const std::vector<Recorded>& stream)
+    {
+        EngineInstant at = EngineInstant(1h);
+        key_batches.emplace_back();
+        mouse_batches.emplace_back();
+        for (const Recorded& r : stream) {
+            at += 20ms;
+            if (r.kind == Recorded::cycle) {
+                key_batches.emplace_back();
+                mouse_batches.emplace_back();
+            } else if (r.kind == Recorded::press || r.kind == Recorded::release) {
+                MouseButtonEvent event;
+                event.at = at;
+                event.down = r.kind == Recorded::press;
+                mouse_batches.back().events.push_back(event);
+            } else {
+                KeyEvent event;
+                event.at = at;
+                event.virtual_key = r.key;
+                event.modifiers = r.modifiers;
+                event.down = r.kind == Recorded::key_down;
+                event.flags = r.injected ? key_event_flag::injected : 0;
+                key_batches.back().events.push_back(event);
+            }
+        }
+    }
+    std::size_t cycles() const { return key_batches.size(); }
+};
+
+struct Case {
+    const char* name;
+    std::vector<Recorded> stream;
+    std::string text;
+    std::uint64_t generations = 0; // new generations after the first poll
+};
+
+TEST(KeyboardBufferEvents, RecordedStreamsGiveTheTextAsTyped)
+{
+    const std::uint16_t ls = mod::left_shift;
+    const Case cases[] = {
+        { "a fast typist's overlapping keys, all in one cycle",
+          { down('T', ls), up(vk_lshift), down('H'), up('T'), down('E'), up('H'), down(vk_space), up('E'), down('Q'),
+            up(vk_space), up('Q') },
+          "The q" },
+        { "Shift held across letters",
+          join({ { down(vk_lshift, ls) }, tap('A', ls), tap('B', ls), { up(vk_lshift) }, tap('C') }), "ABc" },
+        { "Caps Lock, then Shift with it",
+          join({ tap(vk_capital, mod::caps_lock_on), tap('A', mod::caps_lock_on), tap('B', mod::caps_lock_on | ls) }),
+          "Ab" },
+        { "a letter typed twice in one cycle counts twice", type("book"), "book" },
+        { "keys spread over cycles", join({ type("ca"), { next_cycle }, type("t"), { next_cycle }, type("s") }),
+          "cats" },
+        { "a dead key then a letter gives the accented letter", join({ type("caf"), tap(vk_acute), type("e") }),
+          "caf\u00E9" },
+        { "the accented letter across two cycles", join({ type("caf"), tap(vk_acute), { next_cycle }, type("e") }),
+          "caf\u00E9" },
+        { "a dead key then space gives the accent", join({ tap(vk_acute), type(" x") }), "\u00B4x" },
+        { "a dead key then a letter it does not combine with", join({ tap(vk_acute), type("x") }), "\u00B4x" },
+        { "two dead keys give both accents", join({ tap(vk_acute), tap(vk_acute), type("a") }), "\u00B4\u00B4a" },
+        { "Ctrl+A adds nothing",
+          join({ type("ab"), { down(vk_lcontrol, mod::left_ctrl) }, tap('A', mod::left_ctrl), { up(vk_lcontrol) } }),
+          "ab" },
+        { "Ctrl released before the letter",
+          join({ type("ab"),
+                 { down(vk_lcontrol, mod::left_ctrl), down('A', mod::left_ctrl), up(vk_lcontrol), up('A') } }),
+          "ab" },
+        { "Alt and AltGr chords add nothing",
+          join({ tap('F', mod::left_alt), tap('Q', mod::left_ctrl | mod::right_alt), type("x") }), "x" },
+        { "the program's own Ctrl+C between the user's keys",
+          join({ type("ab"),
+                 { injected_down(vk_lcontrol, mod::left_ctrl), injected_down('C', mod::left_ctrl),
+                   injected_up('C', mod::left_ctrl), injected_up(vk_lcontrol, 0) },
+                 type("cd") }),
+          "abcd" },
+        { "Backspace and Enter", join({ type("abc"), tap(vk_back), type("x"), tap(vk_return), type("y") }), "abx\ny" },
+        { "an arrow key empties the buffer", join({ type("abc"), tap(vk_left), type("d") }), "d" },
+        { "a click among the keys starts a new generation there", join({ type("ab"), { click }, type("cd") }), "cd",
+          1 },
+        { "a double click made inside one cycle", join({ type("ab"), { click, click }, type("x") }), "x", 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desktop desktop;
+        SharedBool active = make_shared_bool();
+        KeyboardBuffer buffer(active, desktop.system());
+        ASSERT_TRUE(buffer.poll(true)); // meets the window in front
+        const std::uint64_t start = buffer.generation();
+        desktop.record(c.stream);
+        while (!desktop.key_batches.empty())
+            ASSERT_TRUE(buffer.poll(true));
+        EXPECT_EQ(buffer.text(), c.text);
+        EXPECT_EQ(buffer.generation() - start, c.generations);
+        EXPECT_EQ(desktop.key_scans, 0) << "no key state is polled while the hooks run";
+    }
+}
+
+class KeyboardBufferEventsTest : public ::testing::Test {
+protected:
+    Desktop desktop;
+    SharedBool active = make_shared_bool();
+    KeyboardBuffer buffer { active, desktop.system() };
+
+    void SetUp() override { ASSERT_TRUE(buffer.poll(true)); } // meets the window in front
+
+    void poll_stream(const std::vector<Recorded>& stream, bool record = true)
+    {
+        desktop.record(stream);
+        while (!desktop.key_batches.empty())
+            ASSERT_TRUE(buffer.poll(record));
+    }
+};
+
+TEST_F(KeyboardBufferEventsTest, AnOverflowedRingStartsAfreshWithTheEventsAfterTheLoss)
+{
+    poll_stream(type("abc"));
+    const std::uint64_t generation = buffer.generation();
+    desktop.record(type("xy"));
+    desktop.key_batches.front().overflowed = true;
+    ASSERT_TRUE(buffer.poll(true));
+    EXPECT_EQ(buffer.text(), "xy");
+    EXPECT_EQ(buffer.generation(), generation + 1);
+}
+
+TEST_F(KeyboardBufferEventsTest, AnOverflowedMouseRingStartsANewGeneration)
+{
+    poll_stream(type("abc"));
+    const std::uint64_t generation = buffer.generation();
+    desktop.record(type("d"));
+    desktop.mouse_batches.front().overflowed = true;
+    ASSERT_TRUE(buffer.poll(true));
+    EXPECT_EQ(buffer.text(), "d");
+    EXPECT_EQ(buffer.generation(), generation + 1);
+}
+
+TEST_F(KeyboardBufferEventsTest, KeysOfAnIntervalAcrossAFocusChangeAreDropped)
+{
+    poll_stream(type("abc"));
+    desktop.foreground = 0x200;
+    poll_stream(type("secret"));
+    EXPECT_EQ(buffer.text(), "");
+    poll_stream(type("ok"));
+    EXPECT_EQ(buffer.text(), "ok");
+}
+
+TEST_F(KeyboardBufferEventsTest, NothingIsRecordedInATerminalAPasswordFieldOrWhereTypingIsNotTaken)
+{
+    for (const auto setup : { +[](Desktop& d) { d.terminal = true; }, +[](Desktop& d) { d.password = true; } }) {
+        desktop.terminal = desktop.password = false;
+        setup(desktop);
+        poll_stream(type("abc"));
+        EXPECT_EQ(buffer.text(), "");
+        EXPECT_FALSE(active->load());
+    }
+    desktop.terminal = desktop.password = false;
+    poll_stream(type("abc"));
+    ASSERT_EQ(buffer.text(), "abc");
+    poll_stream(type("d"), false);
+    EXPECT_EQ(buffer.text(), "");
+}
+
+} // namespace
+} // namespace vexilo
