@@ -11,6 +11,13 @@
 
 namespace toolkit {
 
+namespace {
+
+constexpr Milliseconds first_retry_pause { 50 };
+constexpr Milliseconds longest_retry_pause { 1600 };
+
+} // namespace
+
 // ---- item context
 
 TextLayout& ItemContext::text_layout() const { return m_window.m_adapter.text_layout(); }
@@ -58,7 +65,7 @@ LogicalPoint position_in_window(ComponentRef tree, std::uint32_t index)
 
 } // namespace
 
-Window::Window(WindowAdapter& adapter) : m_adapter(adapter)
+Window::Window(WindowAdapter& adapter) : m_adapter(adapter), m_retry_pause(first_retry_pause)
 {
     m_render_tracker.window = this;
     Context::current().add_redraw_target(this);
@@ -73,7 +80,7 @@ void Window::set_component(const ComponentRc& component)
     ++m_focus_changes;
     m_grab.reset();
     m_hovered.clear();
-    m_dirty = true;
+    mark_dirty();
     m_applied_limits.reset();
     m_properties_tracker.init([this] { return window_properties(); },
                               [this](const WindowProperties& properties) { apply_window_properties(properties); });
@@ -148,7 +155,7 @@ void Window::apply_window_properties(const WindowProperties& properties)
         m_adapter.set_size(to_physical(limited, scale_factor()));
         m_applying_limits = false;
         m_size = limited;
-        m_dirty = true;
+        mark_dirty();
     }
 }
 
@@ -164,7 +171,7 @@ LayoutInfo Window::item_layout_info(std::uint32_t index, Orientation orientation
 
 PlatformStatus Window::show()
 {
-    m_dirty = true;
+    mark_dirty();
     return m_adapter.set_visible(true);
 }
 
@@ -175,7 +182,7 @@ void Window::dispatch_scale_factor_change(float scale)
     if (scale <= 0)
         return;
     m_scale_factor.set(scale);
-    m_dirty = true;
+    mark_dirty();
 }
 
 void Window::dispatch_resize(PhysicalSize size)
@@ -193,7 +200,7 @@ void Window::dispatch_resize(PhysicalSize size)
             item->height.set(logical.height);
         }
     }
-    m_dirty = true;
+    mark_dirty();
 }
 
 void Window::set_minimized(bool minimized)
@@ -562,12 +569,33 @@ void Window::render(Renderer& renderer)
     renderer.end_frame();
 }
 
+void Window::frame_presented()
+{
+    m_redraw_requested = false;
+    m_retry_pause = first_retry_pause;
+}
+
+void Window::frame_failed()
+{
+    m_redraw_requested = false;
+    m_dirty = true;
+    // Asking again on the very next turn would spin: the turn after a failed frame comes right away.
+    m_waiting_to_retry = true;
+    m_retry_timer.start(TimerMode::single_shot, m_retry_pause, [this] { m_waiting_to_retry = false; });
+    m_retry_pause = std::min(m_retry_pause * 2, longest_retry_pause);
+}
+
+void Window::mark_dirty()
+{
+    m_dirty = true;
+    m_waiting_to_retry = false;
+}
+
 void Window::redraw_if_needed()
 {
-    if (!m_dirty || m_redraw_requested)
+    if (!m_dirty || m_redraw_requested || m_waiting_to_retry)
         return;
-    m_redraw_requested = true;
-    m_adapter.request_redraw();
+    m_redraw_requested = m_adapter.request_redraw();
 }
 
 } // namespace toolkit
