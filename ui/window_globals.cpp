@@ -31,7 +31,7 @@ toolkit::ComponentRc strong_root(const WindowGlobals& globals)
 std::shared_ptr<WindowGlobals> new_window_globals(toolkit::ComponentWeak root)
 {
     auto globals = std::make_shared<WindowGlobals>(WindowGlobals { palette_new(), std::move(root) });
-    palette_init(*globals->palette, globals);
+    palette_init(*globals->palette);
     return globals;
 }
 
