@@ -5,9 +5,8 @@
 int main()
 {
     using namespace bench;
-    toolkit::ComponentRc first = toolkit::make_declared_component<Scene>();
-    measure("tables from the declaration (601 nodes)", 200, [&] {
-        auto tables = toolkit::build_item_tree(Scene::declaration(), first.record());
+    measure("tables from the declaration (601 nodes)", 200, [] {
+        auto tables = toolkit::build_item_tree(Scene::declaration());
         if (tables.nodes.size() != 601)
             std::abort();
     });

@@ -6,9 +6,8 @@ namespace vexilo {
 
 std::shared_ptr<Palette> palette_new() { return std::make_shared<Palette>(); }
 
-void palette_init(Palette& palette, const std::shared_ptr<WindowGlobals>& globals)
+void palette_init(Palette& palette)
 {
-    palette.m_globals = globals;
     // The markup defaults: the colours of the first theme (Dracula), shown until a theme is applied.
     apply_palette(palette, theme_palette(0));
 }

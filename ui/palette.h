@@ -13,8 +13,6 @@
 
 namespace vexilo {
 
-struct WindowGlobals;
-
 class Palette {
 public:
     using Color = toolkit::Color;
@@ -31,21 +29,13 @@ public:
     void set_##name(Color c) { name.set(c); }
     VEXILO_PALETTE_COLORS(VEXILO_PALETTE_PROPERTY)
 #undef VEXILO_PALETTE_PROPERTY
-
-    // The window globals this instance belongs to (none once they are gone).
-    std::shared_ptr<WindowGlobals> globals() const { return m_globals.lock(); }
-
-private:
-    friend void palette_init(Palette& palette, const std::shared_ptr<WindowGlobals>& globals);
-    std::weak_ptr<WindowGlobals> m_globals;
 };
 
 // A new instance with every colour fully transparent black, at an address that never changes.
 std::shared_ptr<Palette> palette_new();
 
-// Remembers the window globals (weakly) and sets the fourteen default colours, those of the first theme,
-// as plain values.
-void palette_init(Palette& palette, const std::shared_ptr<WindowGlobals>& globals);
+// Sets the fourteen default colours, those of the first theme, as plain values.
+void palette_init(Palette& palette);
 
 // The fourteen colours in the order of VEXILO_PALETTE_COLORS; read inside a binding, each is a dependency.
 std::array<toolkit::Color, palette_color_count> palette_colors(const Palette& palette);

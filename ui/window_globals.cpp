@@ -15,7 +15,7 @@ toolkit::DeclaredComponent& declared_root(const toolkit::ComponentRc& root)
     toolkit::ComponentRef ref = root.ref();
     if (ref.ops->window_adapter != &toolkit::detail::declared_window_adapter)
         toolkit::fatal_error("window globals need a declared root component");
-    return *static_cast<toolkit::DeclaredComponent*>(root.record());
+    return *root.record();
 }
 
 toolkit::ComponentRc strong_root(const WindowGlobals& globals)
@@ -31,7 +31,7 @@ toolkit::ComponentRc strong_root(const WindowGlobals& globals)
 std::shared_ptr<WindowGlobals> new_window_globals(toolkit::ComponentWeak root)
 {
     auto globals = std::make_shared<WindowGlobals>(WindowGlobals { palette_new(), std::move(root) });
-    palette_init(*globals->palette, globals);
+    palette_init(*globals->palette);
     return globals;
 }
 

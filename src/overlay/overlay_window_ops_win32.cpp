@@ -109,22 +109,6 @@ void fit_window(const OverlayWindow& window)
         move_overlay_window(native, fitted.x, fitted.y);
 }
 
-void fit_and_nudge_window(const OverlayWindow& window)
-{
-    fit_window(window);
-    const toolkit::Window& native = overlay_window_get_window(window);
-    const std::optional<HWND> hwnd = native_window_handle(native);
-    const std::optional<ScreenRect> rect = native_window_rect(native);
-    if (!hwnd || !rect)
-        return;
-    const WindowBox nudged = nudged_box(*rect);
-    // HWND_TOPMOST is ignored under SWP_NOZORDER: the z-order stays as it is.
-    SetWindowPos(*hwnd, HWND_TOPMOST, nudged.x, nudged.y, nudged.width, nudged.height,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-}
-
-void refit_window(const OverlayWindow& window) { fit_window(window); }
-
 void resize_window_to_panel(const OverlayWindow& window)
 {
     set_window_size(window, whole_logical_length(window.get_panel_width()),

@@ -39,10 +39,6 @@ void place_at_anchor(const OverlayWindow& window, const AnchorSnapshot& anchor);
 // panel_height then hold the shrunk logical size), sets its physical size and moves it inside. Nothing
 // changes when no work area is found.
 void fit_window(const OverlayWindow& window);
-// fit_window, then the native window one pixel narrower and lower (at least 1 by 1) so that it repaints.
-void fit_and_nudge_window(const OverlayWindow& window);
-// fit_window again, which undoes the nudge.
-void refit_window(const OverlayWindow& window);
 
 // Sets the physical size from panel_width and panel_height.
 void resize_window_to_panel(const OverlayWindow& window);

@@ -51,13 +51,6 @@ WindowBox fit_into_work_area(const WindowBox& window, const ScreenRect& work)
     return fitted;
 }
 
-WindowBox nudged_box(const ScreenRect& window)
-{
-    const std::int32_t width = std::max(saturating_width(window), 1);
-    const std::int32_t height = std::max(saturating_height(window), 1);
-    return { window.left, window.top, std::max(width - 1, 1), std::max(height - 1, 1) };
-}
-
 ScreenRect box_rect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
 {
     return ScreenRect::make(x, y, saturating_add_i32(x, width), saturating_add_i32(y, height));

@@ -1,8 +1,8 @@
 #pragma once
 // The arithmetic of the overlay window's handling, apart from any window: the status colour of a view,
 // the whole logical size of the window's panel properties, the position beside an anchor for the window's
-// current size, the fit into a work area and the one-pixel nudge after a display change. Physical pixels
-// unless named logical; every sum saturates. Pure; any thread.
+// current size and the fit into a work area. Physical pixels unless named logical; every sum saturates.
+// Pure; any thread.
 
 #include <cstdint>
 
@@ -46,9 +46,6 @@ toolkit::PhysicalPoint anchored_position(const AnchorSnapshot& anchor, std::int3
 
 // The window made no larger than the work area (at least 1 by 1) and moved inside it.
 WindowBox fit_into_work_area(const WindowBox& window, const ScreenRect& work);
-
-// A window rectangle one pixel narrower and lower, never below 1 by 1, at the same corner.
-WindowBox nudged_box(const ScreenRect& window);
 
 // The rectangle of a box at (x, y), its far edges saturating.
 ScreenRect box_rect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);

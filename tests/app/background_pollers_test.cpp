@@ -1,5 +1,4 @@
-// The Shift-key pollers and the refresh pulse's memory, step by step on counters and signatures the tests
-// set; the posts are recorded.
+// The Shift-key pollers, step by step on counters the tests set; the posts are recorded.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "src/app/threads/display_watch.h"
 #include "src/app/threads/toggle_pollers.h"
 
 namespace vexilo {
@@ -172,51 +170,6 @@ TEST(DotToggledCell, ComparesTotalsAcrossTheWrap)
     EXPECT_EQ(dot_toggled.flip_for(last + 1), true) << "the next total, wrapped to 0, is newer";
     EXPECT_EQ(dot_toggled.flip_for(last), std::nullopt) << "and the one before it older";
     EXPECT_FALSE(dot_toggled.load());
-}
-
-DisplayDiagnostics display(std::uint32_t dpi)
-{
-    DisplayDiagnostics signature;
-    signature.monitor_count = 1;
-    signature.dpi = dpi;
-    return signature;
-}
-
-TEST(DisplayWatch, FirstSignatureOnlyFitsAndAChangeNudgesSixPulses)
-{
-    DisplayWatchState state;
-    EXPECT_EQ(refresh_first_phase(state, display(96), true), PulseFirstPhase::Fit);
-    EXPECT_FALSE(refresh_second_phase(state, true));
-
-    for (int pulse = 0; pulse < nudges_after_display_change; ++pulse) {
-        SCOPED_TRACE(pulse);
-        EXPECT_EQ(refresh_first_phase(state, display(144), true), PulseFirstPhase::FitAndNudge);
-        EXPECT_TRUE(refresh_second_phase(state, true));
-    }
-    EXPECT_EQ(refresh_first_phase(state, display(144), true), PulseFirstPhase::Fit);
-    EXPECT_FALSE(refresh_second_phase(state, true));
-}
-
-TEST(DisplayWatch, CountdownWaitsWhileTheOverlayIsHiddenAndRestartsOnAFurtherChange)
-{
-    DisplayWatchState state;
-    refresh_first_phase(state, display(96), false);
-    EXPECT_EQ(refresh_first_phase(state, display(120), false), PulseFirstPhase::Nothing);
-    EXPECT_FALSE(refresh_second_phase(state, false));
-    EXPECT_EQ(state.remaining_nudges, nudges_after_display_change);
-
-    EXPECT_EQ(refresh_first_phase(state, display(120), true), PulseFirstPhase::FitAndNudge);
-    EXPECT_TRUE(refresh_second_phase(state, true));
-    EXPECT_EQ(state.remaining_nudges, nudges_after_display_change - 1);
-
-    // Hidden between the phases: the nudge waits for the next pulse in which the overlay shows.
-    EXPECT_EQ(refresh_first_phase(state, display(120), true), PulseFirstPhase::FitAndNudge);
-    EXPECT_FALSE(refresh_second_phase(state, false));
-    EXPECT_EQ(refresh_first_phase(state, display(120), true), PulseFirstPhase::Nothing);
-    EXPECT_TRUE(refresh_second_phase(state, true));
-
-    EXPECT_EQ(refresh_first_phase(state, display(96), true), PulseFirstPhase::FitAndNudge);
-    EXPECT_EQ(state.remaining_nudges, nudges_after_display_change);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The overlay window handling on the real overlay window and the Win32 backend: styling, moving and
 // sizing without ever taking the foreground, click-through, the panel on the screen where the view puts
-// it, fitting into the work area, the nudge, and the status colours. One overlay window and one helper
-// window serve the whole suite (making windows is slow here).
+// it, fitting into the work area and the status colours. One overlay window and one helper window serve
+// the whole suite (making windows is slow here).
 
 #include "src/overlay/overlay_window_ops_win32.h"
 
@@ -212,8 +212,7 @@ TEST_F(OverlayWindowOpsTest, ShowingAndMovingNeverTakeTheForeground)
         if (i % 10 == 0) {
             anchor.target = ScreenRect::make(view.x, view.y, view.x + 2, view.y + 20);
             place_at_anchor(overlay(), anchor);
-            fit_and_nudge_window(overlay());
-            refit_window(overlay());
+            fit_window(overlay());
         }
         toolkit::test::pump(1);
         if (i == 0) {
@@ -343,29 +342,6 @@ TEST_F(OverlayWindowOpsTest, FitPushesTheWindowBackAndShrinksAnOversizeOne)
     settle();
     EXPECT_EQ(overlay().get_panel_width(), 400.0f);
     EXPECT_EQ(rect().left, 300);
-}
-
-TEST_F(OverlayWindowOpsTest, NudgeTakesAPixelOffAndRefitPutsItBack)
-{
-    ensure_styled();
-    const float s = scale();
-    apply_view(overlay(), panel_view(500, 400));
-    settle();
-    const std::int32_t pw = to_physical(400, s), ph = to_physical(80, s);
-
-    fit_and_nudge_window(overlay());
-    RECT r = rect();
-    EXPECT_EQ(r.left, 500);
-    EXPECT_EQ(r.top, 400);
-    EXPECT_EQ(r.right - r.left, pw - 1);
-    EXPECT_EQ(r.bottom - r.top, ph - 1);
-    EXPECT_NE(GetForegroundWindow(), hwnd());
-
-    refit_window(overlay());
-    r = rect();
-    EXPECT_EQ(r.right - r.left, pw);
-    EXPECT_EQ(r.bottom - r.top, ph);
-    EXPECT_EQ(r.left, 500);
 }
 
 TEST_F(OverlayWindowOpsTest, SizesComeFromLogicalSizesAtTheWindowScale)

@@ -140,14 +140,6 @@ TEST(WindowRules, FitPushesTheWindowBackAndShrinksItToTheWorkArea)
     }
 }
 
-TEST(WindowRules, NudgeTakesOnePixelOffEachSideButKeepsOne)
-{
-    EXPECT_EQ(nudged_box(ScreenRect::make(10, 20, 572, 94)), (WindowBox { 10, 20, 561, 73 }));
-    EXPECT_EQ(nudged_box(ScreenRect::make(10, 20, 11, 21)), (WindowBox { 10, 20, 1, 1 }));
-    EXPECT_EQ(nudged_box(ScreenRect::make(10, 20, 10, 5)), (WindowBox { 10, 20, 1, 1 }));
-    EXPECT_EQ(nudged_box(ScreenRect::make(i32_min, 0, i32_max, 2)), (WindowBox { i32_min, 0, i32_max - 1, 1 }));
-}
-
 TEST(WindowRules, BoxRectSaturatesItsFarEdges)
 {
     EXPECT_EQ(box_rect(10, 20, 30, 40), ScreenRect::make(10, 20, 40, 60));

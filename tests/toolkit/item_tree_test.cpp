@@ -10,18 +10,14 @@
 namespace toolkit {
 namespace {
 
-struct Button {
-    BorderRectangle background;
-    TouchArea touch;
-    Text label;
-};
-
 struct Demo : DeclaredComponent {
     WindowItem window;
     FillRectangle panel;
     Text title;
     Clip wrapper;
-    Button button;
+    BorderRectangle button;
+    TouchArea button_touch;
+    Text button_label;
     TextInput input;
     Image logo;
     static inline int destroyed = 0;
@@ -29,20 +25,16 @@ struct Demo : DeclaredComponent {
 
     static TreeDeclaration declaration()
     {
-        return item<Demo>(
-            "window", &Demo::window,
-            {
-                item<Demo>("panel", &Demo::panel, { item<Demo>("title", &Demo::title).exposed() }),
-                item<Demo>("wrapper", &Demo::wrapper,
-                           { item_at<Demo>("button", +[](Demo& d) -> BorderRectangle& { return d.button.background; },
-                                           { item_at<Demo>(
-                                                 "button_touch", +[](Demo& d) -> TouchArea& { return d.button.touch; }),
-                                             item_at<Demo>(
-                                                 "button_label", +[](Demo& d) -> Text& { return d.button.label; })
-                                                 .exposed() }) }),
-                item<Demo>("input", &Demo::input).exposed(),
-                item<Demo>("logo", &Demo::logo).exposed(),
-            });
+        return item<Demo>("window", &Demo::window,
+                          {
+                              item<Demo>("panel", &Demo::panel, { item<Demo>("title", &Demo::title).exposed() }),
+                              item<Demo>("wrapper", &Demo::wrapper,
+                                         { item<Demo>("button", &Demo::button,
+                                                      { item<Demo>("button_touch", &Demo::button_touch),
+                                                        item<Demo>("button_label", &Demo::button_label).exposed() }) }),
+                              item<Demo>("input", &Demo::input).exposed(),
+                              item<Demo>("logo", &Demo::logo).exposed(),
+                          });
     }
 };
 
@@ -82,7 +74,7 @@ TEST(ItemTree, ItemArrayLocatesItemsInsideTheRecordAndIsShared)
     EXPECT_EQ(&record_of(a).tree_tables(), &record_of(b).tree_tables());
     ComponentRef ref = b.ref();
     ItemRef touch = ref.ops->item_ref(ref, 7);
-    EXPECT_EQ(touch.item, &record_of(b).button.touch);
+    EXPECT_EQ(touch.item, &record_of(b).button_touch);
     EXPECT_EQ(touch.ops, &TouchArea::kind_ops);
     EXPECT_EQ(item_cast<Text>(ref.ops->item_ref(ref, 5)), &record_of(b).title);
     EXPECT_EQ(item_cast<FillRectangle>(ref.ops->item_ref(ref, 5)), nullptr);

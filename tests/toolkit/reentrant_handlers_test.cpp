@@ -13,6 +13,7 @@
 
 #include "toolkit/core/change_tracker.h"
 #include "toolkit/core/context.h"
+#include "toolkit/core/item_kind_defaults.h"
 #include "toolkit/core/items.h"
 #include "toolkit/core/tree_declaration.h"
 #include "toolkit/core/window.h"
@@ -28,9 +29,9 @@ struct HoverProbe : ItemBase {
     static const ItemKindOps kind_ops;
 };
 
-InputEventResult probe_input(void* p, const MouseEvent& event, const ItemContext&)
+InputEventResult probe_input(ItemBase& item, const MouseEvent& event, const ItemContext&)
 {
-    auto& probe = *static_cast<HoverProbe*>(p);
+    auto& probe = static_cast<HoverProbe&>(item);
     if (event.kind == MouseEvent::Kind::exit) {
         ++probe.exits;
         if (probe.on_exit)
@@ -39,23 +40,12 @@ InputEventResult probe_input(void* p, const MouseEvent& event, const ItemContext
     return event.kind == MouseEvent::Kind::moved ? InputEventResult::accepted : InputEventResult::ignored;
 }
 
-void draw_nothing(void*, const ItemContext&, Renderer&) {}
-std::optional<ClipShape> no_clip(const void*) { return std::nullopt; }
-InputFilterResult to_children(void*, const MouseEvent&, const ItemContext&)
-{
-    return InputFilterResult::forward_to_children;
-}
-KeyEventResult no_key(void*, const KeyEvent&, const ItemContext&) { return KeyEventResult::ignored; }
-void no_focus_event(void*, const FocusEvent&, const ItemContext&) {}
-bool no_focus(const void*, FocusReason) { return false; }
-LayoutInfo no_layout(void*, Orientation, const ItemContext&) { return {}; }
-AccessibleRole no_role(const void*) { return AccessibleRole::none; }
-bool no_string(const void*, AccessibleStringProperty, std::string*) { return false; }
-
-const ItemKindOps HoverProbe::kind_ops {
-    ItemKind::viewport, "hover probe", draw_nothing, no_clip, to_children, probe_input, no_key,
-    no_focus_event,     no_focus,      no_layout,    no_role, no_string,   true,
-};
+const ItemKindOps HoverProbe::kind_ops = [] {
+    ItemKindOps ops = kind_defaults::base_ops(ItemKind::viewport, "hover probe");
+    ops.input_event = probe_input;
+    ops.takes_pointer = true;
+    return ops;
+}();
 
 struct Panel : DeclaredComponent {
     WindowItem window;

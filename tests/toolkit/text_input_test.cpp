@@ -210,7 +210,7 @@ TEST_F(TextInputTest, WrappedLayoutInfoUsesTheWidth)
     form->notes.text.set("aaaa bbbb cccc dddd eeee");
     ItemContext ctx(adapter->window(), rc.ref(), *form->find("notes"));
     // Characters of 5 px give 10 columns in 50 px: two words to a line, three lines.
-    LayoutInfo v = TextInput::kind_ops.layout_info(&form->notes, Orientation::vertical, ctx);
+    LayoutInfo v = TextInput::kind_ops.layout_info(form->notes, Orientation::vertical, ctx);
     EXPECT_FLOAT_EQ(v.preferred, 30);
 }
 

@@ -1,5 +1,5 @@
-// Widget instances in a declared component: numbering by the tree's rule, names, items at the instance's
-// offset plus the item's, every per-node operation handed to the widget's type with the item number, the
+// Widget instances in a declared component: numbering by the tree's rule, names, items reached through
+// their instance, every per-node operation handed to the widget's type with the item number, the
 // defaults, init with the component's context and place, and the short declaration forms.
 
 #include "toolkit/core/widget.h"
@@ -140,7 +140,7 @@ TEST(Widget, InstancesAreNumberedByTheTreesRuleWithTheirInnerItemsInOneBlock)
     EXPECT_EQ(t.nodes[6].accessible, 0);
 }
 
-TEST(Widget, ItemsLieAtTheInstancesOffsetPlusTheirOwnAndTheTablesAreShared)
+TEST(Widget, ItemsAreReachedThroughTheirInstanceAndTheTablesAreShared)
 {
     ComponentRc a = make_declared_component<Panel>();
     ComponentRc b = make_declared_component<Panel>();
@@ -152,9 +152,11 @@ TEST(Widget, ItemsLieAtTheInstancesOffsetPlusTheirOwnAndTheTablesAreShared)
     EXPECT_EQ(ref.ops->item_ref(ref, 15).item, &p.second.dot);
     EXPECT_EQ(item_cast<Text>(ref.ops->item_ref(ref, 16)), &p.badge.number);
     const ItemTreeTables& t = p.tree_tables();
-    const std::size_t in_widget =
-        std::size_t(reinterpret_cast<char*>(&p.first.dot) - reinterpret_cast<char*>(&p.first));
-    EXPECT_EQ(t.items[15].offset, t.widgets[2].offset + in_widget);
+    // The entry is the instance and the item inside it: the same entry from another instance of the type
+    // reaches that instance's item.
+    EXPECT_EQ(t.items[15].widget, 2u);
+    EXPECT_EQ(&t.items[15].access(&p.first), &p.first.dot);
+    EXPECT_EQ(t.widgets[2].access(&p), static_cast<void*>(&p.second));
     EXPECT_EQ(place_of(p, &p.second), (WidgetPlace { 10, 11 }));
     EXPECT_EQ(place_of(p, &p.heading), std::nullopt);
 }

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "toolkit/core/bindings.h"
+#include "toolkit/core/clock.h"
+#include "toolkit/core/context.h"
 #include "toolkit/core/items.h"
 #include "toolkit/core/tree_declaration.h"
 #include "toolkit/headless/headless_backend.h"
@@ -380,18 +384,124 @@ TEST_F(WindowTest, RedrawRequestsAreCollectedOncePerTurn)
 {
     turn();
     adapter->paint_if_requested();
-    int before = adapter->redraw_requests();
+    auto requests = [this] { return adapter->frame_counters().frames_requested; };
+    const std::uint64_t before = requests();
     turn();
-    EXPECT_EQ(adapter->redraw_requests(), before) << "nothing changed";
+    EXPECT_EQ(requests(), before) << "nothing changed";
     scene->background.background.set(Color::from_rgb(0x111111));
     scene->background.background.set(Color::from_rgb(0x222222));
-    EXPECT_EQ(adapter->redraw_requests(), before) << "never during a write";
+    EXPECT_EQ(requests(), before) << "never during a write";
     turn();
-    EXPECT_EQ(adapter->redraw_requests(), before + 1);
+    EXPECT_EQ(requests(), before + 1);
     turn();
-    EXPECT_EQ(adapter->redraw_requests(), before + 1) << "until it has painted";
+    EXPECT_EQ(requests(), before + 1) << "until it has painted";
     EXPECT_TRUE(adapter->paint_if_requested());
     EXPECT_EQ(adapter->recording().commands()[1].fill, Brush(Color::from_rgb(0x222222)));
+    EXPECT_FALSE(window().needs_redraw());
+}
+
+TEST_F(WindowTest, AfterARefusedRedrawRequestAChangeIsAskedForAndDrawn)
+{
+    turn();
+    adapter->paint_if_requested();
+    const FrameCounters before = adapter->frame_counters();
+
+    adapter->refuse_redraw_requests(1);
+    scene->background.background.set(Color::from_rgb(0x111111));
+    turn();
+    EXPECT_FALSE(adapter->redraw_pending()) << "refused";
+    EXPECT_TRUE(window().needs_redraw());
+
+    scene->background.background.set(Color::from_rgb(0x222222));
+    turn();
+    EXPECT_TRUE(adapter->redraw_pending()) << "the window asks again";
+    EXPECT_TRUE(adapter->paint_if_requested());
+    EXPECT_EQ(adapter->recording().commands()[1].fill, Brush(Color::from_rgb(0x222222)));
+    EXPECT_EQ(adapter->frame_counters(),
+              (FrameCounters { before.frames_requested + 2, before.frames_presented + 1, before.frames_failed + 1 }));
+}
+
+TEST_F(WindowTest, ARefusedRedrawRequestIsAskedAgainOnTheNextTurn)
+{
+    turn();
+    adapter->paint_if_requested();
+    adapter->refuse_redraw_requests(1);
+    scene->background.background.set(Color::from_rgb(0x111111));
+    turn();
+    EXPECT_FALSE(adapter->redraw_pending());
+    turn();
+    EXPECT_TRUE(adapter->redraw_pending()) << "nothing changed, and still it asks";
+}
+
+TEST_F(WindowTest, AFailedFrameIsAskedForAgainAfterAPauseThatGrowsWhileFramesFail)
+{
+    ManualClock clock { Milliseconds(1000) };
+    ScopedClock scoped(clock);
+    turn();
+    adapter->paint_if_requested();
+    scene->background.background.set(Color::from_rgb(0x111111));
+    turn();
+
+    // Each failure waits longer before the window asks again: 50 ms, then 100 ms.
+    for (Milliseconds pause : { Milliseconds(50), Milliseconds(100) }) {
+        SCOPED_TRACE(pause.count());
+        ASSERT_TRUE(adapter->fail_requested_frame());
+        EXPECT_TRUE(window().needs_redraw()) << "a failed frame leaves the window dirty";
+        turn();
+        EXPECT_FALSE(adapter->redraw_pending()) << "not on the turn right after the failure";
+        clock.advance(pause - Milliseconds(1));
+        turn();
+        EXPECT_FALSE(adapter->redraw_pending());
+        clock.advance(Milliseconds(1));
+        turn();
+        EXPECT_TRUE(adapter->redraw_pending());
+    }
+    EXPECT_TRUE(adapter->paint_if_requested());
+    EXPECT_EQ(adapter->recording().commands()[1].fill, Brush(Color::from_rgb(0x111111)));
+    EXPECT_EQ(adapter->frame_counters().frames_failed, 2u);
+
+    // A frame that reached the screen starts the pauses afresh.
+    scene->background.background.set(Color::from_rgb(0x222222));
+    turn();
+    ASSERT_TRUE(adapter->fail_requested_frame());
+    clock.advance(Milliseconds(50));
+    turn();
+    EXPECT_TRUE(adapter->redraw_pending());
+}
+
+TEST_F(WindowTest, AChangeAfterAFailedFrameIsAskedForAtOnce)
+{
+    ManualClock clock { Milliseconds(1000) };
+    ScopedClock scoped(clock);
+    turn();
+    adapter->paint_if_requested();
+    scene->background.background.set(Color::from_rgb(0x111111));
+    turn();
+    ASSERT_TRUE(adapter->fail_requested_frame());
+    scene->background.background.set(Color::from_rgb(0x222222));
+    turn();
+    EXPECT_TRUE(adapter->redraw_pending()) << "no pause when something shown changed";
+    EXPECT_TRUE(adapter->paint_if_requested());
+    EXPECT_EQ(adapter->recording().commands()[1].fill, Brush(Color::from_rgb(0x222222)));
+}
+
+TEST_F(WindowTest, AFrameWhoseDrawingThrowsCountsAsFailedAndIsAskedForAgain)
+{
+    ManualClock clock { Milliseconds(1000) };
+    ScopedClock scoped(clock);
+    turn();
+    adapter->paint_if_requested();
+    // The binding throws once; it keeps its last value, and nothing it read changes afterwards.
+    scene->background.background.set_binding([]() -> Brush { throw std::runtime_error("no colour"); });
+    turn();
+    EXPECT_THROW(adapter->paint_if_requested(), std::runtime_error);
+    EXPECT_EQ(adapter->frame_counters().frames_failed, 1u);
+    EXPECT_TRUE(window().needs_redraw());
+    clock.advance(Milliseconds(50));
+    turn();
+    EXPECT_TRUE(adapter->paint_if_requested());
+    EXPECT_EQ(adapter->recording().commands()[1].fill, Brush(Color::from_rgb(0xeeeeee)));
+    EXPECT_FALSE(window().needs_redraw());
 }
 
 TEST_F(WindowTest, SizeFollowsLayoutConstraintsWithTheScaleFactor)

@@ -396,22 +396,23 @@ TEST_F(SettingsTreeTest, ScrollAreasFollowTheirOneLayout)
     }
 }
 
-TEST_F(SettingsTreeTest, EveryWindowSharesOneItemArrayOfRecordOffsets)
+TEST_F(SettingsTreeTest, EveryWindowSharesOneItemArrayThatReachesEachWindowsOwnItems)
 {
     toolkit::ComponentRc second = settings_window_inner_new();
     auto& other = *static_cast<SettingsWindowInner*>(second.record());
     EXPECT_EQ(&other.tree_tables(), &tables());
     EXPECT_EQ(ref.ops, second.ref().ops);
 
-    // Two instances of one widget type differ only by where the instances sit in the record.
-    auto offset = [this](const void* p) {
-        return static_cast<const char*>(p) - static_cast<const char*>(component.record());
-    };
+    // Two instances of one widget type differ only in their instance: the same access inside the widget,
+    // from the other instance, reaches the other instance's item.
     const auto& items = tables().items;
     const std::uint32_t first = node("settings_nav_item.label_text"),
                         second_label = node("how_to_use_nav_item.label_text");
-    EXPECT_EQ(items[second_label].offset - items[first].offset,
-              std::size_t(offset(&window().how_to_use_nav_item) - offset(&window().settings_nav_item)));
+    ASSERT_NE(items[first].widget, toolkit::no_widget);
+    ASSERT_NE(items[second_label].widget, toolkit::no_widget);
+    EXPECT_NE(items[first].widget, items[second_label].widget);
+    EXPECT_EQ(&items[first].access(&window().how_to_use_nav_item), &window().how_to_use_nav_item.label_text);
+    EXPECT_EQ(items[node("title_bar")].widget, toolkit::no_widget) << "the window's own item";
     EXPECT_EQ(ref.ops->item_ref(second.ref(), first).item, &other.settings_nav_item.label_text);
 }
 

@@ -48,7 +48,6 @@ TEST(PaletteTest, WindowGlobalsStartWithTheFirstThemesColours)
 {
     auto globals = new_window_globals({});
     EXPECT_EQ(colors_of(*globals->palette), colors_of(theme_palette(0)));
-    EXPECT_EQ(globals->palette->globals(), globals);
     for (Color c : colors_of(*globals->palette))
         EXPECT_EQ(c.alpha(), 255);
 }

@@ -14,7 +14,7 @@ void ComponentRc::release()
         return;
     ComponentRef ref { control->ops, control->record };
     MemoryLayout layout = control->ops->drop_in_place(ref);
-    control->ops->dealloc(control->ops, control->record, layout);
+    control->ops->dealloc(control->ops, control->memory, layout);
     control->record = nullptr;
     if (control->weak.fetch_sub(1, std::memory_order_acq_rel) == 1)
         delete control;

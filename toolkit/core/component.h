@@ -1,11 +1,11 @@
 #pragma once
 // Reference-counted components with weak handles.
 //
-// A component record is allocated by make_component with its UiTreeOps; when the last strong reference
-// goes, the toolkit calls slot 16 (drop in place) and then slot 17 (deallocate) with the layout slot 16
-// returned. Strong references live on the creating thread only; a weak handle may be copied, kept and
-// destroyed on any thread, but upgrade() succeeds only on the creating thread and only while the
-// component exists.
+// A component record is allocated by make_component with its UiTreeOps and held as its DeclaredComponent
+// base from then on; when the last strong reference goes, the toolkit calls slot 16 (drop in place) and
+// then slot 17 (deallocate) with the memory the record was made in and the layout slot 16 returned. Strong references
+// live on the creating thread only; a weak handle may be copied, kept and destroyed on any thread, but upgrade()
+// succeeds only on the creating thread and only while the component exists.
 
 #include <atomic>
 #include <cstdint>
@@ -23,7 +23,8 @@ struct ComponentControl {
     std::atomic<std::uint32_t> strong { 1 };
     std::atomic<std::uint32_t> weak { 1 }; // the strong references together hold one
     const UiTreeOps* ops = nullptr;
-    void* record = nullptr;
+    DeclaredComponent* record = nullptr;
+    void* memory = nullptr; // where the record was made, for slot 17
     std::thread::id thread;
 };
 } // namespace detail
@@ -45,7 +46,7 @@ public:
     {
         return m_control ? ComponentRef { m_control->ops, m_control->record } : ComponentRef {};
     }
-    void* record() const { return m_control ? m_control->record : nullptr; }
+    DeclaredComponent* record() const { return m_control ? m_control->record : nullptr; }
     std::uint32_t strong_count() const { return m_control ? m_control->strong.load() : 0; }
     bool operator==(const ComponentRc& other) const { return m_control == other.m_control; }
 
@@ -92,8 +93,9 @@ private:
     detail::ComponentControl* m_control = nullptr;
 };
 
-// Makes a component record C (constructed with args) carrying `ops`. The ops' slot 16 must destroy a C and
-// return {sizeof(C), alignof(C)}; slot 17 frees with free_component_memory (see below).
+// Makes a component record C, a DeclaredComponent (constructed with args), carrying `ops`. The ops' slot 16
+// must destroy a C and return {sizeof(C), alignof(C)}; slot 17 frees with free_component_memory (see
+// below).
 template <typename C, typename... Args>
 ComponentRc make_component(const UiTreeOps* ops, Args&&... args)
 {
@@ -108,6 +110,7 @@ ComponentRc make_component(const UiTreeOps* ops, Args&&... args)
     auto* control = new detail::ComponentControl;
     control->ops = ops;
     control->record = record;
+    control->memory = memory;
     control->thread = std::this_thread::get_id();
     return ComponentRc(control);
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The common part of every built-in item and the operations table of an item kind.
 //
-// An item is a plain struct of properties; its kind's ItemKindOps says how it draws, takes pointer, key
-// and focus events, and what its layout and accessibility defaults are. The window calls the operations
-// with an ItemContext that names the item's place (tree and node) and gives access to the window.
-// UI thread only.
+// An item is a plain struct of properties deriving from ItemBase; its kind's ItemKindOps says how it
+// draws, takes pointer, key and focus events, and what its layout and accessibility defaults are. The
+// operations receive the item as its ItemBase, which the kind's own table alone turns back into the kind
+// (static_cast), and an ItemContext that names the item's place (tree and node) and gives access to the
+// window. UI thread only.
 
 #include <cstdint>
 #include <optional>
@@ -79,32 +80,33 @@ struct ItemKindOps {
     ItemKind kind;
     const char* name;
     // Draws the item itself, in its own coordinates (origin at its top-left corner), before its children.
-    void (*render)(void* item, const ItemContext&, Renderer&);
+    void (*render)(ItemBase& item, const ItemContext&, Renderer&);
     // The shape the item clips its children to, or none.
-    std::optional<ClipShape> (*clip)(const void* item);
-    InputFilterResult (*input_event_filter_before_children)(void* item, const MouseEvent&, const ItemContext&);
-    InputEventResult (*input_event)(void* item, const MouseEvent&, const ItemContext&);
-    KeyEventResult (*key_event)(void* item, const KeyEvent&, const ItemContext&);
-    void (*focus_event)(void* item, const FocusEvent&, const ItemContext&);
+    std::optional<ClipShape> (*clip)(const ItemBase& item);
+    InputFilterResult (*input_event_filter_before_children)(ItemBase& item, const MouseEvent&, const ItemContext&);
+    InputEventResult (*input_event)(ItemBase& item, const MouseEvent&, const ItemContext&);
+    KeyEventResult (*key_event)(ItemBase& item, const KeyEvent&, const ItemContext&);
+    void (*focus_event)(ItemBase& item, const FocusEvent&, const ItemContext&);
     // Whether the item takes the keyboard focus for this reason.
-    bool (*accepts_focus)(const void* item, FocusReason);
-    LayoutInfo (*layout_info)(void* item, Orientation, const ItemContext&);
+    bool (*accepts_focus)(const ItemBase& item, FocusReason);
+    LayoutInfo (*layout_info)(ItemBase& item, Orientation, const ItemContext&);
     // The accessibility a kind has by itself (a text's label, a text input's value); a component may
     // answer differently through its tree operations.
-    AccessibleRole (*accessible_role)(const void* item);
-    bool (*accessible_string)(const void* item, AccessibleStringProperty, std::string* out);
+    AccessibleRole (*accessible_role)(const ItemBase& item);
+    bool (*accessible_string)(const ItemBase& item, AccessibleStringProperty, std::string* out);
     // Whether the kind takes pointer input of its own (what Window::item_at finds), and the pointer's shape
     // over it.
     bool takes_pointer = false;
     PointerCursor cursor = PointerCursor::arrow;
 };
 
+// The item as its kind T, when it is one.
 template <typename T>
 T* item_cast(ItemRef ref)
 {
     return ref.ops == &T::kind_ops ? static_cast<T*>(ref.item) : nullptr;
 }
 
-inline ItemBase& item_base(ItemRef ref) { return *static_cast<ItemBase*>(ref.item); }
+inline ItemBase& item_base(ItemRef ref) { return *ref.item; }
 
 } // namespace toolkit

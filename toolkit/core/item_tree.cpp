@@ -38,18 +38,17 @@ VisitResult visit_node_children(ComponentRef tree, std::span<const UiTreeNode> n
     return {};
 }
 
-ItemRef item_from_array(std::span<const UiTreeNode> nodes, std::span<const ItemArrayEntry> items, void* record,
-                        std::uint32_t index)
+ItemRef item_from_array(std::span<const UiTreeNode> nodes, std::span<const ItemArrayEntry> entries,
+                        std::span<ItemBase* const> items, std::uint32_t index)
 {
     if (index >= nodes.size())
         fatal_error("item index out of range");
     const UiTreeNode& node = nodes[index];
     if (node.kind != NodeKind::item)
         fatal_error("get_item_ref called on dynamic tree");
-    if (node.item_array_index >= items.size())
+    if (node.item_array_index >= entries.size() || node.item_array_index >= items.size())
         fatal_error("item array index out of range");
-    const ItemArrayEntry& entry = items[node.item_array_index];
-    return { entry.ops, static_cast<char*>(record) + entry.offset };
+    return { entries[node.item_array_index].ops, items[node.item_array_index] };
 }
 
 } // namespace toolkit

@@ -4,11 +4,15 @@
 // finally destroys it.
 //
 // Node table: root at 0; a node's children are the consecutive nodes first_child .. first_child+count-1;
-// the root is its own parent. Item array: per node, the kind's operations and the item's byte offset in the
-// component record. A tree reference (ComponentRef) is the pair (operations, record). UI thread only.
+// the root is its own parent. Item array: per node, the kind's operations and where the item lives: reached
+// through its owner, the component record or the widget instance it belongs to. A tree reference
+// (ComponentRef) is the pair (operations, record); the record is held as its DeclaredComponent base from
+// the start, and items as their ItemBase, which each kind turns back into itself with a static_cast.
+// UI thread only.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <span>
@@ -19,9 +23,11 @@
 
 namespace toolkit {
 
+struct ItemBase;
 struct ItemKindOps;
 struct UiTreeOps;
 class ComponentWeak;
+class DeclaredComponent;
 class WindowAdapter;
 
 enum class NodeKind : std::uint8_t { item = 0, dynamic = 1 };
@@ -35,21 +41,28 @@ struct UiTreeNode {
     std::uint32_t item_array_index = 0;
 };
 
+inline constexpr std::uint32_t no_widget = 0xffffffffu;
+
+// The item of one node: its kind's operations, the widget instance it belongs to (an index into the
+// component's widget instances) or no_widget for the component's own items, and how it is reached inside
+// that owner. The owner is handed to `access` as a void* made from a pointer to the owner's own type (the
+// component record's type or the widget's), which `access` turns back into that type.
 struct ItemArrayEntry {
     const ItemKindOps* ops = nullptr;
-    std::size_t offset = 0;
+    std::uint32_t widget = no_widget;
+    std::function<ItemBase&(void*)> access;
 };
 
-// One built-in item: its kind's operations and its storage.
+// One built-in item: its kind's operations and the item.
 struct ItemRef {
     const ItemKindOps* ops = nullptr;
-    void* item = nullptr;
+    ItemBase* item = nullptr;
     explicit operator bool() const { return item != nullptr; }
 };
 
 struct ComponentRef {
     const UiTreeOps* ops = nullptr;
-    void* record = nullptr;
+    DeclaredComponent* record = nullptr;
     bool operator==(const ComponentRef&) const = default;
 };
 
@@ -116,10 +129,11 @@ struct UiTreeOps {
 VisitResult visit_node_children(ComponentRef tree, std::span<const UiTreeNode> nodes, std::int32_t index,
                                 TraversalOrder order, ItemVisitor& visitor);
 
-// The item of a node through an item array (the usual body of slot 1); a node out of range or a dynamic
-// node is a programming error and ends the program.
-ItemRef item_from_array(std::span<const UiTreeNode> nodes, std::span<const ItemArrayEntry> items, void* record,
-                        std::uint32_t index);
+// The item of a node through an item array and the items it reaches in one record, `items[k]` being
+// entry k's item (the usual body of slot 1); a node out of range or a dynamic node is a programming error
+// and ends the program.
+ItemRef item_from_array(std::span<const UiTreeNode> nodes, std::span<const ItemArrayEntry> entries,
+                        std::span<ItemBase* const> items, std::uint32_t index);
 
 // Ends the program with a message (states that well-formed use cannot reach).
 [[noreturn]] void fatal_error(const std::string& message);

@@ -13,12 +13,6 @@ namespace {
 
 struct Builder {
     ItemTreeTables tables;
-    void* record;
-
-    std::size_t offset_of(const void* inside) const
-    {
-        return std::size_t(static_cast<const char*>(inside) - static_cast<const char*>(record));
-    }
 
     void grow(std::size_t size)
     {
@@ -38,7 +32,6 @@ struct Builder {
         node.accessible = decl.accessible ? 1 : 0;
         node.parent = parent;
         node.item_array_index = index;
-        tables.items[index] = ItemArrayEntry { decl.ops, offset_of(&decl.access(record)) };
         tables.names[index] = decl.name;
         if (decl.widget) {
             if (owner != no_widget)
@@ -46,12 +39,13 @@ struct Builder {
             if (!decl.instance)
                 fatal_error("widget declaration without its instance: " + decl.name);
             tables.owners[index] = NodeOwner { std::uint32_t(tables.widgets.size()), 0 };
-            tables.widgets.push_back(WidgetInstance { decl.widget, offset_of(decl.instance(record)), { index, 0 }, 1 });
+            tables.widgets.push_back(WidgetInstance { decl.widget, decl.instance, { index, 0 }, 1 });
         } else if (owner != no_widget) {
             WidgetInstance& instance = tables.widgets[owner];
             tables.owners[index] = NodeOwner { owner, index - instance.place.first_inner + 1 };
             ++instance.item_count;
         }
+        tables.items[index] = ItemArrayEntry { decl.ops, tables.owners[index].widget, decl.access };
     }
 
     // The children of a node get consecutive numbers first; then the walk descends into each. The walk
@@ -74,9 +68,9 @@ struct Builder {
 
 } // namespace
 
-ItemTreeTables build_item_tree(const TreeDeclaration& root, void* record)
+ItemTreeTables build_item_tree(const TreeDeclaration& root)
 {
-    Builder builder { {}, record };
+    Builder builder;
     builder.grow(1);
     builder.place(root, 0, 0, no_widget);
     builder.number_children(root, 0);
@@ -99,7 +93,7 @@ AccessibleRole DeclaredComponent::accessible_role(std::uint32_t index) const
     if (index >= m_tables->nodes.size() || !m_tables->nodes[index].accessible)
         return AccessibleRole::none;
     ItemRef ref = item_ref(index);
-    return ref.ops->accessible_role(ref.item);
+    return ref.ops->accessible_role(*ref.item);
 }
 
 bool DeclaredComponent::accessible_string(std::uint32_t index, AccessibleStringProperty kind, std::string* out) const
@@ -107,13 +101,25 @@ bool DeclaredComponent::accessible_string(std::uint32_t index, AccessibleStringP
     if (index >= m_tables->nodes.size() || !m_tables->nodes[index].accessible)
         return false;
     ItemRef ref = item_ref(index);
-    return ref.ops->accessible_string(ref.item, kind, out);
+    return ref.ops->accessible_string(*ref.item, kind, out);
+}
+
+void DeclaredComponent::attach_tables(const ItemTreeTables& tables, void* self)
+{
+    m_tables = &tables;
+    m_widget_instances.clear();
+    m_widget_instances.reserve(tables.widgets.size());
+    for (const WidgetInstance& instance : tables.widgets)
+        m_widget_instances.push_back(instance.access(self));
+    m_items.clear();
+    m_items.reserve(tables.items.size());
+    for (const ItemArrayEntry& entry : tables.items)
+        m_items.push_back(&entry.access(entry.widget == no_widget ? self : m_widget_instances[entry.widget]));
 }
 
 ItemRef DeclaredComponent::item_ref(std::uint32_t index) const
 {
-    // The record starts with this base (checked when the component is made).
-    return item_from_array(m_tables->nodes, m_tables->items, const_cast<DeclaredComponent*>(this), index);
+    return item_from_array(m_tables->nodes, m_tables->items, m_items, index);
 }
 
 std::optional<std::uint32_t> DeclaredComponent::find(std::string_view name) const
@@ -127,7 +133,7 @@ std::optional<std::uint32_t> DeclaredComponent::find(std::string_view name) cons
 std::optional<std::uint32_t> DeclaredComponent::node_of(const ItemBase& item) const
 {
     for (std::uint32_t i = 0; i < m_tables->nodes.size(); ++i)
-        if (item_ref(i).item == &item)
+        if (m_items[m_tables->nodes[i].item_array_index] == &item)
             return i;
     return std::nullopt;
 }
@@ -158,7 +164,7 @@ PlatformResult<std::shared_ptr<WindowAdapter>> DeclaredComponent::window_adapter
 
 namespace detail {
 
-DeclaredComponent& declared(ComponentRef ref) { return *static_cast<DeclaredComponent*>(ref.record); }
+DeclaredComponent& declared(ComponentRef ref) { return *ref.record; }
 
 namespace {
 
@@ -176,7 +182,7 @@ std::optional<WidgetNode> widget_node(ComponentRef ref, std::uint32_t index)
         return std::nullopt;
     const NodeOwner& owner = tables.owners[index];
     const WidgetInstance& instance = tables.widgets[owner.widget];
-    return WidgetNode { instance.ops, static_cast<char*>(ref.record) + instance.offset,
+    return WidgetNode { instance.ops, declared(ref).widget_instance(owner.widget),
                         WidgetItem { owner.item, declared(ref).item_ref(index), tables.nodes[index].accessible != 0 } };
 }
 

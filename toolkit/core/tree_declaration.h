@@ -9,8 +9,9 @@
 //     }
 // build_item_tree numbers the nodes by one rule (root 0; on reaching a node all of its children get the
 // next consecutive numbers, then the walk descends into each), so nobody numbers nodes by hand. The tables
-// are built once per process per type (from the first record, for the item offsets) and shared by every
-// instance. Widget instances (widget.h) join the tree by the same rule. UI thread only.
+// are built once per process per type and shared by every instance; each record reaches its own items
+// through them once, when it is made, by the typed member accesses the declaration names. Widget
+// instances (widget.h) join the tree by the same rule. UI thread only.
 
 #include <cstddef>
 #include <functional>
@@ -28,13 +29,16 @@ namespace toolkit {
 class WindowAdapter;
 struct WidgetOps;
 
+// An owner (a component record, or a widget instance for a widget's own declaration) is handed to the
+// accesses below as a void* made from a pointer to the owner's own type, which they turn back into it.
 struct TreeDeclaration {
     std::string name {};
     const ItemKindOps* ops = nullptr;
-    std::function<ItemBase&(void*)> access {}; // the item inside a record
+    std::function<ItemBase&(void*)> access {}; // the item inside its owner
     bool accessible = false;
     std::vector<TreeDeclaration> children {};
-    // On the root item of a widget instance: the widget's type and the instance inside a record.
+    // On the root item of a widget instance: the widget's type and the instance inside the component
+    // record (the instance then owns the root and its inner items).
     const WidgetOps* widget = nullptr;
     std::function<void*(void*)> instance {};
 
@@ -52,7 +56,7 @@ TreeDeclaration item(std::string name, T C::*member, std::vector<TreeDeclaration
     return TreeDeclaration {
         .name = std::move(name),
         .ops = &T::kind_ops,
-        .access = [member](void* record) -> ItemBase& { return static_cast<C*>(record)->*member; },
+        .access = [member](void* owner) -> ItemBase& { return static_cast<C*>(owner)->*member; },
         .children = std::move(children),
     };
 }
@@ -70,18 +74,6 @@ TreeDeclaration item(const NamedMember<C, T>& member, std::vector<TreeDeclaratio
     return item<C, T>(std::string(member.name), member.member, std::move(children));
 }
 
-// An item reached through an accessor.
-template <typename C, typename T>
-TreeDeclaration item_at(std::string name, T& (*access)(C&), std::vector<TreeDeclaration> children = {})
-{
-    return TreeDeclaration {
-        .name = std::move(name),
-        .ops = &T::kind_ops,
-        .access = [access](void* record) -> ItemBase& { return access(*static_cast<C*>(record)); },
-        .children = std::move(children),
-    };
-}
-
 // Where a widget instance sits in its component's tree: the node of its root item (item 0) and of its
 // first inner item (item 1); item k >= 1 is node first_inner + k - 1, since the numbering rule gives an
 // instance's inner items one consecutive block.
@@ -94,12 +86,10 @@ struct WidgetPlace {
 
 struct WidgetInstance {
     const WidgetOps* ops = nullptr;
-    std::size_t offset = 0; // of the instance inside the component record
+    std::function<void*(void*)> access; // the instance inside the component record, as a void* of its type
     WidgetPlace place;
     std::uint32_t item_count = 0; // the root and its inner items
 };
-
-inline constexpr std::uint32_t no_widget = 0xffffffffu;
 
 // Which widget instance a node belongs to (an index into ItemTreeTables::widgets, or no_widget) and its
 // item number within the instance.
@@ -116,9 +106,8 @@ struct ItemTreeTables {
     std::vector<NodeOwner> owners;       // one per node
 };
 
-// Numbers the declaration's nodes and fills the node table, the item array and the names. `record` is any
-// instance of the component type; only item offsets are taken from it.
-ItemTreeTables build_item_tree(const TreeDeclaration& root, void* record);
+// Numbers the declaration's nodes and fills the node table, the item array and the names.
+ItemTreeTables build_item_tree(const TreeDeclaration& root);
 
 // The base of components declared with a TreeDeclaration. The virtual hooks answer the tree operations
 // that depend on the component, for its own items (a widget instance's items go to the widget's type);
@@ -136,6 +125,8 @@ public:
 
     const ItemTreeTables& tree_tables() const { return *m_tables; }
     ItemRef item_ref(std::uint32_t index) const;
+    // A widget instance of this record (an index into the tables' widgets), as a void* of its own type.
+    void* widget_instance(std::uint32_t widget) const { return m_widget_instances[widget]; }
     // The node index of a declared name.
     std::optional<std::uint32_t> find(std::string_view name) const;
     // The node index of one of this record's items.
@@ -151,8 +142,13 @@ private:
     friend const UiTreeOps& declared_tree_ops();
     template <typename C, typename... Args>
     friend ComponentRc make_declared_component(Args&&... args);
+    // Takes the shared tables and reaches this record's items and widget instances through them; `self`
+    // is this record as a void* of its own type.
+    void attach_tables(const ItemTreeTables& tables, void* self);
 
     const ItemTreeTables* m_tables = nullptr;
+    std::vector<ItemBase*> m_items;        // entry k's item
+    std::vector<void*> m_widget_instances; // the tables' widget k
     std::shared_ptr<WindowAdapter> m_adapter;
     ComponentWeak m_self;
     bool m_creating_adapter = false;
@@ -179,8 +175,7 @@ bool declared_element_infos(ComponentRef, std::uint32_t, ElementInfo*);
 void declared_window_adapter(ComponentRef, bool, std::shared_ptr<WindowAdapter>*);
 } // namespace detail
 
-// The operations table of a declared component type C; the record is a C, which derives from
-// DeclaredComponent as its first base.
+// The operations table of a declared component type C; the record is a C.
 template <typename C>
 const UiTreeOps& declared_tree_ops()
 {
@@ -219,10 +214,8 @@ ComponentRc make_declared_component(Args&&... args)
     static_assert(std::is_base_of_v<DeclaredComponent, C>);
     ComponentRc rc = make_component<C>(&declared_tree_ops<C>(), std::forward<Args>(args)...);
     C* record = static_cast<C*>(rc.record());
-    if (static_cast<void*>(static_cast<DeclaredComponent*>(record)) != static_cast<void*>(record))
-        fatal_error("DeclaredComponent must be the first base of a declared component");
-    static const ItemTreeTables tables = build_item_tree(C::declaration(), record);
-    record->m_tables = &tables;
+    static const ItemTreeTables tables = build_item_tree(C::declaration());
+    record->attach_tables(tables, static_cast<void*>(record));
     record->m_self = ComponentWeak(rc);
     return rc;
 }

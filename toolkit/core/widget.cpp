@@ -6,23 +6,15 @@ namespace detail {
 
 namespace {
 
-// Reaches each item through the instance and renames it after the instance, the root by its own name.
-void rebase(TreeDeclaration& decl, const std::string& prefix, const std::function<void*(void*)>& instance)
+// Renames each item after the instance, the root by its own name. The items stay reached through the
+// instance, which owns them.
+void rename(TreeDeclaration& decl, const std::string& prefix)
 {
     if (decl.widget)
         fatal_error("a widget inside a widget: " + decl.name);
     decl.name = prefix + "." + decl.name;
-    decl.access = [inner = std::move(decl.access), instance](void* record) -> ItemBase& {
-        return inner(instance(record));
-    };
     for (TreeDeclaration& child : decl.children)
-        rebase(child, prefix, instance);
-}
-
-void* instance_at(const DeclaredComponent& component, const WidgetInstance& instance)
-{
-    // The record starts with its DeclaredComponent base (checked when the component is made).
-    return reinterpret_cast<char*>(const_cast<DeclaredComponent*>(&component)) + instance.offset;
+        rename(child, prefix);
 }
 
 } // namespace
@@ -30,7 +22,7 @@ void* instance_at(const DeclaredComponent& component, const WidgetInstance& inst
 TreeDeclaration place_widget(TreeDeclaration declaration, std::string name, std::function<void*(void*)> instance,
                              const WidgetOps& ops)
 {
-    rebase(declaration, name, instance);
+    rename(declaration, name);
     declaration.name = std::move(name);
     declaration.widget = &ops;
     declaration.instance = std::move(instance);
@@ -39,12 +31,14 @@ TreeDeclaration place_widget(TreeDeclaration declaration, std::string name, std:
 
 void init_widgets(DeclaredComponent& component, const void* context, const std::type_info& context_type)
 {
-    for (const WidgetInstance& instance : component.tree_tables().widgets) {
+    const std::vector<WidgetInstance>& widgets = component.tree_tables().widgets;
+    for (std::uint32_t w = 0; w < widgets.size(); ++w) {
+        const WidgetInstance& instance = widgets[w];
         if (!instance.ops->init)
             continue;
         if (*instance.ops->init_context != context_type)
             fatal_error("a widget's init takes another context than its component gives");
-        instance.ops->init(instance_at(component, instance), context, instance.place);
+        instance.ops->init(component.widget_instance(w), context, instance.place);
     }
 }
 
@@ -52,16 +46,18 @@ void init_widgets(DeclaredComponent& component, const void* context, const std::
 
 void user_init_widgets(DeclaredComponent& component)
 {
-    for (const WidgetInstance& instance : component.tree_tables().widgets)
-        if (instance.ops->user_init)
-            instance.ops->user_init(detail::instance_at(component, instance));
+    const std::vector<WidgetInstance>& widgets = component.tree_tables().widgets;
+    for (std::uint32_t w = 0; w < widgets.size(); ++w)
+        if (widgets[w].ops->user_init)
+            widgets[w].ops->user_init(component.widget_instance(w));
 }
 
 std::optional<WidgetPlace> place_of(const DeclaredComponent& component, const void* instance)
 {
-    for (const WidgetInstance& w : component.tree_tables().widgets)
-        if (detail::instance_at(component, w) == instance)
-            return w.place;
+    const std::vector<WidgetInstance>& widgets = component.tree_tables().widgets;
+    for (std::uint32_t w = 0; w < widgets.size(); ++w)
+        if (component.widget_instance(w) == instance)
+            return widgets[w].place;
     return std::nullopt;
 }
 

@@ -57,8 +57,8 @@
 //
 // Numbering: the instance's root item is a node among its parent's children; its inner items follow the
 // tree's numbering rule, which gives them one consecutive block (WidgetPlace). Its items are named
-// "instance" and "instance.item" ("ok_chip", "ok_chip.pointer_area") and live at the instance's offset in
-// the record plus the item's offset in the widget.
+// "instance" and "instance.item" ("ok_chip", "ok_chip.pointer_area") and are reached through the instance:
+// the instance member of the record, then the item member of the widget.
 //
 // Per-node operations: the component's item geometry, accessible role, accessible strings, accessibility
 // action and supported actions hand every node of an instance to its widget type with the node's item
@@ -94,18 +94,18 @@ namespace widget_default {
 inline LogicalRect item_geometry(const WidgetItem& item) { return item_base(item.item).geometry(); }
 inline AccessibleRole accessible_role(const WidgetItem& item)
 {
-    return item.exposed ? item.item.ops->accessible_role(item.item.item) : AccessibleRole::none;
+    return item.exposed ? item.item.ops->accessible_role(*item.item.item) : AccessibleRole::none;
 }
 inline std::optional<std::string> accessible_text(const WidgetItem& item, AccessibleStringProperty kind)
 {
     std::string text;
-    if (item.exposed && item.item.ops->accessible_string(item.item.item, kind, &text))
+    if (item.exposed && item.item.ops->accessible_string(*item.item.item, kind, &text))
         return text;
     return std::nullopt;
 }
 } // namespace widget_default
 
-// The operations of one widget type on a type-erased instance.
+// The operations of one widget type on a type-erased instance: a void* made from a W*, turned back into one.
 struct WidgetOps {
     LogicalRect (*item_geometry)(const void* instance, const WidgetItem&);
     AccessibleRole (*accessible_role)(const void* instance, const WidgetItem&);

@@ -11,6 +11,13 @@
 
 namespace toolkit {
 
+namespace {
+
+constexpr Milliseconds first_retry_pause { 50 };
+constexpr Milliseconds longest_retry_pause { 1600 };
+
+} // namespace
+
 // ---- item context
 
 TextLayout& ItemContext::text_layout() const { return m_window.m_adapter.text_layout(); }
@@ -58,7 +65,7 @@ LogicalPoint position_in_window(ComponentRef tree, std::uint32_t index)
 
 } // namespace
 
-Window::Window(WindowAdapter& adapter) : m_adapter(adapter)
+Window::Window(WindowAdapter& adapter) : m_adapter(adapter), m_retry_pause(first_retry_pause)
 {
     m_render_tracker.window = this;
     Context::current().add_redraw_target(this);
@@ -73,7 +80,7 @@ void Window::set_component(const ComponentRc& component)
     ++m_focus_changes;
     m_grab.reset();
     m_hovered.clear();
-    m_dirty = true;
+    mark_dirty();
     m_applied_limits.reset();
     m_properties_tracker.init([this] { return window_properties(); },
                               [this](const WindowProperties& properties) { apply_window_properties(properties); });
@@ -148,7 +155,7 @@ void Window::apply_window_properties(const WindowProperties& properties)
         m_adapter.set_size(to_physical(limited, scale_factor()));
         m_applying_limits = false;
         m_size = limited;
-        m_dirty = true;
+        mark_dirty();
     }
 }
 
@@ -159,12 +166,12 @@ LayoutInfo Window::item_layout_info(std::uint32_t index, Orientation orientation
         return {};
     ComponentRef tree = component->ref();
     ItemRef ref = tree.ops->item_ref(tree, index);
-    return ref.ops->layout_info(ref.item, orientation, ItemContext(*this, tree, index));
+    return ref.ops->layout_info(*ref.item, orientation, ItemContext(*this, tree, index));
 }
 
 PlatformStatus Window::show()
 {
-    m_dirty = true;
+    mark_dirty();
     return m_adapter.set_visible(true);
 }
 
@@ -175,7 +182,7 @@ void Window::dispatch_scale_factor_change(float scale)
     if (scale <= 0)
         return;
     m_scale_factor.set(scale);
-    m_dirty = true;
+    mark_dirty();
 }
 
 void Window::dispatch_resize(PhysicalSize size)
@@ -193,7 +200,7 @@ void Window::dispatch_resize(PhysicalSize size)
             item->height.set(logical.height);
         }
     }
-    m_dirty = true;
+    mark_dirty();
 }
 
 void Window::set_minimized(bool minimized)
@@ -222,7 +229,7 @@ bool Window::is_hidden(std::uint32_t index) const
     auto nodes = nodes_of(tree);
     for (std::uint32_t at = index;; at = nodes[at].parent) {
         ItemRef ref = tree.ops->item_ref(tree, at);
-        if (ref.ops->clip(ref.item) && geometry_of(tree, at).is_empty())
+        if (ref.ops->clip(*ref.item) && geometry_of(tree, at).is_empty())
             return true;
         if (at == 0)
             return false;
@@ -242,7 +249,7 @@ struct Window::Delivery {
 InputEventResult Window::send_mouse(ComponentRef tree, std::uint32_t index, MouseEvent event)
 {
     ItemRef ref = tree.ops->item_ref(tree, index);
-    return ref.ops->input_event(ref.item, event, ItemContext(*this, tree, index));
+    return ref.ops->input_event(*ref.item, event, ItemContext(*this, tree, index));
 }
 
 // Delivers to the subtree of `index`, topmost first; true once an item took the event.
@@ -253,12 +260,12 @@ bool Window::deliver(ComponentRef tree, std::uint32_t index, LogicalPoint parent
     LogicalPoint local { parent_point.x - geometry.x, parent_point.y - geometry.y };
     LogicalRect own { 0, 0, geometry.width, geometry.height };
     bool inside = own.contains(local);
-    if (ref.ops->clip(ref.item) && !inside)
+    if (ref.ops->clip(*ref.item) && !inside)
         return false;
     event.position = local;
     ItemContext ctx(*this, tree, index);
     InputFilterResult filter = d.hit_only ? InputFilterResult::forward_to_children
-                                          : ref.ops->input_event_filter_before_children(ref.item, event, ctx);
+                                          : ref.ops->input_event_filter_before_children(*ref.item, event, ctx);
     if (filter != InputFilterResult::intercept) {
         const UiTreeNode& node = nodes_of(tree)[index];
         for (std::uint32_t i = node.child_count; i-- > 0;)
@@ -276,7 +283,7 @@ bool Window::deliver(ComponentRef tree, std::uint32_t index, LogicalPoint parent
         }
         return false;
     }
-    InputEventResult result = ref.ops->input_event(ref.item, event, ctx);
+    InputEventResult result = ref.ops->input_event(*ref.item, event, ctx);
     if (result == InputEventResult::ignored)
         return false;
     if (event.kind == MouseEvent::Kind::moved)
@@ -404,7 +411,7 @@ void Window::send_focus(std::uint32_t index, bool focus_in, FocusReason reason)
         return;
     ComponentRef tree = component->ref();
     ItemRef ref = tree.ops->item_ref(tree, index);
-    ref.ops->focus_event(ref.item, FocusEvent { focus_in, reason }, ItemContext(*this, tree, index));
+    ref.ops->focus_event(*ref.item, FocusEvent { focus_in, reason }, ItemContext(*this, tree, index));
 }
 
 bool Window::set_focus_item(std::uint32_t index, FocusReason reason)
@@ -416,7 +423,7 @@ bool Window::set_focus_item(std::uint32_t index, FocusReason reason)
     if (index >= nodes_of(tree).size())
         return false;
     ItemRef ref = tree.ops->item_ref(tree, index);
-    if (!ref.ops->accepts_focus(ref.item, reason))
+    if (!ref.ops->accepts_focus(*ref.item, reason))
         return false;
     if (m_focus == index)
         return true;
@@ -456,9 +463,9 @@ void Window::dispatch_close_requested()
 void Window::collect_focus_chain(ComponentRef tree, std::uint32_t index, std::vector<std::uint32_t>& out) const
 {
     ItemRef ref = tree.ops->item_ref(tree, index);
-    if (ref.ops->clip(ref.item) && geometry_of(tree, index).is_empty())
+    if (ref.ops->clip(*ref.item) && geometry_of(tree, index).is_empty())
         return; // a hidden subtree
-    if (ref.ops->accepts_focus(ref.item, FocusReason::tab_navigation))
+    if (ref.ops->accepts_focus(*ref.item, FocusReason::tab_navigation))
         out.push_back(index);
     const UiTreeNode& node = nodes_of(tree)[index];
     for (std::uint32_t i = 0; i < node.child_count; ++i)
@@ -498,7 +505,7 @@ void Window::dispatch_key(const KeyEvent& event)
     if (m_focus) {
         for (std::uint32_t at = *m_focus;; at = nodes[at].parent) {
             ItemRef ref = tree.ops->item_ref(tree, at);
-            if (ref.ops->key_event(ref.item, event, ItemContext(*this, tree, at)) == KeyEventResult::accepted)
+            if (ref.ops->key_event(*ref.item, event, ItemContext(*this, tree, at)) == KeyEventResult::accepted)
                 return;
             if (at == 0)
                 break;
@@ -524,13 +531,13 @@ void render_node(Window& window, ComponentRef tree, std::uint32_t index, Rendere
 {
     ItemRef ref = tree.ops->item_ref(tree, index);
     LogicalRect geometry = geometry_of(tree, index);
-    std::optional<ClipShape> clip = ref.ops->clip(ref.item);
+    std::optional<ClipShape> clip = ref.ops->clip(*ref.item);
     if (clip && geometry.is_empty())
         return; // hidden with everything inside
     const LogicalPoint origin { parent.x + geometry.x, parent.y + geometry.y };
     renderer.set_origin(origin);
     ItemContext ctx(window, tree, index);
-    ref.ops->render(ref.item, ctx, renderer);
+    ref.ops->render(*ref.item, ctx, renderer);
     if (clip)
         renderer.push_clip({ 0, 0, geometry.width, geometry.height },
                            clip->radii.clamped_to({ geometry.width, geometry.height }), clip->border_width);
@@ -562,12 +569,33 @@ void Window::render(Renderer& renderer)
     renderer.end_frame();
 }
 
+void Window::frame_presented()
+{
+    m_redraw_requested = false;
+    m_retry_pause = first_retry_pause;
+}
+
+void Window::frame_failed()
+{
+    m_redraw_requested = false;
+    m_dirty = true;
+    // Asking again on the very next turn would spin: the turn after a failed frame comes right away.
+    m_waiting_to_retry = true;
+    m_retry_timer.start(TimerMode::single_shot, m_retry_pause, [this] { m_waiting_to_retry = false; });
+    m_retry_pause = std::min(m_retry_pause * 2, longest_retry_pause);
+}
+
+void Window::mark_dirty()
+{
+    m_dirty = true;
+    m_waiting_to_retry = false;
+}
+
 void Window::redraw_if_needed()
 {
-    if (!m_dirty || m_redraw_requested)
+    if (!m_dirty || m_redraw_requested || m_waiting_to_retry)
         return;
-    m_redraw_requested = true;
-    m_adapter.request_redraw();
+    m_redraw_requested = m_adapter.request_redraw();
 }
 
 } // namespace toolkit

@@ -9,6 +9,11 @@
 //   (Shift+Tab: previous) item that takes Tab focus, skipping hidden items.
 // - Rendering walks the tree through a Renderer, recording every property it reads; a change of any of
 //   them marks the window dirty, and the end of the event loop turn asks the adapter for one redraw.
+//   The window stays dirty until a frame has reached the screen: a request the adapter refuses is asked
+//   again on the next turn, and a frame that fails (nothing to draw into, drawing threw, the screen
+//   refused it) is asked again after a pause that doubles while frames keep failing (50 ms up to 1.6 s),
+//   or at once when something the window shows changes. A request the backend took up is spent whatever
+//   becomes of its frame, so a lost frame never keeps later changes from being drawn.
 // - A close request (the close button, Alt+F4) asks close_requested, then hides the window unless the
 //   handler keeps it shown.
 // - Handlers may destroy what the window walks: every dispatch holds the component (and so this window)
@@ -33,6 +38,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/input.h"
 #include "toolkit/core/item.h"
+#include "toolkit/core/timer.h"
 #include "toolkit/core/window_adapter.h"
 
 namespace toolkit {
@@ -105,9 +111,14 @@ public:
     // The node's rectangle in window coordinates.
     LogicalRect absolute_geometry(std::uint32_t index) const;
 
-    // Draws the whole tree. Called by the backend when it paints. When something read while drawing throws,
-    // the frame is ended and the exception passes on: the backend drops that frame.
+    // Draws the whole tree. Called by the backend when it paints; it spends the outstanding redraw request.
+    // When something read while drawing throws, the frame is ended and the exception passes on: the
+    // backend drops that frame and reports it failed.
     void render(Renderer& renderer);
+    // The backend's word on a frame it took up, for a request or a paint of its own: it reached the screen,
+    // or it did not (the window stays dirty and asks again later).
+    void frame_presented();
+    void frame_failed();
     bool needs_redraw() const { return m_dirty; }
 
     bool minimized() const { return m_minimized; }
@@ -117,9 +128,11 @@ private:
     friend class ItemContext;
     struct RenderTracker final : DependencyNode {
         Window* window = nullptr;
-        void mark_dirty() override { window->m_dirty = true; }
+        void mark_dirty() override { window->mark_dirty(); }
     };
 
+    // Something the window shows changed: it asks for a frame on this turn, even while it waits to retry.
+    void mark_dirty();
     void redraw_if_needed() override;
     WindowProperties window_properties() const;
     void apply_window_properties(const WindowProperties& properties);
@@ -147,7 +160,12 @@ private:
     RenderTracker m_render_tracker;
     ChangeTracker<WindowProperties> m_properties_tracker;
     bool m_dirty = true;
+    // The adapter took a request whose frame has not been drawn yet.
     bool m_redraw_requested = false;
+    // A frame failed: the window asks again once m_retry_timer fires (or on a change).
+    bool m_waiting_to_retry = false;
+    Timer m_retry_timer;
+    Milliseconds m_retry_pause;
     bool m_minimized = false;
     std::optional<std::uint32_t> m_focus;
     // Counts focus changes, so that a focus change can tell whether a handler it ran moved the focus itself.

@@ -1,8 +1,9 @@
 #pragma once
 // The window adapter: the backend's side of one window. The OS feeds events into the portable Window
 // (its dispatch_* functions); the Window asks the adapter to show, size and redraw. request_redraw only
-// schedules a paint (the backend paints later by calling Window::render); it never paints inside the call.
-// UI thread only.
+// schedules a paint; it never paints inside the call. The backend paints later by calling Window::render
+// and then tells the window what became of the frame (Window::frame_presented or Window::frame_failed),
+// also for paints of its own. UI thread only.
 
 #include <cstdint>
 #include <string>
@@ -30,6 +31,16 @@ struct WindowProperties {
     bool operator==(const WindowProperties&) const = default;
 };
 
+// What became of a window's redraws, for tests and tools: the redraws asked of the adapter (refused ones
+// too), the frames that reached the screen, and the requests and paints that ended without one (refused,
+// nothing to draw into, drawing threw, the screen refused the frame).
+struct FrameCounters {
+    std::uint64_t frames_requested = 0;
+    std::uint64_t frames_presented = 0;
+    std::uint64_t frames_failed = 0;
+    bool operator==(const FrameCounters&) const = default;
+};
+
 class WindowAdapter {
 public:
     virtual ~WindowAdapter() = default;
@@ -40,13 +51,20 @@ public:
     virtual void set_position(PhysicalPoint) {}
     virtual PhysicalPoint position() const { return {}; }
     virtual void set_minimized(bool) {}
-    virtual void request_redraw() = 0;
+    // Schedules one paint. False when none could be scheduled: the window asks again on a later turn.
+    virtual bool request_redraw() = 0;
     virtual Renderer& renderer() = 0;
     virtual TextLayout& text_layout() = 0;
     virtual void update_window_properties(const WindowProperties&) {}
     virtual std::uintptr_t native_handle() const { return 0; }
     virtual std::string clipboard_text() { return {}; }
     virtual void set_clipboard_text(const std::string&) {}
+
+    const FrameCounters& frame_counters() const { return m_frame_counters; }
+
+protected:
+    // Kept by the backend: a request counts as it comes in, a frame once its fate is known.
+    FrameCounters m_frame_counters;
 };
 
 } // namespace toolkit

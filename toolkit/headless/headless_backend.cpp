@@ -16,12 +16,47 @@ void HeadlessWindowAdapter::set_size(PhysicalSize size)
     m_window.dispatch_resize(size);
 }
 
+bool HeadlessWindowAdapter::request_redraw()
+{
+    ++m_frame_counters.frames_requested;
+    if (m_requests_to_refuse > 0) {
+        --m_requests_to_refuse;
+        ++m_frame_counters.frames_failed;
+        return false;
+    }
+    m_redraw_pending = true;
+    return true;
+}
+
 bool HeadlessWindowAdapter::paint_if_requested()
 {
-    if (m_painted_requests == m_redraw_requests)
+    if (!m_redraw_pending)
         return false;
-    m_painted_requests = m_redraw_requests;
+    m_redraw_pending = false;
     paint();
+    return true;
+}
+
+void HeadlessWindowAdapter::paint()
+{
+    try {
+        m_window.render(m_renderer);
+    } catch (...) {
+        ++m_frame_counters.frames_failed;
+        m_window.frame_failed();
+        throw;
+    }
+    ++m_frame_counters.frames_presented;
+    m_window.frame_presented();
+}
+
+bool HeadlessWindowAdapter::fail_requested_frame()
+{
+    if (!m_redraw_pending)
+        return false;
+    m_redraw_pending = false;
+    ++m_frame_counters.frames_failed;
+    m_window.frame_failed();
     return true;
 }
 

@@ -27,7 +27,7 @@ public:
     void set_position(PhysicalPoint position) override { m_position = position; }
     PhysicalPoint position() const override { return m_position; }
     void set_minimized(bool minimized) override { m_minimized = minimized; }
-    void request_redraw() override { ++m_redraw_requests; }
+    bool request_redraw() override;
     Renderer& renderer() override { return m_renderer; }
     TextLayout& text_layout() override { return m_text_layout; }
     void update_window_properties(const WindowProperties& properties) override { m_properties = properties; }
@@ -38,11 +38,16 @@ public:
     void request_close() { m_window.dispatch_close_requested(); }
     // Paints like a backend would after a redraw request; returns whether it painted.
     bool paint_if_requested();
-    void paint() { m_window.render(m_renderer); }
+    // Paints now and reports the frame presented (failed, when drawing throws; the exception passes on).
+    void paint();
+    // Misbehaviour for tests: the next `count` redraw requests are refused; a pending request's frame
+    // fails instead of being painted (false when none was pending).
+    void refuse_redraw_requests(int count) { m_requests_to_refuse = count; }
+    bool fail_requested_frame();
 
     bool visible() const { return m_visible; }
     bool is_minimized() const { return m_minimized; }
-    int redraw_requests() const { return m_redraw_requests; }
+    bool redraw_pending() const { return m_redraw_pending; }
     const WindowProperties& properties() const { return m_properties; }
     RecordingRenderer& recording() { return m_renderer; }
 
@@ -56,8 +61,8 @@ private:
     std::string m_clipboard;
     bool m_visible = false;
     bool m_minimized = false;
-    int m_redraw_requests = 0;
-    int m_painted_requests = 0;
+    bool m_redraw_pending = false;
+    int m_requests_to_refuse = 0;
 };
 
 class HeadlessEventLoop final : public EventLoop {

@@ -159,7 +159,7 @@ ScreenMapping screen_mapping(HWND hwnd, const Window& window)
 bool takes_focus(const LiveNode& node, const Window& window)
 {
     ItemRef ref = node.tree.ops->item_ref(node.tree, node.index);
-    return ref.ops->accepts_focus(ref.item, FocusReason::programmatic) && !window.is_hidden(node.index);
+    return ref.ops->accepts_focus(*ref.item, FocusReason::programmatic) && !window.is_hidden(node.index);
 }
 
 HRESULT set_bool(VARIANT* out, bool value)

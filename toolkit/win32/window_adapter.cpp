@@ -299,11 +299,36 @@ void Win32WindowAdapter::set_clipboard_text(const std::string& text)
 
 // ---- painting
 
-void Win32WindowAdapter::request_redraw()
+bool Win32WindowAdapter::request_redraw()
 {
-    if (m_redraw_posted || !m_hwnd)
-        return;
-    m_redraw_posted = PostMessageW(m_hwnd, redraw_message, 0, 0) != FALSE;
+    ++m_frame_counters.frames_requested;
+    if (m_redraw_posted)
+        return true;
+    m_redraw_posted = m_hwnd && PostMessageW(m_hwnd, redraw_message, 0, 0) != FALSE;
+    if (!m_redraw_posted)
+        ++m_frame_counters.frames_failed;
+    return m_redraw_posted;
+}
+
+template <typename Draw>
+bool Win32WindowAdapter::report_frame(Draw draw)
+{
+    bool presented = false;
+    try {
+        presented = draw();
+    } catch (...) {
+        ++m_frame_counters.frames_failed;
+        m_window.frame_failed();
+        throw;
+    }
+    if (presented) {
+        ++m_frame_counters.frames_presented;
+        m_window.frame_presented();
+    } else {
+        ++m_frame_counters.frames_failed;
+        m_window.frame_failed();
+    }
+    return presented;
 }
 
 bool Win32WindowAdapter::render_frame()
@@ -360,10 +385,18 @@ bool Win32WindowAdapter::present_layered()
 bool Win32WindowAdapter::paint_now()
 {
     m_redraw_posted = false;
-    if (!render_frame())
-        return false;
     if (m_properties.transparent)
-        return present_layered();
+        return report_frame([this] { return render_frame() && present_layered(); });
+    // An opaque window's frame reaches the screen in the paint asked for here, which reports it.
+    bool drawn = false;
+    try {
+        drawn = render_frame();
+    } catch (...) {
+        report_frame([] { return false; });
+        throw;
+    }
+    if (!drawn)
+        return report_frame([] { return false; });
     InvalidateRect(m_hwnd, nullptr, FALSE);
     return true;
 }
@@ -507,22 +540,24 @@ LRESULT Win32WindowAdapter::handle(UINT message, WPARAM wparam, LPARAM lparam)
     switch (message) {
     case redraw_message:
         m_redraw_posted = false;
-        if (m_properties.transparent) {
-            if (render_frame())
-                present_layered();
-        } else {
-            InvalidateRect(m_hwnd, nullptr, FALSE);
-        }
+        if (m_properties.transparent)
+            report_frame([this] { return render_frame() && present_layered(); });
+        else
+            InvalidateRect(m_hwnd, nullptr, FALSE); // drawn and reported in the WM_PAINT that follows
         return 0;
     case WM_PAINT: {
         {
             // Ended even when drawing throws: a paint left open would come back forever.
             PaintScope paint(m_hwnd);
-            if (!m_properties.transparent && render_frame())
-                BitBlt(paint.dc(), 0, 0, int(m_frame.width), int(m_frame.height), m_frame_dc.get(), 0, 0, SRCCOPY);
+            if (!m_properties.transparent)
+                report_frame([&] {
+                    return render_frame() &&
+                        BitBlt(paint.dc(), 0, 0, int(m_frame.width), int(m_frame.height), m_frame_dc.get(), 0, 0,
+                               SRCCOPY) != FALSE;
+                });
         }
-        if (m_properties.transparent && render_frame())
-            present_layered();
+        if (m_properties.transparent)
+            report_frame([this] { return render_frame() && present_layered(); });
         return 0;
     }
     case WM_ERASEBKGND:
@@ -573,6 +608,10 @@ LRESULT Win32WindowAdapter::handle(UINT message, WPARAM wparam, LPARAM lparam)
         request_redraw();
         return 0;
     }
+    case WM_DISPLAYCHANGE:
+        // The screen under the window changed: its frame goes up again.
+        request_redraw();
+        break;
     case WM_CLOSE:
         m_window.dispatch_close_requested();
         return 0; // the window may be gone now: nothing of this adapter is touched after

@@ -6,7 +6,9 @@
 // GdiplusRenderer into a 32-bit premultiplied DIB; an opaque window copies it to the screen in WM_PAINT, a transparent
 // one hands it to UpdateLayeredWindow. When that fails because someone switched the window to
 // SetLayeredWindowAttributes, the adapter sets WS_EX_LAYERED afresh (back to per-pixel alpha) and updates again.
-// request_redraw posts one message; painting happens when the loop delivers it. Sizes are physical pixels; a size set
+// request_redraw posts one message (a failed post refuses the request); painting happens when the loop delivers it,
+// and every frame's outcome goes to the window and the frame counters: a frame fails when there is nothing to draw
+// into (a zero size, no DIB section), drawing throws, or the screen refuses it. Sizes are physical pixels; a size set
 // from outside (SetWindowPos or set_size) is kept as given. WM_GETOBJECT hands UI Automation the tree's provider
 // (uia_provider.h); when the window is destroyed, UI Automation is told to let go of what it holds for it. The window
 // item's icon becomes the window's big and small icons (WM_SETICON), made at the window's DPI; an image that cannot be
@@ -45,7 +47,7 @@ public:
     void set_position(PhysicalPoint position) override;
     PhysicalPoint position() const override;
     void set_minimized(bool minimized) override;
-    void request_redraw() override;
+    bool request_redraw() override;
     Renderer& renderer() override { return m_renderer; }
     TextLayout& text_layout() override { return m_text_layout; }
     void update_window_properties(const WindowProperties& properties) override;
@@ -62,7 +64,7 @@ public:
     HWND hwnd() const { return m_hwnd; }
     bool visible() const;
     bool is_minimized() const;
-    // Draws a frame now (what the posted redraw does); false when nothing could be drawn.
+    // Draws a frame now (what the posted redraw does); false when nothing could be drawn or presented.
     bool paint_now();
     // A pixel of the last frame as premultiplied ARGB, for tests and tools.
     std::optional<std::uint32_t> frame_pixel(std::uint32_t x, std::uint32_t y) const;
@@ -78,6 +80,10 @@ private:
     void apply_icon(const ImageSource& image);
     bool render_frame();
     bool present_layered();
+    // Runs `draw` (true: the frame reached the screen) and reports the frame to the window and the
+    // counters; a draw that throws counts as failed, and the exception passes on.
+    template <typename Draw>
+    bool report_frame(Draw draw);
     LogicalPoint logical_point(LPARAM lparam) const;
     void mouse_button(UINT message, LPARAM lparam);
     void deliver_key(KeyEvent::Kind kind, std::string text);

@@ -56,43 +56,4 @@ void release_scrollbar(Inner& window, const ScrollbarArea& area)
 
 } // namespace settings
 
-void reveal_general_scrollbar(SettingsWindowInner& window)
-{
-    settings::reveal_scrollbar(window, settings::general_scrollbar);
-}
-void reveal_translate_scrollbar(SettingsWindowInner& window)
-{
-    settings::reveal_scrollbar(window, settings::translate_scrollbar);
-}
-void reveal_appearance_scrollbar(SettingsWindowInner& window)
-{
-    settings::reveal_scrollbar(window, settings::appearance_scrollbar);
-}
-
-void drag_general_scrollbar(SettingsWindowInner& window, float pointer_y)
-{
-    settings::drag_scrollbar(window, settings::general_scrollbar, pointer_y);
-}
-void drag_translate_scrollbar(SettingsWindowInner& window, float pointer_y)
-{
-    settings::drag_scrollbar(window, settings::translate_scrollbar, pointer_y);
-}
-void drag_appearance_scrollbar(SettingsWindowInner& window, float pointer_y)
-{
-    settings::drag_scrollbar(window, settings::appearance_scrollbar, pointer_y);
-}
-
-void release_general_scrollbar(SettingsWindowInner& window)
-{
-    settings::release_scrollbar(window, settings::general_scrollbar);
-}
-void release_translate_scrollbar(SettingsWindowInner& window)
-{
-    settings::release_scrollbar(window, settings::translate_scrollbar);
-}
-void release_appearance_scrollbar(SettingsWindowInner& window)
-{
-    settings::release_scrollbar(window, settings::appearance_scrollbar);
-}
-
 } // namespace vexilo

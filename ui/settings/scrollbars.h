@@ -22,19 +22,6 @@
 
 namespace vexilo {
 
-void reveal_general_scrollbar(SettingsWindowInner& window);
-void reveal_translate_scrollbar(SettingsWindowInner& window);
-void reveal_appearance_scrollbar(SettingsWindowInner& window);
-
-// `pointer_y` is relative to the top of the strip, which is the top of the viewport.
-void drag_general_scrollbar(SettingsWindowInner& window, float pointer_y);
-void drag_translate_scrollbar(SettingsWindowInner& window, float pointer_y);
-void drag_appearance_scrollbar(SettingsWindowInner& window, float pointer_y);
-
-void release_general_scrollbar(SettingsWindowInner& window);
-void release_translate_scrollbar(SettingsWindowInner& window);
-void release_appearance_scrollbar(SettingsWindowInner& window);
-
 namespace settings {
 
 // The thumb is as long as the viewport is high times the share of the content it shows, but at least

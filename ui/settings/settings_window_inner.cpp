@@ -144,16 +144,13 @@ toolkit::ComponentRc settings_window_inner_new()
 {
     toolkit::ComponentRc component = toolkit::make_declared_component<SettingsWindowInner>();
     auto& window = *static_cast<SettingsWindowInner*>(component.record());
-    settings_window_init(window, new_window_globals(window.self()), 0, 1);
+    settings_window_init(window, new_window_globals(window.self()));
     return component;
 }
 
-void settings_window_init(SettingsWindowInner& window, std::shared_ptr<WindowGlobals> globals, std::uint32_t tree_index,
-                          std::uint32_t first_child_index)
+void settings_window_init(SettingsWindowInner& window, std::shared_ptr<WindowGlobals> globals)
 {
     window.globals = std::move(globals);
-    window.tree_index = tree_index;
-    window.first_child_index = first_child_index;
 
     toolkit::init_widgets(window, window.globals);
 

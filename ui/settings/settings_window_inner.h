@@ -74,9 +74,6 @@ struct SettingsWindowInner : toolkit::DeclaredComponent {
 
     // Declared first so that it outlives everything that reads it.
     std::shared_ptr<WindowGlobals> globals;
-    // Where the window sits in its own tree: the root and its first child.
-    std::uint32_t tree_index = 0;
-    std::uint32_t first_child_index = 0;
     // Run first in teardown, while every property still exists: those who keep something of the window
     // elsewhere learn that it is going (settings_window_when_gone).
     std::vector<std::function<void()>> teardown_actions;
@@ -329,10 +326,9 @@ struct SettingsWindowInner : toolkit::DeclaredComponent {
 // designed value. No adapter exists yet. Never fails.
 toolkit::ComponentRc settings_window_inner_new();
 
-// The content initialisation: stores the globals and the tree indices, sets up every widget instance, the
-// window item, the timers, the root properties and every region's items.
-void settings_window_init(SettingsWindowInner& window, std::shared_ptr<WindowGlobals> globals, std::uint32_t tree_index,
-                          std::uint32_t first_child_index);
+// The content initialisation: stores the globals, sets up every widget instance, the window item, the
+// timers, the root properties and every region's items.
+void settings_window_init(SettingsWindowInner& window, std::shared_ptr<WindowGlobals> globals);
 
 // After the adapter exists: the widgets' own after-construction steps, the six timer trackers, and one
 // update of the timers.

@@ -25,12 +25,8 @@ struct LabeledField {
     toolkit::Property<float> font_size { 12 };
     toolkit::Property<toolkit::InputType> input_type;
     toolkit::Property<std::string> placeholder;
-    toolkit::Property<std::string>& text = text_input.text;
     toolkit::Callback<void(std::string)> accepted;
     toolkit::Callback<void(std::string)> edited;
-
-    // Internal: shows the placeholder.
-    toolkit::Property<bool> text_is_empty;
 
     // Items in tree order.
     toolkit::BorderRectangle box;     // 0: (x, y, width, height)
@@ -38,6 +34,11 @@ struct LabeledField {
     toolkit::TextInput text_input;    // 2: (10, 0, width - 20, height), child of 1
     toolkit::Clip placeholder_switch; // 3: (0, 0, 0, 0), child of 1
     toolkit::Text placeholder_text;   // 4: (10, 0, width - 20, height), child of 3
+
+    // The field's content: the text input's own text (declared after the input, which must exist first).
+    toolkit::Property<std::string>& text = text_input.text;
+    // Internal: shows the placeholder.
+    toolkit::Property<bool> text_is_empty;
 
     static toolkit::TreeDeclaration declaration();
     void init(const WidgetGlobals& globals, toolkit::WidgetPlace place);

@@ -6,9 +6,7 @@
 // | overlay toggle poller | 15 ms           | three quick Shift taps switch the overlay on or off |
 // | dot toggle poller     | 15 ms           | one Shift tap switches a shown panel and the dot    |
 // | anchor tracker        | 20 ms           | after a click, moves the overlay to the caret       |
-// | refresh pulse         | 500 ms (two     | keeps the overlay in its work area; after a display |
-// |                       | phases, 50 ms   | change nudges it so that it repaints                |
-// |                       | apart)          |                                                     |
+// | refresh pulse         | 500 ms          | keeps the shown overlay in its monitor's work area  |
 // | worker                | 80 ms           | one capture-to-view cycle (WorkerLoop)              |
 //
 // Each thread reaches the UI thread only by posting closures and ends when a post is refused (the event

@@ -27,7 +27,6 @@ using namespace std::chrono_literals;
 
 constexpr auto toggle_poll_period = 15ms;
 constexpr auto anchor_tracker_period = 20ms;
-constexpr auto refresh_phase_gap = 50ms;
 constexpr auto refresh_pulse_period = 500ms;
 constexpr auto worker_cycle_period = 80ms;
 
@@ -92,15 +91,8 @@ void anchor_tracker_thread(UiPost post, OverlayWindowWeak overlay, AnchorTracker
 
 void refresh_pulse_thread(UiPost post, OverlayWindowWeak overlay)
 {
-    const auto watch = std::make_shared<DisplayWatchCell>(DisplayWatchState {});
-    for (;;) {
-        if (!post([overlay, watch] { refresh_pulse_first_phase(overlay, *watch); }))
-            return;
-        std::this_thread::sleep_for(refresh_phase_gap);
-        if (!post([overlay, watch] { refresh_pulse_second_phase(overlay, *watch); }))
-            return;
-        std::this_thread::sleep_for(refresh_pulse_period - refresh_phase_gap);
-    }
+    while (post([overlay] { refresh_pulse(overlay); }))
+        std::this_thread::sleep_for(refresh_pulse_period);
 }
 
 void worker_thread(const WorkerStart& start, const WorkerShared& shared)

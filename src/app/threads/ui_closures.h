@@ -11,18 +11,14 @@
 
 #include "src/anchor/anchor_snapshot.h"
 #include "src/app/shared_settings.h"
-#include "src/app/threads/display_watch.h"
 #include "src/app/threads/settings_window_hooks.h"
 #include "src/app/threads/ui_post.h"
 #include "src/app/threads/worker_loop.h"
 #include "src/app/worker/worker_shared.h"
-#include "src/base/guarded.h"
 #include "src/overlay/overlay_view.h"
 #include "ui/overlay_window.h"
 
 namespace vexilo {
-
-using DisplayWatchCell = Guarded<DisplayWatchState>;
 
 // The worker's view: the one-time styling (guarded by the styled cell; a failure is retried with the next
 // view), the view itself, the move to the tracked anchor when one came along, and with the automatic
@@ -53,9 +49,9 @@ void show_dot_tap_on_ui(const OverlayWindowWeak& overlay, DotToggledCell& dot_to
 void toggle_overlay_enabled(const OverlayWindowWeak& overlay, RelaxedCell<bool>& overlay_enabled,
                             const SettingsWindowHooks& hooks);
 
-// The refresh pulse's two phases (display_watch.h).
-void refresh_pulse_first_phase(const OverlayWindowWeak& overlay, DisplayWatchCell& watch);
-void refresh_pulse_second_phase(const OverlayWindowWeak& overlay, DisplayWatchCell& watch);
+// The refresh pulse: while the overlay shows the panel or the dot, fits its window into the work area of
+// its monitor.
+void refresh_pulse(const OverlayWindowWeak& overlay);
 
 // The worker loop's posts, each a closure of the above queued through post.
 WorkerUiPosts worker_ui_posts(UiPost post, OverlayWindowWeak overlay, SharedBool styled,

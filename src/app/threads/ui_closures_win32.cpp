@@ -96,33 +96,10 @@ void toggle_overlay_enabled(const OverlayWindowWeak& overlay, RelaxedCell<bool>&
         apply_view(*window, hidden_view(overlay_disabled_status));
 }
 
-void refresh_pulse_first_phase(const OverlayWindowWeak& overlay, DisplayWatchCell& watch)
+void refresh_pulse(const OverlayWindowWeak& overlay)
 {
-    const std::optional<OverlayWindow> window = overlay_window_upgrade(overlay);
-    if (!window)
-        return;
-    const DisplayDiagnostics signature = display_diagnostics(overlay_window_get_window(*window));
-    const bool shown = shows_a_face(*window);
-    PulseFirstPhase action = PulseFirstPhase::Nothing;
-    // A broken lock: nothing more this pulse.
-    if (!watch.update([&](DisplayWatchState& state) { action = refresh_first_phase(state, signature, shown); }))
-        return;
-    if (action == PulseFirstPhase::FitAndNudge)
-        fit_and_nudge_window(*window);
-    else if (action == PulseFirstPhase::Fit)
+    if (const std::optional<OverlayWindow> window = overlay_window_upgrade(overlay); window && shows_a_face(*window))
         fit_window(*window);
-}
-
-void refresh_pulse_second_phase(const OverlayWindowWeak& overlay, DisplayWatchCell& watch)
-{
-    const std::optional<OverlayWindow> window = overlay_window_upgrade(overlay);
-    if (!window)
-        return;
-    const bool shown = shows_a_face(*window);
-    bool refit = false;
-    watch.update([&](DisplayWatchState& state) { refit = refresh_second_phase(state, shown); });
-    if (refit)
-        refit_window(*window);
 }
 
 WorkerUiPosts worker_ui_posts(UiPost post, OverlayWindowWeak overlay, SharedBool styled,

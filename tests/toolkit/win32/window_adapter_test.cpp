@@ -258,6 +258,82 @@ TEST_F(WindowAdapterTest, AThrowingBindingWhilePaintingDropsThatFrameOnly)
     EXPECT_EQ(*adapter->frame_pixel(100, 30), 0xff00ff00u) << "the next frame draws";
 }
 
+// Holds every GDI object the process can still make, so that the next one fails; lets go when destroyed.
+class GdiObjectsUsedUp {
+public:
+    GdiObjectsUsedUp()
+    {
+        while (HBITMAP bitmap = CreateBitmap(1, 1, 1, 32, nullptr))
+            m_held.push_back(bitmap);
+    }
+    GdiObjectsUsedUp(const GdiObjectsUsedUp&) = delete;
+    GdiObjectsUsedUp& operator=(const GdiObjectsUsedUp&) = delete;
+    ~GdiObjectsUsedUp()
+    {
+        for (HBITMAP bitmap : m_held)
+            DeleteObject(bitmap);
+    }
+
+private:
+    std::vector<HBITMAP> m_held;
+};
+
+// Pumps until `done` holds or a second has passed.
+template <typename Done>
+bool pump_until(Done done)
+{
+    for (int i = 0; i < 100 && !done(); ++i) {
+        test::pump(1);
+        Sleep(10);
+    }
+    return done();
+}
+
+TEST_F(WindowAdapterTest, AFrameThatCouldNotBeDrawnKeepsNoLaterChangeOffTheScreen)
+{
+    ASSERT_TRUE(adapter->window().show());
+    test::pump();
+    const FrameCounters before = adapter->frame_counters();
+    {
+        // A new size needs a new frame buffer, which cannot be made now.
+        GdiObjectsUsedUp used_up;
+        adapter->set_size({ 260, 140 });
+        test::pump();
+    }
+    EXPECT_GT(adapter->frame_counters().frames_failed, before.frames_failed);
+    EXPECT_TRUE(adapter->window().needs_redraw());
+
+    sample->card.background.set(Brush(Color::from_rgb(0x00ff00)));
+    EXPECT_TRUE(pump_until([&] { return adapter->frame_pixel(100, 30) == 0xff00ff00u; })) << "the change is drawn";
+    EXPECT_TRUE(adapter->frame_pixel(250, 130).has_value()) << "at the new size";
+    EXPECT_FALSE(adapter->window().needs_redraw());
+    EXPECT_GT(adapter->frame_counters().frames_presented, before.frames_presented);
+}
+
+TEST_F(WindowAdapterTest, AFrameThatCouldNotBeDrawnIsDrawnLaterWithoutAnyChange)
+{
+    ASSERT_TRUE(adapter->window().show());
+    test::pump();
+    {
+        GdiObjectsUsedUp used_up;
+        adapter->set_size({ 260, 140 });
+        test::pump();
+    }
+    ASSERT_TRUE(adapter->window().needs_redraw());
+    EXPECT_TRUE(pump_until([&] { return !adapter->window().needs_redraw(); }));
+    EXPECT_TRUE(adapter->frame_pixel(250, 130).has_value());
+}
+
+TEST_F(WindowAdapterTest, ADisplayChangeDrawsTheFrameAgain)
+{
+    ASSERT_TRUE(adapter->window().show());
+    test::pump();
+    const std::uint64_t presented = adapter->frame_counters().frames_presented;
+    SendMessageW(hwnd, WM_DISPLAYCHANGE, 32, MAKELPARAM(1920, 1080));
+    test::pump();
+    EXPECT_EQ(adapter->frame_counters().frames_presented, presented + 1);
+}
+
 TEST_F(WindowAdapterTest, ClickReachesTheTouchAreaWithCaptureWhilePressed)
 {
     ASSERT_TRUE(adapter->window().show());
