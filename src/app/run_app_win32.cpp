@@ -125,7 +125,7 @@ Status run_app_with(const RunAppOptions& options)
 
     // The worker reads the settings window's layout values from this snapshot, never from the window.
     const SharedSettingsSnapshot snapshot = make_settings_snapshot();
-    system.snapshot_publisher = keep_settings_snapshot_current(settings_window, snapshot);
+    system.snapshot_publisher = keep_settings_snapshot_current(settings_window, snapshot, cells);
 
     SettingsHandlerContext context;
     context.settings = settings_window_as_weak(settings_window);
@@ -134,6 +134,7 @@ Status run_app_with(const RunAppOptions& options)
     context.post = post;
     context.quit_event_loop = [&loop] { loop.quit(); };
     context.settings_path = settings_path.value_or(std::filesystem::path {});
+    context.snapshot = snapshot;
 
     Result<TrayIcon> tray = TrayIcon::make(product_name, settings_window_reopen_action(context));
     if (!tray)

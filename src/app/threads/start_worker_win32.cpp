@@ -121,8 +121,9 @@ void worker_thread(const WorkerStart& start, const WorkerShared& shared)
     system.click_sequence = [] { return click_sequence(); };
     system.shift_tap_total = [] { return load_shift_tap_total(); };
     system.placement = win32_placement_seams();
-    WorkerLoop loop(start.cells, start.settings_snapshot, shared,
-                    worker_ui_posts(start.post, start.overlay, start.cells.overlay_window_styled, start.hooks),
+    const auto target = std::make_shared<const WorkerUiTarget>(
+        WorkerUiTarget { start.overlay, start.cells, start.settings_snapshot, start.hooks, system.placement });
+    WorkerLoop loop(start.cells, start.settings_snapshot, shared, worker_ui_posts(start.post, target),
                     std::move(system));
     const WorkerStepRunner step = [&](const WorkerCycleSettings& settings, const WorkerStatusCallbacks& callbacks) {
         return worker_step(*parts, settings, callbacks);
