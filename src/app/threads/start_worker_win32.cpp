@@ -102,8 +102,20 @@ void refresh_pulse_thread(UiPost post, OverlayWindowWeak overlay)
     }
 }
 
+// Ends the worker's part of the run whichever way its thread ends, so the run never waits for a worker
+// that is gone.
+struct WorkerEndMark {
+    const SharedWorkerStop& stop;
+    ~WorkerEndMark()
+    {
+        if (stop)
+            stop->mark_ended();
+    }
+};
+
 void worker_thread(const WorkerStart& start, const WorkerShared& shared)
 {
+    const WorkerEndMark end_mark { start.stop };
     WorkerPartsOptions options;
     options.last_click_only_enabled = start.cells.last_click_only_enabled;
     options.endpoints = start.endpoints;
@@ -128,8 +140,19 @@ void worker_thread(const WorkerStart& start, const WorkerShared& shared)
     const WorkerStepRunner step = [&](const WorkerCycleSettings& settings, const WorkerStatusCallbacks& callbacks) {
         return worker_step(*parts, settings, callbacks);
     };
-    while (loop.run_cycle(step))
-        std::this_thread::sleep_for(worker_cycle_period);
+    if (!start.stop) {
+        while (loop.run_cycle(step))
+            std::this_thread::sleep_for(worker_cycle_period);
+        return;
+    }
+    while (!start.stop->requested() && loop.run_cycle(step) && start.stop->pause(worker_cycle_period)) {}
+    if (start.stop->requested()) {
+        // The user's clipboard comes back before the process ends: a restore the clipboard engine still
+        // owes gets its last try. The rest of the parts need nothing at the end.
+        if (parts->clipboard)
+            parts->clipboard->reset();
+        start.stop->mark_ended();
+    }
 }
 
 template <typename Body>
