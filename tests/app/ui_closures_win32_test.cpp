@@ -131,5 +131,23 @@ TEST_F(UiClosuresTest, AViewMadeBeforeTheLatestLayoutWriteIsSizedForTheLayoutThe
     EXPECT_EQ(overlay().get_panel_height(), static_cast<float>(panel_total_height(90, false)));
 }
 
+TEST_F(UiClosuresTest, TheLastPanelBroughtBackByAShiftTapHasTheLayoutTheUiThreadHasNow)
+{
+    cells.overlay_auto_height_enabled->store(false);
+    cells.overlay_panel_height->store(90);
+    cells.overlay_width->store(700);
+    apply_view_on_ui(target, panel(700), std::nullopt, false, snapshot->layout_writes());
+    // The user narrows the panel after the worker sent it.
+    cells.overlay_width->store(480);
+    snapshot->note_layout_write();
+
+    DotToggledCell dot_toggled(false, 0);
+    show_dot_tap_on_ui(target, dot_toggled, 1, panel(700));
+    EXPECT_TRUE(overlay().get_dot_visible());
+    show_dot_tap_on_ui(target, dot_toggled, 2, panel(700));
+    EXPECT_TRUE(overlay().get_panel_visible());
+    EXPECT_EQ(overlay().get_panel_width(), 480.0f);
+}
+
 } // namespace
 } // namespace vexilo

@@ -63,8 +63,8 @@ void show_status_sending(const OverlayWindowWeak& overlay);
 void place_anchor_on_ui(const OverlayWindowWeak& overlay, const AnchorSnapshot& anchor);
 
 // A single Shift tap with the worker's last panel view: the dot or the panel, only while one of them is
-// shown (dot_tap_view).
-void show_dot_tap_on_ui(const OverlayWindowWeak& overlay, DotToggledCell& dot_toggled, std::uint64_t tap_total,
+// shown (dot_tap_view); the panel re-fitted to the layout the UI thread has now.
+void show_dot_tap_on_ui(const WorkerUiTarget& target, DotToggledCell& dot_toggled, std::uint64_t tap_total,
                         const OverlayView& last_panel);
 
 // A triple Shift tap: flips overlay_enabled, shows the new state in the settings window and saves it

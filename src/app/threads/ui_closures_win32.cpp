@@ -107,14 +107,18 @@ void place_anchor_on_ui(const OverlayWindowWeak& overlay, const AnchorSnapshot& 
         place_at_anchor(*window, anchor);
 }
 
-void show_dot_tap_on_ui(const OverlayWindowWeak& overlay, DotToggledCell& dot_toggled, std::uint64_t tap_total,
+void show_dot_tap_on_ui(const WorkerUiTarget& target, DotToggledCell& dot_toggled, std::uint64_t tap_total,
                         const OverlayView& last_panel)
 {
-    const std::optional<OverlayWindow> window = overlay_window_upgrade(overlay);
+    const std::optional<OverlayWindow> window = overlay_window_upgrade(target.overlay);
     if (!window)
         return;
-    if (const std::optional<OverlayView> view = dot_tap_view(shows_a_face(*window), dot_toggled, tap_total, last_panel))
-        apply_view(*window, *view);
+    const std::optional<OverlayView> view = dot_tap_view(shows_a_face(*window), dot_toggled, tap_total, last_panel);
+    if (!view)
+        return;
+    // The panel comes back sized for the layout as it is now, not as it was when the worker sent it.
+    const std::string family = window->get_font_family();
+    apply_view(*window, refit_view(target.placement, *view, current_panel_layout(target.cells, *window, family)));
 }
 
 void toggle_overlay_enabled(const OverlayWindowWeak& overlay, RelaxedCell<bool>& overlay_enabled,
