@@ -7,7 +7,9 @@
 // its error, after releasing whatever exists at that moment.
 //
 // The detached threads (hooks, worker, pollers, AI requests) are not joined: they hold their own cells
-// and weak window handles and end with the process.
+// and weak window handles and end with the process. The worker alone is waited for, briefly, at the end
+// of the run (after "Quit completely" and when the session ends), so that it finishes a capture with the
+// restore of the user's clipboard first.
 //
 // Windows only (defined in run_app_win32.cpp); the pushes into the windows are portable (run_app.cpp).
 // Main thread, once per process in the program (tests may run it more than once).
@@ -16,6 +18,7 @@
 #include <functional>
 
 #include "src/app/shared_settings.h"
+#include "src/app/threads/worker_stop.h"
 #include "src/base/error.h"
 #include "src/settings/app_settings.h"
 #include "src/translator/translator.h"
@@ -29,6 +32,8 @@ struct RunningApp {
     const SettingsWindow& settings;
     const OverlayWindow& overlay;
     const SharedSettings& cells;
+    // How the end of the run stops the worker and hears of its end.
+    SharedWorkerStop worker_stop;
 };
 
 struct RunAppOptions {

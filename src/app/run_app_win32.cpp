@@ -13,6 +13,7 @@
 #include "src/app/settings_snapshot.h"
 #include "src/app/threads/start_worker.h"
 #include "src/app/threads/ui_post.h"
+#include "src/app/threads/worker_stop.h"
 #include "src/hotkey/input_hooks_win32.h"
 #include "src/overlay/overlay_window_ops_win32.h"
 #include "src/settings/settings_file.h"
@@ -90,6 +91,11 @@ Status show_windows(const SettingsWindow& settings, const OverlayWindow& overlay
     return {};
 }
 
+// The end of the run, after "Quit completely" and when the session ends: the worker finishes the cycle it
+// is in (a capture with the restore of the user's clipboard) and a restore it still owes before the
+// process ends, which would stop it wherever it is. Bounded: a worker that does not end in time is left.
+void finish_run(WorkerStop& worker_stop) { (void)worker_stop.stop_and_wait(); }
+
 } // namespace
 
 Status run_app() { return run_app_with({}); }
@@ -128,7 +134,7 @@ Status run_app_with(const RunAppOptions& options)
 
     // The worker reads the settings window's layout values from this snapshot, never from the window.
     const SharedSettingsSnapshot snapshot = make_settings_snapshot();
-    system.snapshot_publisher = keep_settings_snapshot_current(settings_window, snapshot);
+    system.snapshot_publisher = keep_settings_snapshot_current(settings_window, snapshot, cells);
 
     SettingsHandlerContext context;
     context.settings = settings_window_as_weak(settings_window);
@@ -137,8 +143,17 @@ Status run_app_with(const RunAppOptions& options)
     context.post = post;
     context.quit_event_loop = [&loop] { loop.quit(); };
     context.settings_file = settings_file;
+    context.snapshot = snapshot;
 
-    Result<TrayIcon> tray = TrayIcon::make(product_name, settings_window_reopen_action(context));
+    // Windows ends the process once the session-end message is answered: the run ends first.
+    const SharedWorkerStop worker_stop = std::make_shared<WorkerStop>();
+    TrayIcon::Actions tray_actions;
+    tray_actions.click = settings_window_reopen_action(context);
+    tray_actions.session_ending = [worker_stop, &loop] {
+        finish_run(*worker_stop);
+        loop.quit();
+    };
+    Result<TrayIcon> tray = TrayIcon::make(product_name, std::move(tray_actions));
     if (!tray)
         return std::unexpected(std::move(tray.error()));
     system.tray.emplace(std::move(*tray));
@@ -157,17 +172,19 @@ Status run_app_with(const RunAppOptions& options)
     start.settings_snapshot = snapshot;
     start.hooks = settings_window_hooks(context);
     start.endpoints = options.endpoints;
+    start.stop = worker_stop;
     VX_TRY(start_worker(std::move(start)));
 
     VX_TRY(show_windows(settings_window, overlay_window, cells, values));
 
     if (options.on_running) {
-        (void)post([&options, &settings_window, &overlay_window, &cells] {
-            options.on_running(RunningApp { settings_window, overlay_window, cells });
+        (void)post([&options, &settings_window, &overlay_window, &cells, worker_stop] {
+            options.on_running(RunningApp { settings_window, overlay_window, cells, worker_stop });
         });
     }
 
     const toolkit::PlatformStatus ran = loop.run();
+    finish_run(*worker_stop);
     // A change whose save failed is saved once more before the windows go.
     save_owed_settings_form(context.settings, settings_file);
     if (!ran)

@@ -7,6 +7,7 @@ namespace vexilo {
 void SettingsSnapshotCell::publish(SettingsWindowSnapshot values)
 {
     values.window_alive = true;
+    values.layout_writes = m_layout_writes;
     m_values.store(std::move(values));
 }
 
@@ -15,6 +16,7 @@ void SettingsSnapshotCell::update(const std::function<void(SettingsWindowSnapsho
     m_values.update([&](SettingsWindowSnapshot& values) {
         change(values);
         values.window_alive = true;
+        values.layout_writes = m_layout_writes;
     });
 }
 
@@ -26,6 +28,13 @@ void SettingsSnapshotCell::publish_window_gone()
 SettingsWindowSnapshot SettingsSnapshotCell::load() const
 {
     return m_values.load().value_or(SettingsWindowSnapshot {});
+}
+
+void SettingsSnapshotCell::note_layout_write()
+{
+    ++m_layout_writes;
+    if (m_layout_write_hook)
+        m_layout_write_hook();
 }
 
 } // namespace vexilo

@@ -1,6 +1,7 @@
 #include "src/tray/tray_icon_win32.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "src/base/system_error.h"
@@ -8,6 +9,15 @@
 #include "src/icon/app_icon_win32.h"
 
 namespace vexilo {
+
+struct TrayIcon::State {
+    Actions actions;
+    TrayShell shell;
+    NOTIFYICONDATAW data {};
+    // The shell's broadcast after the taskbar was created; 0 when it could not be registered.
+    UINT taskbar_created = 0;
+};
+
 namespace {
 
 constexpr wchar_t class_name[] = L"VexiloTrayWindow";
@@ -22,9 +32,56 @@ Result<HINSTANCE> module_instance_handle()
     return module;
 }
 
-bool shell_notify_icon(DWORD command, NOTIFYICONDATAW& data) { return Shell_NotifyIconW(command, &data) != FALSE; }
+bool shell_notify_icon(const TrayIcon::State& state, DWORD command, NOTIFYICONDATAW& data)
+{
+    if (state.shell.notify_icon)
+        return state.shell.notify_icon(command, data);
+    return Shell_NotifyIconW(command, &data) != FALSE;
+}
 
 bool is_click_event(UINT event) { return event == WM_LBUTTONUP || event == WM_LBUTTONDBLCLK || event == NIN_SELECT; }
+
+struct AddFailure {
+    Error error;
+    bool icon_added = false; // the icon is there, only its version was refused
+};
+
+// Adds the icon, then asks for version-4 notifications; nothing when both went through. An add that the
+// shell answered late (at logon it may time out and still add the icon) leaves an icon that NIM_MODIFY
+// finds: that counts as added.
+std::optional<AddFailure> add_icon(TrayIcon::State& state)
+{
+    NOTIFYICONDATAW& data = state.data;
+    data.uVersion = 0;
+    if (!shell_notify_icon(state, NIM_ADD, data)) {
+        Error failed = last_win32_error("failed to add tray icon");
+        if (!shell_notify_icon(state, NIM_MODIFY, data))
+            return AddFailure { std::move(failed) };
+    }
+    data.uVersion = NOTIFYICON_VERSION_4;
+    if (!shell_notify_icon(state, NIM_SETVERSION, data))
+        return AddFailure { last_win32_error("failed to set tray icon version"), true };
+    return std::nullopt;
+}
+
+void pause_before_next_add(const TrayIcon::State& state)
+{
+    if (state.shell.pause)
+        state.shell.pause(tray_add_pause);
+    else
+        Sleep(static_cast<DWORD>(tray_add_pause.count()));
+}
+
+void run_action(const TrayIcon::Action& action) noexcept
+{
+    if (!action)
+        return;
+    try {
+        action();
+    } catch (...) {
+        // Nothing may leave a window procedure.
+    }
+}
 
 } // namespace
 
@@ -42,30 +99,46 @@ LRESULT CALLBACK tray_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
     if (message == WM_NCCREATE && lparam != 0) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    } else if (message == tray_callback_message) {
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
+    auto* state = reinterpret_cast<TrayIcon::State*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == tray_callback_message) {
         // Version 4: the event is in the low word of lParam.
         const UINT event = LOWORD(lparam);
         if (is_click_event(event)) {
-            auto* action = reinterpret_cast<TrayIcon::Action*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-            if (action && *action) {
-                try {
-                    (*action)();
-                } catch (...) {
-                    // Nothing may leave a window procedure.
-                }
-            }
+            if (state)
+                run_action(state->actions.click);
             return 0;
         }
+    } else if (state && state->taskbar_created != 0 && message == state->taskbar_created) {
+        // A new taskbar knows no icon: add ours again. Failing that, the icon stays away until the next
+        // taskbar; the program goes on.
+        try {
+            (void)add_icon(*state);
+        } catch (...) {
+        }
+        return 0;
+    } else if (message == WM_ENDSESSION) {
+        if (wparam != FALSE && state)
+            run_action(state->actions.session_ending);
+        return 0;
+    } else if (message == WM_CLOSE) {
+        // Only the settings window's "Quit completely" ends the program.
+        return 0;
     }
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
-Result<TrayIcon> TrayIcon::make(std::string_view tooltip, Action action)
+Result<TrayIcon> TrayIcon::make(std::string_view tooltip, Actions actions, TrayShell shell)
 {
     HINSTANCE instance = VX_TRY(module_instance_handle());
 
     TrayIcon tray;
-    tray.m_click_handler = std::make_unique<Action>(std::move(action));
+    tray.m_state = std::make_unique<State>();
+    State& state = *tray.m_state;
+    state.actions = std::move(actions);
+    state.shell = std::move(shell);
+    state.taskbar_created = RegisterWindowMessageW(L"TaskbarCreated");
 
     WNDCLASSW window_class {};
     window_class.lpfnWndProc = tray_window_proc;
@@ -73,36 +146,42 @@ Result<TrayIcon> TrayIcon::make(std::string_view tooltip, Action action)
     window_class.lpszClassName = class_name;
     RegisterClassW(&window_class); // fails harmlessly when the class exists already
 
-    tray.m_message_window.reset(CreateWindowExW(0, class_name, window_title, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                                instance, tray.m_click_handler.get()));
-    if (!tray.m_message_window)
+    // Top-level and never shown: a message-only window would hear no broadcast and no session end.
+    tray.m_window.reset(
+        CreateWindowExW(0, class_name, window_title, 0, 0, 0, 0, 0, nullptr, nullptr, instance, &state));
+    if (!tray.m_window)
         return std::unexpected(last_win32_error("failed to create tray message window"));
+    // An elevated program still hears the broadcast of the (not elevated) shell.
+    if (state.taskbar_created != 0)
+        (void)ChangeWindowMessageFilterEx(tray.m_window.get(), state.taskbar_created, MSGFLT_ALLOW, nullptr);
 
     HICON icon = VX_TRY_CONTEXT(load_app_icon(), "failed to load tray icon");
 
-    NOTIFYICONDATAW& data = tray.m_notify_data;
+    NOTIFYICONDATAW& data = state.data;
     data = NOTIFYICONDATAW {};
     data.cbSize = sizeof data;
-    data.hWnd = tray.m_message_window.get();
+    data.hWnd = tray.m_window.get();
     data.uID = icon_id;
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = tray_callback_message;
     data.hIcon = icon;
     copy_to_wide_buffer(data.szTip, std::size(data.szTip), to_wide(tooltip));
-    if (!shell_notify_icon(NIM_ADD, data))
-        return std::unexpected(last_win32_error("failed to add tray icon"));
-    tray.m_icon_added = true;
 
-    data.uVersion = NOTIFYICON_VERSION_4;
-    if (!shell_notify_icon(NIM_SETVERSION, data))
-        return std::unexpected(last_win32_error("failed to set tray icon version"));
+    // A shell that is not ready yet refuses the add: try again for a while.
+    std::optional<AddFailure> failed = add_icon(state);
+    for (int attempt = 1; failed && !failed->icon_added && attempt < tray_add_attempts; ++attempt) {
+        pause_before_next_add(state);
+        failed = add_icon(state);
+    }
+    tray.m_icon_added = !failed || failed->icon_added; // the release deletes an icon that is there
+    if (failed)
+        return std::unexpected(std::move(failed->error));
     return tray;
 }
 
 TrayIcon::TrayIcon(TrayIcon&& other) noexcept
-    : m_notify_data(other.m_notify_data),
-      m_message_window(std::move(other.m_message_window)),
-      m_click_handler(std::move(other.m_click_handler)),
+    : m_window(std::move(other.m_window)),
+      m_state(std::move(other.m_state)),
       m_icon_added(std::exchange(other.m_icon_added, false))
 {
 }
@@ -111,25 +190,32 @@ TrayIcon& TrayIcon::operator=(TrayIcon&& other) noexcept
 {
     if (this != &other) {
         release();
-        m_notify_data = other.m_notify_data;
-        m_message_window = std::move(other.m_message_window);
-        m_click_handler = std::move(other.m_click_handler);
+        m_window = std::move(other.m_window);
+        m_state = std::move(other.m_state);
         m_icon_added = std::exchange(other.m_icon_added, false);
     }
     return *this;
 }
 
+TrayIcon::~TrayIcon() { release(); }
+
+const NOTIFYICONDATAW& TrayIcon::notify_data() const
+{
+    static const NOTIFYICONDATAW none {};
+    return m_state ? m_state->data : none;
+}
+
 void TrayIcon::release()
 {
-    if (m_icon_added)
-        shell_notify_icon(NIM_DELETE, m_notify_data);
+    if (m_icon_added && m_state)
+        shell_notify_icon(*m_state, NIM_DELETE, m_state->data);
     m_icon_added = false;
-    if (m_message_window) {
-        // No later message may reach the action.
-        SetWindowLongPtrW(m_message_window.get(), GWLP_USERDATA, 0);
-        m_message_window.reset();
+    if (m_window) {
+        // No later message may reach the actions.
+        SetWindowLongPtrW(m_window.get(), GWLP_USERDATA, 0);
+        m_window.reset();
     }
-    m_click_handler.reset();
+    m_state.reset();
 }
 
 } // namespace vexilo

@@ -31,7 +31,18 @@ RunAppOptions options_for(const TempFolder& folder)
     return options;
 }
 
-HWND tray_message_window() { return FindWindowExW(HWND_MESSAGE, nullptr, L"VexiloTrayWindow", nullptr); }
+// The tray icon's hidden top-level window of this process.
+HWND tray_window()
+{
+    HWND window = nullptr;
+    while ((window = FindWindowExW(nullptr, window, L"VexiloTrayWindow", nullptr)) != nullptr) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == GetCurrentProcessId())
+            return window;
+    }
+    return nullptr;
+}
 
 HWND native(const toolkit::Window& window) { return native_window_handle(window).value_or(nullptr); }
 
@@ -67,8 +78,10 @@ TEST(RunApp, StartUpClampsReachCellsAndWindowsTheFileWaitsForTheFirstEditWhichSa
 
     RunAppOptions options = options_for(folder);
     bool ran = false;
+    SharedWorkerStop worker_stop;
     options.on_running = [&](const RunningApp& app) {
         ran = true;
+        worker_stop = app.worker_stop;
         const SettingsWindow& window = app.settings;
         const OverlayWindow& overlay = app.overlay;
         const SharedSettings& cells = app.cells;
@@ -99,7 +112,7 @@ TEST(RunApp, StartUpClampsReachCellsAndWindowsTheFileWaitsForTheFirstEditWhichSa
         const LONG_PTR overlay_style = GetWindowLongPtrW(overlay_hwnd, GWL_EXSTYLE);
         EXPECT_TRUE(overlay_style & WS_EX_TOOLWINDOW);
         EXPECT_TRUE(overlay_style & WS_EX_TRANSPARENT);
-        EXPECT_NE(tray_message_window(), nullptr);
+        EXPECT_NE(tray_window(), nullptr);
 
         // An edit is in the file at once, with the save-time clamps of every value.
         move_panel_width_slider(window, 555.5f);
@@ -123,8 +136,32 @@ TEST(RunApp, StartUpClampsReachCellsAndWindowsTheFileWaitsForTheFirstEditWhichSa
     const Status result = run_app_with(options);
     EXPECT_TRUE(result) << result.error().to_string();
     EXPECT_TRUE(ran);
-    // The releases removed the tray icon with its window.
-    EXPECT_EQ(tray_message_window(), nullptr);
+    // The worker ended before the run did, and the releases removed the tray icon with its window.
+    ASSERT_TRUE(worker_stop);
+    EXPECT_TRUE(worker_stop->ended());
+    EXPECT_EQ(tray_window(), nullptr);
+}
+
+TEST(RunApp, TheSessionsEndStopsTheWorkerBeforeItIsAnsweredAndEndsTheRun)
+{
+    TempFolder folder(L"vexilo-run-app-");
+    RunAppOptions options = options_for(folder);
+    SharedWorkerStop worker_stop;
+    bool ended_before_the_answer = false;
+    options.on_running = [&](const RunningApp& app) {
+        worker_stop = app.worker_stop;
+        EXPECT_FALSE(worker_stop->ended());
+        ASSERT_NE(tray_window(), nullptr);
+        EXPECT_EQ(SendMessageW(tray_window(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+        // Windows may end the process as soon as this is answered.
+        SendMessageW(tray_window(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        ended_before_the_answer = worker_stop->ended();
+    };
+
+    const Status result = run_app_with(options);
+    EXPECT_TRUE(result) << result.error().to_string();
+    EXPECT_TRUE(ended_before_the_answer);
+    EXPECT_EQ(tray_window(), nullptr) << "the run ended without Quit completely";
 }
 
 TEST(RunApp, ACorruptFileGivesOneLineAndTheDefaultsAndIsNotRewritten)

@@ -576,7 +576,11 @@ TEST_F(SettingsHandlersTest, HooksReachTheSettingsWindow)
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_FALSE(last_saved().overlay_enabled);
 
-    hooks->set_selected_language_name("Deutsch");
+    settings->set_selected_language(2);
+    hooks->set_selected_language_name(2, "Deutsch");
+    EXPECT_EQ(settings->get_selected_language_name(), "Deutsch");
+    // Worked out for a language the user has left since: dropped.
+    hooks->set_selected_language_name(5, "Italiano");
     EXPECT_EQ(settings->get_selected_language_name(), "Deutsch");
 
     overlay->set_translated_text("");
@@ -592,7 +596,7 @@ TEST_F(SettingsHandlersTest, SnapshotFollowsTheMirroredValuesAndEndsWithItsOwner
     ASSERT_TRUE(settings);
     const SharedSettingsSnapshot snapshot = make_settings_snapshot();
     settings->set_panel_width(600.0f);
-    auto publisher = keep_settings_snapshot_current(*settings, snapshot);
+    auto publisher = keep_settings_snapshot_current(*settings, snapshot, cells);
     SettingsWindowSnapshot seen = snapshot->load();
     EXPECT_TRUE(seen.window_alive);
     EXPECT_EQ(seen.panel_width, 600.0f);
@@ -616,11 +620,71 @@ TEST_F(SettingsHandlersTest, SnapshotFollowsTheMirroredValuesAndEndsWithItsOwner
     EXPECT_FALSE(snapshot->load().window_alive) << "nothing is published after the owner went";
 }
 
+TEST_F(SettingsHandlersTest, EachRecordBringsTheLayoutCellsToTheWindowsValues)
+{
+    ASSERT_TRUE(settings);
+    const SharedSettingsSnapshot snapshot = make_settings_snapshot();
+    auto publisher = keep_settings_snapshot_current(*settings, snapshot, cells);
+    // Set without their handlers, as nothing in the program does: the cells follow all the same.
+    settings->set_panel_width(1000.0f);
+    settings->set_panel_height(43.4f);
+    settings->set_unlimited_lines(true);
+    settings->set_auto_panel_height(false);
+    const LayoutWriteCount before = snapshot->layout_writes();
+    turn();
+    EXPECT_EQ(cells.overlay_width->load(), 720u);
+    EXPECT_EQ(cells.overlay_panel_height->load(), 44u);
+    EXPECT_TRUE(cells.overlay_unlimited_lines_enabled->load());
+    EXPECT_FALSE(cells.overlay_auto_height_enabled->load());
+    EXPECT_FALSE(snapshot->is_current(before)) << "a changed cell is a layout write";
+    EXPECT_EQ(snapshot->load().layout_writes, snapshot->layout_writes());
+}
+
+TEST_F(SettingsHandlersTest, AHandlersLayoutWriteMakesOlderPostsStaleAndANewerRecordFollows)
+{
+    ASSERT_TRUE(settings);
+    const SharedSettingsSnapshot snapshot = make_settings_snapshot();
+    auto publisher = keep_settings_snapshot_current(*settings, snapshot, cells);
+    context.snapshot = snapshot;
+    install_settings_window_handlers(*settings, context, recording_system());
+
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+    };
+    const std::vector<Case> cases {
+        { "width", [&] { inner().overlay_width_changed.call(600.0f); } },
+        { "font size", [&] { inner().translated_font_size_changed.call(20.0f); } },
+        { "status bar", [&] { inner().accent_bar_height_changed.call(6.0f); } },
+        { "font", [&] { inner().overlay_font_index_changed.call(2); } },
+        { "line limit", [&] { inner().overlay_line_limit_changed.call(4); } },
+        { "unlimited lines", [&] { inner().overlay_unlimited_lines_enabled_changed.call(true); } },
+        { "auto height", [&] { inner().overlay_auto_height_enabled_changed.call(false); } },
+        { "panel height", [&] { inner().overlay_panel_height_changed.call(100.0f); } },
+        { "appearance reset", [&] { inner().reset_appearance_defaults.call(); } },
+        { "behaviour reset", [&] { inner().reset_behaviour_defaults.call(); } },
+    };
+    for (const Case& c : cases) {
+        const LayoutWriteCount worker_saw = snapshot->load().layout_writes;
+        ASSERT_TRUE(snapshot->is_current(worker_saw)) << c.what;
+        c.edit();
+        EXPECT_FALSE(snapshot->is_current(worker_saw)) << c.what;
+        turn();
+        EXPECT_TRUE(snapshot->is_current(snapshot->load().layout_writes)) << c.what << ": published at the turn's end";
+    }
+
+    // Settings that the worker never posts back leave its posts current.
+    const LayoutWriteCount worker_saw = snapshot->load().layout_writes;
+    inner().panel_radius_changed.call(10.0f);
+    inner().click_to_translate_enabled_changed.call(false);
+    EXPECT_TRUE(snapshot->is_current(worker_saw));
+}
+
 TEST_F(SettingsHandlersTest, SnapshotTellsTheWorkerWhenTheWindowGoes)
 {
     ASSERT_TRUE(settings);
     const SharedSettingsSnapshot snapshot = make_settings_snapshot();
-    auto publisher = keep_settings_snapshot_current(*settings, snapshot);
+    auto publisher = keep_settings_snapshot_current(*settings, snapshot, cells);
     ASSERT_TRUE(snapshot->load().window_alive);
     adapter.reset();
     settings.reset();

@@ -8,8 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "src/app/startup/single_instance_guard.h"
 
@@ -148,6 +153,70 @@ TEST(ProgramEntry, NormalEndExitsZeroSilently)
     std::ostringstream report;
     EXPECT_EQ(program_main([]() -> Status { return {}; }, report, test_address), 0);
     EXPECT_EQ(report.str(), "");
+}
+
+TEST(ProgramEntry, AFailedStartIsShownWithTheReportsTextAndOnlyAFailedOne)
+{
+    std::vector<std::string> shown;
+    const FailureNotice notice = [&](const std::string& text) { shown.push_back(text); };
+    const auto failing = []() -> Status { return std::unexpected(Error("no shell").context("failed to add tray icon")); };
+    const auto throwing = []() -> Status { throw std::runtime_error("bad_alloc"); };
+
+    struct Case {
+        const char* what;
+        RunApp run;
+        GuardAddress address;
+        bool held_elsewhere;
+        bool shows;
+    };
+    const std::vector<Case> cases {
+        { "the run function's error", failing, test_address, false, true },
+        { "an exception from it", throwing, test_address, false, true },
+        { "the guard's error", [] { return Status {}; }, foreign_address, false, true },
+        { "a normal end", [] { return Status {}; }, test_address, false, false },
+        { "another instance runs", failing, test_address, true, false },
+    };
+    for (const Case& c : cases) {
+        shown.clear();
+        std::optional<PortHolder> other;
+        if (c.held_elsewhere)
+            other.emplace(test_address.port);
+        std::ostringstream report;
+        const int code = program_main(c.run, report, c.address, notice);
+        if (c.shows) {
+            EXPECT_EQ(code, 1) << c.what;
+            ASSERT_EQ(shown.size(), 1u) << c.what;
+            EXPECT_EQ(shown[0], report.str()) << c.what;
+            EXPECT_EQ(first_line(shown[0]).rfind("Error: ", 0), 0u) << c.what;
+        } else {
+            EXPECT_EQ(code, 0) << c.what;
+            EXPECT_TRUE(shown.empty()) << c.what;
+        }
+    }
+}
+
+// The real box, answered from here: its text, its title and its icon, without a test that waits for a
+// person.
+TEST(ProgramEntry, TheMessageBoxShowsTheReportUnderTheProgramsName)
+{
+    const std::string report = "Error: failed to add tray icon\n\nCaused by:\n    no shell\n";
+    std::thread shown([&] { show_failure_message_box(report); });
+
+    HWND box = nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (box == nullptr && std::chrono::steady_clock::now() < deadline) {
+        box = FindWindowW(L"#32770", L"Vexilo");
+        if (box == nullptr)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(box, nullptr) << "no message box";
+    std::wstring text(512, L'\0');
+    text.resize(GetDlgItemTextW(box, 0xffff, text.data(), static_cast<int>(text.size())));
+    // The box's text is the report as it is, its line breaks included (a trailing one may go).
+    const std::wstring expected = L"Error: failed to add tray icon\n\nCaused by:\n    no shell";
+    EXPECT_EQ(text.substr(0, expected.size()), expected);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    shown.join();
 }
 
 } // namespace

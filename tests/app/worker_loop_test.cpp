@@ -25,6 +25,7 @@ struct Post {
     std::string kind {};
     float number = 0;
     std::string text {};
+    LayoutWriteCount seen = 0;
     std::optional<OverlayView> view {};
     std::optional<AnchorSnapshot> anchor {};
     bool auto_height = false;
@@ -74,13 +75,28 @@ protected:
             posted.push_back(std::move(post));
             return !refuse_posts;
         };
-        p.panel_width = [record](float v) { return record({ .kind = "panel_width", .number = v }); };
-        p.status_bar_height = [record](float v) { return record({ .kind = "status_bar_height", .number = v }); };
-        p.font_size = [record](float v) { return record({ .kind = "font_size", .number = v }); };
-        p.font_family = [record](std::string v) { return record({ .kind = "font_family", .text = std::move(v) }); };
-        p.language_name = [record](std::string v) { return record({ .kind = "language_name", .text = std::move(v) }); };
-        p.view = [record](OverlayView view, std::optional<AnchorSnapshot> anchor, bool auto_height) {
-            return record({ .kind = "view", .view = std::move(view), .anchor = anchor, .auto_height = auto_height });
+        p.panel_width = [record](float v, LayoutWriteCount seen) {
+            return record({ .kind = "panel_width", .number = v, .seen = seen });
+        };
+        p.status_bar_height = [record](float v, LayoutWriteCount seen) {
+            return record({ .kind = "status_bar_height", .number = v, .seen = seen });
+        };
+        p.font_size = [record](float v, LayoutWriteCount seen) {
+            return record({ .kind = "font_size", .number = v, .seen = seen });
+        };
+        p.font_family = [record](std::string v, LayoutWriteCount seen) {
+            return record({ .kind = "font_family", .text = std::move(v), .seen = seen });
+        };
+        p.language_name = [record](std::int32_t language, std::string v) {
+            return record({ .kind = "language_name", .number = static_cast<float>(language), .text = std::move(v) });
+        };
+        p.view = [record](OverlayView view, std::optional<AnchorSnapshot> anchor, bool auto_height,
+                          LayoutWriteCount seen) {
+            return record({ .kind = "view",
+                            .seen = seen,
+                            .view = std::move(view),
+                            .anchor = anchor,
+                            .auto_height = auto_height });
         };
         p.status_pending = [record] { return record({ .kind = "pending" }); };
         p.status_sending = [record] { return record({ .kind = "sending" }); };
@@ -260,8 +276,11 @@ TEST_F(WorkerLoopTest, StatusCallbacksPostTheirColours)
     EXPECT_EQ(posts_of("sending").size(), 1u);
 }
 
-TEST_F(WorkerLoopTest, MirrorTakesTheLayoutFromTheSnapshotIntoTheCellsAndPostsChangesOnce)
+TEST_F(WorkerLoopTest, MirrorPostsTheWindowsLayoutOnceWithItsSnapshotsCountAndWritesNoCell)
 {
+    // The UI thread has just stored 600 itself; the snapshot still shows the window before that edit.
+    cells.overlay_width->store(600);
+    cells.overlay_panel_height->store(90);
     SettingsWindowSnapshot window;
     window.panel_width = 555.5f;
     window.unlimited_lines = true;
@@ -271,16 +290,21 @@ TEST_F(WorkerLoopTest, MirrorTakesTheLayoutFromTheSnapshotIntoTheCellsAndPostsCh
     window.selected_font = 2;
     window.selected_language = 3;
     window.selected_language_name = "Korean";
+    snapshot->note_layout_write();
+    snapshot->note_layout_write();
     snapshot->publish(window);
     cells.translated_font_size->store(40.0f);
 
     cycle(panel_at(10));
     cycle(panel_at(10));
 
-    EXPECT_EQ(cells.overlay_width->load(), 556u);
-    EXPECT_TRUE(cells.overlay_unlimited_lines_enabled->load());
-    EXPECT_FALSE(cells.overlay_auto_height_enabled->load());
-    EXPECT_EQ(cells.overlay_panel_height->load(), 44u);
+    // The cells are the UI thread's: the worker reads them and writes none.
+    EXPECT_EQ(cells.overlay_width->load(), 600u);
+    EXPECT_FALSE(cells.overlay_unlimited_lines_enabled->load());
+    EXPECT_TRUE(cells.overlay_auto_height_enabled->load());
+    EXPECT_EQ(cells.overlay_panel_height->load(), 90u);
+    EXPECT_EQ(stepped_with->overlay_width, 600u);
+
     ASSERT_EQ(posts_of("panel_width").size(), 1u);
     EXPECT_EQ(posts_of("panel_width")[0].number, 556.0f);
     ASSERT_EQ(posts_of("status_bar_height").size(), 1u);
@@ -290,12 +314,15 @@ TEST_F(WorkerLoopTest, MirrorTakesTheLayoutFromTheSnapshotIntoTheCellsAndPostsCh
     ASSERT_EQ(posts_of("font_family").size(), 1u);
     EXPECT_EQ(posts_of("font_family")[0].text, overlay_font_family(2));
     EXPECT_TRUE(posts_of("language_name").empty());
+    for (const Post& post : posted) {
+        if (post.kind == "pending" || post.kind == "sending")
+            continue;
+        EXPECT_EQ(post.seen, 2u) << post.kind << " carries the count of the snapshot it came from";
+    }
 
-    EXPECT_EQ(stepped_with->overlay_width, 556u);
     EXPECT_EQ(stepped_with->font_size, 36.0f);
     EXPECT_EQ(stepped_with->font_family, overlay_font_family(2));
-    EXPECT_FALSE(stepped_with->overlay_auto_height_enabled);
-    EXPECT_FALSE(posts_of("view").back().auto_height);
+    EXPECT_TRUE(posts_of("view").back().auto_height) << "the cell's, not the snapshot's";
 }
 
 TEST_F(WorkerLoopTest, MirrorWritesTheLanguageNameBackOnceUntilTheSnapshotShowsIt)
@@ -305,6 +332,7 @@ TEST_F(WorkerLoopTest, MirrorWritesTheLanguageNameBackOnceUntilTheSnapshotShowsI
     cycle(panel_at(10));
     ASSERT_EQ(posts_of("language_name").size(), 1u);
     EXPECT_EQ(posts_of("language_name")[0].text, "Spanish");
+    EXPECT_EQ(posts_of("language_name")[0].number, 7.0f) << "for the language the window showed";
 
     snapshot->update([](SettingsWindowSnapshot& values) { values.selected_language_name = "Spanish"; });
     cycle(panel_at(10));

@@ -117,7 +117,9 @@ TEST(WorkerThreads, DragShowsThePanelShiftTapsSwitchItAndTheThreadsEndWithTheLoo
     auto hooks = std::make_shared<SettingsWindowHooks>();
     HookLog& log = desktop->hooks;
     hooks->update_overlay_size = [&log](const OverlayWindow&, std::int32_t, float) { ++log.overlay_size_updates; };
-    hooks->set_selected_language_name = [&log](const std::string& name) { log.language_names.push_back(name); };
+    hooks->set_selected_language_name = [&log](std::int32_t, const std::string& name) {
+        log.language_names.push_back(name);
+    };
     hooks->set_enable_overlay_and_save = [&log](bool enabled) { log.enable_overlay_saves.push_back(enabled); };
 
     WorkerStart start;
@@ -129,7 +131,9 @@ TEST(WorkerThreads, DragShowsThePanelShiftTapsSwitchItAndTheThreadsEndWithTheLoo
     start.overlay = overlay_window_as_weak(overlay);
     start.cells = SharedSettings::create(AppSettings::defaults());
     start.settings_snapshot = make_settings_snapshot();
+    // The UI thread's part: the window's width in the snapshot and, whole, in its cell.
     start.settings_snapshot->publish(SettingsWindowSnapshot { .panel_width = 640.4f });
+    start.cells.overlay_width->store(640);
     start.hooks = hooks;
     start.endpoints.google_base_url = server.base_url();
     const SharedSettings cells = start.cells;
@@ -157,7 +161,7 @@ TEST(WorkerThreads, DragShowsThePanelShiftTapsSwitchItAndTheThreadsEndWithTheLoo
 
         ASSERT_TRUE(testing::drag_over_first_chars(sentence, 11, 240ms));
         EXPECT_TRUE(eventually(loop, [&] { return panel_shown() && overlay.get_translated_text() == "Hallo Welt"; }));
-        // The mirrored width went through the cells into the view.
+        // The view and the mirrored width agree with the window.
         EXPECT_EQ(on_ui(loop, [&] { return overlay.get_panel_width(); }), 640.0f);
         EXPECT_EQ(cells.overlay_width->load(), 640u);
         EXPECT_GT(on_ui(loop, [&] { return log.overlay_size_updates; }).value_or(0), 0);

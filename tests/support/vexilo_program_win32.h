@@ -1,6 +1,6 @@
 #pragma once
 // The built Vexilo.exe as a child process, for the end-to-end test and the program benchmark (Windows
-// only; header-only): its windows (the overlay, the settings window, the tray's message-only window), the
+// only; header-only): its windows (the overlay, the settings window, the tray icon's hidden window), the
 // end of its start-up, and whether the single-instance guard's port is free for it.
 
 #include <winsock2.h>
@@ -20,10 +20,8 @@ inline HWND program_settings_window(const ChildProgram& program)
 {
     return program.window(L"ToolkitWindow", L"Vexilo Settings");
 }
-inline HWND program_tray_window(const ChildProgram& program)
-{
-    return program.window(L"VexiloTrayWindow", nullptr, true);
-}
+// The tray icon's hidden top-level window.
+inline HWND program_tray_window(const ChildProgram& program) { return program.window(L"VexiloTrayWindow"); }
 
 // Start-up is over: the tray's window exists, the settings window is minimised and the overlay shown.
 inline bool program_started(const ChildProgram& program)

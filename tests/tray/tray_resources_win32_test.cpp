@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/win32/test_window.h"
 
@@ -15,6 +18,39 @@ using testing::pump_until;
 
 LPARAM event_lparam(UINT event) { return MAKELPARAM(event, 1); }
 
+// A shell that refuses the first `refusals` adds and records every command and pause.
+struct ScriptedShell {
+    int refusals = 0;
+    bool icon_there = false;
+    std::vector<DWORD> commands {};
+    std::vector<std::chrono::milliseconds> pauses {};
+
+    TrayShell shell()
+    {
+        TrayShell s;
+        s.notify_icon = [this](DWORD command, NOTIFYICONDATAW&) {
+            commands.push_back(command);
+            if (command == NIM_ADD) {
+                if (refusals > 0) {
+                    --refusals;
+                    SetLastError(ERROR_TIMEOUT);
+                    return false;
+                }
+                icon_there = true;
+                return true;
+            }
+            if (command == NIM_MODIFY)
+                return icon_there;
+            if (command == NIM_DELETE)
+                icon_there = false;
+            return true;
+        };
+        s.pause = [this](std::chrono::milliseconds pause) { pauses.push_back(pause); };
+        return s;
+    }
+    int adds() const { return static_cast<int>(std::count(commands.begin(), commands.end(), DWORD(NIM_ADD))); }
+};
+
 TEST(TrayIcon, AddedWithItsRecord)
 {
     auto tray = TrayIcon::make("Vexilo", [] {});
@@ -22,7 +58,7 @@ TEST(TrayIcon, AddedWithItsRecord)
     const NOTIFYICONDATAW& data = tray->notify_data();
     EXPECT_EQ(data.cbSize, sizeof(NOTIFYICONDATAW));
     EXPECT_EQ(data.cbSize, 976u);
-    EXPECT_EQ(data.hWnd, tray->message_window());
+    EXPECT_EQ(data.hWnd, tray->window());
     EXPECT_EQ(data.uID, 1u);
     EXPECT_EQ(data.uFlags, UINT(NIF_MESSAGE | NIF_ICON | NIF_TIP));
     EXPECT_EQ(data.uCallbackMessage, 0x8001u);
@@ -31,19 +67,104 @@ TEST(TrayIcon, AddedWithItsRecord)
     EXPECT_EQ(std::wstring(data.szTip), L"Vexilo");
 }
 
-TEST(TrayIcon, MessageWindowIsMessageOnlyAndNamed)
+TEST(TrayIcon, WindowIsAHiddenTopLevelWindowThatAWindowCloseLeavesAlone)
 {
     auto tray = TrayIcon::make("Vexilo", [] {});
     ASSERT_TRUE(tray);
-    HWND window = tray->message_window();
+    HWND window = tray->window();
     wchar_t text[64] {};
     GetClassNameW(window, text, 64);
     EXPECT_EQ(std::wstring(text), L"VexiloTrayWindow");
     GetWindowTextW(window, text, 64);
     EXPECT_EQ(std::wstring(text), L"Vexilo Tray");
     EXPECT_FALSE(IsWindowVisible(window));
-    // Found among the message-only windows.
-    EXPECT_EQ(FindWindowExW(HWND_MESSAGE, nullptr, L"VexiloTrayWindow", nullptr), window);
+    // Among the top-level windows, which hear the shell's broadcasts and the session's end.
+    EXPECT_EQ(FindWindowExW(nullptr, nullptr, L"VexiloTrayWindow", nullptr), window);
+    EXPECT_EQ(GetAncestor(window, GA_PARENT), GetDesktopWindow());
+
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(window));
+}
+
+TEST(TrayIcon, AnAddTheShellRefusesAtFirstIsTriedAgainAfterAPause)
+{
+    ScriptedShell shell { .refusals = 3 };
+    auto tray = TrayIcon::make("Vexilo", TrayIcon::Actions { [] {}, {} }, shell.shell());
+    ASSERT_TRUE(tray) << tray.error().to_string();
+    EXPECT_EQ(shell.adds(), 4);
+    EXPECT_EQ(shell.pauses, std::vector<std::chrono::milliseconds>(3, tray_add_pause));
+    EXPECT_EQ(shell.commands.back(), DWORD(NIM_SETVERSION));
+    EXPECT_EQ(tray->notify_data().uVersion, UINT(NOTIFYICON_VERSION_4));
+}
+
+TEST(TrayIcon, AShellThatRefusesEveryAddEndsStartUpAfterSomeSeconds)
+{
+    ScriptedShell shell { .refusals = 1000 };
+    auto tray = TrayIcon::make("Vexilo", TrayIcon::Actions { [] {}, {} }, shell.shell());
+    ASSERT_FALSE(tray);
+    EXPECT_EQ(tray.error().message(), "failed to add tray icon");
+    EXPECT_EQ(shell.adds(), tray_add_attempts);
+    EXPECT_EQ(shell.pauses.size(), std::size_t(tray_add_attempts - 1));
+    EXPECT_GE(tray_add_pause * (tray_add_attempts - 1), std::chrono::seconds(5));
+    EXPECT_LE(tray_add_pause * (tray_add_attempts - 1), std::chrono::seconds(15));
+    EXPECT_EQ(std::count(shell.commands.begin(), shell.commands.end(), DWORD(NIM_DELETE)), 0) << "no icon to delete";
+}
+
+TEST(TrayIcon, AnAddAnsweredLateStillCountsWhenTheIconIsThere)
+{
+    ScriptedShell shell;
+    TrayShell late = shell.shell();
+    bool first = true;
+    late.notify_icon = [&, inner = late.notify_icon](DWORD command, NOTIFYICONDATAW& data) {
+        const bool done = inner(command, data);
+        if (command == NIM_ADD && std::exchange(first, false))
+            return false; // timed out, yet the shell added it
+        return done;
+    };
+    auto tray = TrayIcon::make("Vexilo", TrayIcon::Actions { [] {}, {} }, late);
+    ASSERT_TRUE(tray) << tray.error().to_string();
+    EXPECT_EQ(shell.adds(), 1);
+    EXPECT_TRUE(shell.pauses.empty());
+}
+
+TEST(TrayIcon, TheTaskbarCreatedBroadcastAddsTheIconAgain)
+{
+    ScriptedShell shell;
+    auto tray = TrayIcon::make("Vexilo", TrayIcon::Actions { [] {}, {} }, shell.shell());
+    ASSERT_TRUE(tray);
+    shell.commands.clear();
+    SendMessageW(tray->window(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_EQ(shell.commands, (std::vector<DWORD> { NIM_ADD, NIM_SETVERSION }));
+}
+
+TEST(TrayIcon, ANewTaskbarsBroadcastBringsTheLostIconBack)
+{
+    auto tray = TrayIcon::make("Vexilo", [] {});
+    ASSERT_TRUE(tray) << tray.error().to_string();
+    NOTIFYICONDATAW data = tray->notify_data();
+    // What a restarted Explorer knows of the icon: nothing.
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
+    ASSERT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &data));
+
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0, SMTO_ABORTIFHUNG, 2000,
+                        &ignored);
+    EXPECT_TRUE(pump_until([&] { return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE; }, 5000ms))
+        << "the icon was not added again";
+}
+
+TEST(TrayIcon, TheSessionsEndRunsTheSessionEndingActionOnlyWhenItReallyEnds)
+{
+    int clicks = 0;
+    int endings = 0;
+    auto tray = TrayIcon::make("Vexilo", TrayIcon::Actions { [&] { ++clicks; }, [&] { ++endings; } });
+    ASSERT_TRUE(tray);
+    EXPECT_EQ(SendMessageW(tray->window(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    SendMessageW(tray->window(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(endings, 0) << "the end was called off";
+    SendMessageW(tray->window(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(endings, 1);
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST(TrayIcon, LeftClickEventsRunTheActionOthersDoNot)
@@ -51,7 +172,7 @@ TEST(TrayIcon, LeftClickEventsRunTheActionOthersDoNot)
     int clicks = 0;
     auto tray = TrayIcon::make("Vexilo", [&] { ++clicks; });
     ASSERT_TRUE(tray);
-    HWND window = tray->message_window();
+    HWND window = tray->window();
     struct Case {
         UINT event;
         int expected_clicks;
@@ -73,7 +194,7 @@ TEST(TrayIcon, MovedIconKeepsItsAction)
     auto made = TrayIcon::make("Vexilo", [&] { ++clicks; });
     ASSERT_TRUE(made);
     TrayIcon tray = std::move(*made);
-    SendMessageW(tray.message_window(), tray_callback_message, 0, event_lparam(WM_LBUTTONUP));
+    SendMessageW(tray.window(), tray_callback_message, 0, event_lparam(WM_LBUTTONUP));
     EXPECT_EQ(clicks, 1);
 }
 
@@ -104,7 +225,7 @@ TEST(TrayIcon, ReleaseDeletesTheIconAndDestroysTheWindow)
     {
         auto tray = TrayIcon::make("Vexilo", [&] { ++clicks; });
         ASSERT_TRUE(tray);
-        window = tray->message_window();
+        window = tray->window();
         data = tray->notify_data();
         EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &data)) << "the icon exists while the owner lives";
     }

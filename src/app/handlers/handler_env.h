@@ -23,6 +23,14 @@ struct HandlerEnv {
     // save_settings_form on a window the handler has already upgraded.
     void save(const SettingsWindow& window) const { save_settings_form(window, system.write_settings); }
     void save_if_open() const { save_settings_form_if_open(context.settings, system.write_settings); }
+
+    // After writing a value that the worker also posts back (a layout cell, the overlay's panel size,
+    // status bar or font): the worker's older posts of it are stale from now on.
+    void note_layout_write() const
+    {
+        if (context.snapshot)
+            context.snapshot->note_layout_write();
+    }
 };
 
 using SharedHandlerEnv = std::shared_ptr<const HandlerEnv>;

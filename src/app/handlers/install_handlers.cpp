@@ -2,6 +2,7 @@
 #include <string>
 #include <utility>
 
+#include "src/app/appearance/target_languages.h"
 #include "src/app/handlers/boolean_handlers.h"
 #include "src/app/handlers/handler_env.h"
 #include "src/app/handlers/panel_height.h"
@@ -86,8 +87,9 @@ std::shared_ptr<const SettingsWindowHooks> settings_window_hooks(const SettingsH
         if (const std::optional<SettingsWindow> settings = env->settings())
             update_overlay_size(*env, *settings, overlay, width, font_size);
     };
-    hooks->set_selected_language_name = [env](const std::string& name) {
-        if (const std::optional<SettingsWindow> settings = env->settings())
+    hooks->set_selected_language_name = [env](std::int32_t language, const std::string& name) {
+        const std::optional<SettingsWindow> settings = env->settings();
+        if (settings && clamp_target_language_index(settings->get_selected_language()) == language)
             settings->set_selected_language_name(name);
     };
     hooks->set_enable_overlay_and_save = [env](bool enabled) {

@@ -64,6 +64,7 @@ void apply_translated_font_size(const HandlerEnv& env, float size)
     const float font_size = std::clamp(size, 10.0f, 36.0f);
     // A broken lock keeps nothing: the height is then rescaled as if the size had not changed.
     const float old_size = env.cells().translated_font_size->exchange(font_size).value_or(font_size);
+    env.note_layout_write();
 
     const std::optional<OverlayWindow> overlay = env.overlay();
     const std::optional<SettingsWindow> settings = env.settings();
@@ -94,6 +95,7 @@ void apply_overlay_width(const HandlerEnv& env, float width)
     const float w = std::clamp(std::round(width), 440.0f, 720.0f);
     const std::int32_t whole = saturating_whole_to_i32(w);
     env.cells().overlay_width->store(saturating_round_u32(w));
+    env.note_layout_write();
 
     const std::optional<SettingsWindow> settings = env.settings();
     if (settings)
@@ -115,6 +117,7 @@ void apply_overlay_width(const HandlerEnv& env, float width)
 void apply_overlay_auto_height_enabled(const HandlerEnv& env, bool enabled)
 {
     env.cells().overlay_auto_height_enabled->store(enabled);
+    env.note_layout_write();
     const std::optional<SettingsWindow> settings = env.settings();
     if (!settings)
         return;

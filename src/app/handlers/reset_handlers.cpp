@@ -27,6 +27,7 @@ void reset_behaviour_settings(const HandlerEnv& env)
     cells.hover_trigger_delay_ms->store(hover_delay_milliseconds(d.hover_trigger_delay));
     cells.overlay_line_limit->store(static_cast<std::uint32_t>(line_limit));
     cells.overlay_unlimited_lines_enabled->store(d.overlay_unlimited_lines_enabled);
+    env.note_layout_write();
 
     if (const std::optional<SettingsWindow> settings = env.settings()) {
         settings->set_enable_overlay(d.overlay_enabled);
@@ -77,6 +78,7 @@ void reset_appearance_settings(const HandlerEnv& env)
     cells.overlay_auto_height_enabled->store(d.overlay_auto_height_enabled);
     cells.overlay_panel_height->store(saturating_round_u32(height));
     (void)cells.translated_font_size->store(font_size);
+    env.note_layout_write();
 
     if (const std::optional<SettingsWindow> settings = env.settings()) {
         settings->set_overlay_stroke(d.overlay_stroke_enabled);

@@ -31,6 +31,9 @@ struct SettingsHandlerContext {
     // The settings file every save writes, shared with the run function (loaded there, saved at quit
     // when a save failed).
     std::shared_ptr<SettingsFile> settings_file;
+    // The worker's snapshot of the settings window; the handlers note in it each write of a value the
+    // worker also posts back (may be empty: nothing is noted).
+    SharedSettingsSnapshot snapshot;
 };
 
 // Installs every callback of the window, in the order the run function gives them, and its answer to a
@@ -62,11 +65,14 @@ void publish_settings_window_handle(const SettingsWindowWeak& settings, const Sh
 void apply_settings_window_size(const SettingsWindow& window);
 
 // Keeps the worker's snapshot of the settings window current: publishes it now and whenever one of the
-// mirrored values changes (at the end of the event loop turn that changed it, through a change tracker
-// on the window's properties), and the window's end when the returned owner is released or the window
-// goes. Release the owner on the UI thread, before the toolkit's backend ends.
+// mirrored values changes or a layout write is noted (at the end of the event loop turn that changed it,
+// through a change tracker on the window's properties), and the window's end when the returned owner is
+// released or the window goes. With each record the layout cells (overlay_width,
+// overlay_unlimited_lines_enabled, overlay_auto_height_enabled, overlay_panel_height) take the window's
+// values, so the UI thread is their only writer. Release the owner on the UI thread, before the
+// toolkit's backend ends.
 class SettingsSnapshotPublisher;
-std::shared_ptr<SettingsSnapshotPublisher> keep_settings_snapshot_current(const SettingsWindow& window,
-                                                                          SharedSettingsSnapshot snapshot);
+std::shared_ptr<SettingsSnapshotPublisher>
+keep_settings_snapshot_current(const SettingsWindow& window, SharedSettingsSnapshot snapshot, SharedSettings cells);
 
 } // namespace vexilo

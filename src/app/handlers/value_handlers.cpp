@@ -65,12 +65,14 @@ void apply_overlay_line_limit(const HandlerEnv& env, std::int32_t limit)
 {
     const std::int32_t clamped = std::clamp(limit, 1, 8);
     env.cells().overlay_line_limit->store(static_cast<std::uint32_t>(clamped));
+    env.note_layout_write();
     show_line_setting<int>(env, &SettingsWindow::set_max_overlay_lines, clamped);
 }
 
 void apply_overlay_unlimited_lines_enabled(const HandlerEnv& env, bool enabled)
 {
     env.cells().overlay_unlimited_lines_enabled->store(enabled);
+    env.note_layout_write();
     show_line_setting<bool>(env, &SettingsWindow::set_unlimited_lines, enabled);
 }
 
@@ -143,13 +145,16 @@ void apply_overlay_panel_height(const HandlerEnv& env, float height)
 {
     // The slider keeps its unrounded value; the save rounds and clamps it again.
     env.cells().overlay_panel_height->store(saturating_round_u32(std::clamp(std::round(height), 44.0f, 220.0f)));
+    env.note_layout_write();
     env.save_if_open();
 }
 
 void apply_accent_bar_height(const HandlerEnv& env, float thickness)
 {
-    if (const std::optional<OverlayWindow> overlay = env.overlay())
+    if (const std::optional<OverlayWindow> overlay = env.overlay()) {
         overlay->set_status_bar_height(std::clamp(thickness, 1.0f, 8.0f));
+        env.note_layout_write();
+    }
     env.save_if_open();
 }
 
@@ -168,8 +173,10 @@ void apply_overlay_font_index(const HandlerEnv& env, std::int32_t index)
         settings->set_selected_font(font);
         settings->set_selected_font_name(std::string(overlay_font_label(font)));
     }
-    if (const std::optional<OverlayWindow> overlay = env.overlay())
+    if (const std::optional<OverlayWindow> overlay = env.overlay()) {
         overlay->set_font_family(std::string(overlay_font_family(font)));
+        env.note_layout_write();
+    }
     if (settings)
         env.save(*settings);
 }

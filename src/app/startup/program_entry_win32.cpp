@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "src/app/startup/error_report.h"
+#include "src/base/utf.h"
 
 namespace vexilo {
 namespace {
@@ -41,7 +42,8 @@ Status run_entry(const RunApp& run_app, const GuardAddress& guard_address)
     return result;
 }
 
-int program_main(const RunApp& run_app, std::ostream& report, const GuardAddress& guard_address)
+int program_main(const RunApp& run_app, std::ostream& report, const GuardAddress& guard_address,
+                 const FailureNotice& notice)
 {
     // The main thread's entry lets no exception out either: it ends start-up like any other error.
     Status result;
@@ -50,7 +52,21 @@ int program_main(const RunApp& run_app, std::ostream& report, const GuardAddress
     } catch (const std::exception& error) {
         result = std::unexpected(Error(error.what()).context("failed to run Vexilo"));
     }
-    return exit_code_for(result, report);
+    const int code = exit_code_for(result, report);
+    if (!result && notice) {
+        try {
+            notice(error_report(result.error()));
+        } catch (...) {
+            // The report is on standard error already.
+        }
+    }
+    return code;
+}
+
+void show_failure_message_box(const std::string& report)
+{
+    // Without an owner: the program's windows are gone by now.
+    (void)MessageBoxW(nullptr, to_wide(report).c_str(), L"Vexilo", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 } // namespace vexilo

@@ -10,8 +10,9 @@
 // | worker                | 80 ms           | one capture-to-view cycle (WorkerLoop)              |
 //
 // Each thread reaches the UI thread only by posting closures and ends when a post is refused (the event
-// loop has ended); nothing joins them. An exception escaping a thread ends that thread with one line on
-// standard error. Windows only (defined in start_worker_win32.cpp); the header is portable.
+// loop has ended); nothing joins them. The worker also ends when the run asks it to stop (WorkerStop):
+// after the cycle it is in, and after a clipboard restore it still owes. An exception escaping a thread ends that
+// thread with one line on standard error. Windows only (defined in start_worker_win32.cpp); the header is portable.
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "src/app/shared_settings.h"
 #include "src/app/threads/settings_window_hooks.h"
 #include "src/app/threads/ui_post.h"
+#include "src/app/threads/worker_stop.h"
 #include "src/app/worker/worker_shared.h"
 #include "src/base/error.h"
 #include "src/text_capture/uia_capture_engine.h"
@@ -40,6 +42,8 @@ struct WorkerStart {
     TranslatorEndpoints endpoints;
     // Makes the worker's UI Automation engine; empty means the real one.
     std::function<Result<UiaCaptureEngine>()> make_uia_engine;
+    // Where the run asks the worker to stop and hears of its end; empty: the worker ends with the loop.
+    SharedWorkerStop stop;
 };
 
 // Call once, on the UI thread, after the cells exist and before the windows are shown. Gives the shared

@@ -51,15 +51,15 @@ void overlay_toggle_thread(UiPost post, OverlayWindowWeak overlay, SharedBool ov
         std::this_thread::sleep_for(toggle_poll_period);
 }
 
-void dot_toggle_thread(UiPost post, OverlayWindowWeak overlay, WorkerShared shared)
+void dot_toggle_thread(UiPost post, std::shared_ptr<const WorkerUiTarget> target, WorkerShared shared)
 {
-    DotTogglePoller poller(
-        [] { return load_shift_tap_total(); }, shared.last_panel_view,
-        [&](OverlayView last_panel, std::uint64_t tap_total) {
-            return post([overlay, dot_toggled = shared.dot_toggled, tap_total, view = std::move(last_panel)] {
-                show_dot_tap_on_ui(overlay, *dot_toggled, tap_total, view);
-            });
-        });
+    DotTogglePoller poller([] { return load_shift_tap_total(); }, shared.last_panel_view,
+                           [&](OverlayView last_panel, std::uint64_t tap_total) {
+                               return post(
+                                   [target, dot_toggled = shared.dot_toggled, tap_total, view = std::move(last_panel)] {
+                                       show_dot_tap_on_ui(*target, *dot_toggled, tap_total, view);
+                                   });
+                           });
     while (poller.step())
         std::this_thread::sleep_for(toggle_poll_period);
 }
@@ -95,8 +95,21 @@ void refresh_pulse_thread(UiPost post, OverlayWindowWeak overlay)
         std::this_thread::sleep_for(refresh_pulse_period);
 }
 
-void worker_thread(const WorkerStart& start, const WorkerShared& shared)
+// Ends the worker's part of the run whichever way its thread ends, so the run never waits for a worker
+// that is gone.
+struct WorkerEndMark {
+    const SharedWorkerStop& stop;
+    ~WorkerEndMark()
+    {
+        if (stop)
+            stop->mark_ended();
+    }
+};
+
+void worker_thread(const WorkerStart& start, const std::shared_ptr<const WorkerUiTarget>& target,
+                   const WorkerShared& shared)
 {
+    const WorkerEndMark end_mark { start.stop };
     WorkerPartsOptions options;
     options.last_click_only_enabled = start.cells.last_click_only_enabled;
     options.endpoints = start.endpoints;
@@ -113,19 +126,32 @@ void worker_thread(const WorkerStart& start, const WorkerShared& shared)
     system.foreground_window = [] { return foreground_handle(); };
     system.click_sequence = [] { return click_sequence(); };
     system.shift_tap_total = [] { return load_shift_tap_total(); };
-    system.placement = win32_placement_seams();
-    WorkerLoop loop(start.cells, start.settings_snapshot, shared,
-                    worker_ui_posts(start.post, start.overlay, start.cells.overlay_window_styled, start.hooks),
+    system.placement = target->placement;
+    WorkerLoop loop(start.cells, start.settings_snapshot, shared, worker_ui_posts(start.post, target),
                     std::move(system));
     const WorkerStepRunner step = [&](const WorkerCycleSettings& settings, const WorkerStatusCallbacks& callbacks) {
         return worker_step(*parts, settings, callbacks);
     };
+    const auto pause = [&] {
+        if (start.stop)
+            return start.stop->pause(worker_cycle_period);
+        std::this_thread::sleep_for(worker_cycle_period);
+        return true;
+    };
     // Once a cycle: hooks that Windows removed are installed again.
     InputHookWatch hook_watch;
-    while (loop.run_cycle(step)) {
+    while (!(start.stop && start.stop->requested()) && loop.run_cycle(step)) {
         hook_watch.check();
-        std::this_thread::sleep_for(worker_cycle_period);
+        if (!pause())
+            break;
     }
+    // The run is over (stopped, or its event loop has gone) and the process ends soon: the user's
+    // clipboard comes back first, as a restore the clipboard engine still owes gets its last try. The
+    // other parts need nothing at the end.
+    if (parts->clipboard)
+        parts->clipboard->reset();
+    if (start.stop)
+        start.stop->mark_ended();
 }
 
 template <typename Body>
@@ -140,14 +166,15 @@ Result<WorkerShared> start_worker(WorkerStart start)
 {
     if (!start.hooks)
         start.hooks = std::make_shared<const SettingsWindowHooks>();
+    const auto target = std::make_shared<const WorkerUiTarget>(
+        WorkerUiTarget { start.overlay, start.cells, start.settings_snapshot, start.hooks, win32_placement_seams() });
     WorkerShared shared = WorkerShared::create();
     try {
         start_detached("failed to run the overlay toggle poller",
                        [post = start.post, overlay = start.overlay, enabled = start.cells.overlay_enabled,
                         hooks = start.hooks] { overlay_toggle_thread(post, overlay, enabled, hooks); });
-        start_detached("failed to run the dot toggle poller", [post = start.post, overlay = start.overlay, shared] {
-            dot_toggle_thread(post, overlay, shared);
-        });
+        start_detached("failed to run the dot toggle poller",
+                       [post = start.post, target, shared] { dot_toggle_thread(post, target, shared); });
         start_detached(
             "failed to run the anchor tracker",
             [post = start.post, overlay = start.overlay,
@@ -155,7 +182,7 @@ Result<WorkerShared> start_worker(WorkerStart start)
                                           shared.tracked_anchor }] { anchor_tracker_thread(post, overlay, cells); });
         start_detached("failed to run the refresh pulse",
                        [post = start.post, overlay = start.overlay] { refresh_pulse_thread(post, overlay); });
-        start_detached("failed to run the worker", [start, shared] { worker_thread(start, shared); });
+        start_detached("failed to run the worker", [start, target, shared] { worker_thread(start, target, shared); });
     } catch (const std::exception& error) {
         return std::unexpected(Error(error.what()).context("failed to start worker threads"));
     }

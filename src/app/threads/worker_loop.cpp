@@ -40,42 +40,40 @@ WorkerLoop::WorkerLoop(SharedSettings cells, SharedSettingsSnapshot snapshot, Wo
 
 void WorkerLoop::mirror_settings_window(const SettingsWindowSnapshot& window)
 {
+    // The layout cells are the UI thread's (it stores these values with each snapshot); the worker only
+    // takes the values over for the overlay. A refused post of a mirrored value is ignored: the next
+    // view's post ends the worker.
+    const LayoutWriteCount seen = window.layout_writes;
     const float width = round_then_clamp(window.panel_width, 440.0f, 720.0f);
-    m_cells.overlay_width->store(saturating_round_u32(width));
-    m_cells.overlay_unlimited_lines_enabled->store(window.unlimited_lines);
-    m_cells.overlay_auto_height_enabled->store(window.auto_panel_height);
-    const float height = round_then_clamp(window.panel_height, 44.0f, 220.0f);
-    m_cells.overlay_panel_height->store(saturating_round_u32(height));
-
-    // A refused post of a mirrored value is ignored: the next view's post ends the worker.
     if (differs(width, m_mirrored_width)) {
         m_mirrored_width = width;
-        m_posts.panel_width(width);
+        m_posts.panel_width(width, seen);
     }
     const float bar = std::clamp(window.status_bar_thickness, 1.0f, 8.0f);
     if (differs(bar, m_mirrored_bar)) {
         m_mirrored_bar = bar;
-        m_posts.status_bar_height(bar);
+        m_posts.status_bar_height(bar, seen);
     }
     m_font_size = std::clamp(m_cells.translated_font_size->load().value_or(m_font_size), 10.0f, 36.0f);
     if (differs(m_font_size, m_posted_font_size)) {
         m_posted_font_size = m_font_size;
-        m_posts.font_size(m_font_size);
+        m_posts.font_size(m_font_size, seen);
     }
     const std::int32_t font_index = clamp_overlay_font_index(window.selected_font);
     m_font_family = std::string(overlay_font_family(font_index));
     if (font_index != m_font_index) {
         m_font_index = font_index;
-        m_posts.font_family(m_font_family);
+        m_posts.font_family(m_font_family, seen);
     }
 
     // The name is written back once per difference; the UI thread's next snapshot shows it.
-    const std::string_view name = target_language_name(clamp_target_language_index(window.selected_language));
+    const std::int32_t language = clamp_target_language_index(window.selected_language);
+    const std::string_view name = target_language_name(language);
     if (window.selected_language_name == name) {
         m_posted_language_name.reset();
     } else if (m_posted_language_name != name) {
         m_posted_language_name = std::string(name);
-        m_posts.language_name(std::string(name));
+        m_posts.language_name(language, std::string(name));
     }
 }
 
@@ -171,7 +169,8 @@ bool WorkerLoop::run_cycle(const WorkerStepRunner& step)
     if (view->panel_visible || view->dot_visible)
         m_shared.dot_toggled->store(view->dot_visible, m_system.shift_tap_total());
     m_last_sent = view;
-    return m_posts.view(std::move(*view), std::move(anchor), settings.overlay_auto_height_enabled);
+    return m_posts.view(std::move(*view), std::move(anchor), settings.overlay_auto_height_enabled,
+                        window.layout_writes);
 }
 
 } // namespace vexilo

@@ -1,9 +1,13 @@
 #pragma once
 // WorkerLoop: the worker thread's cycle around worker_step. Each cycle takes over the settings window's
-// layout and font values (from the UI thread's snapshot, never from the window), decides the cycle's
-// OverlayView (the step's, "Overlay disabled", "Coordinator error", or the last panel re-fitted while the
-// settings window is in front), drops a view computed across a click, and posts a changed view to the UI
-// thread together with the caret the anchor tracker found for the current click.
+// layout and font values (from the UI thread's snapshot, never from the window) for the overlay, decides
+// the cycle's OverlayView (the step's, "Overlay disabled", "Coordinator error", or the last panel
+// re-fitted while the settings window is in front), drops a view computed across a click, and posts a
+// changed view to the UI thread together with the caret the anchor tracker found for the current click.
+//
+// The worker writes none of the settings cells: it reads them, and the UI thread keeps them. What it
+// posts back carries the count of layout writes of the snapshot it came from, so the UI thread can tell
+// a post made before the user's newer edit (settings_snapshot.h).
 //
 // The thread body (worker_loop_win32.cpp) builds the step's parts, then runs one cycle every 80 ms until a
 // view's post is refused. Everything the cycle asks of the system and of the UI thread comes in through
@@ -43,16 +47,20 @@ struct WorkerLoopSystem {
 };
 
 // What the cycle asks of the UI thread. Each posts a closure to the event loop and answers false when the
-// loop refused it (it has ended).
+// loop refused it (it has ended). `seen` is the count of layout writes of the snapshot the value was
+// worked out from: the UI thread applies a mirrored value only while that count is current, and re-fits a
+// view made before a newer layout write to the layout it has now.
 struct WorkerUiPosts {
-    std::function<bool(float width)> panel_width; // unless the overlay shows the dot
-    std::function<bool(float thickness)> status_bar_height;
-    std::function<bool(float size)> font_size;
-    std::function<bool(std::string family)> font_family;
-    std::function<bool(std::string name)> language_name; // written into the settings window
+    std::function<bool(float width, LayoutWriteCount seen)> panel_width; // unless the overlay shows the dot
+    std::function<bool(float thickness, LayoutWriteCount seen)> status_bar_height;
+    std::function<bool(float size, LayoutWriteCount seen)> font_size;
+    std::function<bool(std::string family, LayoutWriteCount seen)> font_family;
+    // Written into the settings window while it still shows that language.
+    std::function<bool(std::int32_t language, std::string name)> language_name;
     // Applies the view, places it at the anchor when there is one, and re-measures the automatic panel
     // height when auto_height is on.
-    std::function<bool(OverlayView view, std::optional<AnchorSnapshot> anchor, bool auto_height)> view;
+    std::function<bool(OverlayView view, std::optional<AnchorSnapshot> anchor, bool auto_height, LayoutWriteCount seen)>
+        view;
     std::function<bool()> status_pending;
     std::function<bool()> status_sending;
 };

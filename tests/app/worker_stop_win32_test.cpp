@@ -1,0 +1,129 @@
+// The end of the run while the worker is in the middle of a synthetic copy, under Wine: the worker as
+// start_worker starts it, with the real overlay window, the event loop on this thread, the clipboard
+// selection engine over an EDIT in front that answers Ctrl+C slowly, and the user's own text on the
+// clipboard. The stop is asked for while the EDIT is still copying: the run's wait returns only once the
+// copy is over and the user's clipboard is back, so a process ending right then leaves it as it was.
+
+#include "src/app/threads/start_worker.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "src/clipboard/win32/clipboard_guard.h"
+#include "src/hotkey/input_hooks_win32.h"
+#include "tests/support/child_program_win32.h"
+#include "tests/support/http_test_server.h"
+#include "tests/support/sentence_window_win32.h"
+#include "tests/win32/test_window.h"
+#include "toolkit/win32/backend.h"
+
+namespace vexilo {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const wchar_t* users_text = L"the user's own clipboard";
+constexpr auto copy_delay = 600ms;
+
+// The EDIT's copy, slowed down: a flag when it starts, then the copy after the delay.
+std::atomic<bool> copy_started { false };
+WNDPROC edit_proc = nullptr;
+
+LRESULT CALLBACK slow_copy_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_COPY) {
+        copy_started = true;
+        std::this_thread::sleep_for(copy_delay);
+    }
+    return CallWindowProcW(edit_proc, window, message, wparam, lparam);
+}
+
+std::optional<std::wstring> clipboard_text()
+{
+    auto open = open_clipboard_with_retry();
+    if (!open)
+        return std::nullopt;
+    HANDLE block = GetClipboardData(CF_UNICODETEXT);
+    if (block == nullptr)
+        return std::wstring();
+    const auto* locked = static_cast<const wchar_t*>(GlobalLock(block));
+    std::wstring text = locked != nullptr ? std::wstring(locked) : std::wstring();
+    GlobalUnlock(block);
+    return text;
+}
+
+// Everything the threads may still touch after the test: kept until the process ends.
+struct Desktop {
+    toolkit::win32::Win32Backend backend;
+    std::optional<OverlayWindow> overlay;
+};
+
+TEST(WorkerStopWin32, AStopDuringACopyWaitsUntilTheUsersClipboardIsBack)
+{
+    ASSERT_TRUE(start_input_hooks());
+    testing::ForegroundLock lock;
+    auto* desktop = new Desktop; // never freed: detached threads may still hold what it owns
+    toolkit::EventLoop& loop = desktop->backend.event_loop();
+    auto made = overlay_window_new();
+    ASSERT_TRUE(made) << made.error().message;
+    desktop->overlay.emplace(std::move(*made));
+    ASSERT_TRUE(overlay_window_show(*desktop->overlay));
+
+    testing::HttpTestServer server;
+    server.set_default(testing::CannedReply::json(R"([[["Hallo Welt","Hello world",null,null,10]],null,"en"])"));
+    testing::SentenceWindow sentence;
+    ASSERT_TRUE(testing::pump_until([&] { return GetForegroundWindow() == sentence.hwnd(); }));
+    edit_proc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(sentence.hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(slow_copy_proc)));
+    ASSERT_TRUE(testing::set_clipboard_text(users_text));
+
+    const SharedWorkerStop stop = std::make_shared<WorkerStop>();
+    WorkerStart start;
+    start.post = ui_post_to(loop.poster());
+    start.overlay = overlay_window_as_weak(*desktop->overlay);
+    start.cells = SharedSettings::create(AppSettings::defaults());
+    start.settings_snapshot = make_settings_snapshot();
+    start.endpoints.google_base_url = server.base_url();
+    start.stop = stop;
+    const SharedSettings cells = start.cells;
+    ASSERT_TRUE(start_worker(std::move(start)));
+
+    std::thread script([&] {
+        struct QuitAtEnd {
+            toolkit::EventLoop* loop;
+            ~QuitAtEnd()
+            {
+                toolkit::EventLoop* const target = loop;
+                (void)target->post([target] { target->quit(); });
+            }
+        } quit_at_end { &loop };
+
+        ASSERT_TRUE(testing::drag_over_first_chars(sentence, 11, 240ms));
+        ASSERT_TRUE(testing::wait_until([] { return copy_started.load(); }, 10s)) << "no copy was sent";
+        const DWORD sequence_at_stop = GetClipboardSequenceNumber();
+
+        const auto asked = std::chrono::steady_clock::now();
+        EXPECT_TRUE(stop->stop_and_wait());
+        const auto waited = std::chrono::steady_clock::now() - asked;
+
+        EXPECT_TRUE(stop->ended());
+        EXPECT_GE(waited, copy_delay / 2) << "the wait spanned the copy";
+        EXPECT_NE(GetClipboardSequenceNumber(), sequence_at_stop) << "the copy and its restore are over";
+        EXPECT_EQ(clipboard_text(), std::wstring(users_text));
+    });
+
+    const toolkit::PlatformStatus ran = loop.run();
+    script.join();
+    EXPECT_TRUE(ran);
+    SetWindowLongPtrW(sentence.hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(edit_proc));
+}
+
+} // namespace
+} // namespace vexilo
