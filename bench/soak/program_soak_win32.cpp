@@ -174,7 +174,8 @@ public:
         };
         check("handles", first.handles, last.handles);
         check("GDI objects", first.gdi_objects, last.gdi_objects);
-        std::printf("gestures that brought no request: %d of %d\n", m_missed_gestures, m_gestures);
+        std::printf("gestures that brought no request: %d of %d; the overlay switched on again %d times\n",
+                    m_missed_gestures, m_gestures, m_overlay_restores);
         return passed;
     }
 
@@ -221,8 +222,9 @@ private:
         if (round % 3 == 0)
             (void)(type_keys("key --delay 60 shift shift shift") && pause(1s) &&
                    type_keys("key --delay 60 shift shift shift") && pause(1s));
-        if (round % 5 == 0 && !settings_round())
-            std::fprintf(stderr, "soak: the settings window round %d did not go through\n", round);
+        if (round % 5 == 0)
+            settings_round(round);
+        keep_overlay_on(round);
         return program_running();
     }
 
@@ -330,23 +332,50 @@ private:
     }
 
     // The settings window from the tray, the overlay switched off and on in it (each a saved change), and
-    // the window closed back to its minimised state.
-    bool settings_round()
+    // the window closed back to its minimised state. Says which step did not go through.
+    void settings_round(int round)
     {
+        const auto failed = [&](const char* step) {
+            std::fprintf(stderr, "soak: round %d: %s\n", round, step);
+            to_notepad();
+        };
         const HWND tray = vexilo::testing::program_tray_window(*m_program);
         const HWND settings = vexilo::testing::program_settings_window(*m_program);
         DWORD_PTR ignored = 0;
         if (tray == nullptr || settings == nullptr ||
             !SendMessageTimeoutW(tray, WM_APP + 1, 0, MAKELPARAM(WM_LBUTTONUP, 1), SMTO_NORMAL, 10000, &ignored) ||
             !wait_until([&] { return !IsIconic(settings) && IsWindowVisible(settings); }, generous))
-            return false;
+            return failed("the tray's click did not restore the settings window");
         const std::string saved = vexilo::testing::read_bytes(m_folder.file());
-        bool done = type_keys("key --delay 60 shift shift shift", settings) &&
-            wait_until([&] { return vexilo::testing::read_bytes(m_folder.file()) != saved; }, 10s) &&
-            type_keys("key --delay 60 shift shift shift", settings) && pause(1s);
+        if (!type_keys("key --delay 60 shift shift shift", settings) ||
+            !wait_until([&] { return vexilo::testing::read_bytes(m_folder.file()) != saved; }, 10s))
+            failed("three Shift taps in the settings window saved nothing");
+        else if (!type_keys("key --delay 60 shift shift shift", settings) || !pause(1s))
+            failed("three more Shift taps could not be sent");
         PostMessageW(settings, WM_CLOSE, 0, 0);
-        done &= wait_until([&] { return IsIconic(settings) != 0; }, generous);
-        return to_notepad() && done;
+        if (!wait_until([&] { return IsIconic(settings) != 0; }, generous))
+            return failed("the close request did not minimise the settings window");
+        if (!to_notepad())
+            failed("notepad did not come back to the front");
+    }
+
+    // Whether the saved settings have the overlay switched off.
+    bool overlay_saved_off() const
+    {
+        const nlohmann::json saved =
+            nlohmann::json::parse(vexilo::testing::read_bytes(m_folder.file()), nullptr, false);
+        return saved.is_object() && saved.contains("overlay_enabled") && saved["overlay_enabled"] == false;
+    }
+
+    // A tap the program did not count as part of three leaves the overlay off, and then nothing is
+    // translated: it is switched on again (and counted).
+    void keep_overlay_on(int round)
+    {
+        for (int attempt = 0; attempt < 3 && overlay_saved_off(); ++attempt) {
+            std::fprintf(stderr, "soak: round %d: the overlay was left off; three taps switch it on\n", round);
+            ++m_overlay_restores;
+            (void)(to_notepad() && type_keys("key --delay 60 shift shift shift") && pause(1s));
+        }
     }
 
     vexilo::testing::HttpTestServer m_server;
@@ -359,7 +388,7 @@ private:
     std::optional<vexilo::testing::UnixProcess> m_unix;
     HWND m_notepad_window = nullptr, m_edit = nullptr;
     std::vector<Sample> m_samples;
-    int m_rounds = 0, m_gestures = 0, m_missed_gestures = 0;
+    int m_rounds = 0, m_gestures = 0, m_missed_gestures = 0, m_overlay_restores = 0;
 };
 
 } // namespace
