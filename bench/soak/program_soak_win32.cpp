@@ -41,6 +41,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using vexilo::testing::CannedReply;
+using vexilo::testing::chat_answer;
 using vexilo::testing::ChildProgram;
 using vexilo::testing::wait_until;
 
@@ -52,13 +53,6 @@ constexpr std::size_t object_growth_limit = 64;
 
 constexpr const char* first_text = "Good morning dear friends of the garden. ";
 constexpr std::size_t text_limit = 400; // longer, and the text starts again
-
-std::string chat_answer(const std::string& text)
-{
-    return nlohmann::json {
-        { "choices", { { { "message", { { "role", "assistant" }, { "content", text } } } } } }
-    }.dump();
-}
 
 // The server's answers, one a round in turn.
 std::vector<CannedReply> answers()
@@ -341,9 +335,7 @@ private:
         };
         const HWND tray = vexilo::testing::program_tray_window(*m_program);
         const HWND settings = vexilo::testing::program_settings_window(*m_program);
-        DWORD_PTR ignored = 0;
-        if (tray == nullptr || settings == nullptr ||
-            !SendMessageTimeoutW(tray, WM_APP + 1, 0, MAKELPARAM(WM_LBUTTONUP, 1), SMTO_NORMAL, 10000, &ignored) ||
+        if (tray == nullptr || settings == nullptr || !vexilo::testing::click_program_tray_icon(tray) ||
             !wait_until([&] { return !IsIconic(settings) && IsWindowVisible(settings); }, generous))
             return failed("the tray's click did not restore the settings window");
         const std::string saved = vexilo::testing::read_bytes(m_folder.file());

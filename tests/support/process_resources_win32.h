@@ -58,10 +58,9 @@ inline double status_value(const std::string& status, const char* key)
     return at == std::string::npos ? 0 : std::strtod(status.c_str() + at + std::strlen(key), nullptr);
 }
 
-// One thread (Linux task) of a process: its id, its name and its counters.
+// One thread (Linux task) of a process: its id and its counters.
 struct UnixTask {
     long id = 0;
-    std::string name;
     double cpu_ms = 0;
     double context_switches = 0; // voluntary and not
 };
@@ -114,9 +113,6 @@ public:
         for (const auto& entry : std::filesystem::directory_iterator(m_folder / L"task", error)) {
             UnixTask task;
             task.id = std::wcstol(entry.path().filename().c_str(), nullptr, 10);
-            task.name = read_small_file(entry.path() / L"comm");
-            while (!task.name.empty() && (task.name.back() == '\n' || task.name.back() == '\r'))
-                task.name.pop_back();
             task.cpu_ms = stat_cpu_ms(read_small_file(entry.path() / L"stat"));
             const std::string status = read_small_file(entry.path() / L"status");
             task.context_switches = status_value(status, "\nvoluntary_ctxt_switches:") +
