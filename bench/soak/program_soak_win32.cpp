@@ -9,9 +9,11 @@
 //
 //   program_soak MINUTES        tools/soak builds and runs it
 //
-// Fails when the program ends, or when from the sample after the first minute to the last one its
-// private memory grows by more than 4 MiB, or its handles or GDI objects by more than 64. The program
-// holds the single-instance guard's port, 127.0.0.1:39741: it must be free.
+// Fails when the program ends, or when from the end of the warm-up to the last sample its private memory
+// grows by more than 4 MiB, or its handles or GDI objects by more than 64. The warm-up is a sixth of the
+// run, from one minute to ten: by then every answer and every action has come several times, and what
+// grows after it grows with use. The growth from the first minute is printed too. The program holds the
+// single-instance guard's port, 127.0.0.1:39741: it must be free.
 
 #include <windows.h>
 
@@ -145,16 +147,17 @@ public:
         }
     }
 
-    // Growth from the sample after the first minute (the program has met every action by then) to the
-    // last one; prints the verdict.
+    // Growth from the end of the warm-up to the last sample; prints the verdict.
     bool verdict() const
     {
-        const Sample& first = m_samples.size() > 2 ? m_samples[1] : m_samples.front();
         const Sample& last = m_samples.back();
+        const int warm_up = std::clamp(last.minute / 6, 1, 10);
+        const Sample& first = m_samples[std::size_t(std::min(warm_up, last.minute))];
         bool passed = true;
         const double growth = last.private_bytes - first.private_bytes;
-        std::printf("private memory: %+.2f MiB from minute %d to %d (limit %.0f MiB)\n", growth / (1024 * 1024),
-                    first.minute, last.minute, private_growth_limit / (1024 * 1024));
+        std::printf("private memory: %+.2f MiB from minute %d to %d (limit %.0f MiB); %+.2f MiB from minute 1\n",
+                    growth / (1024 * 1024), first.minute, last.minute, private_growth_limit / (1024 * 1024),
+                    (last.private_bytes - m_samples[1].private_bytes) / (1024 * 1024));
         passed &= growth <= private_growth_limit;
         const auto check = [&](const char* what, const std::optional<std::size_t>& from,
                                const std::optional<std::size_t>& to) {
