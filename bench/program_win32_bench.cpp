@@ -6,18 +6,20 @@
 // the CPU time of the process and of its wineserver, their share of a core together, and the wake-ups a
 // second of the process's threads (their context switches), with every poller of the program running.
 // The program's threads are listed too, one CPU and one wake-up figure each, by start order (Linux task
-// ids; Wine's own threads are among them, and all carry the exe's name);
-// then each thread that woke is paused in turn (SuspendThread) for up to 10 s, and what the pair spends
-// less meanwhile is that thread's share, the wineserver's work for its calls included (a paused thread
-// also stops what it wakes in other threads: the UI thread's work for its posts, say).
+// ids; Wine's own threads are among them, and all carry the exe's name). Then each thread that woke is
+// paused in turn (SuspendThread) for a third of the CPU window, at most 20 s, and what the pair spends
+// less meanwhile is that thread's share, the wineserver's work for its calls included. A paused thread
+// also stops what it makes other threads do (the UI thread's work for its posts), and a paused UI thread
+// can make others spend more, so the shares are a guide, not a sum.
 //
 //   program_win32_bench [IDLE_SECONDS]    default 60; VEXILO_BENCH_IDLE_SECONDS does the same
 //
 // The wineserver does the work of many calls (key states, the cursor, window queries, messages), so an
-// idle cost is the pair's. This program starts each side as itself in "--measure" mode inside the other
-// prefix (through tools/wine-run, from a Unix shell) and reports their figures with the bare window's as
-// the floors. The prefixes (build/cross/bench-wine-program and -bare) are made on the first run. The
-// program holds the single-instance guard's port, 127.0.0.1:39741: it must be free.
+// idle cost is the pair's. Under Wine each call to the server is a context switch too, so the wake-ups
+// count those calls as well as the sleeps' ends. This program starts each side as itself in "--measure"
+// mode inside that side's prefix (through tools/wine-run, from a Unix shell) and reports their figures
+// with the bare window's as the floors. The prefixes (build/cross/bench-wine-program and -bare) are made
+// on the first run. The program holds the single-instance guard's port, 127.0.0.1:39741: it must be free.
 
 #include <windows.h>
 
@@ -52,7 +54,7 @@ constexpr std::chrono::milliseconds start_limit = 120s;
 constexpr std::chrono::seconds longest_cpu_window = 60s;
 constexpr std::chrono::seconds prefix_limit = 300s;
 constexpr long default_idle_seconds = 60;
-constexpr std::chrono::seconds longest_pause = 10s;
+constexpr std::chrono::seconds longest_pause = 20s;
 
 std::chrono::seconds idle_time(const char* text)
 {
@@ -234,7 +236,7 @@ int measure(bool program_side, std::chrono::seconds idle, long server_id)
             bench::report(name + "_wakeups_per_second_idle", woken / seconds, "per_second");
             busy.emplace_back(task.id, name);
         }
-        report_paused_threads(*process, *unix, *server, busy, std::min(window, longest_pause), pair_percent);
+        report_paused_threads(*process, *unix, *server, busy, std::min(window / 3, longest_pause), pair_percent);
         if (!process->running()) {
             bench::note("the program ended while its threads were paused");
             return 1;
