@@ -7,10 +7,10 @@
 // second of the process's threads (their context switches), with every poller of the program running.
 // The program's threads are listed too, one CPU and one wake-up figure each, by start order (Linux task
 // ids; Wine's own threads are among them, and all carry the exe's name). Then each thread that woke is
-// paused in turn (SuspendThread) for a third of the CPU window, at most 20 s, and what the pair spends
-// less meanwhile is that thread's share, the wineserver's work for its calls included. A paused thread
-// also stops what it makes other threads do (the UI thread's work for its posts), and a paused UI thread
-// can make others spend more, so the shares are a guide, not a sum.
+// paused in turn (SuspendThread) for a quarter of the CPU window, at most 15 s, and what the pair and the
+// wineserver spend less meanwhile than just before is that thread's share, the wineserver's work for its
+// calls included. A paused thread also stops what it makes other threads do (the UI thread's work for
+// its posts), and a paused UI thread can make others spend more, so the shares are a guide, not a sum.
 //
 //   program_win32_bench [IDLE_SECONDS]    default 60; VEXILO_BENCH_IDLE_SECONDS does the same
 //
@@ -54,7 +54,7 @@ constexpr std::chrono::milliseconds start_limit = 120s;
 constexpr std::chrono::seconds longest_cpu_window = 60s;
 constexpr std::chrono::seconds prefix_limit = 300s;
 constexpr long default_idle_seconds = 60;
-constexpr std::chrono::seconds longest_pause = 20s;
+constexpr std::chrono::seconds longest_pause = 15s;
 
 std::chrono::seconds idle_time(const char* text)
 {
@@ -123,12 +123,29 @@ std::optional<long> unix_task_of(HANDLE thread, const UnixProcess& unix)
     return std::nullopt;
 }
 
-// Pauses each busy thread of the program in turn (SuspendThread) for `pause` and reports what the pair
-// spent less meanwhile than its share of a core over the whole window, `whole`: the thread's share.
-// `busy` names the Linux tasks to pause.
+// The pair's CPU over `time`, in percent of a core: the process's and the wineserver's.
+struct PairRates {
+    double pair = 0, server = 0;
+};
+
+template <typename During>
+PairRates pair_rates_over(const UnixProcess& unix, const UnixProcess& server, std::chrono::seconds time,
+                          During&& during)
+{
+    const Counters before = counters_of(unix, server);
+    const auto start = std::chrono::steady_clock::now();
+    during();
+    std::this_thread::sleep_until(start + time);
+    const Counters after = counters_of(unix, server);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double server_ms = after.server_cpu_ms - before.server_cpu_ms;
+    return { 100 * (after.process_cpu_ms - before.process_cpu_ms + server_ms) / ms, 100 * server_ms / ms };
+}
+
+// Each busy thread's share of the pair's CPU and of the wineserver's: what they spend less while it is
+// paused (SuspendThread) for `time` than over the `time` just before. `busy` names the Linux tasks.
 void report_paused_threads(const ChildProgram& program, const UnixProcess& unix, const UnixProcess& server,
-                           const std::vector<std::pair<long, std::string>>& busy, std::chrono::seconds pause,
-                           double whole)
+                           const std::vector<std::pair<long, std::string>>& busy, std::chrono::seconds time)
 {
     for (const DWORD thread_id : windows_threads_of(program.id())) {
         vexilo::UniqueKernelHandle thread(
@@ -139,19 +156,16 @@ void report_paused_threads(const ChildProgram& program, const UnixProcess& unix,
         const auto named = std::ranges::find_if(busy, [&](const auto& entry) { return task == entry.first; });
         if (named == busy.end())
             continue;
-        const Counters before = counters_of(unix, server);
-        const auto start = std::chrono::steady_clock::now();
-        if (SuspendThread(thread.get()) == static_cast<DWORD>(-1))
+        const PairRates running = pair_rates_over(unix, server, time, [] {});
+        bool suspended = false;
+        const PairRates paused = pair_rates_over(
+            unix, server, time, [&] { suspended = SuspendThread(thread.get()) != static_cast<DWORD>(-1); });
+        if (!suspended)
             continue;
-        std::this_thread::sleep_for(pause);
-        const Counters after = counters_of(unix, server);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ResumeThread(thread.get());
-        const double pair_ms =
-            after.process_cpu_ms - before.process_cpu_ms + after.server_cpu_ms - before.server_cpu_ms;
-        bench::report(named->second + "_share_of_pair_cpu", whole - 100 * pair_ms / (seconds * 1000),
-                      "percent_of_a_core");
-        std::this_thread::sleep_for(1s); // its backlog settles before the next pause
+        bench::report(named->second + "_share_of_pair_cpu", running.pair - paused.pair, "percent_of_a_core");
+        bench::report(named->second + "_share_of_wineserver_cpu", running.server - paused.server, "percent_of_a_core");
+        std::this_thread::sleep_for(1s); // its backlog settles before the next measurement
     }
 }
 
@@ -236,7 +250,7 @@ int measure(bool program_side, std::chrono::seconds idle, long server_id)
             bench::report(name + "_wakeups_per_second_idle", woken / seconds, "per_second");
             busy.emplace_back(task.id, name);
         }
-        report_paused_threads(*process, *unix, *server, busy, std::min(window / 3, longest_pause), pair_percent);
+        report_paused_threads(*process, *unix, *server, busy, std::min(window / 4, longest_pause));
         if (!process->running()) {
             bench::note("the program ended while its threads were paused");
             return 1;
