@@ -1,70 +1,73 @@
-// The whole program under Wine, side by side with a bare Wine process that opens one window and idles
-// (bench/bare_window), both started in the same run: the time from the start until the program's tray
-// window exists and both of its windows are shown (the bare one: its window), the private memory right
-// after start and after an idle time, and the CPU time over the last minute of that idle time, with
-// every poller of the program running.
+// The whole program under Wine against a bare Wine process that opens one window and idles
+// (bench/bare_window), each in a Wine prefix of its own with its own wineserver, so that each pair
+// (process and server) is measured alone: the time from the start until the program's tray window
+// exists and both of its windows are shown (the bare one: its window), the private memory right after
+// start and after an idle time, and, over the second half of that idle time (at most its last minute),
+// the CPU time of the process and of its wineserver, their share of a core together, and the wake-ups a
+// second of the process's threads (their context switches), with every poller of the program running.
+// The program's threads are listed too, one CPU and one wake-up figure each, by start order (Linux task
+// ids; Wine's own threads are among them, and all carry the exe's name). Then each thread that woke is
+// paused in turn (SuspendThread) for a quarter of the CPU window, at most 15 s, and what the pair and the
+// wineserver spend less meanwhile than just before is that thread's share, the wineserver's work for its
+// calls included. A paused thread also stops what it makes other threads do (the UI thread's work for
+// its posts), and a paused UI thread can make others spend more, so the shares are a guide, not a sum.
 //
-//   program_win32_bench [IDLE_SECONDS]    default 300; VEXILO_BENCH_IDLE_SECONDS does the same
+//   program_win32_bench [IDLE_SECONDS]    default 60; VEXILO_BENCH_IDLE_SECONDS does the same
 //
-// The program holds the single-instance guard's port, 127.0.0.1:39741: it must be free.
+// The wineserver does the work of many calls (key states, the cursor, window queries, messages), so an
+// idle cost is the pair's. Under Wine each call to the server is a context switch too, so the wake-ups
+// count those calls as well as the sleeps' ends. This program starts each side as itself in "--measure"
+// mode inside that side's prefix (through tools/wine-run, from a Unix shell) and reports their figures
+// with the bare window's as the floors. The prefixes (build/cross/bench-wine-program and -bare) are made
+// on the first run. The program holds the single-instance guard's port, 127.0.0.1:39741: it must be free.
 
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <cwctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/bench_report.h"
+#include "tests/support/process_resources_win32.h"
 #include "tests/support/temp_folder_win32.h"
 #include "tests/support/vexilo_program_win32.h"
+#include "tests/win32/test_window.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using vexilo::testing::ChildProgram;
+using vexilo::testing::UnixProcess;
+using vexilo::testing::UnixTask;
 using vexilo::testing::wait_until;
 
 constexpr std::chrono::milliseconds start_limit = 120s;
-constexpr std::chrono::seconds cpu_window = 60s;
+constexpr std::chrono::seconds longest_cpu_window = 60s;
+constexpr std::chrono::seconds prefix_limit = 300s;
+constexpr long default_idle_seconds = 60;
+constexpr std::chrono::seconds longest_pause = 15s;
 
-std::chrono::seconds idle_time(int argc, char** argv)
+std::chrono::seconds idle_time(const char* text)
 {
-    const char* text = argc > 1 ? argv[1] : std::getenv("VEXILO_BENCH_IDLE_SECONDS");
-    const long seconds = text ? std::strtol(text, nullptr, 10) : 300;
-    return std::chrono::seconds(std::max(seconds, 1L));
+    const long seconds = text ? std::strtol(text, nullptr, 10) : default_idle_seconds;
+    return std::chrono::seconds(std::max(seconds, 2L));
 }
 
-// A started process and how long it took to be ready.
-struct Started {
-    std::optional<ChildProgram> process;
-    double ready_ms = 0;
-};
+// The CPU window: the second half of the idle time, at most its last minute.
+std::chrono::seconds cpu_window(std::chrono::seconds idle) { return std::min(idle / 2, longest_cpu_window); }
 
-template <typename Ready>
-std::optional<Started> start_and_wait(const std::filesystem::path& exe, Ready&& ready, const char* what)
-{
-    Started started;
-    const auto begin = std::chrono::steady_clock::now();
-    started.process = ChildProgram::start(exe);
-    if (!started.process) {
-        bench::note("%s: could not start %ls", what, exe.c_str());
-        return std::nullopt;
-    }
-    if (!wait_until([&] { return ready(*started.process); }, start_limit)) {
-        bench::note("%s: not ready within %lld s", what, static_cast<long long>(start_limit.count() / 1000));
-        return std::nullopt;
-    }
-    started.ready_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-    return started;
-}
+std::string seconds_text(std::chrono::seconds time) { return std::to_string(time.count()) + "s"; }
+
+// ---- one side, in its own prefix ------------------------------------------------------------------
 
 bool bare_ready(const ChildProgram& bare)
 {
@@ -72,111 +75,327 @@ bool bare_ready(const ChildProgram& bare)
     return window != nullptr && IsWindowVisible(window);
 }
 
-// Wine answers neither the memory counters nor the times of another process, so both come from the
-// Linux process behind it, through Wine's view of /proc (drive Z: is the Unix root): the one whose
-// command line is the exe's Windows path.
-class UnixProcess {
-public:
-    static std::optional<UnixProcess> of(const std::filesystem::path& exe)
-    {
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(L"Z:\\proc", error)) {
-            const std::wstring name = entry.path().filename().wstring();
-            if (name.empty() || !std::all_of(name.begin(), name.end(), iswdigit))
-                continue;
-            const std::string line = read(entry.path() / L"cmdline");
-            const std::string first = line.substr(0, line.find('\0'));
-            if (lstrcmpiW(std::wstring(first.begin(), first.end()).c_str(), exe.wstring().c_str()) == 0)
-                return UnixProcess(entry.path());
-        }
-        return std::nullopt;
-    }
-
-    // Resident anonymous memory: the pages of its own the process uses (RssAnon).
-    double private_bytes() const
-    {
-        const std::string status = read(m_folder / L"status");
-        const std::size_t at = status.find("RssAnon:");
-        return at == std::string::npos ? 0 : std::strtod(status.c_str() + at + 8, nullptr) * 1024;
-    }
-
-    // User plus system time of all its threads: fields 14 and 15 of stat, in clock ticks of 10 ms. The
-    // fields after the command name in parentheses start with the third.
-    double cpu_ms() const
-    {
-        const std::string stat = read(m_folder / L"stat");
-        const std::size_t name_end = stat.rfind(')');
-        if (name_end == std::string::npos)
-            return 0;
-        std::istringstream fields(stat.substr(name_end + 1));
-        std::string field;
-        double ticks = 0;
-        for (int number = 3; number <= 15 && fields >> field; ++number)
-            if (number >= 14)
-                ticks += std::strtod(field.c_str(), nullptr);
-        return ticks * 10;
-    }
-
-private:
-    explicit UnixProcess(std::filesystem::path folder) : m_folder(std::move(folder)) {}
-
-    static std::string read(const std::filesystem::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    std::filesystem::path m_folder;
+// Counters of the process and its wineserver at one moment.
+struct Counters {
+    double process_cpu_ms = 0, server_cpu_ms = 0, process_switches = 0;
+    std::vector<UnixTask> tasks;
 };
 
-} // namespace
+Counters counters_of(const UnixProcess& process, const UnixProcess& server)
+{
+    return { process.cpu_ms(), server.cpu_ms(), process.context_switches(), process.tasks() };
+}
 
-int main(int argc, char** argv)
+// The Windows threads of a process.
+std::vector<DWORD> windows_threads_of(DWORD process_id)
+{
+    std::vector<DWORD> threads;
+    vexilo::UniqueKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE)
+        return threads;
+    THREADENTRY32 entry {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot.get(), &entry); more; more = Thread32Next(snapshot.get(), &entry))
+        if (entry.th32OwnerProcessID == process_id)
+            threads.push_back(entry.th32ThreadID);
+    return threads;
+}
+
+// The Linux task behind a Windows thread of another process. Wine reads a thread's times from that
+// task's /proc stat, so the one task whose CPU time equals the thread's is it (looked at again when a
+// clock tick falls between the two readings or two tasks have the same time).
+std::optional<long> unix_task_of(HANDLE thread, const UnixProcess& unix)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        FILETIME created {}, exited {}, kernel {}, user {};
+        if (!GetThreadTimes(thread, &created, &exited, &kernel, &user))
+            return std::nullopt;
+        const auto value = [](FILETIME time) {
+            return (std::uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+        };
+        const double thread_ms = double((value(kernel) + value(user)) / 10000);
+        const std::vector<UnixTask> tasks = unix.tasks();
+        const auto same = [&](const UnixTask& task) { return task.cpu_ms == thread_ms; };
+        if (std::ranges::count_if(tasks, same) == 1)
+            return std::ranges::find_if(tasks, same)->id;
+        std::this_thread::sleep_for(3ms);
+    }
+    return std::nullopt;
+}
+
+// The pair's CPU over `time`, in percent of a core: the process's and the wineserver's.
+struct PairRates {
+    double pair = 0, server = 0;
+};
+
+template <typename During>
+PairRates pair_rates_over(const UnixProcess& unix, const UnixProcess& server, std::chrono::seconds time,
+                          During&& during)
+{
+    const Counters before = counters_of(unix, server);
+    const auto start = std::chrono::steady_clock::now();
+    during();
+    std::this_thread::sleep_until(start + time);
+    const Counters after = counters_of(unix, server);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double server_ms = after.server_cpu_ms - before.server_cpu_ms;
+    return { 100 * (after.process_cpu_ms - before.process_cpu_ms + server_ms) / ms, 100 * server_ms / ms };
+}
+
+// Each busy thread's share of the pair's CPU and of the wineserver's: what they spend less while it is
+// paused (SuspendThread) for `time` than over the `time` just before. `busy` names the Linux tasks.
+void report_paused_threads(const ChildProgram& program, const UnixProcess& unix, const UnixProcess& server,
+                           const std::vector<std::pair<long, std::string>>& busy, std::chrono::seconds time)
+{
+    for (const DWORD thread_id : windows_threads_of(program.id())) {
+        vexilo::UniqueKernelHandle thread(
+            OpenThread(THREAD_SUSPEND_RESUME | THREAD_QUERY_LIMITED_INFORMATION, FALSE, thread_id));
+        if (!thread)
+            continue;
+        const std::optional<long> task = unix_task_of(thread.get(), unix);
+        const auto named = std::ranges::find_if(busy, [&](const auto& entry) { return task == entry.first; });
+        if (named == busy.end())
+            continue;
+        const PairRates running = pair_rates_over(unix, server, time, [] {});
+        bool suspended = false;
+        const PairRates paused = pair_rates_over(
+            unix, server, time, [&] { suspended = SuspendThread(thread.get()) != static_cast<DWORD>(-1); });
+        if (!suspended)
+            continue;
+        ResumeThread(thread.get());
+        bench::report(named->second + "_share_of_pair_cpu", running.pair - paused.pair, "percent_of_a_core");
+        bench::report(named->second + "_share_of_wineserver_cpu", running.server - paused.server, "percent_of_a_core");
+        std::this_thread::sleep_for(1s); // its backlog settles before the next measurement
+    }
+}
+
+// One side in its own prefix: starts the program (a copy in a folder of its own, without a settings
+// file: the defaults) or the bare window, waits for it, idles and prints its figures, the bare side's
+// names with "bare_" before them. `server_id` is the Linux id of this prefix's wineserver.
+int measure(bool program_side, std::chrono::seconds idle, long server_id)
+{
+    const std::string prefix = program_side ? "" : "bare_";
+    vexilo::testing::TempFolder folder { L"vexilo-bench-" };
+    std::filesystem::path exe = vexilo::testing::build_tree_path(BARE_WINDOW_PATH);
+    if (program_side) {
+        exe = folder.path() / L"Vexilo.exe";
+        std::filesystem::copy_file(vexilo::testing::build_tree_path(VEXILO_PROGRAM_PATH), exe);
+    }
+    const std::optional<UnixProcess> server = UnixProcess::of_id(server_id);
+    if (!server) {
+        bench::note("the wineserver %ld of this prefix is not running", server_id);
+        return 1;
+    }
+
+    // The prefix's desktop process starts with the first window of the session: not in the start-up.
+    GetDesktopWindow();
+    const auto begin = std::chrono::steady_clock::now();
+    std::optional<ChildProgram> process = ChildProgram::start(exe);
+    if (!process) {
+        bench::note("could not start %ls", exe.c_str());
+        return 1;
+    }
+    const bool ready = wait_until(
+        [&] { return program_side ? vexilo::testing::program_started(*process) : bare_ready(*process); }, start_limit);
+    if (!ready) {
+        bench::note("%ls: not ready within %lld s", exe.c_str(), static_cast<long long>(start_limit.count() / 1000));
+        return 1;
+    }
+    const double ready_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    const auto idle_start = std::chrono::steady_clock::now();
+    const std::optional<UnixProcess> unix = UnixProcess::of(exe);
+    if (!unix) {
+        bench::note("the Linux process behind %ls was not found", exe.c_str());
+        return 1;
+    }
+    bench::report(program_side ? "start_to_tray_and_windows" : "bare_start_to_window", ready_ms, "ms");
+    bench::report(prefix + "private_bytes_after_start", unix->private_bytes(), "bytes");
+
+    const std::chrono::seconds window = cpu_window(idle);
+    std::this_thread::sleep_until(idle_start + idle - window);
+    const Counters before = counters_of(*unix, *server);
+    const auto window_start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_until(idle_start + idle);
+    const Counters after = counters_of(*unix, *server);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - window_start).count();
+    if (!process->running()) {
+        bench::note("%ls ended while idle", exe.c_str());
+        return 1;
+    }
+
+    const std::string over = "_over_" + seconds_text(window) + "_idle";
+    const double process_ms = after.process_cpu_ms - before.process_cpu_ms;
+    const double server_ms = after.server_cpu_ms - before.server_cpu_ms;
+    bench::report(prefix + "process_cpu_time" + over, process_ms, "ms");
+    bench::report(prefix + "wineserver_cpu_time" + over, server_ms, "ms");
+    const double pair_percent = 100 * (process_ms + server_ms) / (seconds * 1000);
+    bench::report(prefix + "process_and_wineserver_cpu" + over, pair_percent, "percent_of_a_core");
+    bench::report(prefix + "wakeups_per_second_idle", (after.process_switches - before.process_switches) / seconds,
+                  "per_second");
+    bench::report(prefix + "private_bytes_after_" + seconds_text(idle) + "_idle", unix->private_bytes(), "bytes");
+
+    // The program's threads that woke in the window, by their place in the start order.
+    if (program_side) {
+        std::vector<std::pair<long, std::string>> busy;
+        for (std::size_t place = 0; place < after.tasks.size(); ++place) {
+            const UnixTask& task = after.tasks[place];
+            const auto earlier = std::ranges::find(before.tasks, task.id, &UnixTask::id);
+            if (earlier == before.tasks.end())
+                continue;
+            const double woken = task.context_switches - earlier->context_switches;
+            if (woken == 0)
+                continue;
+            const std::string name = "thread_" + std::to_string(place + 1);
+            bench::report(name + "_cpu_time" + over, task.cpu_ms - earlier->cpu_ms, "ms");
+            bench::report(name + "_wakeups_per_second_idle", woken / seconds, "per_second");
+            busy.emplace_back(task.id, name);
+        }
+        report_paused_threads(*process, *unix, *server, busy, std::min(window / 4, longest_pause));
+        if (!process->running()) {
+            bench::note("the program ended while its threads were paused");
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// ---- both sides, from the bench's own prefix -------------------------------------------------------
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+struct Side {
+    const char* name; // "program" or "bare"
+    std::string state, output, errors, status;
+};
+
+bool prepare_prefix(const Side& side)
+{
+    const std::string wine_run = quoted(std::string(VEXILO_SOURCE_DIR) + "/tools/wine-run");
+    return vexilo::testing::run_unix_shell(wine_run + " " + quoted(side.state) + " --stop && " + wine_run + " " +
+                                               quoted(side.state) + " --init </dev/null >/dev/null 2>&1",
+                                           prefix_limit);
+}
+
+// Starts this program in "--measure" mode in the side's prefix, in the background; its figures go to the
+// side's output file and its exit code to its status file.
+bool launch(const Side& side, const std::string& self, std::chrono::seconds idle)
+{
+    const std::string wine_run = quoted(std::string(VEXILO_SOURCE_DIR) + "/tools/wine-run");
+    const std::string command = wine_run + " " + quoted(side.state) + " " + quoted(self) + " --measure " + side.name +
+        " " + std::to_string(idle.count()) + " $(cat " + quoted(side.state + "/server.pid") + ")";
+    return vexilo::testing::run_unix_shell(
+        "rm -f " + quoted(side.status) + "; (" + command + " >" + quoted(side.output) + " 2>" + quoted(side.errors) +
+        " </dev/null; echo $? >" + quoted(side.status) + ") </dev/null >/dev/null 2>&1 &");
+}
+
+std::filesystem::path windows_path(const std::string& unix_path) { return vexilo::testing::build_tree_path(unix_path); }
+
+std::optional<int> status_of(const Side& side)
+{
+    const std::string text = vexilo::testing::read_bytes(windows_path(side.status));
+    if (text.empty() || text.back() != '\n')
+        return std::nullopt;
+    return std::atoi(text.c_str());
+}
+
+// The figure lines of a side's output: name, then the line's other fields.
+std::vector<std::pair<std::string, std::string>> figures_of(const Side& side)
+{
+    std::vector<std::pair<std::string, std::string>> figures;
+    const std::string text = vexilo::testing::read_bytes(windows_path(side.output));
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end;
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.starts_with("figure\t"))
+            continue;
+        const std::size_t name_end = line.find('\t', 7);
+        figures.emplace_back(line.substr(7, name_end - 7), line.substr(name_end));
+    }
+    return figures;
+}
+
+void pass_notes_on(const Side& side)
+{
+    const std::string notes = vexilo::testing::read_bytes(windows_path(side.errors));
+    if (!notes.empty())
+        std::fprintf(stderr, "%s side: %s%s", side.name, notes.c_str(), notes.ends_with('\n') ? "" : "\n");
+}
+
+int compare(std::chrono::seconds idle)
 {
     if (!vexilo::testing::loopback_port_free(vexilo::testing::single_instance_port)) {
         bench::note("127.0.0.1:39741 is taken: end the Vexilo (or other program) holding it");
         return 1;
     }
-    const std::chrono::seconds idle = idle_time(argc, argv);
-    const std::chrono::seconds measured_cpu = std::min(idle, cpu_window);
-
-    // The program runs from a folder of its own without a settings file: the defaults.
-    vexilo::testing::TempFolder folder { L"vexilo-bench-" };
-    const std::filesystem::path exe = folder.path() / L"Vexilo.exe";
-    std::filesystem::copy_file(vexilo::testing::build_tree_path(VEXILO_PROGRAM_PATH), exe);
-
-    const std::filesystem::path bare_exe = vexilo::testing::build_tree_path(BARE_WINDOW_PATH);
-    std::optional<Started> program = start_and_wait(exe, vexilo::testing::program_started, "Vexilo.exe");
-    std::optional<Started> bare = start_and_wait(bare_exe, bare_ready, "bare window");
-    if (!program || !bare)
-        return 1;
-    const std::optional<UnixProcess> program_unix = UnixProcess::of(exe);
-    const std::optional<UnixProcess> bare_unix = UnixProcess::of(bare_exe);
-    if (!program_unix || !bare_unix) {
-        bench::note("the Linux processes behind the two were not found");
-        return 1;
+    wchar_t self_path[MAX_PATH] {};
+    GetModuleFileNameW(nullptr, self_path, MAX_PATH);
+    const std::string self = vexilo::testing::unix_path_of(self_path);
+    const std::string build = VEXILO_BUILD_DIR;
+    std::vector<Side> sides;
+    for (const char* name : { "program", "bare" }) {
+        const std::string state = build + "/bench-wine-" + name;
+        sides.push_back({ name, state, state + "/figures.txt", state + "/notes.txt", state + "/status.txt" });
     }
-    const auto idle_start = std::chrono::steady_clock::now();
-    bench::report("start_to_tray_and_windows", program->ready_ms, "ms", "bare_start_to_window");
-    bench::report("bare_start_to_window", bare->ready_ms, "ms");
-    bench::report("private_bytes_after_start", program_unix->private_bytes(), "bytes",
-                  "bare_private_bytes_after_start");
-    bench::report("bare_private_bytes_after_start", bare_unix->private_bytes(), "bytes");
 
-    bench::note("idling %lld s (CPU time over the last %lld s)", static_cast<long long>(idle.count()),
-                static_cast<long long>(measured_cpu.count()));
-    std::this_thread::sleep_until(idle_start + idle - measured_cpu);
-    const double program_cpu = program_unix->cpu_ms(), bare_cpu = bare_unix->cpu_ms();
-    std::this_thread::sleep_until(idle_start + idle);
-    if (!program->process->running() || !bare->process->running()) {
-        bench::note("a process ended while idle");
-        return 1;
+    bench::note("preparing a Wine prefix for each side (the first run makes them)");
+    for (const Side& side : sides)
+        if (!prepare_prefix(side)) {
+            bench::note("the prefix %s could not be prepared", side.state.c_str());
+            return 1;
+        }
+    bench::note("idling %lld s, CPU over the last %lld s", static_cast<long long>(idle.count()),
+                static_cast<long long>(cpu_window(idle).count()));
+    // One start at a time, so neither start-up slows the other: the bare side once the program is ready.
+    int code = 0;
+    if (!launch(sides[0], self, idle) ||
+        !wait_until([&] { return !figures_of(sides[0]).empty() || status_of(sides[0]); }, start_limit + 30s) ||
+        !launch(sides[1], self, idle)) {
+        bench::note("a side could not be started");
+        code = 1;
     }
-    const std::string cpu_name = "cpu_time_over_" + std::to_string(measured_cpu.count()) + "s_idle";
-    bench::report(cpu_name, program_unix->cpu_ms() - program_cpu, "ms", "bare_" + cpu_name);
-    bench::report("bare_" + cpu_name, bare_unix->cpu_ms() - bare_cpu, "ms");
-    const std::string memory_name = "private_bytes_after_" + std::to_string(idle.count()) + "s_idle";
-    bench::report(memory_name, program_unix->private_bytes(), "bytes", "bare_" + memory_name);
-    bench::report("bare_" + memory_name, bare_unix->private_bytes(), "bytes");
+    // Then the busy threads' pauses.
+    const std::chrono::milliseconds limit = start_limit * 2 + idle + 300s;
+    for (const Side& side : sides) {
+        if (code == 0 && !wait_until([&] { return status_of(side).has_value(); }, limit)) {
+            bench::note("the %s side did not end", side.name);
+            code = 1;
+        }
+        if (status_of(side).value_or(0) != 0) {
+            bench::note("the %s side failed", side.name);
+            code = 1;
+        }
+        pass_notes_on(side);
+    }
+    const std::string wine_run = quoted(std::string(VEXILO_SOURCE_DIR) + "/tools/wine-run");
+    for (const Side& side : sides)
+        vexilo::testing::run_unix_shell(wine_run + " " + quoted(side.state) + " --stop");
+    if (code != 0)
+        return code;
+
+    // Every figure of the program with the bare window's of the same name as its floor.
+    std::map<std::string, std::string> bare;
+    for (const auto& [name, rest] : figures_of(sides[1]))
+        bare[name] = rest;
+    for (const auto& [name, rest] : figures_of(sides[0])) {
+        const std::string floor = name == "start_to_tray_and_windows" ? "bare_start_to_window" : "bare_" + name;
+        std::printf("figure\t%s%s%s\n", name.c_str(), rest.c_str(), bare.contains(floor) ? ("\t" + floor).c_str() : "");
+    }
+    for (const auto& [name, rest] : figures_of(sides[1]))
+        std::printf("figure\t%s%s\n", name.c_str(), rest.c_str());
+    std::fflush(stdout);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 5 && std::string(argv[1]) == "--measure")
+        return measure(std::string(argv[2]) == "program", idle_time(argv[3]), std::strtol(argv[4], nullptr, 10));
+    return compare(idle_time(argc > 1 ? argv[1] : std::getenv("VEXILO_BENCH_IDLE_SECONDS")));
 }

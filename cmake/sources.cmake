@@ -82,6 +82,15 @@ if(NOT VEXILO_NATIVE AND EXISTS ${PROJECT_SOURCE_DIR}/src/main.cpp)
   add_executable(vexilo WIN32 ${PROJECT_SOURCE_DIR}/src/main.cpp ${resource_scripts})
   target_link_libraries(vexilo PRIVATE vexilo_core)
   set_target_properties(vexilo PROPERTIES OUTPUT_NAME Vexilo)
+  # The shipped exe carries no symbols (half its size); they stay beside it in Vexilo.debug, which the exe
+  # names (a GNU debug link), for a debugger or a crash address.
+  add_custom_command(TARGET vexilo POST_BUILD
+    COMMAND x86_64-w64-mingw32-objcopy --only-keep-debug $<TARGET_FILE:vexilo> $<TARGET_FILE_DIR:vexilo>/Vexilo.debug
+    COMMAND x86_64-w64-mingw32-strip --strip-all $<TARGET_FILE:vexilo>
+    COMMAND x86_64-w64-mingw32-objcopy --add-gnu-debuglink=Vexilo.debug $<TARGET_FILE:vexilo>
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:vexilo>
+    BYPRODUCTS ${CMAKE_BINARY_DIR}/Vexilo.debug
+    VERBATIM)
 endif()
 
 # The toolkit's demo window (tools/toolkit_demo.cpp), on the Win32 backend.

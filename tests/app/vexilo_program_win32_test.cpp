@@ -45,6 +45,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::CannedReply;
+using testing::chat_answer;
 using testing::ChildProgram;
 using testing::HttpTestServer;
 using testing::wait_until;
@@ -69,13 +70,6 @@ constexpr COLORREF notepad_rgb = RGB(0xff, 0xff, 0xff);
 
 std::filesystem::path program_path() { return testing::build_tree_path(VEXILO_PROGRAM_PATH); }
 
-std::string chat_answer(const std::string& text)
-{
-    return nlohmann::json {
-        { "choices", { { { "message", { { "role", "assistant" }, { "content", text } } } } } }
-    }.dump();
-}
-
 bool near_rgb(COLORREF a, COLORREF b, int tolerance)
 {
     return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
@@ -88,13 +82,6 @@ COLORREF screen_pixel(POINT at)
     const COLORREF pixel = GetPixel(screen, at.x, at.y);
     ReleaseDC(nullptr, screen);
     return pixel;
-}
-
-// Sends the tray icon's left click, as the shell does with version-4 notifications.
-bool click_tray_icon(HWND tray)
-{
-    DWORD_PTR ignored = 0;
-    return SendMessageTimeoutW(tray, WM_APP + 1, 0, MAKELPARAM(WM_LBUTTONUP, 1), SMTO_NORMAL, 10000, &ignored) != 0;
 }
 
 bool layered_attributes_mode(HWND window)
@@ -494,7 +481,7 @@ TEST_F(VexiloProgram, TrayIconClickRestoresTheMinimisedSettingsWindow)
     ASSERT_TRUE(IsIconic(settings));
     const HWND tray = s_program->tray_window();
     ASSERT_NE(tray, nullptr);
-    ASSERT_TRUE(click_tray_icon(tray));
+    ASSERT_TRUE(testing::click_program_tray_icon(tray));
     EXPECT_TRUE(wait_until([&] { return !IsIconic(settings) && IsWindowVisible(settings); }, generous));
 }
 
@@ -557,7 +544,7 @@ TEST(VexiloProgramSettings, CorruptFileGivesOneLineAndTheDefaultsAndStaysAsItWas
     // The defaults were in the windows: the first change saves the settings window read back, which is
     // the defaults but for that change. Three Shift taps (to the settings window, opened from the tray)
     // switch the overlay off and save.
-    ASSERT_TRUE(click_tray_icon(program.tray_window()));
+    ASSERT_TRUE(testing::click_program_tray_icon(program.tray_window()));
     const HWND settings = program.settings_window();
     ASSERT_TRUE(wait_until([&] { return !IsIconic(settings) && IsWindowVisible(settings); }, generous));
     const auto x11 = reinterpret_cast<std::uintptr_t>(GetPropW(settings, L"__wine_x11_whole_window"));

@@ -396,6 +396,130 @@ TEST_F(SettingsTreeTest, ScrollAreasFollowTheirOneLayout)
     }
 }
 
+TEST_F(SettingsTreeTest, ScrollContentsAreAsTallAsTheirRowsAnd18More)
+{
+    EXPECT_EQ(ref.ops->item_geometry(ref, node("general_scroll_content")).height, 1164);    // reset 1114..1146
+    EXPECT_EQ(ref.ops->item_geometry(ref, node("translate_scroll_content")).height, 370);   // reset 320..352
+    EXPECT_EQ(ref.ops->item_geometry(ref, node("appearance_scroll_content")).height, 1172); // reset 1122..1154
+    EXPECT_EQ(window().translate_content_height.get(), 370);
+    EXPECT_EQ(window().translate_drag_content_height.get(), 370);
+}
+
+TEST_F(SettingsTreeTest, StackedRowsOfTheScrollContentsLieAtTheirPlaces)
+{
+    struct Expected {
+        const char* name;
+        float y;
+    };
+    const Expected cases[] = {
+        { "general_heading", 0 },
+        { "enable_overlay_toggle", 32 },
+        { "lock_horizontal_anchor_toggle", 70 },
+        { "max_lines_caption", 118 },
+        { "max_lines_minus_button", 114 },
+        { "max_lines_value", 118 },
+        { "max_lines_plus_button", 114 },
+        { "unlimited_lines_toggle", 156 },
+        { "when_typing_heading", 208 },
+        { "show_dot_until_typing_toggle", 240 },
+        { "typing_always_dot_toggle", 278 },
+        { "when_selecting_heading", 330 },
+        { "select_to_translate_toggle", 362 },
+        { "selecting_always_dot_toggle", 400 },
+        { "selecting_follow_mouse_toggle", 438 },
+        { "auto_hide_selected_text_toggle", 476 },
+        { "when_clicking_heading", 528 },
+        { "click_to_translate_toggle", 560 },
+        { "clicking_always_dot_toggle", 598 },
+        { "clicking_follow_mouse_toggle", 636 },
+        { "auto_hide_clicked_text_toggle", 674 },
+        { "when_hovering_heading", 726 },
+        { "hover_to_translate_toggle", 758 },
+        { "trigger_delay_caption", 800 },
+        { "trigger_delay_value", 800 },
+        { "trigger_delay_slider", 828 },
+        { "hovering_always_dot_toggle", 866 },
+        { "hovering_follow_mouse_toggle", 904 },
+        { "auto_hide_hovered_text_toggle", 942 },
+        { "fallbacks_heading", 994 },
+        { "anchor_at_last_click_only_toggle", 1026 },
+        { "show_debug_overlay_toggle", 1064 },
+        { "general_reset_button", 1114 },
+
+        { "languages_heading", 0 },
+        { "vietnamese_language_option", 32 },
+        { "english_language_option", 64 },
+        { "japanese_language_option", 96 },
+        { "korean_language_option", 128 },
+        { "chinese_simplified_language_option", 160 },
+        { "french_language_option", 192 },
+        { "german_language_option", 224 },
+        { "spanish_language_option", 256 },
+        { "advanced_button_visibility", 0 },
+        { "advanced_button", 320 },
+        { "advanced_area_visibility", 0 },
+        { "advanced_area", 368 },
+        { "translate_reset_button", 320 },
+        { "advanced_divider", 0 },
+        { "ai_base_url_caption", 16 },
+        { "ai_base_url_field", 42 },
+        { "ai_api_key_caption", 84 },
+        { "ai_api_key_field", 110 },
+
+        { "theme_caption", 0 },
+        { "theme_value", 0 },
+        { "default_themes_heading", 32 },
+        { "default_light_theme_card", 56 },
+        { "default_dark_theme_card", 56 },
+        { "more_themes_heading", 100 },
+        { "glass_light_theme_card", 126 },
+        { "cream_light_theme_card", 126 },
+        { "rose_light_theme_card", 164 },
+        { "pink_light_theme_card", 164 },
+        { "mint_theme_card", 202 },
+        { "cream_theme_card", 202 },
+        { "dracula_theme_card", 240 },
+        { "nord_theme_card", 240 },
+        { "solarized_theme_card", 278 },
+        { "midnight_theme_card", 278 },
+        { "glass_theme_card", 316 },
+        { "pink_theme_card", 316 },
+        { "ocean_theme_card", 354 },
+        { "graphite_theme_card", 354 },
+        { "panel_width_caption", 444 },
+        { "panel_width_value", 444 },
+        { "panel_width_slider", 474 },
+        { "overlay_stroke_caption", 522 },
+        { "overlay_stroke_toggle", 516 },
+        { "auto_panel_height_caption", 568 },
+        { "auto_panel_height_toggle", 562 },
+        { "panel_height_caption", 614 },
+        { "panel_height_value", 614 },
+        { "panel_height_slider", 644 },
+        { "status_bar_thickness_caption", 692 },
+        { "status_bar_thickness_value", 692 },
+        { "status_bar_thickness_slider", 722 },
+        { "translated_font_size_caption", 770 },
+        { "translated_font_size_value", 770 },
+        { "translated_font_size_slider", 800 },
+        { "panel_opacity_caption", 848 },
+        { "panel_opacity_value", 848 },
+        { "panel_opacity_slider", 878 },
+        { "panel_round_caption", 926 },
+        { "panel_round_value", 926 },
+        { "panel_round_slider", 956 },
+        { "overlay_font_caption", 1004 },
+        { "overlay_font_value", 1004 },
+        { "default_font_button", 1036 },
+        { "segoe_font_button", 1036 },
+        { "mono_font_button", 1074 },
+        { "serif_font_button", 1074 },
+        { "appearance_reset_button", 1122 },
+    };
+    for (const Expected& c : cases)
+        EXPECT_EQ(ref.ops->item_geometry(ref, node(c.name)).y, c.y) << c.name;
+}
+
 TEST_F(SettingsTreeTest, EveryWindowSharesOneItemArrayThatReachesEachWindowsOwnItems)
 {
     toolkit::ComponentRc second = settings_window_inner_new();

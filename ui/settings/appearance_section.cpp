@@ -19,6 +19,8 @@ constexpr float right_card = 126.666667f;
 
 constexpr Node content = node<&Inner::appearance_scroll_content>;
 
+// The scroll content's rows stack from the top (layout_table.h): the cards in two columns, their rows 8 apart;
+// the column goes on with the sliders of appearance_value_rows().
 constexpr Row rows[] = {
     { node<&Inner::appearance_section_visibility>, root },
     { node<&Inner::appearance_section>, node<&Inner::appearance_section_visibility>, 654.66667f, 134, section_width,
@@ -26,26 +28,26 @@ constexpr Row rows[] = {
     { node<&Inner::appearance_section_frame>, node<&Inner::appearance_section>, 0, 0, section_width, 432 },
     { node<&Inner::appearance_title>, node<&Inner::appearance_section_frame>, 16, 14, inner_width, 24 },
 
-    { node<&Inner::theme_caption>, content, 0, 0, 181.33333f, 22 },
-    { node<&Inner::theme_value>, content, 153.33333f, 0, 92, 22 },
-    { node<&Inner::default_themes_heading>, content, 0, 32, column, 18 },
-    { node<&Inner::default_light_theme_card>, content, 0, 56, card_width, card_height, "Default Light" },
-    { node<&Inner::default_dark_theme_card>, content, right_card, 56, card_width, card_height, "Default Dark" },
-    { node<&Inner::more_themes_heading>, content, 0, 100, column, 18 },
-    { node<&Inner::glass_light_theme_card>, content, 0, 126, card_width, card_height, "Glass Light" },
-    { node<&Inner::cream_light_theme_card>, content, right_card, 126, card_width, card_height, "Cream Light" },
-    { node<&Inner::rose_light_theme_card>, content, 0, 164, card_width, card_height, "Rose Light" },
-    { node<&Inner::pink_light_theme_card>, content, right_card, 164, card_width, card_height, "Pink Light" },
-    { node<&Inner::mint_theme_card>, content, 0, 202, card_width, card_height, "Mint" },
-    { node<&Inner::cream_theme_card>, content, right_card, 202, card_width, card_height, "Cream" },
-    { node<&Inner::dracula_theme_card>, content, 0, 240, card_width, card_height, "Dracula" },
-    { node<&Inner::nord_theme_card>, content, right_card, 240, card_width, card_height, "Nord" },
-    { node<&Inner::solarized_theme_card>, content, 0, 278, card_width, card_height, "Solarized" },
-    { node<&Inner::midnight_theme_card>, content, right_card, 278, card_width, card_height, "Midnight" },
-    { node<&Inner::glass_theme_card>, content, 0, 316, card_width, card_height, "Glass" },
-    { node<&Inner::pink_theme_card>, content, right_card, 316, card_width, card_height, "Pink" },
-    { node<&Inner::ocean_theme_card>, content, 0, 354, card_width, card_height, "Ocean" },
-    { node<&Inner::graphite_theme_card>, content, right_card, 354, card_width, card_height, "Graphite" },
+    { node<&Inner::theme_caption>, content, 0, below(0), 181.33333f, 22 },
+    { node<&Inner::theme_value>, content, 153.33333f, beside(), 92, 22 },
+    { node<&Inner::default_themes_heading>, content, 0, below(10), column, 18 },
+    { node<&Inner::default_light_theme_card>, content, 0, below(6), card_width, card_height, "Default Light" },
+    { node<&Inner::default_dark_theme_card>, content, right_card, beside(), card_width, card_height, "Default Dark" },
+    { node<&Inner::more_themes_heading>, content, 0, below(14), column, 18 },
+    { node<&Inner::glass_light_theme_card>, content, 0, below(8), card_width, card_height, "Glass Light" },
+    { node<&Inner::cream_light_theme_card>, content, right_card, beside(), card_width, card_height, "Cream Light" },
+    { node<&Inner::rose_light_theme_card>, content, 0, below(8), card_width, card_height, "Rose Light" },
+    { node<&Inner::pink_light_theme_card>, content, right_card, beside(), card_width, card_height, "Pink Light" },
+    { node<&Inner::mint_theme_card>, content, 0, below(8), card_width, card_height, "Mint" },
+    { node<&Inner::cream_theme_card>, content, right_card, beside(), card_width, card_height, "Cream" },
+    { node<&Inner::dracula_theme_card>, content, 0, below(8), card_width, card_height, "Dracula" },
+    { node<&Inner::nord_theme_card>, content, right_card, beside(), card_width, card_height, "Nord" },
+    { node<&Inner::solarized_theme_card>, content, 0, below(8), card_width, card_height, "Solarized" },
+    { node<&Inner::midnight_theme_card>, content, right_card, beside(), card_width, card_height, "Midnight" },
+    { node<&Inner::glass_theme_card>, content, 0, below(8), card_width, card_height, "Glass" },
+    { node<&Inner::pink_theme_card>, content, right_card, beside(), card_width, card_height, "Pink" },
+    { node<&Inner::ocean_theme_card>, content, 0, below(8), card_width, card_height, "Ocean" },
+    { node<&Inner::graphite_theme_card>, content, right_card, beside(), card_width, card_height, "Graphite" },
 };
 
 // Each card's own colours.

@@ -1,8 +1,10 @@
 // The three sections' scroll areas, built alike: a box in the section's frame, a clip frame in it, the scroll
 // area with its content, then the bottom fade, the bottom line, and the scrollbar's track, strip and thumb,
 // each under a visibility wrapper of the frame. The areas differ only in the values of their table row; the
-// rest follows the one layout: the 14 px strip right of the scroll area, the 2 px track and thumb 4 px from
-// the frame's right edge, the fade (53 high) and the line (6 high) along the bottom, reaching to the strip.
+// rest follows the one layout: the content as tall as the rows stacked in it and 18 more, the 14 px strip
+// right of the scroll area, the 2 px track and thumb 4 px from the frame's right edge, the fade (53 high)
+// and the line (6 high) along the bottom, reaching to the strip. The content's height, and the thumb's
+// length with it, is known once the rows are placed; the scroll state is set up from it.
 //
 // Their looks follow the palette; the fade and the line show while more content lies below, the track and
 // the thumb while the area's scrollbar is visible (scrollbars.h), and the thumb moves with the content.
@@ -87,6 +89,7 @@ constexpr Area areas[] = {
 #undef VEXILO_SCROLL_AREA_ITEMS
 #undef VEXILO_SCROLL_AREA_NODES
 
+constexpr float content_end = 18; // below the content's last row
 constexpr float strip_width = 14;
 constexpr float bar_width = 2;
 constexpr float fade_height = 53;
@@ -97,16 +100,15 @@ constexpr std::size_t rows_per_area = 14;
 constexpr std::array<Row, rows_per_area> rows_of(const Area& a)
 {
     const AreaNodes& n = a.nodes;
-    const float w = a.viewport_width, h = a.bar->viewport_height, content_height = a.bar->content_height;
+    const float w = a.viewport_width, h = a.bar->viewport_height;
     const float strip_x = w + strip_width;
     const float frame_width = strip_x + strip_width;
     const float bar_x = frame_width - 2 * bar_width;
-    const float thumb_length = scrollbar_thumb_length(h, content_height);
     return { {
         { n.box, n.section_frame, a.box_x, a.box_y, frame_width, h },
         { n.frame, n.box, 0, 0, frame_width, h },
         { n.scroll, n.frame, 0, 0, w, h },
-        { n.content, n.scroll, 0, 0, w, content_height },
+        { n.content, n.scroll, 0, 0, w, fit_rows(content_end) },
         { n.fade_visibility, n.frame },
         { n.fade, n.fade_visibility, 0, h - fade_height, strip_x, fade_height },
         { n.line_visibility, n.frame },
@@ -116,7 +118,7 @@ constexpr std::array<Row, rows_per_area> rows_of(const Area& a)
         { n.strip_visibility, n.frame },
         { n.strip, n.strip_visibility, strip_x, 0, strip_width, h },
         { n.thumb_visibility, n.frame },
-        { n.thumb, n.thumb_visibility, bar_x, 0, bar_width, thumb_length },
+        { n.thumb, n.thumb_visibility, bar_x, 0, bar_width, natural },
     } };
 }
 
@@ -142,28 +144,31 @@ toolkit::Brush fade_brush(toolkit::Color background)
     return toolkit::Brush(std::move(gradient));
 }
 
-// The translate area's content height as declared, which some of its rules test in place of the property.
-constexpr float translate_declared_height = translate_scrollbar.content_height;
 constexpr float translate_viewport = translate_scrollbar.viewport_height;
-constexpr bool translate_declared_overflows = translate_declared_height > translate_viewport;
 
+// The translate area keeps its content height in two properties, bound to its content's height as placed;
+// some of its rules test that placed height itself in place of the property.
 void set_up_translate_scroll_state(Inner& window)
 {
+    const float placed_height = window.translate_scroll_content.height.get();
+    const bool placed_overflows = placed_height > translate_viewport;
+    window.translate_content_height.set_binding([placed_height] { return placed_height; });
+    window.translate_drag_content_height.set_binding([placed_height] { return placed_height; });
+
     const toolkit::Property<float>* height = &window.translate_content_height;
     const toolkit::Property<float>* offset = &window.translate_scroll_offset;
     const toolkit::Viewport* content = &window.translate_scroll_content;
     window.translate_scroll_overflows.set_binding([height] { return height->get() > translate_viewport; });
     window.translate_scroll_offset.set_binding(
-        [content] { return translate_declared_overflows ? -content->y.get() : 0.0f; });
+        [content, placed_overflows] { return placed_overflows ? -content->y.get() : 0.0f; });
     window.translate_scroll_more_below.set_binding([height, offset] {
         return height->get() > translate_viewport && offset->get() < height->get() - translate_viewport - 1;
     });
     window.translate_thumb_length.set_binding(
         [height] { return scrollbar_thumb_length(translate_viewport, height->get()); });
-    window.translate_thumb_offset.set_binding([height, offset] {
-        constexpr float travel =
-            translate_viewport - scrollbar_thumb_length(translate_viewport, translate_declared_height);
-        return translate_declared_overflows ? offset->get() * travel / (height->get() - translate_viewport) : 0.0f;
+    const float travel = translate_viewport - scrollbar_thumb_length(translate_viewport, placed_height);
+    window.translate_thumb_offset.set_binding([height, offset, placed_overflows, travel] {
+        return placed_overflows ? offset->get() * travel / (height->get() - translate_viewport) : 0.0f;
     });
 }
 
@@ -174,7 +179,9 @@ void set_up_area(Inner& window, const Area& area)
     const std::shared_ptr<Palette> palette = window.globals->palette;
     const toolkit::Viewport* content = &(window.*bar.content);
     toolkit::TouchArea* strip = &(window.*bar.strip);
-    const float overflow = bar.content_height - bar.viewport_height;
+    const float content_height = content->height.get();
+    const float thumb_length = scrollbar_thumb_length(bar.viewport_height, content_height);
+    const float overflow = content_height - bar.viewport_height;
     const bool overflows = overflow > 0;
 
     (window.*items.frame).clip.set(true);
@@ -208,10 +215,11 @@ void set_up_area(Inner& window, const Area& area)
     thumb.border_width.set(1);
     thumb.background.set_binding([palette] { return toolkit::Brush(palette->accent_muted.get()); });
     thumb.border_color.set_binding([palette] { return toolkit::Brush(palette->accent.get().with_alpha(0.55f)); });
+    thumb.height.set(thumb_length);
     if (area.thumb_offset) {
         toolkit::alias(thumb.y, window.*area.thumb_offset);
     } else {
-        const float travel = bar.viewport_height - scrollbar_thumb_length(bar.viewport_height, bar.content_height);
+        const float travel = bar.viewport_height - thumb_length;
         thumb.y.set_binding([content, travel, overflow] { return -content->y.get() * travel / overflow; });
     }
 

@@ -33,9 +33,10 @@ void drag_scrollbar(Inner& window, const ScrollbarArea& area, float pointer_y)
         return;
     reveal_scrollbar(window, area);
     const float h = area.viewport_height;
+    const float content_height = (window.*area.content).height.get();
     const float thumb =
-        area.thumb_length ? (window.*area.thumb_length).get() : scrollbar_thumb_length(h, area.content_height);
-    const float content = area.drag_content_height ? (window.*area.drag_content_height).get() : area.content_height;
+        area.thumb_length ? (window.*area.thumb_length).get() : scrollbar_thumb_length(h, content_height);
+    const float content = area.drag_content_height ? (window.*area.drag_content_height).get() : content_height;
     const float overflow = content - h;
     float content_y;
     if (pointer_y <= thumb / 2)

@@ -14,7 +14,7 @@
 //
 // The translate area keeps its scroll state in root properties (whether it overflows, its thumb length,
 // the content height its drag works with), and reveals and drags only while its content overflows; the
-// other two work with the constants of their layout. UI thread only.
+// other two work with the height of their content item, which fits the rows it holds. UI thread only.
 
 #include <algorithm>
 
@@ -32,14 +32,13 @@ constexpr float scrollbar_thumb_length(float viewport_height, float content_heig
 }
 
 // What the operations need of one area. The three property members are null for an area that works with
-// its layout's constants.
+// its content item's height.
 struct ScrollbarArea {
     toolkit::Viewport SettingsWindowInner::*content;
     toolkit::TouchArea SettingsWindowInner::*strip;
     toolkit::Property<bool> SettingsWindowInner::*shown;
     ScrollbarTimer SettingsWindowInner::*timer;
     float viewport_height;
-    float content_height;
     toolkit::Property<bool> SettingsWindowInner::*overflows = nullptr;
     toolkit::Property<float> SettingsWindowInner::*thumb_length = nullptr;
     toolkit::Property<float> SettingsWindowInner::*drag_content_height = nullptr;
@@ -53,7 +52,6 @@ inline constexpr ScrollbarArea general_scrollbar {
     .shown = &Inner::general_scrollbar_shown,
     .timer = &Inner::general_scrollbar_timer,
     .viewport_height = 368,
-    .content_height = 1164,
 };
 
 inline constexpr ScrollbarArea translate_scrollbar {
@@ -62,7 +60,6 @@ inline constexpr ScrollbarArea translate_scrollbar {
     .shown = &Inner::translate_scrollbar_shown,
     .timer = &Inner::translate_scrollbar_timer,
     .viewport_height = 182,
-    .content_height = 370,
     .overflows = &Inner::translate_scroll_overflows,
     .thumb_length = &Inner::translate_thumb_length,
     .drag_content_height = &Inner::translate_drag_content_height,
@@ -74,7 +71,6 @@ inline constexpr ScrollbarArea appearance_scrollbar {
     .shown = &Inner::appearance_scrollbar_shown,
     .timer = &Inner::appearance_scrollbar_timer,
     .viewport_height = 368,
-    .content_height = 1172,
 };
 
 void reveal_scrollbar(Inner& window, const ScrollbarArea& area);

@@ -80,8 +80,8 @@ void set_up_root_properties(Inner& window)
     window.general_scrollbar_shown.set(false);
     window.translate_scrollbar_shown.set(false);
     window.appearance_scrollbar_shown.set(false);
-    window.translate_content_height.set_binding([] { return 370.0f; });
-    window.translate_drag_content_height.set_binding([] { return 370.0f; });
+    // translate_content_height and translate_drag_content_height follow the translate content's height once
+    // the rows are placed (scroll_areas.cpp).
 }
 
 // The controls' own properties start bound to their defaults, so the first write replaces the binding.

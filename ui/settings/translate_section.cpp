@@ -18,6 +18,10 @@ constexpr Node frame = node<&Inner::translate_section_frame>;
 constexpr Node content = node<&Inner::translate_scroll_content>;
 constexpr Node advanced = node<&Inner::advanced_area>;
 
+// The scroll content's rows stack from the top (layout_table.h): the languages with no gap between them, then
+// the advanced button, never shown, with the reset button in its place; the advanced area, never shown
+// either, hangs below them outside the column, so the content reaches 18 below the reset button
+// (scroll_areas.cpp). The advanced area's own rows stack in it.
 constexpr Row rows[] = {
     { node<&Inner::translate_section_visibility>, root },
     { node<&Inner::translate_section>, node<&Inner::translate_section_visibility>, 339.33333f, 134, section_width,
@@ -32,26 +36,27 @@ constexpr Row rows[] = {
     { node<&Inner::target_language_value>, frame, 58, 182, 185.33333f, 22 },
     { node<&Inner::next_language_button>, frame, 251.33333f, 178, 34, 30, ">" },
 
-    { node<&Inner::languages_heading>, content, 0, 0, column, 22 },
-    { node<&Inner::vietnamese_language_option>, content, 0, 32, column, language_row, "Vietnamese" },
-    { node<&Inner::english_language_option>, content, 0, 64, column, language_row, "English" },
-    { node<&Inner::japanese_language_option>, content, 0, 96, column, language_row, "Japanese" },
-    { node<&Inner::korean_language_option>, content, 0, 128, column, language_row, "Korean" },
-    { node<&Inner::chinese_simplified_language_option>, content, 0, 160, column, language_row, "Chinese Simplified" },
-    { node<&Inner::french_language_option>, content, 0, 192, column, language_row, "French" },
-    { node<&Inner::german_language_option>, content, 0, 224, column, language_row, "German" },
-    { node<&Inner::spanish_language_option>, content, 0, 256, column, language_row, "Spanish" },
+    { node<&Inner::languages_heading>, content, 0, below(0), column, 22 },
+    { node<&Inner::vietnamese_language_option>, content, 0, below(10), column, language_row, "Vietnamese" },
+    { node<&Inner::english_language_option>, content, 0, below(0), column, language_row, "English" },
+    { node<&Inner::japanese_language_option>, content, 0, below(0), column, language_row, "Japanese" },
+    { node<&Inner::korean_language_option>, content, 0, below(0), column, language_row, "Korean" },
+    { node<&Inner::chinese_simplified_language_option>, content, 0, below(0), column, language_row,
+      "Chinese Simplified" },
+    { node<&Inner::french_language_option>, content, 0, below(0), column, language_row, "French" },
+    { node<&Inner::german_language_option>, content, 0, below(0), column, language_row, "German" },
+    { node<&Inner::spanish_language_option>, content, 0, below(0), column, language_row, "Spanish" },
     { node<&Inner::advanced_button_visibility>, content },
-    { node<&Inner::advanced_button>, node<&Inner::advanced_button_visibility>, 0, 320, column, 32 },
+    { node<&Inner::advanced_button>, node<&Inner::advanced_button_visibility>, 0, below(32), column, 32 },
     { node<&Inner::advanced_area_visibility>, content },
-    { node<&Inner::advanced_area>, node<&Inner::advanced_area_visibility>, 0, 368, column, 138 },
-    { node<&Inner::translate_reset_button>, content, 0, 320, column, 32, "Reset to default" },
+    { node<&Inner::advanced_area>, node<&Inner::advanced_area_visibility>, 0, hanging_below(16), column, 138 },
+    { node<&Inner::translate_reset_button>, content, 0, beside(), column, 32, "Reset to default" },
 
-    { node<&Inner::advanced_divider>, advanced, 0, 0, column, 1 },
-    { node<&Inner::ai_base_url_caption>, advanced, 0, 16, column, 20 },
-    { node<&Inner::ai_base_url_field>, advanced, 0, 42, column, 32 },
-    { node<&Inner::ai_api_key_caption>, advanced, 0, 84, column, 20 },
-    { node<&Inner::ai_api_key_field>, advanced, 0, 110, column, 32 },
+    { node<&Inner::advanced_divider>, advanced, 0, below(0), column, 1 },
+    { node<&Inner::ai_base_url_caption>, advanced, 0, below(15), column, 20 },
+    { node<&Inner::ai_base_url_field>, advanced, 0, below(6), column, 32 },
+    { node<&Inner::ai_api_key_caption>, advanced, 0, below(10), column, 20 },
+    { node<&Inner::ai_api_key_field>, advanced, 0, below(6), column, 32 },
 };
 
 } // namespace
