@@ -90,6 +90,8 @@ struct OverlayWindowInner : toolkit::DeclaredComponent {
 
 class OverlayWindow : public PublicWindowHandle<OverlayWindowInner> {
 public:
+    using PublicWindowHandle::PublicWindowHandle;
+
     using Color = toolkit::Color;
 
     float get_status_bar_height() const { return inner().status_bar_height.get(); }
@@ -142,11 +144,6 @@ public:
     // both in the current font.
     float get_line_height() const { return inner().line_height.get(); }
     float get_text_height() const { return inner().text_height.get(); }
-
-private:
-    template <typename Handle>
-    friend Handle detail::handle_of_record(toolkit::ComponentRc component);
-    using PublicWindowHandle::PublicWindowHandle;
 };
 
 using OverlayWindowWeak = PublicWindowWeak<OverlayWindow>;
@@ -155,14 +152,8 @@ using OverlayWindowWeak = PublicWindowWeak<OverlayWindow>;
 // the toolkit's error when there is no backend or the native window cannot be made.
 toolkit::PlatformResult<OverlayWindow> overlay_window_new();
 
-// The handle operations of public_window_handle.h.
-inline toolkit::PlatformStatus overlay_window_show(const OverlayWindow& window) { return show_window(window); }
-inline toolkit::Window& overlay_window_get_window(const OverlayWindow& window) { return toolkit_window_of(window); }
-inline OverlayWindowWeak overlay_window_as_weak(const OverlayWindow& window) { return weak_window(window); }
-inline std::optional<OverlayWindow> overlay_window_upgrade(const OverlayWindowWeak& weak)
-{
-    return upgrade_window(weak);
-}
-inline Palette& overlay_window_global_palette(const OverlayWindow& window) { return window_palette(window); }
+// overlay_window_show, overlay_window_get_window, overlay_window_as_weak, overlay_window_upgrade and
+// overlay_window_global_palette: the handle operations of public_window_handle.h.
+VEXILO_PUBLIC_WINDOW_OPERATIONS(overlay_window, OverlayWindow)
 
 } // namespace vexilo

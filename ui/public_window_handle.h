@@ -6,7 +6,8 @@
 // on any thread but upgrades only on the thread that made it, and only while the window exists.
 //
 // The function templates below are the handles' operations; each window's header gives them the names of
-// its own interface (overlay_window_show, settings_window_upgrade, ...). UI thread only.
+// its own interface with VEXILO_PUBLIC_WINDOW_OPERATIONS (overlay_window_show, settings_window_upgrade, ...).
+// UI thread only.
 
 #include <optional>
 #include <utility>
@@ -20,6 +21,14 @@
 
 namespace vexilo {
 
+namespace detail {
+template <typename Handle>
+Handle handle_of_record(toolkit::ComponentRc component);
+} // namespace detail
+
+// A window's handle type derives from this and inherits its constructor (`using
+// PublicWindowHandle::PublicWindowHandle;`), which stays as closed as it is here: only the builder and the
+// upgrade below make handles.
 template <typename Inner>
 class PublicWindowHandle {
 public:
@@ -28,13 +37,16 @@ public:
     const toolkit::ComponentRc& component() const { return m_component; }
 
 protected:
-    // `component` holds an Inner; only the builder and the upgrade below make handles.
+    // `component` holds an Inner.
     explicit PublicWindowHandle(toolkit::ComponentRc component)
         : m_component(std::move(component)), m_inner(static_cast<Inner*>(m_component.record()))
     {
     }
 
 private:
+    template <typename Handle>
+    friend Handle detail::handle_of_record(toolkit::ComponentRc component);
+
     toolkit::ComponentRc m_component;
     Inner* m_inner;
 };
@@ -46,8 +58,7 @@ struct PublicWindowWeak {
 };
 
 namespace detail {
-// A handle of `component`, a record of Handle's window: the handle types' constructors are private, and
-// each befriends this.
+// A handle of `component`, a record of Handle's window.
 template <typename Handle>
 Handle handle_of_record(toolkit::ComponentRc component)
 {
@@ -112,5 +123,17 @@ Palette& window_palette(const Handle& window)
 {
     return *window.inner().globals->palette;
 }
+
+// Declares one window's operations under the names of its interface: PREFIX_show, PREFIX_get_window,
+// PREFIX_as_weak, PREFIX_upgrade and PREFIX_global_palette, for the handle type Handle.
+#define VEXILO_PUBLIC_WINDOW_OPERATIONS(PREFIX, Handle)                                                                \
+    inline toolkit::PlatformStatus PREFIX##_show(const Handle& window) { return show_window(window); }                 \
+    inline toolkit::Window& PREFIX##_get_window(const Handle& window) { return toolkit_window_of(window); }            \
+    inline PublicWindowWeak<Handle> PREFIX##_as_weak(const Handle& window) { return weak_window(window); }             \
+    inline std::optional<Handle> PREFIX##_upgrade(const PublicWindowWeak<Handle>& weak)                                \
+    {                                                                                                                  \
+        return upgrade_window(weak);                                                                                   \
+    }                                                                                                                  \
+    inline Palette& PREFIX##_global_palette(const Handle& window) { return window_palette(window); }
 
 } // namespace vexilo

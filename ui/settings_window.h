@@ -30,6 +30,8 @@ namespace vexilo {
 
 class SettingsWindow : public PublicWindowHandle<SettingsWindowInner> {
 public:
+    using PublicWindowHandle::PublicWindowHandle;
+
 #define VEXILO_SETTINGS_CONTROL_ACCESSORS(type, name, property, initial)                                               \
     type get_##name() const { return inner().property.get(); }                                                         \
     void set_##name(type value) const { inner().property.set(std::move(value)); }
@@ -52,11 +54,6 @@ public:
     void on_##name(std::function<signature> handler) const { inner().name.set_handler(std::move(handler)); }
     VEXILO_SETTINGS_CALLBACKS(VEXILO_SETTINGS_CALLBACK_SETTER)
 #undef VEXILO_SETTINGS_CALLBACK_SETTER
-
-private:
-    template <typename Handle>
-    friend Handle detail::handle_of_record(toolkit::ComponentRc component);
-    using PublicWindowHandle::PublicWindowHandle;
 };
 
 using SettingsWindowWeak = PublicWindowWeak<SettingsWindow>;
@@ -66,15 +63,9 @@ using SettingsWindowWeak = PublicWindowWeak<SettingsWindow>;
 // be made.
 toolkit::PlatformResult<SettingsWindow> settings_window_new();
 
-// The handle operations of public_window_handle.h.
-inline toolkit::PlatformStatus settings_window_show(const SettingsWindow& window) { return show_window(window); }
-inline toolkit::Window& settings_window_get_window(const SettingsWindow& window) { return toolkit_window_of(window); }
-inline SettingsWindowWeak settings_window_as_weak(const SettingsWindow& window) { return weak_window(window); }
-inline std::optional<SettingsWindow> settings_window_upgrade(const SettingsWindowWeak& weak)
-{
-    return upgrade_window(weak);
-}
-inline Palette& settings_window_global_palette(const SettingsWindow& window) { return window_palette(window); }
+// settings_window_show, settings_window_get_window, settings_window_as_weak, settings_window_upgrade and
+// settings_window_global_palette: the handle operations of public_window_handle.h.
+VEXILO_PUBLIC_WINDOW_OPERATIONS(settings_window, SettingsWindow)
 
 // Runs `action` once when the window goes (its last handle is released), before any of its properties do.
 // An exception from the action is dropped.

@@ -29,7 +29,14 @@ struct HelpStepCard {
     toolkit::WrappingText body_text;
     toolkit::Text number_text;
 
-    static toolkit::TreeDeclaration declaration();
+    static toolkit::TreeDeclaration declaration()
+    {
+        return toolkit::item<&HelpStepCard::card>(
+            { toolkit::item<&HelpStepCard::strip>(),
+              toolkit::item<&HelpStepCard::badge>({ toolkit::item<&HelpStepCard::number_text>().exposed() }),
+              toolkit::item<&HelpStepCard::title_text>().exposed(),
+              toolkit::item<&HelpStepCard::body_text>().exposed() });
+    }
     void init(const WidgetGlobals& globals, toolkit::WidgetPlace place);
 };
 

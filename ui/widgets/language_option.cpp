@@ -9,10 +9,12 @@ void LanguageOption::init(const WidgetGlobals& globals, toolkit::WidgetPlace pla
 {
     constexpr float row_height = 32;
     const std::shared_ptr<Palette> palette = globals->palette;
-    set_up_button(globals, toolkit::node_of(place, *this, focus_point));
+    constexpr ButtonStyle style { .corner_radius = 6,
+                                  .font_size = 13,
+                                  .label_alignment = toolkit::TextHorizontalAlignment::left };
+    set_up_button(style, globals, toolkit::node_of(place, *this, focus_point));
+    background.height.set(row_height);
 
-    set_geometry(background, x, y, width, row_height);
-    background.border_radius.set(6);
     assign(background.background, [this, palette] {
         if (selected.get())
             return palette->surface_raised.get();
@@ -25,8 +27,6 @@ void LanguageOption::init(const WidgetGlobals& globals, toolkit::WidgetPlace pla
 
     set_geometry(
         label_text, 24, 5, [this] { return width.get() - 36; }, 22);
-    label_text.horizontal_alignment.set(toolkit::TextHorizontalAlignment::left);
-    label_text.font_size.set(13);
     assign(label_text.font_weight, [this] {
         if (selected.get())
             return modified.get() ? 800 : 700;

@@ -3,15 +3,12 @@
 namespace vexilo {
 
 using toolkit::assign;
-using toolkit::set_geometry;
 
 void PushButton::init(const WidgetGlobals& globals, toolkit::WidgetPlace place)
 {
     const std::shared_ptr<Palette> palette = globals->palette;
-    set_up_button(globals, toolkit::node_of(place, *this, focus_point));
+    set_up_button({ .corner_radius = 6, .font_size = 13 }, globals, toolkit::node_of(place, *this, focus_point));
 
-    set_geometry(background, x, y, width, height);
-    background.border_radius.set(6);
     background.border_width.set(1);
     assign(background.background, [this, palette] {
         if (pointer_area.pressed.get())
@@ -26,9 +23,6 @@ void PushButton::init(const WidgetGlobals& globals, toolkit::WidgetPlace place)
         return pointer_area.has_hover.get() ? palette->danger.get() : palette->accent_muted.get();
     });
 
-    set_geometry(label_text, 0, 0, width, height);
-    label_text.horizontal_alignment.set(toolkit::TextHorizontalAlignment::center);
-    label_text.font_size.set(13);
     // Each of selected and modified is one weight step.
     assign(label_text.font_weight, [this] { return 600 + (selected.get() ? 100 : 0) + (modified.get() ? 100 : 0); });
     assign(label_text.color, [palette] { return palette->text.get(); });

@@ -9,10 +9,11 @@ using toolkit::set_geometry;
 void ThemeCard::init(const WidgetGlobals& globals, toolkit::WidgetPlace place)
 {
     const std::shared_ptr<Palette> palette = globals->palette;
-    set_up_button(globals, toolkit::node_of(place, *this, focus_point));
+    constexpr ButtonStyle style { .corner_radius = 6,
+                                  .font_size = 12,
+                                  .label_alignment = toolkit::TextHorizontalAlignment::left };
+    set_up_button(style, globals, toolkit::node_of(place, *this, focus_point));
 
-    set_geometry(background, x, y, width, height);
-    background.border_radius.set(6);
     assign(background.background, [this, palette] {
         return pointer_area.pressed.get() ? palette->surface_raised.get() : card_background.get();
     });
@@ -29,8 +30,6 @@ void ThemeCard::init(const WidgetGlobals& globals, toolkit::WidgetPlace place)
 
     set_geometry(
         label_text, 22, 0, [this] { return width.get() - 28; }, height);
-    label_text.horizontal_alignment.set(toolkit::TextHorizontalAlignment::left);
-    label_text.font_size.set(12);
     assign(label_text.font_weight, [this] {
         if (selected.get())
             return modified.get() ? 900 : 800;

@@ -4,18 +4,7 @@ namespace vexilo {
 
 using toolkit::alias;
 using toolkit::assign;
-using toolkit::item;
 using toolkit::set_geometry;
-
-toolkit::TreeDeclaration ToggleSwitch::declaration()
-{
-    return item<&ToggleSwitch::row>({
-        item<&ToggleSwitch::pointer_area>(),
-        item<&ToggleSwitch::focus_point>(),
-        item<&ToggleSwitch::track>({ item<&ToggleSwitch::knob>(), item<&ToggleSwitch::dot>() }),
-        item<&ToggleSwitch::label_text>().exposed(),
-    });
-}
 
 void ToggleSwitch::init(const WidgetGlobals& globals, toolkit::WidgetPlace place)
 {

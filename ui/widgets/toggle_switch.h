@@ -32,7 +32,16 @@ struct ToggleSwitch {
     toolkit::BorderRectangle knob;
     toolkit::BorderRectangle dot;
 
-    static toolkit::TreeDeclaration declaration();
+    static toolkit::TreeDeclaration declaration()
+    {
+        return toolkit::item<&ToggleSwitch::row>({
+            toolkit::item<&ToggleSwitch::pointer_area>(),
+            toolkit::item<&ToggleSwitch::focus_point>(),
+            toolkit::item<&ToggleSwitch::track>(
+                { toolkit::item<&ToggleSwitch::knob>(), toolkit::item<&ToggleSwitch::dot>() }),
+            toolkit::item<&ToggleSwitch::label_text>().exposed(),
+        });
+    }
     void init(const WidgetGlobals& globals, toolkit::WidgetPlace place);
 };
 

@@ -6,15 +6,7 @@ namespace vexilo {
 
 using toolkit::alias;
 using toolkit::assign;
-using toolkit::item;
 using toolkit::set_geometry;
-
-toolkit::TreeDeclaration ValueSlider::declaration()
-{
-    return item<&ValueSlider::body>({ item<&ValueSlider::track>(), item<&ValueSlider::fill>(),
-                                      item<&ValueSlider::thumb>(), item<&ValueSlider::pointer_area>(),
-                                      item<&ValueSlider::focus_point>() });
-}
 
 void ValueSlider::init(const WidgetGlobals& globals, toolkit::WidgetPlace place)
 {

@@ -35,7 +35,13 @@ struct ValueSlider {
     toolkit::TouchArea pointer_area;
     toolkit::FocusScope focus_point;
 
-    static toolkit::TreeDeclaration declaration();
+    static toolkit::TreeDeclaration declaration()
+    {
+        return toolkit::item<&ValueSlider::body>(
+            { toolkit::item<&ValueSlider::track>(), toolkit::item<&ValueSlider::fill>(),
+              toolkit::item<&ValueSlider::thumb>(), toolkit::item<&ValueSlider::pointer_area>(),
+              toolkit::item<&ValueSlider::focus_point>() });
+    }
     void init(const WidgetGlobals& globals, toolkit::WidgetPlace place);
 };
 
