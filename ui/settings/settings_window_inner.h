@@ -323,7 +323,7 @@ struct SettingsWindowInner : toolkit::DeclaredComponent {
 };
 
 // Builds the record: the default items and instances, its WindowGlobals with the window's Palette, and every
-// designed value. No adapter exists yet. Never fails.
+// item's geometry, looks and start value. No adapter exists yet. Never fails.
 toolkit::ComponentRc settings_window_inner_new();
 
 // The content initialisation: stores the globals, sets up every widget instance, the window item, the
