@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "src/app/appearance/panel_fonts.h"
-#include "src/app/appearance/target_languages.h"
-#include "src/app/appearance/themes.h"
+#include "src/appearance/panel_fonts.h"
+#include "src/translator/languages/target_languages.h"
+#include "src/appearance/themes.h"
 #include "ui/theme_application.h"
 
 namespace vexilo {

@@ -9,13 +9,13 @@
 #include <utility>
 
 #include "src/app/handlers/settings_handlers.h"
-#include "src/app/settings_form.h"
-#include "src/app/settings_snapshot.h"
+#include "src/app/settings_form/settings_form.h"
+#include "src/app/settings_snapshot/settings_snapshot.h"
 #include "src/app/threads/start_worker.h"
 #include "src/app/threads/ui_post.h"
 #include "src/app/threads/worker_stop.h"
 #include "src/hotkey/input_hooks_win32.h"
-#include "src/overlay/overlay_window_ops_win32.h"
+#include "src/overlay_window/overlay_window_ops_win32.h"
 #include "src/settings/settings_file.h"
 #include "src/tray/tray_icon_win32.h"
 #include "src/win32/toolkit_window.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "src/app/appearance/panel_fonts.h"
-#include "src/app/appearance/target_languages.h"
-#include "src/app/appearance/themes.h"
+#include "src/appearance/panel_fonts.h"
+#include "src/translator/languages/target_languages.h"
+#include "src/appearance/themes.h"
 #include "src/base/utf.h"
 
 #ifndef VEXILO_DEFAULT_AI_BASE_URL

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "src/app/appearance/panel_fonts.h"
-#include "src/app/appearance/target_languages.h"
-#include "src/app/appearance/themes.h"
+#include "src/appearance/panel_fonts.h"
+#include "src/translator/languages/target_languages.h"
+#include "src/appearance/themes.h"
 #include "src/app/handlers/boolean_handlers.h"
 #include "src/app/handlers/value_handlers.h"
 #include "src/base/saturating.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "src/app/appearance/panel_fonts.h"
-#include "src/app/appearance/target_languages.h"
+#include "src/appearance/panel_fonts.h"
+#include "src/translator/languages/target_languages.h"
 #include "src/app/handlers/panel_height.h"
-#include "src/app/threads/worker_loop.h"
 #include "src/base/saturating.h"
 #include "src/overlay/placement.h"
+#include "src/overlay/status_texts.h"
 
 namespace vexilo {
 namespace {

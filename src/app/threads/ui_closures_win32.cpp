@@ -5,7 +5,7 @@
 
 #include "src/app/threads/toggle_pollers.h"
 #include "src/base/saturating.h"
-#include "src/overlay/overlay_window_ops_win32.h"
+#include "src/overlay_window/overlay_window_ops_win32.h"
 #include "src/overlay/placement.h"
 #include "src/win32/toolkit_window.h"
 

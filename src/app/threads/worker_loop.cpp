@@ -4,9 +4,9 @@
 #include <cmath>
 #include <utility>
 
-#include "src/app/ai_endpoint.h"
-#include "src/app/appearance/panel_fonts.h"
-#include "src/app/appearance/target_languages.h"
+#include "src/app/ai_endpoint/ai_endpoint.h"
+#include "src/appearance/panel_fonts.h"
+#include "src/translator/languages/target_languages.h"
 #include "src/base/saturating.h"
 #include "src/overlay/placement.h"
 

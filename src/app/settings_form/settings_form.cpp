@@ -1,10 +1,10 @@
-#include "src/app/settings_form.h"
+#include "src/app/settings_form/settings_form.h"
 
 #include <cstdio>
 #include <exception>
 #include <string>
 
-#include "src/app/ai_endpoint.h"
+#include "src/app/ai_endpoint/ai_endpoint.h"
 #include "src/base/caught_exception.h"
 
 namespace vexilo {
