@@ -26,45 +26,18 @@ void report_save_failure(const Error& error) noexcept
 
 AppSettings read_settings_form(const SettingsWindow& window)
 {
+    // Each setting from the property that shows it; a setting without one (the legacy mouse anchor
+    // switch, migrated at load) keeps its default.
     AppSettings s;
-    s.overlay_enabled = window.get_enable_overlay();
-    s.debug_overlay_enabled = window.get_show_debug_overlay();
-    s.last_click_only_enabled = window.get_anchor_at_last_click_only();
-    s.click_to_translate_enabled = window.get_click_to_translate();
-    s.hover_to_translate_enabled = window.get_hover_to_translate();
-    s.hover_trigger_delay = window.get_trigger_delay();
-    s.select_to_translate_enabled = window.get_select_to_translate();
-    s.compact_until_typing_enabled = window.get_show_dot_until_typing();
-    s.always_dot_enabled = window.get_typing_always_dot();
-    s.compact_selected_text_enabled = window.get_selecting_always_dot();
-    s.compact_clicked_text_enabled = window.get_clicking_always_dot();
-    s.compact_hovered_text_enabled = window.get_hovering_always_dot();
-    s.selected_text_follow_mouse_enabled = window.get_selecting_follow_mouse();
-    s.clicked_text_follow_mouse_enabled = window.get_clicking_follow_mouse();
-    s.hovered_text_follow_mouse_enabled = window.get_hovering_follow_mouse();
-    s.selected_text_auto_hide_enabled = window.get_auto_hide_selected_text();
-    s.clicked_text_auto_hide_enabled = window.get_auto_hide_clicked_text();
-    s.hovered_text_auto_hide_enabled = window.get_auto_hide_hovered_text();
-    s.mouse_text_anchor_enabled = false; // migrated at load, never saved
-    s.lock_horizontal_anchor_enabled = window.get_lock_horizontal_anchor();
-    s.overlay_line_limit = window.get_max_overlay_lines();
-    s.overlay_unlimited_lines_enabled = window.get_unlimited_lines();
-    s.overlay_stroke_enabled = window.get_overlay_stroke();
-    s.overlay_width = window.get_panel_width();
-    s.overlay_auto_height_enabled = window.get_auto_panel_height();
-    s.overlay_panel_height = window.get_panel_height();
-    s.accent_bar_height = window.get_status_bar_thickness();
-    s.translated_font_size = window.get_translated_text_size();
-    s.target_language_index = window.get_selected_language();
-    s.translation_provider_index = window.get_selected_engine();
-    const AiEndpoint endpoint = ai_endpoint_from_texts(window.get_ai_base_url_text(), window.get_ai_api_key_text());
+#define VEXILO_READ(member, property) s.member = window.get_##property();
+#define VEXILO_SETTING(member, type, initial, file, rule, cell, worker, property, ...)                                 \
+    VEXILO_WITH(VEXILO_READ, property, member)
+    VEXILO_SETTINGS(VEXILO_SETTING)
+#undef VEXILO_SETTING
+#undef VEXILO_READ
+    const AiEndpoint endpoint = ai_endpoint_from_texts(s.ai_base_url, s.ai_api_key);
     s.ai_base_url = endpoint.base_url;
     s.ai_api_key = endpoint.api_key;
-    s.theme_index = window.get_selected_theme();
-    s.panel_opacity = window.get_panel_opacity_level();
-    s.panel_radius = window.get_panel_round();
-    s.overlay_font_index = window.get_selected_font();
-    s.settings_test_text = window.get_test_text();
     // The save-time clamps are the settings' own valid ranges.
     return s.normalized();
 }

@@ -16,6 +16,7 @@
 
 #include "src/base/guarded.h"
 #include "src/base/relaxed_cell.h"
+#include "src/base/saturating.h"
 #include "src/base/shared_bool.h"
 #include "src/settings/app_settings.h"
 
@@ -31,49 +32,73 @@ using SharedU32 = std::shared_ptr<U32Cell>;
 using SharedNativeHandle = std::shared_ptr<NativeHandleCell>;
 using SharedFontSize = std::shared_ptr<FontSizeCell>;
 
-// Every cell, in the order of creation (which is also the order in which the worker receives them).
-// Settings that only the UI thread uses (stroke, status bar thickness, opacity, radius, theme, overlay
-// font, the strings) and the legacy mouse anchor switch have no cell.
+// The hover delay cell's value for a delay in seconds: clamped to its setting range, times 1000, rounded (halves
+// away from zero); a NaN gives 0.
+std::uint32_t hover_delay_milliseconds(float seconds);
+
+// The kinds of cell a setting's row in the settings list names: the cell's type, the value it holds for
+// a normalised setting (value) and a fresh cell holding it (make). Float-to-integer conversions saturate,
+// a NaN gives 0.
+namespace cell_kinds {
+
+struct flag {
+    using Cell = SharedBool;
+    using Value = bool;
+    static Value value(bool setting) { return setting; }
+    static Cell make(bool setting) { return make_shared_bool(setting); }
+};
+
+// A normalised index or line limit: small and non-negative, so it converts as it is.
+struct count {
+    using Cell = SharedU32;
+    using Value = std::uint32_t;
+    static Value value(std::int32_t setting) { return static_cast<std::uint32_t>(setting); }
+    static Cell make(std::int32_t setting) { return std::make_shared<U32Cell>(value(setting)); }
+};
+
+// A size in whole logical pixels.
+struct pixels {
+    using Cell = SharedU32;
+    using Value = std::uint32_t;
+    static Value value(float setting) { return saturating_round_u32(setting); }
+    static Cell make(float setting) { return std::make_shared<U32Cell>(value(setting)); }
+};
+
+// A delay in seconds, held in whole milliseconds.
+struct milliseconds {
+    using Cell = SharedU32;
+    using Value = std::uint32_t;
+    static Value value(float setting) { return hover_delay_milliseconds(setting); }
+    static Cell make(float setting) { return std::make_shared<U32Cell>(value(setting)); }
+};
+
+// The translated text size in logical pixels, under its lock.
+struct font_size {
+    using Cell = SharedFontSize;
+    using Value = float;
+    static Value value(float setting) { return setting; }
+    static Cell make(float setting) { return std::make_shared<FontSizeCell>(setting); }
+};
+
+} // namespace cell_kinds
+
+// Every cell, in the order of creation (which is also the order in which the worker receives): the
+// styling flag, the cells of the settings list's rows that name one (in the list's order), the window
+// handle. Settings that only the UI thread uses (stroke, status bar thickness, opacity, radius, theme,
+// overlay font, the strings) and the legacy mouse anchor switch have no cell.
 struct SharedSettings {
     SharedBool overlay_window_styled; // the overlay window's one-time styling has run
-    SharedBool overlay_enabled;
-    SharedBool debug_overlay_enabled;
-    SharedBool last_click_only_enabled;
-    SharedBool click_to_translate_enabled;
-    SharedBool hover_to_translate_enabled;
-    SharedU32 hover_trigger_delay_ms; // 0..3000
-    SharedBool select_to_translate_enabled;
-    SharedBool compact_until_typing_enabled;
-    SharedBool always_dot_enabled;
-    SharedBool compact_selected_text_enabled;
-    SharedBool compact_clicked_text_enabled;
-    SharedBool compact_hovered_text_enabled;
-    SharedBool selected_text_auto_hide_enabled;
-    SharedBool clicked_text_auto_hide_enabled;
-    SharedBool hovered_text_auto_hide_enabled;
-    SharedBool selected_text_follow_mouse_enabled;
-    SharedBool clicked_text_follow_mouse_enabled;
-    SharedBool hovered_text_follow_mouse_enabled;
-    SharedBool lock_horizontal_anchor_enabled;
-    SharedU32 overlay_line_limit; // 1..8
-    SharedBool overlay_unlimited_lines_enabled;
-    SharedU32 overlay_width; // logical pixels, 440..720
-    SharedBool overlay_auto_height_enabled;
-    SharedU32 overlay_panel_height;            // logical pixels, 44..220
-    SharedU32 target_language_index;           // 0..7
-    SharedU32 translation_provider_index;      // 0 Google, 1 AI
-    SharedFontSize translated_font_size;       // logical pixels, 10..36
+#define VEXILO_CELL_MEMBER(member, kind, name) cell_kinds::kind::Cell name;
+#define VEXILO_CELL(member, type, initial, file, rule, cell, ...) VEXILO_WITH(VEXILO_CELL_MEMBER, cell, member)
+    VEXILO_SETTINGS(VEXILO_CELL)
+#undef VEXILO_CELL
+#undef VEXILO_CELL_MEMBER
     SharedNativeHandle settings_window_handle; // the settings window's native handle once published, else 0
 
     // Fresh cells holding the settings brought into their valid ranges (AppSettings::normalized, so the
-    // settings may be given as loaded): whole milliseconds for the hover delay, whole logical pixels for
-    // the panel sizes (float-to-integer conversions saturate, a NaN gives 0). The styled flag starts
-    // false and the window handle 0. Call on the UI thread before any thread that reads the cells starts.
+    // settings may be given as loaded), each as its cell kind holds it. The styled flag starts false and
+    // the window handle 0. Call on the UI thread before any thread that reads the cells starts.
     static SharedSettings create(const AppSettings& settings);
 };
-
-// The hover delay cell's value for a delay in seconds: clamped to 0..3, times 1000, rounded (halves
-// away from zero); a NaN gives 0.
-std::uint32_t hover_delay_milliseconds(float seconds);
 
 } // namespace vexilo

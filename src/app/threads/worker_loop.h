@@ -89,7 +89,7 @@ private:
     WorkerLoopSystem m_system;
     WorkerStatusCallbacks m_status_callbacks;
 
-    float m_mirrored_width = 440.0f;
+    float m_mirrored_width = setting_rules::overlay_width.low;
     float m_mirrored_bar = 4.0f;
     float m_font_size = 15.0f;
     float m_posted_font_size = 15.0f;
