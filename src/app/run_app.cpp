@@ -2,9 +2,10 @@
 
 #include <string>
 
+#include "src/app/handlers/value_handlers.h"
 #include "src/appearance/panel_fonts.h"
-#include "src/translator/languages/target_languages.h"
 #include "src/appearance/themes.h"
+#include "src/translator/languages/target_languages.h"
 #include "ui/theme_application.h"
 
 namespace vexilo {
@@ -23,7 +24,7 @@ void push_settings_into_settings_window(const SettingsWindow& window, const AppS
     window.set_selected_theme_name(std::string(theme_name(values.theme_index)));
     window.set_selected_font_name(std::string(overlay_font_label(values.overlay_font_index)));
     window.set_language_count(target_language_count());
-    window.set_selected_language_name(std::string(target_language_name(values.target_language_index)));
+    show_target_language(window, values.target_language_index);
     apply_theme_to_settings_window(window, values.theme_index);
 }
 
