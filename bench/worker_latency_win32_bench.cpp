@@ -23,6 +23,7 @@
 #include "tests/support/worker_runner_win32.h"
 // The benchmarks link only the program's library: the test server is compiled in here.
 #include "tests/support/http_test_server_win32.cpp"
+#include "tests/support/plain_cycle_settings.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ double median_copy_ms(const testing::SentenceWindow& window)
 
 void latency(const testing::HttpTestServer& server, const testing::SentenceWindow& window)
 {
-    testing::WorkerRunner worker(parts_options(server), WorkerCycleSettings {});
+    testing::WorkerRunner worker(parts_options(server), testing::plain_cycle_settings());
     if (const std::optional<Error> error = worker.setup_error()) {
         bench::note("worker parts: %s", error->to_string().c_str());
         return;
@@ -166,7 +167,7 @@ void idle_cpu(const testing::HttpTestServer& server)
         std::uint64_t key_queries = 0;
         parts->keyboard =
             std::make_unique<KeyboardBuffer>(make_shared_bool(), counted_keyboard_system(key_queries, true));
-        const WorkerCycleSettings settings;
+        const WorkerCycleSettings settings = testing::plain_cycle_settings();
         (void)worker_step(*parts, settings, {}); // the first step asks the server; the rest are idle
         const double thread_before = thread_cpu_ms();
         const double process_before = process_cpu_ms();

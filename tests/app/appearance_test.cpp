@@ -1,7 +1,7 @@
-#include "src/app/appearance/panel_fonts.h"
-#include "src/app/appearance/rgba_color.h"
-#include "src/app/appearance/target_languages.h"
-#include "src/app/appearance/themes.h"
+#include "src/appearance/panel_fonts.h"
+#include "src/appearance/rgba_color.h"
+#include "src/translator/languages/target_languages.h"
+#include "src/appearance/themes.h"
 
 #include <gtest/gtest.h>
 

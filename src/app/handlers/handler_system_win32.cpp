@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "src/overlay/overlay_window_ops_win32.h"
+#include "src/overlay_window/overlay_window_ops_win32.h"
 #include "src/win32/toolkit_window.h"
 #include "src/win32/window_queries.h"
 
