@@ -321,11 +321,12 @@ TEST_F(SettingsTreeTest, TopLevelTreeSlotsAnswerAsATopLevelWindow)
     EXPECT_FALSE(ref.ops->embed(ref, toolkit::ComponentWeak(component), 0));
     EXPECT_EQ(ref.ops->subtree_index(ref), std::numeric_limits<std::size_t>::max());
 
-    // Element information names the declared item, for tools and tests.
-    toolkit::ElementInfo info;
-    ASSERT_TRUE(ref.ops->element_infos(ref, 541, &info));
-    EXPECT_EQ(info.name, "quit_button.label_text");
-    EXPECT_FALSE(ref.ops->element_infos(ref, 542, &info));
+    // No element information, for any node; the out argument stays as it was.
+    for (std::uint32_t index : { 0u, 14u, 541u, 542u }) {
+        toolkit::ElementInfo info { "untouched", "untouched" };
+        EXPECT_FALSE(ref.ops->element_infos(ref, index, &info)) << index;
+        EXPECT_EQ(info.name, "untouched") << index;
+    }
 }
 
 TEST_F(SettingsTreeTest, LayoutIsFixedAt980By590WithoutMakingAnAdapter)

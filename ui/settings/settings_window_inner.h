@@ -330,8 +330,8 @@ toolkit::ComponentRc settings_window_inner_new();
 // timers, the root properties and every region's items.
 void settings_window_init(SettingsWindowInner& window, std::shared_ptr<WindowGlobals> globals);
 
-// After the adapter exists: the widgets' own after-construction steps, the six timer trackers, and one
-// update of the timers.
+// After the adapter exists: the widgets' own after-construction steps, the bindings that measure text, the
+// six timer trackers, and one update of the timers.
 void settings_window_user_init(SettingsWindowInner& window);
 
 // Starts, keeps or stops each scrollbar timer as its running and interval properties say.
