@@ -124,12 +124,16 @@ std::optional<long> unix_task_of(HANDLE thread, const UnixProcess& unix)
     return std::nullopt;
 }
 
-// The CPU times of the process and of its wineserver at one moment (without the threads' list).
+// The run times of the process's and the wineserver's threads at one moment, to the nanosecond: blocks
+// of a second are too short for the clock ticks of cpu_ms.
 struct PairCpu {
     double process_ms = 0, server_ms = 0;
 };
 
-PairCpu pair_cpu_of(const UnixProcess& unix, const UnixProcess& server) { return { unix.cpu_ms(), server.cpu_ms() }; }
+PairCpu pair_cpu_of(const UnixProcess& unix, const UnixProcess& server)
+{
+    return { unix.run_time_ms(), server.run_time_ms() };
+}
 
 // What the pair and the wineserver spend over some blocks of time, summed.
 struct PairSpend {
