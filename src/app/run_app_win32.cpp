@@ -124,7 +124,7 @@ Status run_app_with(const RunAppOptions& options)
     const AppSettings loaded = load_startup_settings(*settings_file);
     const AppSettings values = startup_values(loaded);
 
-    system.cells.emplace(SharedSettings::create(values));
+    system.cells.emplace(SharedSettings::make(values));
     const SharedSettings& cells = *system.cells;
 
     push_settings_into_settings_window(settings_window, values);

@@ -25,7 +25,7 @@ std::string system_prompt(std::string_view target_name, std::string_view target_
 class AiTranslator {
 public:
     // With the system HTTP client (Windows only), which never follows redirects.
-    static Result<AiTranslator> create(std::chrono::milliseconds timeout = ai_request_timeout);
+    static Result<AiTranslator> make(std::chrono::milliseconds timeout = ai_request_timeout);
 
     explicit AiTranslator(std::unique_ptr<HttpClient> client);
 

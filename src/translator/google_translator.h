@@ -19,8 +19,8 @@ inline constexpr std::string_view waiting_for_text = "Waiting for text...";
 class GoogleTranslator {
 public:
     // With the system HTTP client (Windows only); the base URL is scheme and host, no path.
-    static Result<GoogleTranslator> create(std::string base_url = std::string(google_translate_base_url),
-                                           std::chrono::milliseconds timeout = google_request_timeout);
+    static Result<GoogleTranslator> make(std::string base_url = std::string(google_translate_base_url),
+                                         std::chrono::milliseconds timeout = google_request_timeout);
 
     GoogleTranslator(std::unique_ptr<HttpClient> client, std::string base_url);
 

@@ -138,7 +138,7 @@ class AsyncCall {
 public:
     static constexpr DWORD buffer_size = 64 * 1024;
 
-    static AsyncCall* create()
+    static AsyncCall* make()
     {
         UniqueKernelHandle event(CreateEventW(nullptr, FALSE, FALSE, nullptr));
         if (!event)
@@ -293,7 +293,7 @@ Result<std::string> WinHttpClient::send(const HttpRequest& request)
     const ParsedUrl& url = *parsed;
     const std::string host = url.display_host();
 
-    AsyncCallRef call(AsyncCall::create());
+    AsyncCallRef call(AsyncCall::make());
     if (!call)
         return std::unexpected(last_win32_error("failed to send request to " + host));
 

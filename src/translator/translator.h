@@ -29,7 +29,7 @@ struct TranslatorEndpoints {
 class Translator {
 public:
     // Google first, then AI, with system HTTP clients (Windows only); the first failure unchanged.
-    static Result<Translator> create(const TranslatorEndpoints& endpoints = {});
+    static Result<Translator> make(const TranslatorEndpoints& endpoints = {});
 
     Translator(GoogleTranslator google, AiTranslator ai);
 

@@ -5,7 +5,7 @@
 
 namespace vexilo {
 
-Result<GoogleTranslator> GoogleTranslator::create(std::string base_url, std::chrono::milliseconds timeout)
+Result<GoogleTranslator> GoogleTranslator::make(std::string base_url, std::chrono::milliseconds timeout)
 {
     HttpClientOptions options;
     options.timeout = timeout;
@@ -14,7 +14,7 @@ Result<GoogleTranslator> GoogleTranslator::create(std::string base_url, std::chr
     return GoogleTranslator(std::move(client), std::move(base_url));
 }
 
-Result<AiTranslator> AiTranslator::create(std::chrono::milliseconds timeout)
+Result<AiTranslator> AiTranslator::make(std::chrono::milliseconds timeout)
 {
     HttpClientOptions options;
     options.timeout = timeout;
@@ -23,10 +23,10 @@ Result<AiTranslator> AiTranslator::create(std::chrono::milliseconds timeout)
     return AiTranslator(std::move(client));
 }
 
-Result<Translator> Translator::create(const TranslatorEndpoints& endpoints)
+Result<Translator> Translator::make(const TranslatorEndpoints& endpoints)
 {
-    GoogleTranslator google = VX_TRY(GoogleTranslator::create(endpoints.google_base_url, endpoints.google_timeout));
-    AiTranslator ai = VX_TRY(AiTranslator::create(endpoints.ai_timeout));
+    GoogleTranslator google = VX_TRY(GoogleTranslator::make(endpoints.google_base_url, endpoints.google_timeout));
+    AiTranslator ai = VX_TRY(AiTranslator::make(endpoints.ai_timeout));
     return Translator(std::move(google), std::move(ai));
 }
 

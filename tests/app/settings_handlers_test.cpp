@@ -84,7 +84,7 @@ protected:
     std::optional<SettingsWindow>& settings = windows.settings;
     std::optional<OverlayWindow>& overlay = windows.overlay;
     std::shared_ptr<HeadlessWindowAdapter> adapter;
-    SharedSettings cells = SharedSettings::create(AppSettings::defaults());
+    SharedSettings cells = SharedSettings::make(AppSettings::defaults());
     SettingsHandlerContext context;
 
     std::vector<AppSettings> saved;

@@ -70,7 +70,7 @@ protected:
     std::optional<SettingsWindow>& settings = windows.settings;
     std::optional<OverlayWindow>& overlay = windows.overlay;
     HWND hwnd = nullptr;
-    SharedSettings cells = SharedSettings::create(AppSettings::defaults());
+    SharedSettings cells = SharedSettings::make(AppSettings::defaults());
     SettingsHandlerContext context;
 };
 

@@ -50,7 +50,7 @@ TEST(SharedSettings, EachBooleanSettingReachesItsOwnCell)
         SCOPED_TRACE(changed.name);
         AppSettings settings = defaults;
         settings.*changed.setting = !(defaults.*changed.setting);
-        const SharedSettings cells = SharedSettings::create(settings);
+        const SharedSettings cells = SharedSettings::make(settings);
         for (const BoolLink& link : bool_links)
             EXPECT_EQ((cells.*link.cell)->load(), settings.*link.setting) << link.name;
         EXPECT_FALSE(cells.overlay_window_styled->load());
@@ -59,7 +59,7 @@ TEST(SharedSettings, EachBooleanSettingReachesItsOwnCell)
 
 TEST(SharedSettings, DefaultsGiveTheStartValues)
 {
-    const SharedSettings cells = SharedSettings::create(AppSettings::defaults());
+    const SharedSettings cells = SharedSettings::make(AppSettings::defaults());
     EXPECT_FALSE(cells.overlay_window_styled->load());
     EXPECT_EQ(cells.hover_trigger_delay_ms->load(), 350u);
     EXPECT_EQ(cells.overlay_line_limit->load(), 2u);
@@ -105,7 +105,7 @@ TEST(SharedSettings, NumbersAreBroughtIntoRangeAndWhole)
         settings.target_language_index = c.language;
         settings.translation_provider_index = c.provider;
         settings.translated_font_size = c.font;
-        const SharedSettings cells = SharedSettings::create(settings);
+        const SharedSettings cells = SharedSettings::make(settings);
         EXPECT_EQ(cells.hover_trigger_delay_ms->load(), c.delay_ms);
         EXPECT_EQ(cells.overlay_line_limit->load(), c.lines_out);
         EXPECT_EQ(cells.overlay_width->load(), c.width_out);
@@ -127,7 +127,7 @@ TEST(SharedSettings, HoverDelayMillisecondsSaturates)
 
 TEST(SharedSettings, CopiesShareTheCellsWhichOutliveTheFirstHolder)
 {
-    SharedSettings first = SharedSettings::create(AppSettings::defaults());
+    SharedSettings first = SharedSettings::make(AppSettings::defaults());
     const SharedSettings second = first;
     first.overlay_enabled->store(false);
     first.settings_window_handle->store(0x1234);
@@ -147,7 +147,7 @@ TEST(SharedSettings, ReaderOnAnotherThreadSeesAWritersValuesWholeAndInOrder)
     // One atomic's changes are seen in the order they were made even with relaxed ordering, so a reader
     // of a counting writer never goes backwards and ends on the last value, however the threads interleave.
     constexpr std::uint32_t last = 200000;
-    const SharedSettings cells = SharedSettings::create(AppSettings::defaults());
+    const SharedSettings cells = SharedSettings::make(AppSettings::defaults());
     const SharedU32 cell = cells.overlay_width;
     cell->store(0);
     std::uint32_t backwards = 0;
@@ -176,7 +176,7 @@ TEST(SharedSettings, FontSizeExchangesFromManyThreadsLoseNothing)
     // lost or seen twice, whatever the interleaving.
     constexpr int threads = 4;
     constexpr int per_thread = 5000;
-    const SharedFontSize cell = SharedSettings::create(AppSettings::defaults()).translated_font_size;
+    const SharedFontSize cell = SharedSettings::make(AppSettings::defaults()).translated_font_size;
     cell->store(0.0f);
     std::vector<std::vector<float>> returned(threads);
     std::vector<std::thread> workers;

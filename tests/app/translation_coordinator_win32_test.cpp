@@ -25,9 +25,9 @@ TEST(TranslationCoordinatorOverHttp, InterimGoogleThenTheAiTranslation)
     TranslatorEndpoints endpoints;
     endpoints.google_base_url = google_server.base_url();
     CoordinatorSeams seams = system_coordinator_seams();
-    seams.make_translator = [endpoints] { return Translator::create(endpoints); };
+    seams.make_translator = [endpoints] { return Translator::make(endpoints); };
     TranslationCoordinator coordinator(std::move(seams));
-    Result<Translator> translator = Translator::create(endpoints);
+    Result<Translator> translator = Translator::make(endpoints);
     ASSERT_TRUE(translator) << translator.error().to_string();
 
     int debounces = 0;
@@ -70,9 +70,9 @@ TEST(TranslationCoordinatorOverHttp, FailingEndpointShowsItsErrorAndIsAskedAgain
     std::chrono::milliseconds elapsed { 0 };
     CoordinatorSeams seams = system_coordinator_seams();
     seams.now = [&] { return start + elapsed; };
-    seams.make_translator = [endpoints] { return Translator::create(endpoints); };
+    seams.make_translator = [endpoints] { return Translator::make(endpoints); };
     TranslationCoordinator coordinator(std::move(seams));
-    Result<Translator> translator = Translator::create(endpoints);
+    Result<Translator> translator = Translator::make(endpoints);
     ASSERT_TRUE(translator) << translator.error().to_string();
     const auto call = [&] {
         return translate_text(*translator, coordinator, 1, "hello", "de", "German", ai_server.base_url() + "/v1",

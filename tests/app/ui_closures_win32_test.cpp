@@ -67,7 +67,7 @@ protected:
     }
 
     static Desktop* desktop;
-    SharedSettings cells = SharedSettings::create(AppSettings::defaults());
+    SharedSettings cells = SharedSettings::make(AppSettings::defaults());
     SharedSettingsSnapshot snapshot = make_settings_snapshot();
     WorkerUiTarget target;
 };

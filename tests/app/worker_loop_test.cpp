@@ -138,9 +138,9 @@ protected:
         return found;
     }
 
-    SharedSettings cells = SharedSettings::create(AppSettings::defaults());
+    SharedSettings cells = SharedSettings::make(AppSettings::defaults());
     SharedSettingsSnapshot snapshot = make_settings_snapshot();
-    WorkerShared shared = WorkerShared::create();
+    WorkerShared shared = WorkerShared::make();
     std::uintptr_t foreground = editor_hwnd;
     std::uint64_t clicks = 7;
     std::uint64_t shift_taps = 3;

@@ -88,7 +88,7 @@ TEST(WorkerStopWin32, AStopDuringACopyWaitsUntilTheUsersClipboardIsBack)
     WorkerStart start;
     start.post = ui_post_to(loop.poster());
     start.overlay = overlay_window_as_weak(*desktop->overlay);
-    start.cells = SharedSettings::create(AppSettings::defaults());
+    start.cells = SharedSettings::make(AppSettings::defaults());
     start.settings_snapshot = make_settings_snapshot();
     start.endpoints.google_base_url = server.base_url();
     start.stop = stop;

@@ -129,7 +129,7 @@ TEST(WorkerThreads, DragShowsThePanelShiftTapsSwitchItAndTheThreadsEndWithTheLoo
         return post(std::move(closure));
     };
     start.overlay = overlay_window_as_weak(overlay);
-    start.cells = SharedSettings::create(AppSettings::defaults());
+    start.cells = SharedSettings::make(AppSettings::defaults());
     start.settings_snapshot = make_settings_snapshot();
     // The UI thread's part: the window's width in the snapshot and, whole, in its cell.
     start.settings_snapshot->publish(SettingsWindowSnapshot { .panel_width = 640.4f });

@@ -17,14 +17,14 @@ std::string host_of(const HttpTestServer& server) { return "127.0.0.1:" + std::t
 
 GoogleTranslator google_for(const HttpTestServer& server, std::chrono::milliseconds timeout = google_request_timeout)
 {
-    Result<GoogleTranslator> google = GoogleTranslator::create(server.base_url() + "/", timeout);
+    Result<GoogleTranslator> google = GoogleTranslator::make(server.base_url() + "/", timeout);
     EXPECT_TRUE(google) << google.error().to_string();
     return std::move(*google);
 }
 
 AiTranslator ai_client(std::chrono::milliseconds timeout = ai_request_timeout)
 {
-    Result<AiTranslator> ai = AiTranslator::create(timeout);
+    Result<AiTranslator> ai = AiTranslator::make(timeout);
     EXPECT_TRUE(ai) << ai.error().to_string();
     return std::move(*ai);
 }
@@ -125,7 +125,7 @@ TEST(GoogleOverHttp, ClosedPortFailsToSend)
         base = server.base_url();
         host = host_of(server);
     }
-    Result<GoogleTranslator> google = GoogleTranslator::create(base, 2s);
+    Result<GoogleTranslator> google = GoogleTranslator::make(base, 2s);
     ASSERT_TRUE(google);
     Result<std::string> failed = google->translate("one", "de");
     ASSERT_FALSE(failed);
@@ -138,7 +138,7 @@ TEST(GoogleOverHttp, HttpsUrlSpeaksTlsAndFailsAgainstAPlainServer)
 {
     HttpTestServer server;
     const std::string https_base = "https://127.0.0.1:" + std::to_string(server.port());
-    Result<GoogleTranslator> google = GoogleTranslator::create(https_base, 1s);
+    Result<GoogleTranslator> google = GoogleTranslator::make(https_base, 1s);
     ASSERT_TRUE(google);
     Result<std::string> failed = google->translate("one", "de");
     ASSERT_FALSE(failed);
@@ -266,7 +266,7 @@ TEST(TranslatorOverHttp, PairDispatchesByProvider)
     ai_server.set_default(CannedReply::json(chat_answer));
     TranslatorEndpoints endpoints;
     endpoints.google_base_url = google_server.base_url();
-    Result<Translator> translator = Translator::create(endpoints);
+    Result<Translator> translator = Translator::make(endpoints);
     ASSERT_TRUE(translator) << translator.error().to_string();
 
     EXPECT_EQ(*translator->translate(0, "x", "de", "German", ai_server.base_url(), "k"), "G");

@@ -9,7 +9,7 @@ std::uint32_t hover_delay_milliseconds(float seconds)
     return saturating_round_u32(setting_rules::hover_trigger_delay(seconds) * 1000.0f);
 }
 
-SharedSettings SharedSettings::create(const AppSettings& settings)
+SharedSettings SharedSettings::make(const AppSettings& settings)
 {
     const AppSettings s = settings.normalized();
     // Braced initialisation runs in declaration order, which is the order of creation.

@@ -98,7 +98,7 @@ struct SharedSettings {
     // Fresh cells holding the settings brought into their valid ranges (AppSettings::normalized, so the
     // settings may be given as loaded), each as its cell kind holds it. The styled flag starts false and
     // the window handle 0. Call on the UI thread before any thread that reads the cells starts.
-    static SharedSettings create(const AppSettings& settings);
+    static SharedSettings make(const AppSettings& settings);
 };
 
 } // namespace vexilo

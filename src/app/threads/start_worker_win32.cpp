@@ -168,7 +168,7 @@ Result<WorkerShared> start_worker(WorkerStart start)
         start.hooks = std::make_shared<const SettingsWindowHooks>();
     const auto target = std::make_shared<const WorkerUiTarget>(
         WorkerUiTarget { start.overlay, start.cells, start.settings_snapshot, start.hooks, win32_placement_seams() });
-    WorkerShared shared = WorkerShared::create();
+    WorkerShared shared = WorkerShared::make();
     try {
         start_detached("failed to run the overlay toggle poller",
                        [post = start.post, overlay = start.overlay, enabled = start.cells.overlay_enabled,

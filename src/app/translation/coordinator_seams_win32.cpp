@@ -11,7 +11,7 @@ CoordinatorSeams system_coordinator_seams()
     CoordinatorSeams seams;
     seams.now = [] { return std::chrono::steady_clock::now(); };
     seams.start_thread = [](std::function<void()> body) { std::thread(std::move(body)).detach(); };
-    seams.make_translator = [] { return Translator::create(); };
+    seams.make_translator = [] { return Translator::make(); };
     return seams;
 }
 

@@ -66,7 +66,7 @@ struct CoordinatorSeams {
     TranslatorFactory make_translator;
 };
 
-// The steady clock, detached std::threads and Translator::create (Windows only).
+// The steady clock, detached std::threads and Translator::make (Windows only).
 CoordinatorSeams system_coordinator_seams();
 
 // The target code, target name, AI base URL, AI API key and text, joined by line feeds.

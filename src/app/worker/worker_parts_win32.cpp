@@ -40,7 +40,7 @@ Result<WorkerParts> make_worker_parts(const WorkerPartsOptions& options, WorkerG
         std::make_unique<ClipboardSelectionEngine>(gates.clipboard_text_flag, std::move(clipboard_system));
     parts.keyboard = std::make_unique<KeyboardBuffer>(gates.keyboard_text_flag);
 
-    Result<Translator> translator = Translator::create(options.endpoints);
+    Result<Translator> translator = Translator::make(options.endpoints);
     if (!translator)
         return std::unexpected(std::move(translator.error()).context("failed to create translation coordinator"));
     parts.translator = std::make_unique<Translator>(std::move(*translator));

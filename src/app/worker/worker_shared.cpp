@@ -10,7 +10,7 @@ constexpr std::int32_t dot_side = 22;
 
 } // namespace
 
-WorkerShared WorkerShared::create()
+WorkerShared WorkerShared::make()
 {
     return WorkerShared {
         .last_panel_view = std::make_shared<LastPanelViewCell>(std::nullopt),

@@ -78,7 +78,7 @@ struct WorkerShared {
     std::shared_ptr<DotToggledCell> dot_toggled;
 
     // All three empty (no view, no anchor, flag clear).
-    static WorkerShared create();
+    static WorkerShared make();
 };
 
 // The same view with the panel hidden and the dot shown, without the alert, 22 by 22 logical pixels.
