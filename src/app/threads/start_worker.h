@@ -1,13 +1,18 @@
 #pragma once
 // start_worker: the worker's shared records and its five long-lived threads, all detached:
 //
-// | thread                | period          | job                                                 |
-// |-----------------------|-----------------|-----------------------------------------------------|
-// | overlay toggle poller | 15 ms           | three quick Shift taps switch the overlay on or off |
-// | dot toggle poller     | 15 ms           | one Shift tap switches a shown panel and the dot    |
-// | anchor tracker        | 20 ms           | after a click, moves the overlay to the caret       |
-// | refresh pulse         | 500 ms          | keeps the shown overlay in its monitor's work area  |
-// | worker                | 80 ms           | one capture-to-view cycle (WorkerLoop)              |
+// | thread                | wakes                                 | job |
+// |-----------------------|---------------------------------------|-----------------------------------------------------|
+// | overlay toggle poller | at a key event, at a Shift sequence's | three quick Shift taps switch the overlay on or off
+// | |                       | end                                   | | | dot toggle poller     | the same | one Shift
+// tap switches a shown panel and the dot    | | anchor tracker        | at a click or key; 20 ms while it     | after a
+// click, moves the overlay to the caret       | |                       | follows the caret                     | | |
+// refresh pulse         | 500 ms                                | keeps the shown overlay in its monitor's work area  |
+// | worker                | 80 ms, sooner for a clipboard read    | one capture-to-view cycle (WorkerLoop) | | | that
+// falls due (worker_pause.h)       |                                                     |
+//
+// The sleepers wait on InputWaiter (src/hotkey/input_waiter.h), which the hooks wake; without a wake-up
+// they poll at the periods they replace (15 ms and 20 ms).
 //
 // Each thread reaches the UI thread only by posting closures and ends when a post is refused (the event
 // loop has ended); nothing joins them. The worker also ends when the run asks it to stop (WorkerStop):
