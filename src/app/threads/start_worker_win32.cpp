@@ -104,10 +104,13 @@ void anchor_tracker_thread(UiPost post, OverlayWindowWeak overlay, AnchorTracker
     }
 }
 
-void refresh_pulse_thread(UiPost post, OverlayWindowWeak overlay)
+// While the overlay shows nothing there is nothing to fit: the pulse waits for a face.
+void refresh_pulse_thread(UiPost post, OverlayWindowWeak overlay, std::shared_ptr<FaceWatch> watch)
 {
-    while (post([overlay] { refresh_pulse(overlay); }))
+    while (post([overlay, watch] { refresh_pulse(overlay, watch.get()); })) {
         std::this_thread::sleep_for(refresh_pulse_period);
+        watch->wait_for_face();
+    }
 }
 
 // Ends the worker's part of the run whichever way its thread ends, so the run never waits for a worker
@@ -201,8 +204,9 @@ Result<WorkerShared> start_worker(WorkerStart start)
 {
     if (!start.hooks)
         start.hooks = std::make_shared<const SettingsWindowHooks>();
-    const auto target = std::make_shared<const WorkerUiTarget>(
-        WorkerUiTarget { start.overlay, start.cells, start.settings_snapshot, start.hooks, win32_placement_seams() });
+    const auto face_watch = std::make_shared<FaceWatch>();
+    const auto target = std::make_shared<const WorkerUiTarget>(WorkerUiTarget {
+        start.overlay, start.cells, start.settings_snapshot, start.hooks, win32_placement_seams(), face_watch });
     WorkerShared shared = WorkerShared::create();
     try {
         start_detached("failed to run the overlay toggle poller",
@@ -215,8 +219,9 @@ Result<WorkerShared> start_worker(WorkerStart start)
             [post = start.post, overlay = start.overlay,
              cells = AnchorTrackerCells { start.cells.last_click_only_enabled, start.cells.settings_window_handle,
                                           shared.tracked_anchor }] { anchor_tracker_thread(post, overlay, cells); });
-        start_detached("failed to run the refresh pulse",
-                       [post = start.post, overlay = start.overlay] { refresh_pulse_thread(post, overlay); });
+        start_detached("failed to run the refresh pulse", [post = start.post, overlay = start.overlay, face_watch] {
+            refresh_pulse_thread(post, overlay, face_watch);
+        });
         start_detached("failed to run the worker", [start, target, shared] { worker_thread(start, target, shared); });
     } catch (const std::exception& error) {
         return std::unexpected(Error(error.what()).context("failed to start worker threads"));
