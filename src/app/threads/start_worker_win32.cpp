@@ -37,6 +37,16 @@ constexpr auto refresh_pulse_period = 500ms;
 
 std::uintptr_t foreground_handle() { return reinterpret_cast<std::uintptr_t>(foreground_window().value_or(nullptr)); }
 
+// Whether the user's last input (of any kind, moves too) is younger than the span; true when unknown.
+bool input_within(std::chrono::milliseconds span)
+{
+    LASTINPUTINFO info {};
+    info.cbSize = sizeof info;
+    if (!GetLastInputInfo(&info))
+        return true;
+    return GetTickCount() - info.dwTime < static_cast<DWORD>(span.count());
+}
+
 std::uint64_t click_sequence()
 {
     const std::optional<LastClick> click = load_last_click();
@@ -170,6 +180,9 @@ void worker_thread(const WorkerStart& start, const std::shared_ptr<const WorkerU
             (parts->clipboard && parts->clipboard->is_active()) || (parts->uia && parts->uia->is_pending());
         facts.hover_enabled = start.cells.hover_to_translate_enabled->load();
         facts.translation_in_flight = parts->coordinator && parts->coordinator->in_flight_count() != 0;
+        if (!worker_may_wait_for_input(facts))
+            return false;
+        facts.recent_input = input_within(worker_input_grace);
         return worker_may_wait_for_input(facts);
     };
     // Once a cycle: hooks that Windows removed are installed again.

@@ -16,6 +16,10 @@ namespace vexilo {
 inline constexpr std::chrono::milliseconds worker_cycle_period { 80 };
 // The longest the idle worker sleeps without input (see worker_may_wait_for_input).
 inline constexpr std::chrono::milliseconds worker_idle_wait_limit { 500 };
+// How long after the user's last input the worker keeps its cycle: a foreground change that input causes
+// (a click's activation, Alt+Tab) comes after the hooks saw that input, and the keyboard buffer must see
+// it before the next keys.
+inline constexpr std::chrono::milliseconds worker_input_grace { 1000 };
 
 inline std::chrono::milliseconds worker_pause(std::optional<EngineInstant> read_deadline, EngineInstant now)
 {
@@ -37,6 +41,8 @@ struct WorkerIdleFacts {
     bool hover_enabled = false;
     // A translation request runs; its answer comes without input.
     bool translation_in_flight = false;
+    // The user's last input (moves included) is less than worker_input_grace old.
+    bool recent_input = false;
 };
 
 // While nothing is shown and nothing is in play, a cycle's only job is to notice input: the worker may
@@ -45,7 +51,7 @@ struct WorkerIdleFacts {
 inline bool worker_may_wait_for_input(const WorkerIdleFacts& facts)
 {
     return facts.hooks_running && facts.showing_nothing && !facts.capture_in_play && !facts.hover_enabled &&
-        !facts.translation_in_flight;
+        !facts.translation_in_flight && !facts.recent_input;
 }
 
 } // namespace vexilo
