@@ -6,8 +6,9 @@
 //
 // NAME is unique within the program and holds no tab; VALUE is a decimal number; UNIT is "ns", "us",
 // "ms" or "s" for times, or a plain word for a count. FLOOR names another figure of the same program,
-// printed before or after, that this one is measured against (the empty frame of a repaint, the
-// design's lowest drag latency); tools/bench prints the ratio. Notes and failures go to standard error.
+// printed before or after, that this one is measured against (the empty frame of a repaint, the lowest
+// drag latency the clipboard engine's wait and copy allow); tools/bench prints the ratio. Notes and
+// failures go to standard error.
 
 #include <cstdarg>
 #include <cstdio>

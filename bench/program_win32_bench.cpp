@@ -7,10 +7,11 @@
 // second of the process's threads (their context switches), with every poller of the program running.
 // The program's threads are listed too, one CPU and one wake-up figure each, by start order (Linux task
 // ids; Wine's own threads are among them, and all carry the exe's name). Then each thread that woke is
-// paused in turn (SuspendThread) for a quarter of the CPU window, at most 15 s, and what the pair and the
-// wineserver spend less meanwhile than just before is that thread's share, the wineserver's work for its
-// calls included. A paused thread also stops what it makes other threads do (the UI thread's work for
-// its posts), and a paused UI thread can make others spend more, so the shares are a guide, not a sum.
+// paused in turn (SuspendThread) for a quarter of the CPU window, at most 15 s, in blocks of a second
+// between blocks of its running, and what the pair and the wineserver spend less while it is paused than
+// while it runs is that thread's share, the wineserver's work for its calls included. A paused thread also stops what
+// it makes other threads do (the UI thread's work for its posts), and a paused UI thread can make others spend more, so
+// the shares are a guide, not a sum.
 //
 //   program_win32_bench [IDLE_SECONDS]    default 60; VEXILO_BENCH_IDLE_SECONDS does the same
 //
@@ -123,30 +124,50 @@ std::optional<long> unix_task_of(HANDLE thread, const UnixProcess& unix)
     return std::nullopt;
 }
 
-// The pair's CPU over `time`, in percent of a core: the process's and the wineserver's.
-struct PairRates {
-    double pair = 0, server = 0;
+// The run times of the process's and the wineserver's threads at one moment, to the nanosecond: blocks
+// of a second are too short for the clock ticks of cpu_ms.
+struct PairCpu {
+    double process_ms = 0, server_ms = 0;
 };
 
-template <typename During>
-PairRates pair_rates_over(const UnixProcess& unix, const UnixProcess& server, std::chrono::seconds time,
-                          During&& during)
+PairCpu pair_cpu_of(const UnixProcess& unix, const UnixProcess& server)
 {
-    const Counters before = counters_of(unix, server);
+    return { unix.run_time_ms(), server.run_time_ms() };
+}
+
+// What the pair and the wineserver spend over some blocks of time, summed.
+struct PairSpend {
+    double pair_ms = 0, server_ms = 0, elapsed_ms = 0;
+
+    double pair_percent() const { return elapsed_ms > 0 ? 100 * pair_ms / elapsed_ms : 0; }
+    double server_percent() const { return elapsed_ms > 0 ? 100 * server_ms / elapsed_ms : 0; }
+};
+
+// Adds what the pair spends over `time` to `spend`, `at_start` run first.
+template <typename AtStart>
+void add_spend(PairSpend& spend, const UnixProcess& unix, const UnixProcess& server, std::chrono::milliseconds time,
+               AtStart&& at_start)
+{
+    const PairCpu before = pair_cpu_of(unix, server);
     const auto start = std::chrono::steady_clock::now();
-    during();
+    at_start();
     std::this_thread::sleep_until(start + time);
-    const Counters after = counters_of(unix, server);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    const double server_ms = after.server_cpu_ms - before.server_cpu_ms;
-    return { 100 * (after.process_cpu_ms - before.process_cpu_ms + server_ms) / ms, 100 * server_ms / ms };
+    const PairCpu after = pair_cpu_of(unix, server);
+    spend.elapsed_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    spend.server_ms += after.server_ms - before.server_ms;
+    spend.pair_ms += after.process_ms - before.process_ms + after.server_ms - before.server_ms;
 }
 
 // Each busy thread's share of the pair's CPU and of the wineserver's: what they spend less while it is
-// paused (SuspendThread) for `time` than over the `time` just before. `busy` names the Linux tasks.
+// paused (SuspendThread) than while it runs, `time` of each. The two alternate in blocks of a second, so
+// that a change in the machine's load (other work on it) falls on both alike; a short settle after each
+// resume, not counted, lets the backlog of a paused thread clear. `busy` names the Linux tasks.
 void report_paused_threads(const ChildProgram& program, const UnixProcess& unix, const UnixProcess& server,
                            const std::vector<std::pair<long, std::string>>& busy, std::chrono::seconds time)
 {
+    constexpr std::chrono::milliseconds block = 1s;
+    constexpr std::chrono::milliseconds settle = 200ms;
+    const long blocks = std::max<long>(1, std::chrono::milliseconds(time) / block);
     for (const DWORD thread_id : windows_threads_of(program.id())) {
         vexilo::UniqueKernelHandle thread(
             OpenThread(THREAD_SUSPEND_RESUME | THREAD_QUERY_LIMITED_INFORMATION, FALSE, thread_id));
@@ -156,16 +177,22 @@ void report_paused_threads(const ChildProgram& program, const UnixProcess& unix,
         const auto named = std::ranges::find_if(busy, [&](const auto& entry) { return task == entry.first; });
         if (named == busy.end())
             continue;
-        const PairRates running = pair_rates_over(unix, server, time, [] {});
-        bool suspended = false;
-        const PairRates paused = pair_rates_over(
-            unix, server, time, [&] { suspended = SuspendThread(thread.get()) != static_cast<DWORD>(-1); });
+        PairSpend running, paused;
+        bool suspended = true;
+        for (long round = 0; round < blocks && suspended; ++round) {
+            add_spend(running, unix, server, block, [] {});
+            add_spend(paused, unix, server, block,
+                      [&] { suspended = SuspendThread(thread.get()) != static_cast<DWORD>(-1); });
+            if (suspended)
+                ResumeThread(thread.get());
+            std::this_thread::sleep_for(settle);
+        }
         if (!suspended)
             continue;
-        ResumeThread(thread.get());
-        bench::report(named->second + "_share_of_pair_cpu", running.pair - paused.pair, "percent_of_a_core");
-        bench::report(named->second + "_share_of_wineserver_cpu", running.server - paused.server, "percent_of_a_core");
-        std::this_thread::sleep_for(1s); // its backlog settles before the next measurement
+        bench::report(named->second + "_share_of_pair_cpu", running.pair_percent() - paused.pair_percent(),
+                      "percent_of_a_core");
+        bench::report(named->second + "_share_of_wineserver_cpu", running.server_percent() - paused.server_percent(),
+                      "percent_of_a_core");
     }
 }
 

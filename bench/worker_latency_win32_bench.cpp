@@ -1,10 +1,10 @@
 // Worker latency on the main road under Wine: the time from the release of a SendInput drag over an
 // EDIT to the first worker view with the translated panel, over 20 runs, with the real hooks, clipboard
-// engine, anchor providers and Google translator talking to a local server; the floor the design allows
-// (180 ms after the release, plus the copy through the clipboard, plus up to two cycles of alignment);
-// and the CPU time of 1,000 idle worker steps, also by part, with the key-state queries an idle step
-// makes: none while the keyboard hook runs, and the keyboard buffer's polling fallback beside it. Run
-// through tools/bench.
+// engine, anchor providers and Google translator talking to a local server; the lowest latency the
+// engine allows (180 ms after the release, plus the copy through the clipboard, plus up to two cycles of
+// alignment); and the CPU time of 1,000 idle worker steps, also by part, with the key-state queries an
+// idle step makes: none while the keyboard hook runs, and the keyboard buffer's polling fallback beside
+// it. Run through tools/bench.
 
 #include <windows.h>
 
@@ -23,6 +23,7 @@
 #include "tests/support/worker_runner_win32.h"
 // The benchmarks link only the program's library: the test server is compiled in here.
 #include "tests/support/http_test_server_win32.cpp"
+#include "tests/support/plain_cycle_settings.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ double median_copy_ms(const testing::SentenceWindow& window)
 
 void latency(const testing::HttpTestServer& server, const testing::SentenceWindow& window)
 {
-    testing::WorkerRunner worker(parts_options(server), WorkerCycleSettings {});
+    testing::WorkerRunner worker(parts_options(server), testing::plain_cycle_settings());
     if (const std::optional<Error> error = worker.setup_error()) {
         bench::note("worker parts: %s", error->to_string().c_str());
         return;
@@ -164,9 +165,9 @@ void idle_cpu(const testing::HttpTestServer& server)
         if (!input_hook_running(InputHook::keyboard) || !input_hook_running(InputHook::mouse))
             bench::note("a hook does not run: the engines poll");
         std::uint64_t key_queries = 0;
-        parts->keyboard = std::make_unique<KeyboardBuffer>(make_shared_bool(),
-                                                           counted_keyboard_system(key_queries, true));
-        const WorkerCycleSettings settings;
+        parts->keyboard =
+            std::make_unique<KeyboardBuffer>(make_shared_bool(), counted_keyboard_system(key_queries, true));
+        const WorkerCycleSettings settings = testing::plain_cycle_settings();
         (void)worker_step(*parts, settings, {}); // the first step asks the server; the rest are idle
         const double thread_before = thread_cpu_ms();
         const double process_before = process_cpu_ms();
@@ -180,8 +181,8 @@ void idle_cpu(const testing::HttpTestServer& server)
         bench::report("idle step, worker thread CPU", 1000 * thread / idle_steps, "us");
         bench::report("idle step, process CPU", 1000 * process / idle_steps, "us");
         bench::report("idle step, wall time", 1000 * wall / idle_steps, "us");
-        bench::report("idle step, keyboard buffer's key-state queries",
-                      static_cast<double>(key_queries) / idle_steps, "queries");
+        bench::report("idle step, keyboard buffer's key-state queries", static_cast<double>(key_queries) / idle_steps,
+                      "queries");
         if (failed != 0)
             bench::note("%d of %d idle steps failed", failed, idle_steps);
 

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "src/icon/app_image.h"
-#include "toolkit/core/backend.h"
 #include "toolkit/core/bindings.h"
 
 namespace vexilo {
@@ -146,57 +145,19 @@ void OverlayWindowInner::init(std::shared_ptr<WindowGlobals> window_globals)
     assign(dot_center.border_radius, [this] { return panel_radius.get() / 3; });
 }
 
-OverlayWindow::OverlayWindow(toolkit::ComponentRc component)
-    : m_component(std::move(component)), m_inner(static_cast<OverlayWindowInner*>(m_component.record()))
-{
-}
-
 void OverlayWindow::set_status_color(Color v) const
 {
-    m_inner->status_color.set_animated(v, toolkit::AnimationSpec { status_color_animation });
+    inner().status_color.set_animated(v, toolkit::AnimationSpec { status_color_animation });
 }
 
 toolkit::PlatformResult<OverlayWindow> overlay_window_new()
 {
-    auto backend = toolkit::require_backend();
-    if (!backend)
-        return std::unexpected(backend.error());
-    OverlayWindow window(toolkit::make_declared_component<OverlayWindowInner>());
-    OverlayWindowInner& inner = window.inner();
-    inner.init(new_window_globals(inner.self()));
-    // On failure the handle goes out of scope here and releases the half-built window.
-    auto adapter = window_adapter_try_get(*inner.globals);
-    if (!adapter)
-        return std::unexpected(adapter.error());
-    return window;
+    return build_window<OverlayWindow>([] {
+        toolkit::ComponentRc component = toolkit::make_declared_component<OverlayWindowInner>();
+        auto& inner = static_cast<OverlayWindowInner&>(*component.record());
+        inner.init(new_window_globals(inner.self()));
+        return component;
+    });
 }
-
-toolkit::PlatformStatus overlay_window_show(const OverlayWindow& window)
-{
-    auto adapter = window_adapter_try_get(*window.inner().globals);
-    if (!adapter)
-        return std::unexpected(adapter.error());
-    return (*adapter)->window().show();
-}
-
-toolkit::Window& overlay_window_get_window(const OverlayWindow& window)
-{
-    return window_adapter_or_create(*window.inner().globals)->window();
-}
-
-OverlayWindowWeak overlay_window_as_weak(const OverlayWindow& window)
-{
-    return OverlayWindowWeak { toolkit::ComponentWeak(window.component()) };
-}
-
-std::optional<OverlayWindow> overlay_window_upgrade(const OverlayWindowWeak& weak)
-{
-    std::optional<toolkit::ComponentRc> strong = weak.component.upgrade();
-    if (!strong)
-        return std::nullopt;
-    return OverlayWindow(std::move(*strong));
-}
-
-Palette& overlay_window_global_palette(const OverlayWindow& window) { return *window.inner().globals->palette; }
 
 } // namespace vexilo

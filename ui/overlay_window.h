@@ -23,6 +23,7 @@
 #include "toolkit/core/window.h"
 #include "ui/palette.h"
 #include "ui/window_globals.h"
+#include "ui/public_window_handle.h"
 
 namespace vexilo {
 
@@ -87,98 +88,72 @@ struct OverlayWindowInner : toolkit::DeclaredComponent {
     void init(std::shared_ptr<WindowGlobals> window_globals);
 };
 
-struct OverlayWindowWeak;
-
-class OverlayWindow {
+class OverlayWindow : public PublicWindowHandle<OverlayWindowInner> {
 public:
+    using PublicWindowHandle::PublicWindowHandle;
+
     using Color = toolkit::Color;
 
-    float get_status_bar_height() const { return m_inner->status_bar_height.get(); }
-    void set_status_bar_height(float v) const { m_inner->status_bar_height.set(v); }
-    Color get_status_color() const { return m_inner->status_color.get(); }
+    float get_status_bar_height() const { return inner().status_bar_height.get(); }
+    void set_status_bar_height(float v) const { inner().status_bar_height.set(v); }
+    Color get_status_color() const { return inner().status_color.get(); }
     // Animated: moves from the current colour to `v` over 90 ms, linearly.
     void set_status_color(Color v) const;
-    bool get_dot_visible() const { return m_inner->dot_visible.get(); }
-    void set_dot_visible(bool v) const { m_inner->dot_visible.set(v); }
-    bool get_dot_alert() const { return m_inner->dot_alert.get(); }
-    void set_dot_alert(bool v) const { m_inner->dot_alert.set(v); }
-    Color get_debug_background() const { return m_inner->debug_background.get(); }
-    void set_debug_background(Color v) const { m_inner->debug_background.set(v); }
-    bool get_debug_visible() const { return m_inner->debug_visible.get(); }
-    void set_debug_visible(bool v) const { m_inner->debug_visible.set(v); }
-    std::string get_status_line() const { return m_inner->status_line.get(); }
-    void set_status_line(std::string v) const { m_inner->status_line.set(std::move(v)); }
-    Color get_debug_text_color() const { return m_inner->debug_text_color.get(); }
-    void set_debug_text_color(Color v) const { m_inner->debug_text_color.set(v); }
-    Color get_border_color() const { return m_inner->border_color.get(); }
-    void set_border_color(Color v) const { m_inner->border_color.set(v); }
-    Color get_panel_background() const { return m_inner->panel_background.get(); }
-    void set_panel_background(Color v) const { m_inner->panel_background.set(v); }
-    float get_panel_height() const { return m_inner->panel_height.get(); }
-    void set_panel_height(float v) const { m_inner->panel_height.set(v); }
-    float get_panel_opacity() const { return m_inner->panel_opacity.get(); }
-    void set_panel_opacity(float v) const { m_inner->panel_opacity.set(v); }
-    float get_panel_radius() const { return m_inner->panel_radius.get(); }
-    void set_panel_radius(float v) const { m_inner->panel_radius.set(v); }
-    bool get_stroke_enabled() const { return m_inner->stroke_enabled.get(); }
-    void set_stroke_enabled(bool v) const { m_inner->stroke_enabled.set(v); }
-    bool get_panel_visible() const { return m_inner->panel_visible.get(); }
-    void set_panel_visible(bool v) const { m_inner->panel_visible.set(v); }
-    float get_panel_width() const { return m_inner->panel_width.get(); }
-    void set_panel_width(float v) const { m_inner->panel_width.set(v); }
-    std::string get_anchor_summary() const { return m_inner->anchor_summary.get(); }
-    void set_anchor_summary(std::string v) const { m_inner->anchor_summary.set(std::move(v)); }
-    std::string get_font_family() const { return m_inner->font_family.get(); }
-    void set_font_family(std::string v) const { m_inner->font_family.set(std::move(v)); }
-    float get_font_size() const { return m_inner->font_size.get(); }
-    void set_font_size(float v) const { m_inner->font_size.set(v); }
-    std::string get_translated_text() const { return m_inner->translated_text.get(); }
-    void set_translated_text(std::string v) const { m_inner->translated_text.set(std::move(v)); }
-    Color get_text_color() const { return m_inner->text_color.get(); }
-    void set_text_color(Color v) const { m_inner->text_color.set(v); }
-    bool get_text_bold() const { return m_inner->text_bold.get(); }
-    void set_text_bold(bool v) const { m_inner->text_bold.set(v); }
+    bool get_dot_visible() const { return inner().dot_visible.get(); }
+    void set_dot_visible(bool v) const { inner().dot_visible.set(v); }
+    bool get_dot_alert() const { return inner().dot_alert.get(); }
+    void set_dot_alert(bool v) const { inner().dot_alert.set(v); }
+    Color get_debug_background() const { return inner().debug_background.get(); }
+    void set_debug_background(Color v) const { inner().debug_background.set(v); }
+    bool get_debug_visible() const { return inner().debug_visible.get(); }
+    void set_debug_visible(bool v) const { inner().debug_visible.set(v); }
+    std::string get_status_line() const { return inner().status_line.get(); }
+    void set_status_line(std::string v) const { inner().status_line.set(std::move(v)); }
+    Color get_debug_text_color() const { return inner().debug_text_color.get(); }
+    void set_debug_text_color(Color v) const { inner().debug_text_color.set(v); }
+    Color get_border_color() const { return inner().border_color.get(); }
+    void set_border_color(Color v) const { inner().border_color.set(v); }
+    Color get_panel_background() const { return inner().panel_background.get(); }
+    void set_panel_background(Color v) const { inner().panel_background.set(v); }
+    float get_panel_height() const { return inner().panel_height.get(); }
+    void set_panel_height(float v) const { inner().panel_height.set(v); }
+    float get_panel_opacity() const { return inner().panel_opacity.get(); }
+    void set_panel_opacity(float v) const { inner().panel_opacity.set(v); }
+    float get_panel_radius() const { return inner().panel_radius.get(); }
+    void set_panel_radius(float v) const { inner().panel_radius.set(v); }
+    bool get_stroke_enabled() const { return inner().stroke_enabled.get(); }
+    void set_stroke_enabled(bool v) const { inner().stroke_enabled.set(v); }
+    bool get_panel_visible() const { return inner().panel_visible.get(); }
+    void set_panel_visible(bool v) const { inner().panel_visible.set(v); }
+    float get_panel_width() const { return inner().panel_width.get(); }
+    void set_panel_width(float v) const { inner().panel_width.set(v); }
+    std::string get_anchor_summary() const { return inner().anchor_summary.get(); }
+    void set_anchor_summary(std::string v) const { inner().anchor_summary.set(std::move(v)); }
+    std::string get_font_family() const { return inner().font_family.get(); }
+    void set_font_family(std::string v) const { inner().font_family.set(std::move(v)); }
+    float get_font_size() const { return inner().font_size.get(); }
+    void set_font_size(float v) const { inner().font_size.set(v); }
+    std::string get_translated_text() const { return inner().translated_text.get(); }
+    void set_translated_text(std::string v) const { inner().translated_text.set(std::move(v)); }
+    Color get_text_color() const { return inner().text_color.get(); }
+    void set_text_color(Color v) const { inner().text_color.set(v); }
+    bool get_text_bold() const { return inner().text_bold.get(); }
+    void set_text_bold(bool v) const { inner().text_bold.set(v); }
 
     // Outputs: the natural height of one line ("Ag") and of the whole translated text at the label's width,
     // both in the current font.
-    float get_line_height() const { return m_inner->line_height.get(); }
-    float get_text_height() const { return m_inner->text_height.get(); }
-
-    // The record, for tools and tests that inspect items.
-    OverlayWindowInner& inner() const { return *m_inner; }
-    const toolkit::ComponentRc& component() const { return m_component; }
-
-private:
-    friend toolkit::PlatformResult<OverlayWindow> overlay_window_new();
-    friend std::optional<OverlayWindow> overlay_window_upgrade(const OverlayWindowWeak& weak);
-    explicit OverlayWindow(toolkit::ComponentRc component);
-
-    toolkit::ComponentRc m_component;
-    OverlayWindowInner* m_inner;
+    float get_line_height() const { return inner().line_height.get(); }
+    float get_text_height() const { return inner().text_height.get(); }
 };
 
-// A weak handle of the overlay window, tied to the thread that made it.
-struct OverlayWindowWeak {
-    toolkit::ComponentWeak component;
-};
+using OverlayWindowWeak = PublicWindowWeak<OverlayWindow>;
 
-// Builds the window with its own globals and palette, every property and binding, and its native window.
-// Fails with the toolkit's error when there is no backend or the native window cannot be made; the
-// half-built window is released then.
+// Builds the window with its own globals and palette, every property and binding, and its native window;
+// the toolkit's error when there is no backend or the native window cannot be made.
 toolkit::PlatformResult<OverlayWindow> overlay_window_new();
 
-// Shows the window; the toolkit's error when it cannot be shown.
-toolkit::PlatformStatus overlay_window_show(const OverlayWindow& window);
-
-// The toolkit window object (position, size, scale factor, native handle).
-toolkit::Window& overlay_window_get_window(const OverlayWindow& window);
-
-OverlayWindowWeak overlay_window_as_weak(const OverlayWindow& window);
-
-// The window again, when it still exists and the call is made on the thread that made the weak handle.
-std::optional<OverlayWindow> overlay_window_upgrade(const OverlayWindowWeak& weak);
-
-// This window's Palette instance.
-Palette& overlay_window_global_palette(const OverlayWindow& window);
+// overlay_window_show, overlay_window_get_window, overlay_window_as_weak, overlay_window_upgrade and
+// overlay_window_global_palette: the handle operations of public_window_handle.h.
+VEXILO_PUBLIC_WINDOW_OPERATIONS(overlay_window, OverlayWindow)
 
 } // namespace vexilo

@@ -8,7 +8,7 @@ std::shared_ptr<Palette> palette_new() { return std::make_shared<Palette>(); }
 
 void palette_init(Palette& palette)
 {
-    // The markup defaults: the colours of the first theme (Dracula), shown until a theme is applied.
+    // The start-up colours: those of the first theme (Dracula), shown until a theme is applied.
     apply_palette(palette, theme_palette(0));
 }
 

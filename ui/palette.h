@@ -7,7 +7,7 @@
 #include <array>
 #include <memory>
 
-#include "src/app/appearance/themes.h"
+#include "src/appearance/themes.h"
 #include "toolkit/core/color.h"
 #include "toolkit/core/property.h"
 

@@ -24,24 +24,25 @@
 #include "ui/palette.h"
 #include "ui/settings/public_interface.h"
 #include "ui/settings/settings_window_inner.h"
+#include "ui/public_window_handle.h"
 
 namespace vexilo {
 
-struct SettingsWindowWeak;
-
-class SettingsWindow {
+class SettingsWindow : public PublicWindowHandle<SettingsWindowInner> {
 public:
+    using PublicWindowHandle::PublicWindowHandle;
+
 #define VEXILO_SETTINGS_CONTROL_ACCESSORS(type, name, property, initial)                                               \
-    type get_##name() const { return m_inner->property.get(); }                                                        \
-    void set_##name(type value) const { m_inner->property.set(std::move(value)); }
+    type get_##name() const { return inner().property.get(); }                                                         \
+    void set_##name(type value) const { inner().property.set(std::move(value)); }
     VEXILO_SETTINGS_CONTROL_PROPERTIES(VEXILO_SETTINGS_CONTROL_ACCESSORS)
 #undef VEXILO_SETTINGS_CONTROL_ACCESSORS
 
 #define VEXILO_SETTINGS_ROOT_ACCESSORS_get_set(type, name)                                                             \
-    type get_##name() const { return m_inner->name.get(); }                                                            \
-    void set_##name(type value) const { m_inner->name.set(std::move(value)); }
+    type get_##name() const { return inner().name.get(); }                                                             \
+    void set_##name(type value) const { inner().name.set(std::move(value)); }
 #define VEXILO_SETTINGS_ROOT_ACCESSORS_set_only(type, name)                                                            \
-    void set_##name(type value) const { m_inner->name.set(std::move(value)); }
+    void set_##name(type value) const { inner().name.set(std::move(value)); }
 #define VEXILO_SETTINGS_ROOT_ACCESSORS(type, name, initial, accessors)                                                 \
     VEXILO_SETTINGS_ROOT_ACCESSORS_##accessors(type, name)
     VEXILO_SETTINGS_ROOT_PROPERTIES(VEXILO_SETTINGS_ROOT_ACCESSORS)
@@ -50,46 +51,21 @@ public:
 #undef VEXILO_SETTINGS_ROOT_ACCESSORS_get_set
 
 #define VEXILO_SETTINGS_CALLBACK_SETTER(name, signature)                                                               \
-    void on_##name(std::function<signature> handler) const { m_inner->name.set_handler(std::move(handler)); }
+    void on_##name(std::function<signature> handler) const { inner().name.set_handler(std::move(handler)); }
     VEXILO_SETTINGS_CALLBACKS(VEXILO_SETTINGS_CALLBACK_SETTER)
 #undef VEXILO_SETTINGS_CALLBACK_SETTER
-
-    // The record, for tools and tests that inspect items.
-    SettingsWindowInner& inner() const { return *m_inner; }
-    const toolkit::ComponentRc& component() const { return m_component; }
-
-private:
-    friend toolkit::PlatformResult<SettingsWindow> settings_window_new();
-    friend std::optional<SettingsWindow> settings_window_upgrade(const SettingsWindowWeak& weak);
-    explicit SettingsWindow(toolkit::ComponentRc component);
-
-    toolkit::ComponentRc m_component;
-    SettingsWindowInner* m_inner;
 };
 
-// A weak handle of the settings window, tied to the thread that made it.
-struct SettingsWindowWeak {
-    toolkit::ComponentWeak component;
-};
+using SettingsWindowWeak = PublicWindowWeak<SettingsWindow>;
 
-// Builds the window (not shown yet) with its own globals and palette, every item and value, its native window
-// and its timer trackers. Fails with the toolkit's error when there is no backend or the native window cannot
-// be made; whatever was built is released then.
+// Builds the window (not shown yet) with its own globals and palette, every item and value, its native
+// window and its timer trackers; the toolkit's error when there is no backend or the native window cannot
+// be made.
 toolkit::PlatformResult<SettingsWindow> settings_window_new();
 
-// Shows the window; the toolkit's error when it cannot be shown.
-toolkit::PlatformStatus settings_window_show(const SettingsWindow& window);
-
-// The toolkit window object (size, position, scale factor, minimising, the native handle).
-toolkit::Window& settings_window_get_window(const SettingsWindow& window);
-
-SettingsWindowWeak settings_window_as_weak(const SettingsWindow& window);
-
-// The window again, when it still exists and the call is made on the thread that made the weak handle.
-std::optional<SettingsWindow> settings_window_upgrade(const SettingsWindowWeak& weak);
-
-// This window's Palette instance, through which a theme's colours are applied.
-Palette& settings_window_global_palette(const SettingsWindow& window);
+// settings_window_show, settings_window_get_window, settings_window_as_weak, settings_window_upgrade and
+// settings_window_global_palette: the handle operations of public_window_handle.h.
+VEXILO_PUBLIC_WINDOW_OPERATIONS(settings_window, SettingsWindow)
 
 // Runs `action` once when the window goes (its last handle is released), before any of its properties do.
 // An exception from the action is dropped.

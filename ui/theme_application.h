@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "src/app/appearance/rgba_color.h"
-#include "src/app/appearance/themes.h"
+#include "src/appearance/rgba_color.h"
+#include "src/appearance/themes.h"
 #include "toolkit/core/color.h"
 
 namespace vexilo {

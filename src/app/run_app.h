@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "src/app/shared_settings.h"
+#include "src/app/shared_settings/shared_settings.h"
 #include "src/app/threads/worker_stop.h"
 #include "src/base/error.h"
 #include "src/settings/app_settings.h"

@@ -9,13 +9,13 @@
 #include <utility>
 
 #include "src/app/handlers/settings_handlers.h"
-#include "src/app/settings_form.h"
-#include "src/app/settings_snapshot.h"
+#include "src/app/settings_form/settings_form.h"
+#include "src/app/settings_snapshot/settings_snapshot.h"
 #include "src/app/threads/start_worker.h"
 #include "src/app/threads/ui_post.h"
 #include "src/app/threads/worker_stop.h"
 #include "src/hotkey/input_hooks_win32.h"
-#include "src/overlay/overlay_window_ops_win32.h"
+#include "src/overlay_window/overlay_window_ops_win32.h"
 #include "src/settings/settings_file.h"
 #include "src/tray/tray_icon_win32.h"
 #include "src/win32/toolkit_window.h"
@@ -69,8 +69,7 @@ AppSettings load_startup_settings(SettingsFile& file)
 
 // The settings window as a minimised taskbar window, then the overlay, styled once as a click-through
 // tool window. Only failing to show a window ends start-up.
-Status show_windows(const SettingsWindow& settings, const OverlayWindow& overlay, const SharedSettings& cells,
-                    const AppSettings& values)
+Status show_windows(const SettingsWindow& settings, const OverlayWindow& overlay, const SharedSettings& cells)
 {
     toolkit::Window& settings_window = settings_window_get_window(settings);
     settings_window.set_minimized(true);
@@ -85,7 +84,6 @@ Status show_windows(const SettingsWindow& settings, const OverlayWindow& overlay
     if (toolkit::PlatformStatus shown = overlay_window_show(overlay); !shown)
         return std::unexpected(toolkit_error(shown.error()));
     (void)set_window_icon(overlay_window);
-    overlay.set_status_bar_height(values.accent_bar_height);
     (void)style_overlay_window(overlay_window, *cells.overlay_window_styled);
     (void)make_tool_window(overlay_window);
     return {};
@@ -176,7 +174,7 @@ Status run_app_with(const RunAppOptions& options)
     start.stop = worker_stop;
     VX_TRY(start_worker(std::move(start)));
 
-    VX_TRY(show_windows(settings_window, overlay_window, cells, values));
+    VX_TRY(show_windows(settings_window, overlay_window, cells));
 
     if (options.on_running) {
         (void)post([&options, &settings_window, &overlay_window, &cells, worker_stop] {

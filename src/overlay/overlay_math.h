@@ -14,4 +14,11 @@ inline float clamp_float(float value, float low, float high) noexcept
     return std::min(value, high);
 }
 
+// The same within a setting's range (setting_rules, whose own rule keeps a NaN).
+template <class Range>
+float clamp_float(float value, const Range& range) noexcept
+{
+    return clamp_float(value, static_cast<float>(range.low), static_cast<float>(range.high));
+}
+
 } // namespace vexilo

@@ -8,14 +8,15 @@
 #include "src/overlay/overlay_math.h"
 #include "src/overlay/overlay_units.h"
 #include "src/overlay/text_estimate.h"
+#include "src/settings/setting_rules.h"
 
 namespace vexilo {
 namespace {
 
-constexpr std::int32_t min_panel_width = 440;
-constexpr std::int32_t max_panel_width = 720;
-constexpr std::int32_t min_panel_height = 44;
-constexpr std::int32_t max_fixed_height = 220;
+constexpr auto min_panel_width = static_cast<std::int32_t>(setting_rules::overlay_width.low);
+constexpr auto max_panel_width = static_cast<std::int32_t>(setting_rules::overlay_width.high);
+constexpr auto min_panel_height = static_cast<std::int32_t>(setting_rules::overlay_panel_height.low);
+constexpr auto max_fixed_height = static_cast<std::int32_t>(setting_rules::overlay_panel_height.high);
 constexpr std::int32_t max_capped_text_height = 420;
 constexpr std::int32_t min_window_height = 40;
 // The panel body's inset of 2 on both sides and the text's margins of 8 above and below: the text item is
@@ -125,9 +126,9 @@ std::int32_t fallback_panel_height(float font_size)
 
 std::int32_t rescale_panel_height(float fixed_height, float old_font_size, float new_font_size)
 {
-    const float height = clamp_float(fixed_height, 44.0f, 220.0f);
-    const float old_size = clamp_float(old_font_size, 10.0f, 36.0f);
-    const float new_size = clamp_float(new_font_size, 10.0f, 36.0f);
+    const float height = clamp_float(fixed_height, setting_rules::overlay_panel_height);
+    const float old_size = clamp_float(old_font_size, setting_rules::translated_font_size);
+    const float new_size = clamp_float(new_font_size, setting_rules::translated_font_size);
     // A smaller font never shrinks the panel.
     if (old_size >= new_size)
         return saturating_round_i32(height);

@@ -17,7 +17,7 @@ struct PanelLayout {
     bool debug_visible = false;
     std::int32_t line_limit = 2;
     bool unlimited_lines = false;
-    std::int32_t width = 560; // width setting, clamped to 440..720
+    std::int32_t width = 560; // width setting, clamped to its range
     bool auto_height = true;
     std::int32_t fixed_height = 72; // fixed panel height setting, clamped to 44..220
     float font_size = 15.0f;
@@ -35,7 +35,7 @@ struct PanelSize {
 
 inline constexpr std::int32_t debug_strip_height = 22;
 
-// clamp(width, 440, 720), and no wider than a non-empty logical work area (at least 1).
+// the width clamped to its setting range, and no wider than a non-empty logical work area (at least 1).
 std::int32_t panel_width_for_work_area(const ScreenRect& logical_work, std::int32_t width);
 
 // The largest panel height auto height may choose: 420 for an empty work area, else the work area's
@@ -58,7 +58,7 @@ std::int32_t auto_text_panel_height(const PlacementSeams& seams, const ScreenRec
 PanelSize compute_panel_size(const PlacementSeams& seams, const ScreenRect& work, float scale, std::string_view text,
                              bool bold, const PanelLayout& layout);
 
-// For the settings window's handlers: the panel height for a text with the width clamped to 440..720 and
+// For the settings window's handlers: the panel height for a text with the width clamped to its setting range and
 // the largest height max(available, 44).
 std::int32_t estimate_panel_height(const PlacementSeams& seams, std::string_view text, std::int32_t line_limit,
                                    bool unlimited_lines, std::int32_t width, float font_size,

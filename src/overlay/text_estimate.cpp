@@ -6,6 +6,7 @@
 #include "src/base/saturating.h"
 #include "src/base/utf.h"
 #include "src/overlay/overlay_math.h"
+#include "src/settings/setting_rules.h"
 
 namespace vexilo {
 namespace {
@@ -53,13 +54,13 @@ float word_width(std::string_view word, float unit)
 
 float char_unit(float font_size, bool bold)
 {
-    const float unit = clamp_float(font_size, 10.0f, 36.0f) / 15.0f * 8.0f;
+    const float unit = clamp_float(font_size, setting_rules::translated_font_size) / 15.0f * 8.0f;
     return bold ? unit * 1.06f : unit;
 }
 
 std::int32_t fallback_line_height(float font_size)
 {
-    return saturating_ceil_i32(clamp_float(font_size, 10.0f, 36.0f) * 1.28f);
+    return saturating_ceil_i32(clamp_float(font_size, setting_rules::translated_font_size) * 1.28f);
 }
 
 std::int32_t wrapped_line_count(std::string_view line, float width, float unit)

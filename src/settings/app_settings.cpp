@@ -1,11 +1,5 @@
 #include "src/settings/app_settings.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "src/app/appearance/panel_fonts.h"
-#include "src/app/appearance/target_languages.h"
-#include "src/app/appearance/themes.h"
 #include "src/base/utf.h"
 
 #ifndef VEXILO_DEFAULT_AI_BASE_URL
@@ -46,31 +40,14 @@ void AppSettings::fill_blank_ai_endpoint()
         ai_api_key = std::string(default_ai_api_key());
 }
 
-namespace {
-
-// std::clamp keeps a NaN as it is, which is what every caller expects.
-float clamp_float(float value, float low, float high) { return std::clamp(value, low, high); }
-float round_then_clamp(float value, float low, float high) { return std::clamp(std::round(value), low, high); }
-
-} // namespace
-
 std::int32_t normalized_provider_index(std::int32_t index) { return index == 1 ? 1 : 0; }
 
 AppSettings AppSettings::normalized() const
 {
-    AppSettings out = *this;
-    out.hover_trigger_delay = clamp_float(hover_trigger_delay, 0.0f, 3.0f);
-    out.overlay_line_limit = std::clamp(overlay_line_limit, 1, 8);
-    out.overlay_width = round_then_clamp(overlay_width, 440.0f, 720.0f);
-    out.overlay_panel_height = round_then_clamp(overlay_panel_height, 44.0f, 220.0f);
-    out.accent_bar_height = clamp_float(accent_bar_height, 1.0f, 8.0f);
-    out.translated_font_size = clamp_float(translated_font_size, 10.0f, 36.0f);
-    out.target_language_index = clamp_target_language_index(target_language_index);
-    out.translation_provider_index = normalized_provider_index(translation_provider_index);
-    out.theme_index = normalize_theme_index(theme_index);
-    out.panel_opacity = clamp_float(panel_opacity, 0.0f, 1.0f);
-    out.panel_radius = clamp_float(panel_radius, 0.0f, 24.0f);
-    out.overlay_font_index = clamp_overlay_font_index(overlay_font_index);
+    AppSettings out;
+#define VEXILO_NORMALIZE(member, ...) out.member = setting_rules::member(member);
+    VEXILO_SETTINGS(VEXILO_NORMALIZE)
+#undef VEXILO_NORMALIZE
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -90,6 +91,28 @@ private:
     bool m_moved = false;
 };
 
+// Replaces the target with the file at `from`. A target that another program has open cannot be replaced,
+// even when that program shares it for deletion; a scanner, an indexer or an editor that reads the file
+// holds it for moments only, so the move is tried again for a short while before the save fails.
+bool move_over(const std::wstring& from, const std::filesystem::path& target)
+{
+    using namespace std::chrono_literals;
+    constexpr auto held_file_patience = 500ms;
+    constexpr DWORD retry_pause_ms = 10;
+    const auto give_up = std::chrono::steady_clock::now() + held_file_patience;
+    for (;;) {
+        if (MoveFileExW(from.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD code = GetLastError();
+        if ((code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) ||
+            std::chrono::steady_clock::now() >= give_up) {
+            SetLastError(code);
+            return false;
+        }
+        Sleep(retry_pause_ms);
+    }
+}
+
 // Writes the bytes to a new file beside the target, flushes it to disk and only then moves it over the
 // target, so the target always holds either its old or its new contents in full.
 Status replace_file_contents(const std::filesystem::path& path, std::string_view bytes)
@@ -127,7 +150,7 @@ Status replace_file_contents(const std::filesystem::path& path, std::string_view
     if (!FlushFileBuffers(temporary->file().get()))
         return std::unexpected(last_win32_error(context));
     temporary->file().reset();
-    if (!MoveFileExW(temporary->path().c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!move_over(temporary->path(), path))
         return std::unexpected(last_win32_error(context));
     temporary->dismiss();
     return {};

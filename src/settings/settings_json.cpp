@@ -27,56 +27,20 @@ namespace {
 using Member =
     std::variant<bool AppSettings::*, std::int32_t AppSettings::*, float AppSettings::*, std::string AppSettings::*>;
 
+enum class FileUse { saved, stored_key, read_only };
+
 struct Field {
     std::string_view key;
     Member member;
+    FileUse use;
 };
 
-#define VX_FIELD(name)                                                                                                 \
-    Field { #name, &AppSettings::name }
-constexpr std::array<Field, 37> fields = {
-    VX_FIELD(overlay_enabled),
-    VX_FIELD(debug_overlay_enabled),
-    VX_FIELD(last_click_only_enabled),
-    VX_FIELD(click_to_translate_enabled),
-    VX_FIELD(hover_to_translate_enabled),
-    VX_FIELD(hover_trigger_delay),
-    VX_FIELD(select_to_translate_enabled),
-    VX_FIELD(compact_until_typing_enabled),
-    VX_FIELD(always_dot_enabled),
-    VX_FIELD(compact_selected_text_enabled),
-    VX_FIELD(compact_clicked_text_enabled),
-    VX_FIELD(compact_hovered_text_enabled),
-    VX_FIELD(selected_text_follow_mouse_enabled),
-    VX_FIELD(clicked_text_follow_mouse_enabled),
-    VX_FIELD(hovered_text_follow_mouse_enabled),
-    VX_FIELD(selected_text_auto_hide_enabled),
-    VX_FIELD(clicked_text_auto_hide_enabled),
-    VX_FIELD(hovered_text_auto_hide_enabled),
-    VX_FIELD(mouse_text_anchor_enabled),
-    VX_FIELD(lock_horizontal_anchor_enabled),
-    VX_FIELD(overlay_line_limit),
-    VX_FIELD(overlay_unlimited_lines_enabled),
-    VX_FIELD(overlay_stroke_enabled),
-    VX_FIELD(overlay_width),
-    VX_FIELD(overlay_auto_height_enabled),
-    VX_FIELD(overlay_panel_height),
-    VX_FIELD(accent_bar_height),
-    VX_FIELD(translated_font_size),
-    VX_FIELD(target_language_index),
-    VX_FIELD(translation_provider_index),
-    VX_FIELD(ai_base_url),
-    VX_FIELD(ai_api_key),
-    VX_FIELD(theme_index),
-    VX_FIELD(panel_opacity),
-    VX_FIELD(panel_radius),
-    VX_FIELD(overlay_font_index),
-    VX_FIELD(settings_test_text),
-};
-#undef VX_FIELD
+#define VEXILO_FIELD(member, type, initial, file, ...) Field { #member, &AppSettings::member, FileUse::file },
+constexpr auto fields = std::to_array<Field>({ VEXILO_SETTINGS(VEXILO_FIELD) });
+#undef VEXILO_FIELD
 
-bool is_api_key(const Field& field) { return field.key == "ai_api_key"; }
-bool is_never_written(const Field& field) { return field.key == "mouse_text_anchor_enabled"; }
+bool is_api_key(const Field& field) { return field.use == FileUse::stored_key; }
+bool is_never_written(const Field& field) { return field.use == FileUse::read_only; }
 
 std::optional<std::size_t> field_index(std::string_view key)
 {

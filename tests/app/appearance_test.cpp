@@ -1,7 +1,7 @@
-#include "src/app/appearance/panel_fonts.h"
-#include "src/app/appearance/rgba_color.h"
-#include "src/app/appearance/target_languages.h"
-#include "src/app/appearance/themes.h"
+#include "src/appearance/panel_fonts.h"
+#include "src/appearance/rgba_color.h"
+#include "src/translator/languages/target_languages.h"
+#include "src/appearance/themes.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ TEST(Themes, EveryThemeHasItsOwnNameAndOpaqueColours)
 
 TEST(Themes, PaletteFieldsKeepTheirOrder)
 {
-    // Dracula carries the palette's markup defaults, so a field swapped here would show at start-up.
+    // A new palette starts in Dracula's colours (palette_init), so a field swapped here would show at start-up.
     const ThemePalette expected { rgb(0x282a36), rgb(0x0f172a), rgb(0x343746), rgb(0x44475a), rgb(0x6272a4),
                                   rgb(0x44475a), rgb(0xf8f8f2), rgb(0xcbd5e1), rgb(0x8be9fd), rgb(0x50fa7b),
                                   rgb(0xbd93f9), rgb(0xff79c6), rgb(0x0b1220), rgb(0x94a3b8) };

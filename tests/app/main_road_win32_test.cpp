@@ -29,6 +29,7 @@
 #include "tests/support/http_test_server.h"
 #include "tests/support/sentence_window_win32.h"
 #include "tests/support/worker_runner_win32.h"
+#include "tests/support/plain_cycle_settings.h"
 #include "tests/win32/test_window.h"
 
 namespace vexilo {
@@ -85,7 +86,7 @@ protected:
 TEST_F(MainRoad, DragGivesTheTranslatedPanelBelowTheSelectionAndKeepsTheClipboard)
 {
     server.set_default(CannedReply::json(R"([[["Hallo Welt","Hello world",null,null,10]],null,"en"])"));
-    WorkerRunner worker(options(), WorkerCycleSettings {});
+    WorkerRunner worker(options(), testing::plain_cycle_settings());
     ASSERT_FALSE(worker.setup_error()) << worker.setup_error()->to_string();
 
     drag_over_the_first_words(window);
@@ -125,7 +126,7 @@ TEST_F(MainRoad, DragGivesTheTranslatedPanelBelowTheSelectionAndKeepsTheClipboar
 TEST_F(MainRoad, FailingEndpointShowsTranslationUnavailable)
 {
     server.set_default(CannedReply::status_only(503));
-    WorkerRunner worker(options(), WorkerCycleSettings {});
+    WorkerRunner worker(options(), testing::plain_cycle_settings());
     ASSERT_FALSE(worker.setup_error()) << worker.setup_error()->to_string();
 
     drag_over_the_first_words(window);
@@ -167,7 +168,7 @@ TEST_F(MainRoad, SelectingOffHidesTheViewWithItsReasonAndCopiesNothing)
     server.set_default(CannedReply::json(R"([[["Hallo Welt"]]])"));
     WorkerPartsOptions parts_options = options();
     parts_options.make_uia_engine = fake_uia_engine(std::nullopt);
-    WorkerCycleSettings settings;
+    WorkerCycleSettings settings = testing::plain_cycle_settings();
     settings.select_to_translate_enabled = false;
     WorkerRunner worker(std::move(parts_options), settings);
     ASSERT_FALSE(worker.setup_error()) << worker.setup_error()->to_string();
@@ -196,7 +197,7 @@ TEST_F(MainRoad, DragOnWhatUiAutomationCallsAScrollBarCopiesNothing)
     server.set_default(CannedReply::json(R"([[["Hallo Welt"]]])"));
     WorkerPartsOptions parts_options = options();
     parts_options.make_uia_engine = fake_uia_engine(uia::ScrollBarControlTypeId);
-    WorkerRunner worker(std::move(parts_options), WorkerCycleSettings {});
+    WorkerRunner worker(std::move(parts_options), testing::plain_cycle_settings());
     ASSERT_FALSE(worker.setup_error()) << worker.setup_error()->to_string();
 
     const std::uint64_t copies = load_synthetic_copy_count();

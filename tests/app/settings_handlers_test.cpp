@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "src/app/ai_endpoint.h"
+#include "src/app/ai_endpoint/ai_endpoint.h"
 #include "src/app/handlers/window_size.h"
-#include "src/app/settings_form.h"
+#include "src/app/settings_form/settings_form.h"
 #include "src/overlay/panel_size.h"
 #include "tests/app/handler_windows.h"
 #include "toolkit/core/clock.h"

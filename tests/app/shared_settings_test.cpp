@@ -1,4 +1,4 @@
-#include "src/app/shared_settings.h"
+#include "src/app/shared_settings/shared_settings.h"
 
 #include <gtest/gtest.h>
 

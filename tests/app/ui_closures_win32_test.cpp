@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "src/app/appearance/panel_fonts.h"
+#include "src/appearance/panel_fonts.h"
 #include "src/overlay/panel_size.h"
 #include "tests/toolkit/win32/pump.h"
 #include "toolkit/win32/backend.h"

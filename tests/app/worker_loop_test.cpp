@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "src/app/appearance/panel_fonts.h"
+#include "src/appearance/panel_fonts.h"
 #include "src/overlay/placement.h"
 #include "tests/overlay/fake_displays.h"
 

@@ -16,6 +16,7 @@
 #include "src/anchor/anchor_providers.h"
 #include "src/overlay/placement.h"
 #include "tests/support/fake_http_client.h"
+#include "tests/support/plain_cycle_settings.h"
 
 namespace vexilo {
 namespace {
@@ -220,7 +221,7 @@ protected:
     std::shared_ptr<FakeHttp> ai = FakeHttp::make();
     std::vector<std::function<void()>> jobs;
     WorkerParts parts;
-    WorkerCycleSettings settings;
+    WorkerCycleSettings settings = testing::plain_cycle_settings();
     WorkerStatusCallbacks callbacks;
 };
 
@@ -447,7 +448,7 @@ TEST_F(WorkerStepTest, EngineAndProviderErrorsEndTheStep)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         desktop = Desktop {};
-        settings = WorkerCycleSettings {};
+        settings = testing::plain_cycle_settings();
         parts = WorkerParts {};
         build(true);
         c.arrange(desktop, settings);

@@ -24,7 +24,7 @@
 #include "src/hotkey/input_counters.h"
 #include "src/hotkey/input_hooks_win32.h"
 #include "src/overlay/overlay_units.h"
-#include "src/overlay/overlay_window_ops_win32.h"
+#include "src/overlay_window/overlay_window_ops_win32.h"
 #include "src/win32/display.h"
 #include "src/win32/toolkit_window.h"
 #include "tests/support/http_test_server.h"

@@ -3,7 +3,7 @@
 // it, fitting into the work area and the status colours. One overlay window and one helper window serve
 // the whole suite (making windows is slow here).
 
-#include "src/overlay/overlay_window_ops_win32.h"
+#include "src/overlay_window/overlay_window_ops_win32.h"
 
 #include <gtest/gtest.h>
 

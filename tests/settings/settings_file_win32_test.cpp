@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "src/base/utf.h"
@@ -178,6 +179,31 @@ TEST(SettingsFile, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile)
         << saved.error().to_string();
     EXPECT_TRUE(saved.error().code().has_value());
     EXPECT_EQ(read_bytes(folder.file()), old_bytes);
+    EXPECT_EQ(folder.names(), std::vector<std::wstring> { L"settings.json" });
+}
+
+TEST(SettingsFile, SaveOverAFileAReaderHoldsForAMomentGoesThroughOnceItIsClosed)
+{
+    TempFolder folder;
+    write_bytes(folder.file(), "{}");
+
+    // A reader that shares everything, as a scanner or a polling test does: while its handle is open the
+    // file cannot be replaced, and it closes the handle 100 ms into the save.
+    HANDLE reader =
+        CreateFileW(folder.file().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    std::thread closer([reader] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        CloseHandle(reader);
+    });
+    AppSettings settings = AppSettings::defaults();
+    settings.overlay_width = 600;
+    const Status saved = settings.save(folder.file());
+    closer.join();
+
+    ASSERT_TRUE(saved) << saved.error().to_string();
+    EXPECT_EQ(AppSettings::load(folder.file()).value(), settings);
     EXPECT_EQ(folder.names(), std::vector<std::wstring> { L"settings.json" });
 }
 

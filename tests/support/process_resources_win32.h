@@ -123,6 +123,17 @@ public:
         return tasks;
     }
 
+    // The time its threads that run now have spent on a CPU (the first field of each one's schedstat,
+    // in nanoseconds): finer than cpu_ms's clock ticks for short spans, but without ended threads.
+    double run_time_ms() const
+    {
+        double sum = 0;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder / L"task", error))
+            sum += std::strtod(read_small_file(entry.path() / L"schedstat").c_str(), nullptr) / 1e6;
+        return sum;
+    }
+
     // Context switches of all its threads: each is a wake-up of one of them.
     double context_switches() const
     {

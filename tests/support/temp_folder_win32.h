@@ -48,8 +48,9 @@ private:
     std::filesystem::path m_path;
 };
 
-// Shares the file for writing and deletion while it reads, so that a test polling a file never makes the
-// program's replacing of it fail (an ifstream does not share deletion). Empty when the file cannot be read.
+// Shares the file for writing and deletion while it reads (an ifstream does not share deletion). While the
+// handle is open the file still cannot be replaced: a program that saves over a file a test polls must
+// wait out the reader. Empty when the file cannot be read.
 inline std::string read_bytes(const std::filesystem::path& path)
 {
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 #include "toolkit/core/items.h"
@@ -112,10 +113,11 @@ TEST(ItemTree, FixedSlotsAnswerForATopLevelTree)
     EXPECT_EQ(parent_index, 1234u);
     EXPECT_FALSE(ref.ops->embed(ref, parent, 0));
     EXPECT_EQ(ref.ops->subtree_index(ref), std::numeric_limits<std::size_t>::max());
-    ElementInfo info;
-    ASSERT_TRUE(ref.ops->element_infos(ref, 8, &info));
-    EXPECT_EQ(info.name, "button_label");
-    EXPECT_EQ(info.kind, "text");
+    // No element information; the declared names answer through the record.
+    ElementInfo info { "untouched", "untouched" };
+    EXPECT_FALSE(ref.ops->element_infos(ref, 8, &info));
+    EXPECT_EQ(info.name, "untouched");
+    EXPECT_EQ(ref.record->find("button_label"), std::optional<std::uint32_t>(8));
     EXPECT_EQ(ref.ops->item_tree(ref).size(), 9u);
     record_of(rc).title.x.set(3);
     record_of(rc).title.width.set(40);

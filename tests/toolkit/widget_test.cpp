@@ -232,6 +232,77 @@ TEST(Widget, InitWithAnotherContextTypeIsFatal)
 }
 #endif
 
+// A widget whose type inherits most of its items from a base, and finds its items' nodes from its
+// declaration.
+struct ChipBase {
+    BorderRectangle background;
+    TouchArea touch;
+    Text caption;
+};
+
+struct Chip : ChipBase {
+    BorderRectangle mark;
+    std::vector<std::uint32_t> nodes_seen; // of the background, the mark and the caption
+
+    static TreeDeclaration declaration()
+    {
+        return item<Chip, &Chip::background>(
+            { item<Chip, &Chip::touch>(), item<&Chip::mark>(), item<Chip, &Chip::caption>().exposed() });
+    }
+    void init(const std::string&, WidgetPlace place)
+    {
+        nodes_seen = { node_of(place, *this, background), node_of(place, *this, mark), node_of(place, *this, caption) };
+    }
+};
+
+struct ChipBar : DeclaredComponent {
+    WindowItem window;
+    Text heading;
+    Chip first, second;
+    static TreeDeclaration declaration()
+    {
+        return item<&ChipBar::window>(
+            { widget<&ChipBar::first>(), item<&ChipBar::heading>(), widget<&ChipBar::second>() });
+    }
+};
+
+TEST(Widget, InheritedItemsAreNamedAndReachedThroughTheWidgetType)
+{
+    ComponentRc rc = make_declared_component<ChipBar>();
+    auto& bar = *static_cast<ChipBar*>(rc.record());
+    const ItemTreeTables& t = bar.tree_tables();
+    const std::vector<std::string> names {
+        "window",     "first",         "heading",      "second",      "first.touch",
+        "first.mark", "first.caption", "second.touch", "second.mark", "second.caption",
+    };
+    EXPECT_EQ(t.names, names);
+    ComponentRef ref = rc.ref();
+    EXPECT_EQ(ref.ops->item_ref(ref, 3).item, &bar.second.background);
+    EXPECT_EQ(ref.ops->item_ref(ref, 4).item, &bar.first.touch);
+    EXPECT_EQ(item_cast<Text>(ref.ops->item_ref(ref, 9)), &bar.second.caption);
+    EXPECT_EQ(t.nodes[9].accessible, 1);
+}
+
+TEST(Widget, NodeOfAnItemIsWhereTheWidgetsDeclarationPutsIt)
+{
+    ComponentRc rc = make_declared_component<ChipBar>();
+    auto& bar = *static_cast<ChipBar*>(rc.record());
+    init_widgets(bar, std::string());
+    EXPECT_EQ(bar.first.nodes_seen, (std::vector<std::uint32_t> { 1, 5, 6 }));
+    EXPECT_EQ(bar.second.nodes_seen, (std::vector<std::uint32_t> { 3, 8, 9 }));
+    for (std::uint32_t node : bar.second.nodes_seen)
+        EXPECT_EQ(bar.tree_tables().names[node].substr(0, 6), "second") << node;
+}
+
+#if !defined(_WIN32)
+TEST(Widget, NodeOfAnItemTheDeclarationDoesNotNameIsFatal)
+{
+    Chip chip;
+    BorderRectangle elsewhere;
+    EXPECT_DEATH(node_of(WidgetPlace { 1, 4 }, chip, elsewhere), "does not name");
+}
+#endif
+
 // Repeated instances declared and set from a table of rows.
 struct Row;
 struct Toolbar : DeclaredComponent {

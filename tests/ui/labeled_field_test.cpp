@@ -84,7 +84,7 @@ TEST_F(LabeledFieldTest, ItemsAreDeclaredInTreeOrderWithTheirKindsAndGeometry)
         { "url_field", 0, &toolkit::BorderRectangle::kind_ops, { 10, 10, 241.33333f, 32 } },
         { "url_field.content_clip", 1, &toolkit::Clip::kind_ops, { 0, 0, 241.33333f, 32 } },
         { "url_field.text_input", 2, &toolkit::TextInput::kind_ops, { 10, 0, 241.33333f - 20, 32 } },
-        { "url_field.placeholder_switch", 3, &toolkit::Clip::kind_ops, { 0, 0, 0, 0 } },
+        { "url_field.placeholder_visibility", 3, &toolkit::Clip::kind_ops, { 0, 0, 0, 0 } },
         { "url_field.placeholder_text", 4, &toolkit::Text::kind_ops, { 10, 0, 241.33333f - 20, 32 } },
     };
     w.expect_declared(items);
@@ -92,9 +92,9 @@ TEST_F(LabeledFieldTest, ItemsAreDeclaredInTreeOrderWithTheirKindsAndGeometry)
     const std::uint32_t clip = w.node("url_field.content_clip");
     EXPECT_EQ(tables.nodes[w.node("url_field")].child_count, 1u);
     EXPECT_EQ(tables.nodes[clip].child_count, 2u);
-    EXPECT_EQ(tables.nodes[w.node("url_field.placeholder_switch")].child_count, 1u);
+    EXPECT_EQ(tables.nodes[w.node("url_field.placeholder_visibility")].child_count, 1u);
     EXPECT_EQ(tables.nodes[w.node("url_field.text_input")].parent, clip);
-    EXPECT_EQ(tables.nodes[w.node("url_field.placeholder_text")].parent, w.node("url_field.placeholder_switch"));
+    EXPECT_EQ(tables.nodes[w.node("url_field.placeholder_text")].parent, w.node("url_field.placeholder_visibility"));
     EXPECT_EQ(tables.widgets.size(), 2u);
     EXPECT_EQ(tables.widgets[1].item_count, 5u);
     EXPECT_EQ(&w.host->url_field.text, &w.host->url_field.text_input.text) << "the text is the input's own";
@@ -282,12 +282,12 @@ TEST_F(LabeledFieldTest, TheInputAndThePlaceholderAreTheAccessibleItems)
         { "url_field.text_input",
           { AccessibleRole::text_input,
             { { value, "https://api.example.com" }, { enabled, "true" }, { read_only, "false" } } } },
-        { "url_field.placeholder_switch", {} },
+        { "url_field.placeholder_visibility", {} },
         { "url_field.placeholder_text", testing::label_only("https://api.example.com/v1") },
         { "key_field", {} },
         { "key_field.content_clip", {} },
         { "key_field.text_input", { AccessibleRole::text_input, { { enabled, "true" }, { read_only, "false" } } } },
-        { "key_field.placeholder_switch", {} },
+        { "key_field.placeholder_visibility", {} },
         { "key_field.placeholder_text", testing::label_only("sk-...") },
     };
     for (const auto& [name, answers] : items)

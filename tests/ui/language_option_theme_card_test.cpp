@@ -84,7 +84,7 @@ TEST_F(LanguageOptionThemeCardTest, ItemsAreDeclaredInTreeOrderWithTheirKindsAnd
         { "nord_card.pointer_area", 1, &toolkit::TouchArea::kind_ops, { 0, 0, 118.666664f, 30 } },
         { "nord_card.focus_point", 2, &toolkit::FocusScope::kind_ops, { 118.666664f / 2, 15, 0, 0 } },
         { "nord_card.swatch", 3, &toolkit::BorderRectangle::kind_ops, { 8, 8, 8, 14 } },
-        { "nord_card.name_text", 4, &toolkit::Text::kind_ops, { 22, 0, 118.666664f - 28, 30 } },
+        { "nord_card.label_text", 4, &toolkit::Text::kind_ops, { 22, 0, 118.666664f - 28, 30 } },
     };
     w.expect_declared(items);
     const toolkit::ItemTreeTables& tables = w.host->tree_tables();
@@ -174,7 +174,7 @@ TEST_F(LanguageOptionThemeCardTest, ThemeCardKeepsItsOwnColoursAndTakesOnlyPress
             w.draw();
             auto body = w.rectangle_of("nord_card");
             auto swatch = w.rectangle_of("nord_card.swatch");
-            auto name = w.text_of("nord_card.name_text");
+            auto name = w.text_of("nord_card.label_text");
             ASSERT_TRUE(body && swatch && name);
             EXPECT_EQ(body->fill, Brush(row.fill.value_or(w.palette().surface_raised.get())));
             EXPECT_EQ(body->border, Brush(row.border.value_or(w.palette().border.get())));
@@ -256,7 +256,7 @@ TEST_F(LanguageOptionThemeCardTest, OnlyTheLabelItemIsAccessibleWithTheLabel)
         const char* name;
         const char* label;
     };
-    const Labelled labelled[] = { { "english_option.label_text", "English" }, { "nord_card.name_text", "Nord" } };
+    const Labelled labelled[] = { { "english_option.label_text", "English" }, { "nord_card.label_text", "Nord" } };
     int clicks = 0;
     w.host->english_option.clicked.set_handler([&] { ++clicks; });
     w.host->nord_card.clicked.set_handler([&] { ++clicks; });

@@ -1,4 +1,4 @@
-// The settings window's item tree as the toolkit sees it: the node numbering against the design's anchors,
+// The settings window's item tree as the toolkit sees it: the node numbering at fixed points,
 // the kinds of its items, where each widget instance sits, the children walks, the item array and the
 // eighteen tree operations.
 
@@ -95,7 +95,7 @@ TEST_F(SettingsTreeTest, SubtreesOfTheWindowsChildrenHaveTheirSizes)
     EXPECT_EQ(size[0], 542);
 }
 
-TEST_F(SettingsTreeTest, ItemKindsCountAsDesigned)
+TEST_F(SettingsTreeTest, EveryItemKindHasItsExpectedCountInTheTreeAndInWidgets)
 {
     struct Count {
         int all = 0, in_widgets = 0;
@@ -108,7 +108,7 @@ TEST_F(SettingsTreeTest, ItemKindsCountAsDesigned)
         if (tables().owners[i].widget != toolkit::no_widget)
             ++c.in_widgets;
     }
-    const std::map<ItemKind, Count> designed {
+    const std::map<ItemKind, Count> expected {
         { ItemKind::window, { 1, 0 } },
         { ItemKind::text, { 121, 75 } },
         { ItemKind::wrapping_text, { 4, 4 } },
@@ -123,7 +123,7 @@ TEST_F(SettingsTreeTest, ItemKindsCountAsDesigned)
         { ItemKind::viewport, { 3, 0 } },
         { ItemKind::image, { 1, 0 } },
     };
-    EXPECT_EQ(counted, designed);
+    EXPECT_EQ(counted, expected);
 }
 
 TEST_F(SettingsTreeTest, TextsTheLogoAndTheWidgetsReportingItemsAreExposed)
@@ -321,11 +321,12 @@ TEST_F(SettingsTreeTest, TopLevelTreeSlotsAnswerAsATopLevelWindow)
     EXPECT_FALSE(ref.ops->embed(ref, toolkit::ComponentWeak(component), 0));
     EXPECT_EQ(ref.ops->subtree_index(ref), std::numeric_limits<std::size_t>::max());
 
-    // Element information names the declared item, for tools and tests.
-    toolkit::ElementInfo info;
-    ASSERT_TRUE(ref.ops->element_infos(ref, 541, &info));
-    EXPECT_EQ(info.name, "quit_button.label_text");
-    EXPECT_FALSE(ref.ops->element_infos(ref, 542, &info));
+    // No element information, for any node; the out argument stays as it was.
+    for (std::uint32_t index : { 0u, 14u, 541u, 542u }) {
+        toolkit::ElementInfo info { "untouched", "untouched" };
+        EXPECT_FALSE(ref.ops->element_infos(ref, index, &info)) << index;
+        EXPECT_EQ(info.name, "untouched") << index;
+    }
 }
 
 TEST_F(SettingsTreeTest, LayoutIsFixedAt980By590WithoutMakingAnAdapter)

@@ -62,7 +62,7 @@ TEST_F(TestInputTest, ItemsAreDeclaredInTreeOrderWithTheirKindsAndGeometry)
         { "test_input", 0, &toolkit::BorderRectangle::kind_ops, { 40, 44, 604, 62 } },
         { "test_input.content_clip", 1, &toolkit::Clip::kind_ops, { 0, 0, 604, 62 } },
         { "test_input.text_input", 2, &toolkit::TextInput::kind_ops, { 10, 8, 584, 46 } },
-        { "test_input.placeholder_wrapper", 3, &toolkit::Clip::kind_ops, { 0, 0, 0, 0 } },
+        { "test_input.placeholder_visibility", 3, &toolkit::Clip::kind_ops, { 0, 0, 0, 0 } },
         { "test_input.placeholder_text", 4, &toolkit::Text::kind_ops, { 10, 8, 584, 46 } },
     };
     w.expect_declared(items);
@@ -205,7 +205,7 @@ TEST_F(TestInputTest, TheTextInputAndThePlaceholderAreAccessibleApart)
             { { AccessibleStringProperty::value, "typed text" },
               { AccessibleStringProperty::enabled, "true" },
               { AccessibleStringProperty::read_only, "false" } } } },
-        { "test_input.placeholder_wrapper", {} },
+        { "test_input.placeholder_visibility", {} },
         { "test_input.placeholder_text", testing::label_only("Type here to test") },
     };
     for (const auto& [name, answers] : items)

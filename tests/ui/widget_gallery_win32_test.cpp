@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "src/app/appearance/themes.h"
+#include "src/appearance/themes.h"
 #include "tests/ui/widget_window_win32.h"
 #include "tests/win32/test_window.h"
 #include "ui/theme_application.h"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "src/app/appearance/themes.h"
+#include "src/appearance/themes.h"
 #include "toolkit/core/items.h"
 #include "toolkit/core/tree_declaration.h"
 #include "toolkit/headless/headless_backend.h"

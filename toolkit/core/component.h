@@ -2,8 +2,8 @@
 // Reference-counted components with weak handles.
 //
 // A component record is allocated by make_component with its UiTreeOps and held as its DeclaredComponent
-// base from then on; when the last strong reference goes, the toolkit calls slot 16 (drop in place) and
-// then slot 17 (deallocate) with the memory the record was made in and the layout slot 16 returned. Strong references
+// base from then on; when the last strong reference goes, the toolkit calls the ops' drop_in_place and then
+// their dealloc with the memory the record was made in and the layout drop_in_place returned. Strong references
 // live on the creating thread only; a weak handle may be copied, kept and destroyed on any thread, but upgrade()
 // succeeds only on the creating thread and only while the component exists.
 
@@ -24,7 +24,7 @@ struct ComponentControl {
     std::atomic<std::uint32_t> weak { 1 }; // the strong references together hold one
     const UiTreeOps* ops = nullptr;
     DeclaredComponent* record = nullptr;
-    void* memory = nullptr; // where the record was made, for slot 17
+    void* memory = nullptr; // where the record was made, for dealloc
     std::thread::id thread;
 };
 } // namespace detail
@@ -93,9 +93,9 @@ private:
     detail::ComponentControl* m_control = nullptr;
 };
 
-// Makes a component record C, a DeclaredComponent (constructed with args), carrying `ops`. The ops' slot 16
-// must destroy a C and return {sizeof(C), alignof(C)}; slot 17 frees with free_component_memory (see
-// below).
+// Makes a component record C, a DeclaredComponent (constructed with args), carrying `ops`. The ops'
+// drop_in_place must destroy a C and return {sizeof(C), alignof(C)}; their dealloc frees with
+// free_component_memory (see below).
 template <typename C, typename... Args>
 ComponentRc make_component(const UiTreeOps* ops, Args&&... args)
 {
@@ -115,7 +115,7 @@ ComponentRc make_component(const UiTreeOps* ops, Args&&... args)
     return ComponentRc(control);
 }
 
-// The usual slot 17: frees memory obtained by make_component with the layout slot 16 returned.
+// The usual dealloc: frees memory obtained by make_component with the layout drop_in_place returned.
 void free_component_memory(const UiTreeOps*, void* memory, MemoryLayout layout);
 
 } // namespace toolkit

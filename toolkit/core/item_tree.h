@@ -95,8 +95,9 @@ struct MemoryLayout {
     bool operator==(const MemoryLayout&) const = default;
 };
 
+// Information a tree may give about one of its elements, for tools; a declared tree gives none.
 struct ElementInfo {
-    std::string name; // the declared name of the item, for tools and tests
+    std::string name;
     std::string kind;
 };
 

@@ -267,13 +267,11 @@ SupportedAccessibilityActions declared_supported_actions(ComponentRef ref, std::
     return declared(ref).supported_actions(index);
 }
 
-bool declared_element_infos(ComponentRef ref, std::uint32_t index, ElementInfo* out)
+bool declared_element_infos(ComponentRef, std::uint32_t, ElementInfo*)
 {
-    const auto& tables = declared(ref).tree_tables();
-    if (index >= tables.names.size())
-        return false;
-    *out = ElementInfo { tables.names[index], tables.items[index].ops->name };
-    return true;
+    // A declared tree carries no element information; its names are reached through
+    // DeclaredComponent::find.
+    return false;
 }
 
 void declared_window_adapter(ComponentRef ref, bool create, std::shared_ptr<WindowAdapter>* out)

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "toolkit/core/component.h"
@@ -72,6 +73,18 @@ template <typename C, typename T>
 TreeDeclaration item(const NamedMember<C, T>& member, std::vector<TreeDeclaration> children = {})
 {
     return item<C, T>(std::string(member.name), member.member, std::move(children));
+}
+
+// An item reached through its owner type Owner, also one that Owner inherits from a base:
+// item<PushButton, &PushButton::label_text>() where label_text is a member of PushButton's base. The
+// member pointer names the base, but the owner handed to the access is made from an Owner*, and so is
+// turned back into one.
+template <typename Owner, auto Member>
+requires std::is_base_of_v<typename MemberPointerTraits<decltype(Member)>::Record, Owner>
+    TreeDeclaration item(std::vector<TreeDeclaration> children = {})
+{
+    using T = typename MemberPointerTraits<decltype(Member)>::Type;
+    return item<Owner, T>(std::string(member_name<Member>()), static_cast<T Owner::*>(Member), std::move(children));
 }
 
 // Where a widget instance sits in its component's tree: the node of its root item (item 0) and of its

@@ -42,6 +42,15 @@ void init_widgets(DeclaredComponent& component, const void* context, const std::
     }
 }
 
+std::uint32_t item_number(const ItemTreeTables& widget_tables, void* instance, const ItemBase& item)
+{
+    // A widget's own tables number its items as its instances do: item k is node k.
+    for (std::uint32_t k = 0; k < widget_tables.items.size(); ++k)
+        if (&widget_tables.items[k].access(instance) == &item)
+            return k;
+    fatal_error("an item its widget's declaration does not name");
+}
+
 } // namespace detail
 
 void user_init_widgets(DeclaredComponent& component)

@@ -237,4 +237,20 @@ void user_init_widgets(DeclaredComponent& component);
 // Where a widget instance of the component sits in its tree; none for an object that is no instance.
 std::optional<WidgetPlace> place_of(const DeclaredComponent& component, const void* instance);
 
+namespace detail {
+// The number within an instance (0 its root item, 1 its first inner item, ...) of `item`, one of the
+// instance's own items, by the tables of its type's declaration; `instance` is a void* of that type.
+std::uint32_t item_number(const ItemTreeTables& widget_tables, void* instance, const ItemBase& item);
+} // namespace detail
+
+// The node of `item`, one of the items of the instance of W at `place`, where W's declaration puts it: a
+// widget's init finds its items' nodes this way instead of numbering them by hand. W's own tables are
+// built on the first call for W. An item W does not declare is a programming error.
+template <typename W>
+std::uint32_t node_of(WidgetPlace place, W& instance, const ItemBase& item)
+{
+    static const ItemTreeTables widget_tables = build_item_tree(W::declaration());
+    return place.node(detail::item_number(widget_tables, static_cast<void*>(&instance), item));
+}
+
 } // namespace toolkit

@@ -1,5 +1,7 @@
 #include "toolkit/headless/test_driver.h"
 
+#include "toolkit/core/tree_declaration.h"
+
 namespace toolkit::headless {
 
 std::optional<std::uint32_t> TestDriver::find(std::string_view name) const
@@ -7,14 +9,7 @@ std::optional<std::uint32_t> TestDriver::find(std::string_view name) const
     auto component = m_window.component();
     if (!component)
         return std::nullopt;
-    ComponentRef tree = component->ref();
-    auto count = std::uint32_t(tree.ops->item_tree(tree).size());
-    for (std::uint32_t i = 0; i < count; ++i) {
-        ElementInfo info;
-        if (tree.ops->element_infos(tree, i, &info) && info.name == name)
-            return i;
-    }
-    return std::nullopt;
+    return component->ref().record->find(name);
 }
 
 LogicalRect TestDriver::rect_of(std::string_view name) const

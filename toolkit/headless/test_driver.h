@@ -1,6 +1,6 @@
 #pragma once
-// Drives a window like a user, by item name: find an item through the tree's element information, click
-// its centre, type text, press keys. For tests of windows built on the toolkit. UI thread only.
+// Drives a window like a user, by item name: find an item by the name its component declared it with,
+// click its centre, type text, press keys. For tests of windows built on the toolkit. UI thread only.
 
 #include <cstdint>
 #include <optional>

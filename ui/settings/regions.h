@@ -18,6 +18,9 @@ void set_up_title_bar(Inner& window);
 std::span<const Row> header_rows();
 std::span<const Row> quit_area_rows();
 void set_up_header(Inner& window);
+// Binds the product name's size and the status line's height to their measured text; needs the window's
+// adapter, which measures, so it runs once the adapter exists.
+void set_up_header_measures(Inner& window);
 
 // general_section.cpp, translate_section.cpp: the left and the middle section.
 std::span<const Row> general_section_rows();

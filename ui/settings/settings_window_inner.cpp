@@ -175,6 +175,7 @@ void settings_window_init(SettingsWindowInner& window, std::shared_ptr<WindowGlo
 void settings_window_user_init(SettingsWindowInner& window)
 {
     toolkit::user_init_widgets(window);
+    settings::set_up_header_measures(window);
     for (const TimerRow& row : timer_rows) {
         ScrollbarTimer& timer = window.*row.timer;
         auto update = [&window](const auto&) { settings_window_update_timers(window); };

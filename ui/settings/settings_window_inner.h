@@ -323,15 +323,15 @@ struct SettingsWindowInner : toolkit::DeclaredComponent {
 };
 
 // Builds the record: the default items and instances, its WindowGlobals with the window's Palette, and every
-// designed value. No adapter exists yet. Never fails.
+// item's geometry, looks and start value. No adapter exists yet. Never fails.
 toolkit::ComponentRc settings_window_inner_new();
 
 // The content initialisation: stores the globals, sets up every widget instance, the window item, the
 // timers, the root properties and every region's items.
 void settings_window_init(SettingsWindowInner& window, std::shared_ptr<WindowGlobals> globals);
 
-// After the adapter exists: the widgets' own after-construction steps, the six timer trackers, and one
-// update of the timers.
+// After the adapter exists: the widgets' own after-construction steps, the bindings that measure text, the
+// six timer trackers, and one update of the timers.
 void settings_window_user_init(SettingsWindowInner& window);
 
 // Starts, keeps or stops each scrollbar timer as its running and interval properties say.

@@ -4,20 +4,12 @@ namespace vexilo {
 
 using toolkit::alias;
 using toolkit::assign;
-using toolkit::item;
 using toolkit::set_geometry;
 
 namespace {
 constexpr float card_radius = 9;
 constexpr float badge_alpha = 0.16f;
 } // namespace
-
-toolkit::TreeDeclaration HelpStepCard::declaration()
-{
-    return item<&HelpStepCard::card>(
-        { item<&HelpStepCard::strip>(), item<&HelpStepCard::badge>({ item<&HelpStepCard::number_text>().exposed() }),
-          item<&HelpStepCard::title_text>().exposed(), item<&HelpStepCard::body_text>().exposed() });
-}
 
 void HelpStepCard::init(const WidgetGlobals& globals, toolkit::WidgetPlace)
 {

@@ -22,14 +22,21 @@ struct HelpStepCard {
     toolkit::Property<toolkit::Color> accent; // bound to the palette's accent by init
 
     // Items in tree order.
-    toolkit::BorderRectangle card;   // 0: (x, y, width, height)
-    toolkit::CornerRectangle strip;  // 1: (0, 0, 4, height)
-    toolkit::BorderRectangle badge;  // 2: (18, 16, 28, 28)
-    toolkit::Text title_text;        // 3: (56, 16, width - 74, 28)
-    toolkit::WrappingText body_text; // 4: (18, 56, width - 36, height - 70)
-    toolkit::Text number_text;       // 5: (0, 0, 28, 28), child of 2
+    toolkit::BorderRectangle card;
+    toolkit::CornerRectangle strip;
+    toolkit::BorderRectangle badge;
+    toolkit::Text title_text;
+    toolkit::WrappingText body_text;
+    toolkit::Text number_text;
 
-    static toolkit::TreeDeclaration declaration();
+    static toolkit::TreeDeclaration declaration()
+    {
+        return toolkit::item<&HelpStepCard::card>(
+            { toolkit::item<&HelpStepCard::strip>(),
+              toolkit::item<&HelpStepCard::badge>({ toolkit::item<&HelpStepCard::number_text>().exposed() }),
+              toolkit::item<&HelpStepCard::title_text>().exposed(),
+              toolkit::item<&HelpStepCard::body_text>().exposed() });
+    }
     void init(const WidgetGlobals& globals, toolkit::WidgetPlace place);
 };
 

@@ -1,39 +1,29 @@
 #pragma once
-// ThemeCard: one card of the theme chooser, drawn in the colours of the theme it stands for. A bordered
-// rounded card, an invisible pointer area, a zero-sized focus point at the centre, a swatch of the theme's
-// signature colour and the theme's name. The card's four colours are its own properties (constants per
-// card), so a card keeps showing its theme whatever theme is current; only the pressed fill and the rest
-// border come from the window's palette. A left press moves the window's keyboard focus to the focus
-// point; a left click (press and release over the pointer area) then raises `clicked`, which changes
-// nothing else. No keys, no Tab stop. Accessibility: the name item reports the role text and `label` as
-// its label; no other item reports anything, and there are no actions. UI thread only.
+// ThemeCard: one card of the theme chooser (button_part.h), drawn in the colours of the theme it stands
+// for, with a swatch of the theme's signature colour left of its name. The card's four colours are its own
+// properties (constants per card), so a card keeps showing its theme whatever theme is current; only the
+// pressed fill and the resting border come from the window's palette. A selected card has a 2-pixel border
+// in its swatch colour; `selected` and `modified` each make the name heavier. A left press takes the
+// keyboard focus. UI thread only.
 
-#include <string>
-
-#include "ui/widgets/widget_support.h"
+#include "ui/widgets/button_part.h"
 
 namespace vexilo {
 
-struct ThemeCard {
-    // Public properties; lengths in logical pixels.
-    toolkit::Property<float> x, y, width, height;
-    toolkit::Property<std::string> label;
+struct ThemeCard : FocusingButtonPart {
     toolkit::Property<bool> selected;
     toolkit::Property<bool> modified;
     toolkit::Property<toolkit::Color> swatch_color;       // the swatch, and the selected card's border
     toolkit::Property<toolkit::Color> card_background;    // the card at rest
     toolkit::Property<toolkit::Color> hover_border_color; // the border of an unselected card under the pointer
     toolkit::Property<toolkit::Color> text_color;         // the name
-    toolkit::Callback<void()> clicked;
 
-    // Items in tree order.
-    toolkit::BorderRectangle card;   // 0: (x, y, width, height)
-    toolkit::TouchArea pointer_area; // 1: (0, 0, width, height)
-    toolkit::FocusScope focus_point; // 2: (width / 2, height / 2, 0, 0)
-    toolkit::BorderRectangle swatch; // 3: (8, 8, 8, 14)
-    toolkit::Text name_text;         // 4: (22, 0, width - 28, height)
+    toolkit::BorderRectangle swatch;
 
-    static toolkit::TreeDeclaration declaration();
+    static toolkit::TreeDeclaration declaration()
+    {
+        return button_declaration<ThemeCard>({ toolkit::item<&ThemeCard::swatch>() });
+    }
     void init(const WidgetGlobals& globals, toolkit::WidgetPlace place);
 };
 

@@ -4,18 +4,7 @@ namespace vexilo {
 
 using toolkit::alias;
 using toolkit::assign;
-using toolkit::item;
 using toolkit::set_geometry;
-
-toolkit::TreeDeclaration ToggleSwitch::declaration()
-{
-    return item<&ToggleSwitch::row>({
-        item<&ToggleSwitch::pointer_area>(),
-        item<&ToggleSwitch::focus_point>(),
-        item<&ToggleSwitch::track>({ item<&ToggleSwitch::knob>(), item<&ToggleSwitch::dot>() }),
-        item<&ToggleSwitch::label_text>().exposed(),
-    });
-}
 
 void ToggleSwitch::init(const WidgetGlobals& globals, toolkit::WidgetPlace place)
 {
@@ -35,7 +24,7 @@ void ToggleSwitch::init(const WidgetGlobals& globals, toolkit::WidgetPlace place
     row.background.set(transparent);
 
     set_geometry(pointer_area, 0, 0, width, row_height);
-    focus_on_left_press(pointer_area, globals, place.node(2));
+    focus_on_left_press(pointer_area, globals, toolkit::node_of(place, *this, focus_point));
     pointer_area.clicked.set_handler([this] {
         checked.set(!checked.get());
         toggled.call(checked.get());
@@ -43,7 +32,7 @@ void ToggleSwitch::init(const WidgetGlobals& globals, toolkit::WidgetPlace place
 
     set_geometry(
         focus_point, [this] { return width.get() / 2; }, row_height / 2, 0, 0);
-    make_focus_point(focus_point);
+    set_up_focus_point(focus_point);
 
     set_geometry(track, 0, 5, 48, 24);
     track.border_radius.set(12);

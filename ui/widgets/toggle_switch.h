@@ -24,15 +24,24 @@ struct ToggleSwitch {
     toolkit::Callback<void(bool)> toggled;
 
     // Items in tree order; the knob and the dot are children of the track, so the label is drawn last.
-    toolkit::FillRectangle row;      // 0: (x, y, width, 34)
-    toolkit::TouchArea pointer_area; // 1: (0, 0, width, 34)
-    toolkit::FocusScope focus_point; // 2: (width / 2, 17, 0, 0)
-    toolkit::BorderRectangle track;  // 3: (0, 5, 48, 24)
-    toolkit::Text label_text;        // 4: (62, 6, width - 62, 22)
-    toolkit::BorderRectangle knob;   // 5: (checked ? 25 : 3, 3, 18, 18), in the track
-    toolkit::BorderRectangle dot;    // 6: (checked ? 10 : 30, 10, 4, 4), in the track
+    toolkit::FillRectangle row;
+    toolkit::TouchArea pointer_area;
+    toolkit::FocusScope focus_point;
+    toolkit::BorderRectangle track;
+    toolkit::Text label_text;
+    toolkit::BorderRectangle knob;
+    toolkit::BorderRectangle dot;
 
-    static toolkit::TreeDeclaration declaration();
+    static toolkit::TreeDeclaration declaration()
+    {
+        return toolkit::item<&ToggleSwitch::row>({
+            toolkit::item<&ToggleSwitch::pointer_area>(),
+            toolkit::item<&ToggleSwitch::focus_point>(),
+            toolkit::item<&ToggleSwitch::track>(
+                { toolkit::item<&ToggleSwitch::knob>(), toolkit::item<&ToggleSwitch::dot>() }),
+            toolkit::item<&ToggleSwitch::label_text>().exposed(),
+        });
+    }
     void init(const WidgetGlobals& globals, toolkit::WidgetPlace place);
 };
 

@@ -6,15 +6,7 @@ namespace vexilo {
 
 using toolkit::alias;
 using toolkit::assign;
-using toolkit::item;
 using toolkit::set_geometry;
-
-toolkit::TreeDeclaration ValueSlider::declaration()
-{
-    return item<&ValueSlider::body>({ item<&ValueSlider::track>(), item<&ValueSlider::fill>(),
-                                      item<&ValueSlider::thumb>(), item<&ValueSlider::pointer_area>(),
-                                      item<&ValueSlider::focus_point>() });
-}
 
 void ValueSlider::init(const WidgetGlobals& globals, toolkit::WidgetPlace place)
 {
@@ -50,7 +42,7 @@ void ValueSlider::init(const WidgetGlobals& globals, toolkit::WidgetPlace place)
     // A disabled pointer area takes no press, so neither the focus nor the value moves.
     set_geometry(pointer_area, 0, 0, width, height);
     alias(pointer_area.enabled, enabled);
-    const std::uint32_t focus_node = place.node(5);
+    const std::uint32_t focus_node = toolkit::node_of(place, *this, focus_point);
     pointer_area.pointer_event.set_handler([this, globals, focus_node](toolkit::PointerEvent event) {
         if (event.button != toolkit::PointerButton::left || event.kind != toolkit::PointerEventKind::down)
             return;
@@ -62,7 +54,7 @@ void ValueSlider::init(const WidgetGlobals& globals, toolkit::WidgetPlace place)
 
     set_geometry(
         focus_point, [this] { return width.get() / 2; }, [this] { return height.get() / 2; }, 0, 0);
-    make_focus_point(focus_point);
+    set_up_focus_point(focus_point);
     alias(focus_point.enabled, enabled);
 }
 

@@ -28,14 +28,20 @@ struct ValueSlider {
     toolkit::Property<float> thumb_x;
 
     // Items in tree order, all children of the body, so the fill lies over the track and the thumb over both.
-    toolkit::FillRectangle body;     // 0: (x, y, width, height)
-    toolkit::BorderRectangle track;  // 1: (0, 11, width, 4)
-    toolkit::BorderRectangle fill;   // 2: (0, 11, fill_width, 4)
-    toolkit::BorderRectangle thumb;  // 3: (thumb_x, 3, 18, 18)
-    toolkit::TouchArea pointer_area; // 4: (0, 0, width, height)
-    toolkit::FocusScope focus_point; // 5: (width / 2, height / 2, 0, 0)
+    toolkit::FillRectangle body;
+    toolkit::BorderRectangle track;
+    toolkit::BorderRectangle fill;
+    toolkit::BorderRectangle thumb;
+    toolkit::TouchArea pointer_area;
+    toolkit::FocusScope focus_point;
 
-    static toolkit::TreeDeclaration declaration();
+    static toolkit::TreeDeclaration declaration()
+    {
+        return toolkit::item<&ValueSlider::body>(
+            { toolkit::item<&ValueSlider::track>(), toolkit::item<&ValueSlider::fill>(),
+              toolkit::item<&ValueSlider::thumb>(), toolkit::item<&ValueSlider::pointer_area>(),
+              toolkit::item<&ValueSlider::focus_point>() });
+    }
     void init(const WidgetGlobals& globals, toolkit::WidgetPlace place);
 };
 

@@ -4,7 +4,7 @@
 
 namespace vexilo {
 
-void make_focus_point(toolkit::FocusScope& point)
+void set_up_focus_point(toolkit::FocusScope& point)
 {
     point.focus_on_click.set(false);
     point.focus_on_tab_navigation.set(false);

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "src/app/settings_form.h"
+#include "src/app/settings_form/settings_form.h"
 #include "src/model/screen_point.h"
 #include "src/overlay/overlay_view.h"
 #include "src/overlay/placement_seams.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "src/app/handlers/save_coalescer.h"
-#include "src/overlay/overlay_window_ops_win32.h"
+#include "src/overlay_window/overlay_window_ops_win32.h"
 #include "src/win32/toolkit_window.h"
 #include "src/win32/window_queries.h"
 #include "toolkit/core/timer.h"

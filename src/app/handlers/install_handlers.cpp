@@ -2,7 +2,7 @@
 #include <string>
 #include <utility>
 
-#include "src/app/appearance/target_languages.h"
+#include "src/translator/languages/target_languages.h"
 #include "src/app/handlers/boolean_handlers.h"
 #include "src/app/handlers/handler_env.h"
 #include "src/app/handlers/panel_height.h"

@@ -33,7 +33,8 @@ void store_panel_height(const HandlerEnv& env, std::int32_t height)
 void update_overlay_size(const HandlerEnv& env, const SettingsWindow& settings, const OverlayWindow& overlay,
                          std::int32_t width, float font_size)
 {
-    const std::int32_t w = std::clamp(width, 440, 720);
+    const auto [low, high] = setting_rules::overlay_width;
+    const std::int32_t w = std::clamp(width, static_cast<std::int32_t>(low), static_cast<std::int32_t>(high));
     const bool unlimited = settings.get_unlimited_lines();
     const bool debug = overlay.get_debug_visible();
     const std::int32_t available =
@@ -45,7 +46,7 @@ void update_overlay_size(const HandlerEnv& env, const SettingsWindow& settings, 
     if (text_height > 0.0f) {
         const float cap = unlimited || !(line_height > 0.0f)
             ? text_height
-            : line_height * static_cast<float>(std::clamp(settings.get_max_overlay_lines(), 1, 8));
+            : line_height * static_cast<float>(setting_rules::overlay_line_limit(settings.get_max_overlay_lines()));
         height = panel_height_for_text(std::min(text_height, cap), available);
     } else {
         // Nothing laid out yet: estimate from the text, the font and the line limit as set.
@@ -61,7 +62,7 @@ void update_overlay_size(const HandlerEnv& env, const SettingsWindow& settings, 
 
 void apply_translated_font_size(const HandlerEnv& env, float size)
 {
-    const float font_size = std::clamp(size, 10.0f, 36.0f);
+    const float font_size = setting_rules::translated_font_size(size);
     // A broken lock keeps nothing: the height is then rescaled as if the size had not changed.
     const float old_size = env.cells().translated_font_size->exchange(font_size).value_or(font_size);
     env.note_layout_write();
@@ -92,7 +93,7 @@ void apply_translated_font_size(const HandlerEnv& env, float size)
 
 void apply_overlay_width(const HandlerEnv& env, float width)
 {
-    const float w = std::clamp(std::round(width), 440.0f, 720.0f);
+    const float w = setting_rules::overlay_width(width);
     const std::int32_t whole = saturating_whole_to_i32(w);
     env.cells().overlay_width->store(saturating_round_u32(w));
     env.note_layout_write();

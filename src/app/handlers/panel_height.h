@@ -10,14 +10,14 @@
 
 namespace vexilo {
 
-// `width` is a logical panel width (clamped to 440..720 here), `font_size` the text size to estimate with
+// `width` is a logical panel width (clamped to the setting's range here), `font_size` the text size to estimate with
 // while the overlay has laid out nothing yet.
 void update_overlay_size(const HandlerEnv& env, const SettingsWindow& settings, const OverlayWindow& overlay,
                          std::int32_t width, float font_size);
 
-// 10..36; with the automatic height off the fixed height grows with a larger font (never shrinks).
+// its setting range; with the automatic height off the fixed height grows with a larger font (never shrinks).
 void apply_translated_font_size(const HandlerEnv& env, float size);
-// Rounded, 440..720, written back into the slider.
+// Rounded and clamped to the setting's range, written back into the slider.
 void apply_overlay_width(const HandlerEnv& env, float width);
 void apply_overlay_auto_height_enabled(const HandlerEnv& env, bool enabled);
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "src/app/appearance/panel_fonts.h"
-#include "src/app/appearance/target_languages.h"
-#include "src/app/appearance/themes.h"
+#include "src/appearance/panel_fonts.h"
+#include "src/translator/languages/target_languages.h"
+#include "src/appearance/themes.h"
 #include "src/app/handlers/boolean_handlers.h"
 #include "src/app/handlers/value_handlers.h"
 #include "src/base/saturating.h"
@@ -17,9 +17,9 @@ namespace vexilo {
 
 void reset_behaviour_settings(const HandlerEnv& env)
 {
-    const AppSettings d = AppSettings::defaults();
+    const AppSettings d = AppSettings::defaults().normalized();
     const SharedSettings& cells = env.cells();
-    const std::int32_t line_limit = std::clamp(d.overlay_line_limit, 1, 8);
+    const std::int32_t line_limit = d.overlay_line_limit;
 
     cells.overlay_enabled->store(d.overlay_enabled);
     for (const StoredSwitch& row : stored_switches)
@@ -45,9 +45,9 @@ void reset_behaviour_settings(const HandlerEnv& env)
 
 void reset_translation_settings(const HandlerEnv& env)
 {
-    const AppSettings d = AppSettings::defaults();
-    const std::int32_t language = clamp_target_language_index(d.target_language_index);
-    const std::int32_t provider = normalized_provider_index(d.translation_provider_index);
+    const AppSettings d = AppSettings::defaults().normalized();
+    const std::int32_t language = d.target_language_index;
+    const std::int32_t provider = d.translation_provider_index;
     env.cells().target_language_index->store(static_cast<std::uint32_t>(language));
     env.cells().translation_provider_index->store(static_cast<std::uint32_t>(provider));
 
@@ -63,15 +63,15 @@ void reset_translation_settings(const HandlerEnv& env)
 
 void reset_appearance_settings(const HandlerEnv& env)
 {
-    const AppSettings d = AppSettings::defaults();
-    const std::int32_t theme = normalize_theme_index(d.theme_index);
-    const float opacity = std::clamp(d.panel_opacity, 0.0f, 1.0f);
-    const float radius = std::clamp(d.panel_radius, 0.0f, 24.0f);
-    const float width = std::clamp(std::round(d.overlay_width), 440.0f, 720.0f);
-    const float height = std::clamp(std::round(d.overlay_panel_height), 44.0f, 220.0f);
-    const float font_size = std::clamp(d.translated_font_size, 10.0f, 36.0f);
-    const float accent = std::clamp(d.accent_bar_height, 1.0f, 8.0f);
-    const std::int32_t font = clamp_overlay_font_index(d.overlay_font_index);
+    const AppSettings d = AppSettings::defaults().normalized();
+    const std::int32_t theme = d.theme_index;
+    const float opacity = d.panel_opacity;
+    const float radius = d.panel_radius;
+    const float width = d.overlay_width;
+    const float height = d.overlay_panel_height;
+    const float font_size = d.translated_font_size;
+    const float accent = d.accent_bar_height;
+    const std::int32_t font = d.overlay_font_index;
 
     const SharedSettings& cells = env.cells();
     cells.overlay_width->store(saturating_round_u32(width));

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "src/app/handlers/handler_system.h"
-#include "src/app/settings_snapshot.h"
-#include "src/app/shared_settings.h"
+#include "src/app/settings_snapshot/settings_snapshot.h"
+#include "src/app/shared_settings/shared_settings.h"
 #include "src/app/threads/settings_window_hooks.h"
 #include "src/app/threads/ui_post.h"
 #include "src/settings/settings_file.h"

@@ -50,13 +50,13 @@ bool store_if_different(Cell& cell, Value value)
 // stored the same values already; a cell that differs all the same counts as a layout write.
 void mirror_layout_cells(const SharedSettings& cells, SettingsSnapshotCell& cell, const SettingsWindowSnapshot& values)
 {
-    const auto whole = [](float value, float low, float high) {
-        return saturating_round_u32(std::clamp(std::round(value), low, high));
-    };
-    bool changed = store_if_different(*cells.overlay_width, whole(values.panel_width, 440.0f, 720.0f));
+    using cell_kinds::pixels;
+    bool changed =
+        store_if_different(*cells.overlay_width, pixels::value(setting_rules::overlay_width(values.panel_width)));
     changed |= store_if_different(*cells.overlay_unlimited_lines_enabled, values.unlimited_lines);
     changed |= store_if_different(*cells.overlay_auto_height_enabled, values.auto_panel_height);
-    changed |= store_if_different(*cells.overlay_panel_height, whole(values.panel_height, 44.0f, 220.0f));
+    changed |= store_if_different(*cells.overlay_panel_height,
+                                  pixels::value(setting_rules::overlay_panel_height(values.panel_height)));
     if (changed)
         cell.note_layout_write();
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "src/app/appearance/rgba_color.h"
-#include "src/app/appearance/themes.h"
+#include "src/appearance/rgba_color.h"
+#include "src/appearance/themes.h"
 #include "ui/theme_application.h"
 
 namespace vexilo {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "src/app/appearance/panel_fonts.h"
-#include "src/app/appearance/target_languages.h"
+#include "src/appearance/panel_fonts.h"
+#include "src/translator/languages/target_languages.h"
 #include "src/app/handlers/panel_height.h"
-#include "src/app/threads/worker_loop.h"
 #include "src/base/saturating.h"
 #include "src/overlay/placement.h"
+#include "src/overlay/status_texts.h"
 
 namespace vexilo {
 namespace {
@@ -63,7 +63,7 @@ void show_line_setting(const HandlerEnv& env, void (SettingsWindow::*show)(Value
 
 void apply_overlay_line_limit(const HandlerEnv& env, std::int32_t limit)
 {
-    const std::int32_t clamped = std::clamp(limit, 1, 8);
+    const std::int32_t clamped = setting_rules::overlay_line_limit(limit);
     env.cells().overlay_line_limit->store(static_cast<std::uint32_t>(clamped));
     env.note_layout_write();
     show_line_setting<int>(env, &SettingsWindow::set_max_overlay_lines, clamped);
@@ -144,7 +144,7 @@ void apply_settings_test_text(const HandlerEnv& env, const std::string& text)
 void apply_overlay_panel_height(const HandlerEnv& env, float height)
 {
     // The slider keeps its unrounded value; the save rounds and clamps it again.
-    env.cells().overlay_panel_height->store(saturating_round_u32(std::clamp(std::round(height), 44.0f, 220.0f)));
+    env.cells().overlay_panel_height->store(saturating_round_u32(setting_rules::overlay_panel_height(height)));
     env.note_layout_write();
     env.save_if_open();
 }
@@ -152,7 +152,7 @@ void apply_overlay_panel_height(const HandlerEnv& env, float height)
 void apply_accent_bar_height(const HandlerEnv& env, float thickness)
 {
     if (const std::optional<OverlayWindow> overlay = env.overlay()) {
-        overlay->set_status_bar_height(std::clamp(thickness, 1.0f, 8.0f));
+        overlay->set_status_bar_height(setting_rules::accent_bar_height(thickness));
         env.note_layout_write();
     }
     env.save_if_open();
@@ -161,7 +161,7 @@ void apply_accent_bar_height(const HandlerEnv& env, float thickness)
 void apply_panel_radius(const HandlerEnv& env, float radius)
 {
     if (const std::optional<OverlayWindow> overlay = env.overlay())
-        overlay->set_panel_radius(std::clamp(radius, 0.0f, 24.0f));
+        overlay->set_panel_radius(setting_rules::panel_radius(radius));
     env.save_if_open();
 }
 

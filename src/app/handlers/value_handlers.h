@@ -15,7 +15,7 @@ void apply_overlay_enabled(const SharedHandlerEnv& env, bool enabled);
 // Posted by apply_overlay_enabled: the hidden view on a live overlay.
 void show_overlay_disabled(const HandlerEnv& env);
 
-// Whole milliseconds of the delay clamped to 0..3 s.
+// Whole milliseconds of the delay clamped to its setting range.
 void apply_hover_trigger_delay(const HandlerEnv& env, float seconds);
 void apply_overlay_line_limit(const HandlerEnv& env, std::int32_t limit);
 void apply_overlay_unlimited_lines_enabled(const HandlerEnv& env, bool enabled);

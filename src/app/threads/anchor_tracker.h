@@ -21,7 +21,7 @@
 #include <optional>
 
 #include "src/anchor/anchor_snapshot.h"
-#include "src/app/shared_settings.h"
+#include "src/app/shared_settings/shared_settings.h"
 #include "src/app/worker/worker_shared.h"
 #include "src/base/error.h"
 #include "src/hotkey/input_counters.h"

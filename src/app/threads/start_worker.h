@@ -21,8 +21,8 @@
 #include <functional>
 #include <memory>
 
-#include "src/app/settings_snapshot.h"
-#include "src/app/shared_settings.h"
+#include "src/app/settings_snapshot/settings_snapshot.h"
+#include "src/app/shared_settings/shared_settings.h"
 #include "src/app/threads/settings_window_hooks.h"
 #include "src/app/threads/ui_post.h"
 #include "src/app/threads/worker_stop.h"

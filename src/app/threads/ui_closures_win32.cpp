@@ -5,7 +5,7 @@
 
 #include "src/app/threads/toggle_pollers.h"
 #include "src/base/saturating.h"
-#include "src/overlay/overlay_window_ops_win32.h"
+#include "src/overlay_window/overlay_window_ops_win32.h"
 #include "src/overlay/placement.h"
 #include "src/win32/toolkit_window.h"
 
@@ -26,7 +26,8 @@ PanelLayout current_panel_layout(const SharedSettings& cells, const OverlayWindo
         .width = to_i32(cells.overlay_width->load()),
         .auto_height = cells.overlay_auto_height_enabled->load(),
         .fixed_height = to_i32(cells.overlay_panel_height->load()),
-        .font_size = std::clamp(cells.translated_font_size->load().value_or(overlay.get_font_size()), 10.0f, 36.0f),
+        .font_size =
+            setting_rules::translated_font_size(cells.translated_font_size->load().value_or(overlay.get_font_size())),
         .font_family = font_family,
     };
 }

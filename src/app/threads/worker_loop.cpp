@@ -4,9 +4,9 @@
 #include <cmath>
 #include <utility>
 
-#include "src/app/ai_endpoint.h"
-#include "src/app/appearance/panel_fonts.h"
-#include "src/app/appearance/target_languages.h"
+#include "src/app/ai_endpoint/ai_endpoint.h"
+#include "src/appearance/panel_fonts.h"
+#include "src/translator/languages/target_languages.h"
 #include "src/base/saturating.h"
 #include "src/overlay/placement.h"
 
@@ -17,8 +17,6 @@ namespace {
 constexpr float change_threshold = 1.1920929e-7f;
 
 bool differs(float a, float b) { return std::abs(a - b) > change_threshold; }
-
-float round_then_clamp(float value, float low, float high) { return std::clamp(std::round(value), low, high); }
 
 std::int32_t to_i32(std::uint32_t value) { return saturating_i32(static_cast<std::int64_t>(value)); }
 
@@ -44,17 +42,17 @@ void WorkerLoop::mirror_settings_window(const SettingsWindowSnapshot& window)
     // takes the values over for the overlay. A refused post of a mirrored value is ignored: the next
     // view's post ends the worker.
     const LayoutWriteCount seen = window.layout_writes;
-    const float width = round_then_clamp(window.panel_width, 440.0f, 720.0f);
+    const float width = setting_rules::overlay_width(window.panel_width);
     if (differs(width, m_mirrored_width)) {
         m_mirrored_width = width;
         m_posts.panel_width(width, seen);
     }
-    const float bar = std::clamp(window.status_bar_thickness, 1.0f, 8.0f);
+    const float bar = setting_rules::accent_bar_height(window.status_bar_thickness);
     if (differs(bar, m_mirrored_bar)) {
         m_mirrored_bar = bar;
         m_posts.status_bar_height(bar, seen);
     }
-    m_font_size = std::clamp(m_cells.translated_font_size->load().value_or(m_font_size), 10.0f, 36.0f);
+    m_font_size = setting_rules::translated_font_size(m_cells.translated_font_size->load().value_or(m_font_size));
     if (differs(m_font_size, m_posted_font_size)) {
         m_posted_font_size = m_font_size;
         m_posts.font_size(m_font_size, seen);
@@ -84,31 +82,13 @@ WorkerCycleSettings WorkerLoop::cycle_settings(bool settings_in_front, const Set
         ? ai_endpoint_from_texts(window.ai_base_url_text, window.ai_api_key_text)
         : default_ai_endpoint();
     WorkerCycleSettings s;
-    s.debug_overlay_enabled = c.debug_overlay_enabled->load();
-    s.overlay_line_limit = c.overlay_line_limit->load();
-    s.overlay_unlimited_lines_enabled = c.overlay_unlimited_lines_enabled->load();
-    s.overlay_width = c.overlay_width->load();
-    s.overlay_auto_height_enabled = c.overlay_auto_height_enabled->load();
-    s.overlay_panel_height = c.overlay_panel_height->load();
-    s.click_to_translate_enabled = c.click_to_translate_enabled->load();
-    s.hover_enabled = c.hover_to_translate_enabled->load() && !settings_in_front;
-    s.select_to_translate_enabled = c.select_to_translate_enabled->load();
-    s.compact_until_typing_enabled = c.compact_until_typing_enabled->load();
-    s.always_dot_enabled = c.always_dot_enabled->load();
-    s.compact_selected_text_enabled = c.compact_selected_text_enabled->load();
-    s.compact_clicked_text_enabled = c.compact_clicked_text_enabled->load();
-    s.compact_hovered_text_enabled = c.compact_hovered_text_enabled->load();
-    s.selected_text_auto_hide_enabled = c.selected_text_auto_hide_enabled->load();
-    s.clicked_text_auto_hide_enabled = c.clicked_text_auto_hide_enabled->load();
-    s.hovered_text_auto_hide_enabled = c.hovered_text_auto_hide_enabled->load();
-    s.selected_text_follow_mouse_enabled = c.selected_text_follow_mouse_enabled->load();
-    s.clicked_text_follow_mouse_enabled = c.clicked_text_follow_mouse_enabled->load();
-    s.hovered_text_follow_mouse_enabled = c.hovered_text_follow_mouse_enabled->load();
-    s.last_click_only_enabled = c.last_click_only_enabled->load();
-    s.lock_horizontal_anchor_enabled = c.lock_horizontal_anchor_enabled->load();
-    s.hover_trigger_delay_ms = c.hover_trigger_delay_ms->load();
-    s.target_language_index = c.target_language_index->load();
-    s.translation_provider_index = c.translation_provider_index->load();
+#define VEXILO_LOAD(member, kind, cell, name) s.name = c.cell->load();
+#define VEXILO_WORKER(member, type, initial, file, rule, cell, worker, ...)                                            \
+    VEXILO_WITH_BOTH(VEXILO_LOAD, cell, worker, member)
+    VEXILO_SETTINGS(VEXILO_WORKER)
+#undef VEXILO_WORKER
+#undef VEXILO_LOAD
+    s.hover_enabled = s.hover_enabled && !settings_in_front;
     s.font_size = m_font_size;
     s.font_family = m_font_family;
     s.ai_base_url = endpoint.base_url;

@@ -20,18 +20,16 @@
 #include <string_view>
 
 #include "src/anchor/anchor_snapshot.h"
-#include "src/app/settings_snapshot.h"
-#include "src/app/shared_settings.h"
+#include "src/app/settings_snapshot/settings_snapshot.h"
+#include "src/app/shared_settings/shared_settings.h"
 #include "src/app/worker/worker_shared.h"
 #include "src/app/worker/worker_step.h"
 #include "src/base/error.h"
 #include "src/overlay/overlay_view.h"
 #include "src/overlay/placement_seams.h"
+#include "src/overlay/status_texts.h"
 
 namespace vexilo {
-
-inline constexpr std::string_view overlay_disabled_status = "Overlay disabled";
-inline constexpr std::string_view coordinator_error_status = "Coordinator error";
 
 // What the cycle reads of the system.
 struct WorkerLoopSystem {
@@ -96,7 +94,7 @@ private:
     WorkerLoopSystem m_system;
     WorkerStatusCallbacks m_status_callbacks;
 
-    float m_mirrored_width = 440.0f;
+    float m_mirrored_width = setting_rules::overlay_width.low;
     float m_mirrored_bar = 4.0f;
     float m_font_size = 15.0f;
     float m_posted_font_size = 15.0f;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "src/app/appearance/target_languages.h"
+#include "src/translator/languages/target_languages.h"
 #include "src/app/capture/capture_policy.h"
 #include "src/app/state/capture_labels.h"
 #include "src/base/caught_exception.h"

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "src/anchor/anchor_provider.h"
+#include "src/app/shared_settings/shared_settings.h"
 #include "src/app/state/auto_hide_gate.h"
 #include "src/app/state/dot_toggle_state.h"
 #include "src/app/state/fallback_anchors.h"
@@ -89,35 +90,19 @@ struct WorkerParts {
     WorkerStepSystem system;
 };
 
-// This cycle's settings, as the worker loop read them from the shared cells.
+// This cycle's settings, as the worker loop read them from the shared cells: a member for each row of the
+// settings list that names one (hover_enabled is hover_to_translate_enabled while the settings window is
+// not the foreground window), then what the loop takes from the settings window's snapshot. A default
+// copy holds what the cells hold for the default settings.
 struct WorkerCycleSettings {
-    bool click_to_translate_enabled = true;
-    // hover_to_translate_enabled, and the settings window is not the foreground window.
-    bool hover_enabled = false;
-    bool select_to_translate_enabled = true;
-    bool debug_overlay_enabled = false;
-    bool compact_until_typing_enabled = false;
-    bool always_dot_enabled = false;
-    bool compact_selected_text_enabled = false;
-    bool compact_clicked_text_enabled = false;
-    bool compact_hovered_text_enabled = false;
-    bool selected_text_auto_hide_enabled = false;
-    bool clicked_text_auto_hide_enabled = false;
-    bool hovered_text_auto_hide_enabled = false;
-    bool selected_text_follow_mouse_enabled = false;
-    bool clicked_text_follow_mouse_enabled = false;
-    bool hovered_text_follow_mouse_enabled = false;
-    bool last_click_only_enabled = false;
-    bool lock_horizontal_anchor_enabled = false;
-    bool overlay_unlimited_lines_enabled = false;
-    bool overlay_auto_height_enabled = true;
-    std::uint32_t hover_trigger_delay_ms = 350;
-    std::uint32_t overlay_line_limit = 2;
-    std::uint32_t overlay_width = 560;
-    std::uint32_t overlay_panel_height = 72;
-    std::uint32_t target_language_index = 0;
-    std::uint32_t translation_provider_index = 0;
-    float font_size = 15.0f;
+#define VEXILO_WORKER_MEMBER(member, kind, cell, name)                                                                 \
+    cell_kinds::kind::Value name = cell_kinds::kind::value(AppSettings {}.member);
+#define VEXILO_WORKER(member, type, initial, file, rule, cell, worker, ...)                                            \
+    VEXILO_WITH_BOTH(VEXILO_WORKER_MEMBER, cell, worker, member)
+    VEXILO_SETTINGS(VEXILO_WORKER)
+#undef VEXILO_WORKER
+#undef VEXILO_WORKER_MEMBER
+    float font_size = AppSettings {}.translated_font_size;
     std::string font_family; // empty: the default font
     std::string ai_base_url;
     std::string ai_api_key;

@@ -1,4 +1,4 @@
-#include "src/app/appearance/rgba_color.h"
+#include "src/appearance/rgba_color.h"
 
 #include <algorithm>
 #include <cmath>

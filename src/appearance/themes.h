@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "src/app/appearance/rgba_color.h"
+#include "src/appearance/rgba_color.h"
 
 namespace vexilo {
 

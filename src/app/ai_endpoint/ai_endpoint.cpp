@@ -1,4 +1,4 @@
-#include "src/app/ai_endpoint.h"
+#include "src/app/ai_endpoint/ai_endpoint.h"
 
 #include "src/base/utf.h"
 #include "src/settings/app_settings.h"

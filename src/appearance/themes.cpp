@@ -1,4 +1,4 @@
-#include "src/app/appearance/themes.h"
+#include "src/appearance/themes.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "src/overlay/overlay_window_ops_win32.h"
+#include "src/overlay_window/overlay_window_ops_win32.h"
 
 #include <windows.h>
 

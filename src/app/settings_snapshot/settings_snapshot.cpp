@@ -1,4 +1,4 @@
-#include "src/app/settings_snapshot.h"
+#include "src/app/settings_snapshot/settings_snapshot.h"
 
 #include <utility>
 

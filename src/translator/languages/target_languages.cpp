@@ -1,4 +1,4 @@
-#include "src/app/appearance/target_languages.h"
+#include "src/translator/languages/target_languages.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "src/app/appearance/panel_fonts.h"
+#include "src/appearance/panel_fonts.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "src/app/settings_form.h"
+#include "src/app/settings_form/settings_form.h"
 
 #include <utility>
 

@@ -1,0 +1,322 @@
+// The settings window of the real Vexilo.exe under Wine, used with the mouse at a person's speed: the tray
+// icon opens it; a left drag on its title bar moves it; "-" and "x" minimise it and the program goes on;
+// both pages are drawn in the theme's colours, in a light and a dark theme; "Quit completely" ends the
+// program with exit code 0 and its tray icon gone.
+//
+// With VEXILO_SCREENSHOT_DIR set (a Windows path), the pages' screenshots are written there as
+// settings-THEME-PAGE.bmp.
+//
+// The program holds the single-instance guard's own port, 127.0.0.1:39741: it must be free.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "src/appearance/themes.h"
+#include "src/tray/tray_icon_win32.h"
+#include "tests/support/child_program_win32.h"
+#include "tests/support/screen_shot_win32.h"
+#include "tests/support/temp_folder_win32.h"
+#include "tests/support/vexilo_program_win32.h"
+#include "tests/win32/test_window.h"
+
+namespace vexilo {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ChildProgram;
+using testing::wait_until;
+
+constexpr std::chrono::milliseconds generous = 60s;
+
+constexpr std::int32_t default_light = 15;
+constexpr std::int32_t dracula = 0;
+
+// Places in the window's client area (logical pixels, which are physical ones at 96 DPI).
+constexpr POINT drag_area { 600, 15 };
+constexpr POINT minimise_button { 925, 15 };
+constexpr POINT close_button { 961, 15 };
+constexpr POINT settings_entry { 197, 15 };
+constexpr POINT guide_entry { 283, 15 };
+constexpr POINT quit_button { 916, 577 };
+
+std::filesystem::path program_path() { return testing::build_tree_path(VEXILO_PROGRAM_PATH); }
+
+// Real pointer input through the X server, as a user's: Wine answers the program's cursor queries from the
+// X pointer, which input sent with SendInput does not always move first.
+bool pointer(const std::string& xdotool_commands) { return testing::run_unix_shell("xdotool " + xdotool_commands); }
+
+std::uint32_t rgb_of(RgbaColor c) { return (std::uint32_t(c.red) << 16) | (std::uint32_t(c.green) << 8) | c.blue; }
+
+RECT window_rect_of(HWND window)
+{
+    RECT rect {};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+// Writes a screenshot as a 32-bit top-down BMP.
+void save_bmp(const std::filesystem::path& path, const testing::ScreenShot& shot)
+{
+    BITMAPFILEHEADER file {};
+    BITMAPINFOHEADER info {};
+    const DWORD bytes = DWORD(shot.pixels.size() * sizeof(std::uint32_t));
+    file.bfType = 0x4d42;
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + bytes;
+    info.biSize = sizeof info;
+    info.biWidth = LONG(shot.width);
+    info.biHeight = -LONG(shot.height);
+    info.biPlanes = 1;
+    info.biBitCount = 32;
+    info.biCompression = BI_RGB;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof file);
+    out.write(reinterpret_cast<const char*>(&info), sizeof info);
+    out.write(reinterpret_cast<const char*>(shot.pixels.data()), bytes);
+}
+
+// A copy of the program in a folder of its own, with a settings file that picks `theme`, started.
+class SettingsProgram {
+public:
+    explicit SettingsProgram(std::int32_t theme) : m_theme(theme)
+    {
+        m_exe = m_folder.path() / L"Vexilo.exe";
+        std::filesystem::copy_file(program_path(), m_exe);
+        testing::write_bytes(m_folder.file(), nlohmann::json { { "theme_index", theme } }.dump());
+        m_process = ChildProgram::start(m_exe);
+    }
+
+    bool started() const { return m_process && testing::program_started(*m_process); }
+    const ChildProgram& process() const { return *m_process; }
+    HWND window() const { return testing::program_settings_window(*m_process); }
+    HWND tray() const { return testing::program_tray_window(*m_process); }
+    std::int32_t theme() const { return m_theme; }
+
+    // The settings window, opened from the tray and shown in full.
+    bool open_from_tray() const
+    {
+        const HWND settings = window();
+        if (settings == nullptr || !testing::click_program_tray_icon(tray()))
+            return false;
+        return wait_until([&] { return !IsIconic(settings) && IsWindowVisible(settings); }, generous) &&
+            wait_until(
+                   [&] {
+                       return client_pixel({ 500, 15 }) == rgb_of(theme_palette(m_theme).background);
+                   },
+                   generous);
+    }
+
+    POINT screen_point(POINT client) const
+    {
+        ClientToScreen(window(), &client);
+        return client;
+    }
+    std::uint32_t client_pixel(POINT client) const
+    {
+        const testing::ScreenShot shot = testing::screen_shot_at(screen_point(client), 1, 1);
+        return shot.pixels.empty() ? 0xffffffffu : shot.at(0, 0);
+    }
+    // Whether the window is what the screen shows at a point of its client area (and so what the
+    // pointer reaches there), not a window above it.
+    bool shown_at(POINT client) const
+    {
+        const HWND under = WindowFromPoint(screen_point(client));
+        return under != nullptr && GetAncestor(under, GA_ROOT) == window();
+    }
+    // A left click at a person's speed, once nothing lies above the window there.
+    bool click(POINT client) const
+    {
+        if (!wait_until([&] { return shown_at(client); }, generous))
+            return false;
+        const POINT at = screen_point(client);
+        return pointer("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                       " sleep 0.06 mousedown 1 sleep 0.05 mouseup 1");
+    }
+    // Whether the shell still knows the program's tray icon.
+    bool tray_icon_present(HWND tray_window) const
+    {
+        NOTIFYICONDATAW data {};
+        data.cbSize = sizeof data;
+        data.hWnd = tray_window;
+        data.uID = 1;
+        data.uFlags = NIF_MESSAGE;
+        data.uCallbackMessage = tray_callback_message;
+        return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+    }
+
+private:
+    testing::TempFolder m_folder { L"vexilo-settings-window-" };
+    std::filesystem::path m_exe;
+    std::optional<ChildProgram> m_process;
+    std::int32_t m_theme;
+};
+
+class VexiloSettingsWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testing::loopback_port_free(testing::single_instance_port))
+            << "127.0.0.1:" << testing::single_instance_port << " is taken: end the Vexilo holding it";
+    }
+
+    void start(std::int32_t theme)
+    {
+        program.emplace(theme);
+        ASSERT_TRUE(wait_until([&] { return program->started(); }, generous)) << "start-up did not end";
+        ASSERT_TRUE(program->open_from_tray()) << "the tray icon did not open the settings window";
+    }
+
+    // The client area as the screen shows it, written out when asked for.
+    testing::ScreenShot shoot(const char* page) const
+    {
+        // Let the click's hover and the page's frame settle.
+        std::this_thread::sleep_for(300ms);
+        const testing::ScreenShot shot = testing::client_screen_shot(program->window());
+        if (const char* folder = std::getenv("VEXILO_SCREENSHOT_DIR"))
+            save_bmp(std::filesystem::path(folder) /
+                         ("settings-" + std::string(program->theme() == dracula ? "dracula" : "default-light") + "-" +
+                          page + ".bmp"),
+                     shot);
+        return shot;
+    }
+
+    // Both pages drawn in the theme's colours: the title bar and the panel in its background, the
+    // header's line in its border colour, the first guide card's strip in its accent.
+    void expect_pages_in_theme_colours()
+    {
+        const ThemePalette colours = theme_palette(program->theme());
+        const testing::ScreenShot settings = shoot("settings");
+        // The program gives the window two pixels more than its content, for the border.
+        ASSERT_GE(settings.width, 980u);
+        ASSERT_GE(settings.height, 590u);
+        EXPECT_EQ(settings.at(500, 15), rgb_of(colours.background)) << std::hex << settings.at(500, 15);
+        EXPECT_EQ(settings.at(600, 125), rgb_of(colours.background)) << std::hex << settings.at(600, 125);
+        EXPECT_EQ(settings.at(500, 116), rgb_of(colours.border)) << std::hex << settings.at(500, 116);
+        EXPECT_TRUE(divider_at(settings, 332, 300, colours.border)) << "no left divider";
+        EXPECT_TRUE(divider_at(settings, 647, 300, colours.border)) << "no right divider";
+
+        ASSERT_TRUE(program->click(guide_entry));
+        ASSERT_TRUE(wait_until(
+            [&] {
+                return program->client_pixel({ 25, 200 }) == rgb_of(colours.accent);
+            },
+            generous))
+            << "no guide card: " << std::hex << program->client_pixel({ 25, 200 });
+        const testing::ScreenShot guide = shoot("guide");
+        EXPECT_EQ(guide.at(500, 15), rgb_of(colours.background));
+        EXPECT_EQ(guide.at(500, 120), rgb_of(colours.border)) << std::hex << guide.at(500, 120); // the guide's line
+        EXPECT_EQ(guide.at(500, 116), rgb_of(colours.background)) << "the header's line shows on the guide";
+        EXPECT_FALSE(divider_at(guide, 332, 300, colours.border)) << "a section divider shows on the guide";
+        EXPECT_EQ(guide.at(490, 300), rgb_of(colours.background)); // between the cards
+
+        ASSERT_TRUE(program->click(settings_entry));
+        EXPECT_TRUE(wait_until(
+            [&] {
+                return program->client_pixel({ 500, 116 }) == rgb_of(colours.border);
+            },
+            generous));
+    }
+
+    // A divider a third of a pixel off the grid falls on one of two columns.
+    static bool divider_at(const testing::ScreenShot& shot, std::uint32_t x, std::uint32_t y, RgbaColor colour)
+    {
+        return shot.at(x, y) == rgb_of(colour) || shot.at(x + 1, y) == rgb_of(colour);
+    }
+
+    // The pointer is the desktop's: no other test may move it meanwhile.
+    testing::ForegroundLock lock;
+    std::optional<SettingsProgram> program;
+};
+
+// Presses `button` at a point, moves by (dx, dy) in steps of 60 ms and releases.
+std::string drag_commands(POINT at, int button, int steps, int dx, int dy)
+{
+    std::string commands = "mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " sleep 0.06 mousedown " +
+        std::to_string(button) + " sleep 0.1";
+    for (int i = 0; i < steps; ++i)
+        commands += " mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy) + " sleep 0.06";
+    return commands + " mouseup " + std::to_string(button);
+}
+
+TEST_F(VexiloSettingsWindow, LeftDragOnTheTitleBarMovesTheWindowWithThePointer)
+{
+    ASSERT_NO_FATAL_FAILURE(start(default_light));
+    const HWND window = program->window();
+    const RECT before = window_rect_of(window);
+    ASSERT_TRUE(wait_until([&] { return program->shown_at(drag_area); }, generous));
+    ASSERT_TRUE(pointer(drag_commands(program->screen_point(drag_area), 1, 6, 20, 10)));
+    EXPECT_TRUE(wait_until(
+        [&] {
+            const RECT now = window_rect_of(window);
+            return now.left == before.left + 120 && now.top == before.top + 60;
+        },
+        generous))
+        << "from " << before.left << "," << before.top << " to " << window_rect_of(window).left << ","
+        << window_rect_of(window).top;
+    const RECT after = window_rect_of(window);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+
+    // Right- and middle-button drags leave it where it is.
+    ASSERT_TRUE(pointer(drag_commands(program->screen_point(drag_area), 3, 3, 30, 0)));
+    ASSERT_TRUE(pointer(drag_commands(program->screen_point(drag_area), 2, 3, 30, 0)));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(window_rect_of(window).left, after.left);
+    EXPECT_EQ(window_rect_of(window).top, after.top);
+}
+
+TEST_F(VexiloSettingsWindow, MinusAndCrossMinimiseTheWindowAndTheProgramGoesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(start(default_light));
+    const HWND window = program->window();
+    for (POINT button : { minimise_button, close_button }) {
+        ASSERT_TRUE(program->click(button)) << "another window lies over the button at " << button.x;
+        EXPECT_TRUE(wait_until([&] { return IsIconic(window) != FALSE; }, generous)) << "button at " << button.x;
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(program->process().running());
+        ASSERT_TRUE(program->open_from_tray());
+    }
+}
+
+TEST_F(VexiloSettingsWindow, BothPagesDrawInTheColoursOfALightTheme)
+{
+    ASSERT_NO_FATAL_FAILURE(start(default_light));
+    expect_pages_in_theme_colours();
+}
+
+TEST_F(VexiloSettingsWindow, BothPagesDrawInTheColoursOfADarkTheme)
+{
+    ASSERT_NO_FATAL_FAILURE(start(dracula));
+    expect_pages_in_theme_colours();
+}
+
+TEST_F(VexiloSettingsWindow, QuitCompletelyEndsTheProgramWithZeroAndTakesItsTrayIcon)
+{
+    ASSERT_NO_FATAL_FAILURE(start(default_light));
+    const HWND tray = program->tray();
+    ASSERT_TRUE(program->tray_icon_present(tray));
+    // On the guide the button is hidden: a click there ends nothing.
+    ASSERT_TRUE(program->click(guide_entry));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(program->click(quit_button));
+    EXPECT_FALSE(program->process().wait_for_exit(1s));
+    ASSERT_TRUE(program->click(settings_entry));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(program->click(quit_button));
+    EXPECT_EQ(program->process().wait_for_exit(generous), std::optional<DWORD>(0));
+    EXPECT_FALSE(program->tray_icon_present(tray));
+}
+
+} // namespace
+} // namespace vexilo
