@@ -147,8 +147,9 @@ Status run_app_with(const RunAppOptions& options)
     const SharedWorkerStop worker_stop = std::make_shared<WorkerStop>();
     TrayIcon::Actions tray_actions;
     tray_actions.click = settings_window_reopen_action(context);
-    tray_actions.session_ending = [worker_stop, &loop] {
+    tray_actions.session_ending = [worker_stop, &loop, settings_file] {
         finish_run(*worker_stop);
+        flush_settings_saves(settings_file);
         loop.quit();
     };
     Result<TrayIcon> tray = TrayIcon::make(product_name, std::move(tray_actions));
@@ -183,6 +184,7 @@ Status run_app_with(const RunAppOptions& options)
 
     const toolkit::PlatformStatus ran = loop.run();
     finish_run(*worker_stop);
+    flush_settings_saves(settings_file);
     // A change whose save failed is saved once more before the windows go.
     save_owed_settings_form(context.settings, settings_file);
     if (!ran)

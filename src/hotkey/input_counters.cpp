@@ -4,6 +4,7 @@
 #include <atomic>
 #include <system_error>
 
+#include "src/hotkey/input_listener.h"
 #include "src/hotkey/input_rings.h"
 #include "src/model/input_events.h"
 
@@ -18,6 +19,7 @@ std::atomic<std::uint64_t> LAST_CLICK_POINT { 0 };
 std::atomic<std::uint64_t> TYPED_KEY_COUNT { 0 };
 std::atomic<std::uint64_t> SHIFT_TAP_TOTAL { 0 };
 std::atomic<std::uint64_t> TRIPLE_SHIFT_COUNT { 0 };
+std::atomic<InputEventListener> INPUT_EVENT_LISTENER { nullptr };
 
 constexpr std::uint32_t wm_mousemove = 0x200;
 constexpr std::uint32_t wm_lbuttondown = 0x201;
@@ -26,6 +28,12 @@ constexpr std::uint32_t wm_lbuttonup = 0x202;
 std::uint64_t pack_point(std::int32_t x, std::int32_t y)
 {
     return (std::uint64_t { static_cast<std::uint32_t>(x) } << 32) | static_cast<std::uint32_t>(y);
+}
+
+void tell_listener(InputEventKind kind) noexcept
+{
+    if (const InputEventListener listener = INPUT_EVENT_LISTENER.load(std::memory_order_acquire))
+        listener(kind);
 }
 
 std::uint64_t squared_distance(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1)
@@ -123,6 +131,20 @@ void expire_pending_shift_sequence(GestureInstant now)
     catch_up_shift_gesture(readers, now);
 }
 
+std::optional<GestureInstant> pending_shift_sequence_end()
+{
+    ShiftGestureReaders& readers = shift_gesture_readers();
+    const auto lock = try_lock(readers.mutex);
+    if (!lock.owns_lock() || !readers.state.first_tap)
+        return std::nullopt;
+    return *readers.state.first_tap + shift_sequence_window;
+}
+
+void set_input_event_listener(InputEventListener listener) noexcept
+{
+    INPUT_EVENT_LISTENER.store(listener, std::memory_order_release);
+}
+
 std::unique_lock<std::mutex> lock_shift_gesture_readers() { return try_lock(shift_gesture_readers().mutex); }
 
 void report_key_event(KeyModifierTracker& modifiers, const KeyHookInput& input) noexcept
@@ -141,6 +163,7 @@ void report_key_event(KeyModifierTracker& modifiers, const KeyHookInput& input) 
     key_event_ring().push(event);
     if (event.down && !event.injected() && !is_shift_key(input.virtual_key))
         TYPED_KEY_COUNT.fetch_add(1, relaxed);
+    tell_listener(InputEventKind::key);
 }
 
 void report_mouse_event(MousePressTracker& press, const MouseHookInput& input) noexcept
@@ -155,6 +178,7 @@ void report_mouse_event(MousePressTracker& press, const MouseHookInput& input) n
         event.y = input.y;
         event.down = true;
         mouse_event_ring().push(event);
+        tell_listener(InputEventKind::click);
         return;
     }
     case wm_mousemove:
@@ -172,6 +196,7 @@ void report_mouse_event(MousePressTracker& press, const MouseHookInput& input) n
                 std::max(press.farthest_squared, squared_distance(press.x, press.y, input.x, input.y));
         press.pressed = false;
         mouse_event_ring().push(event);
+        tell_listener(InputEventKind::click);
         return;
     }
     default:

@@ -112,6 +112,9 @@ public:
     std::string_view status_text() const;
     // The cached text, or the result of a read that is due; the read's error is returned as it is.
     Result<std::optional<CapturedText>> take_capture();
+    // When the scheduled read is due; absent when none is scheduled. The first take_capture() at or
+    // after it reads, so the worker may wake for it instead of at its next cycle.
+    std::optional<EngineInstant> read_deadline() const { return m_read_deadline; }
 
 private:
     void take_mouse_events(const MouseEventBatch& batch);

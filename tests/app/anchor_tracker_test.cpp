@@ -231,5 +231,49 @@ TEST_F(AnchorTrackerTest, RefusedPostEndsTheTracker)
     EXPECT_FALSE(tracker().step());
 }
 
+// Between tracking windows the thread sleeps until a click or a key: only a typed key after a click opens
+// a window, and each way a window closes ends the tracking.
+TEST_F(AnchorTrackerTest, TracksOnlyFromTheFirstKeyAfterAClickUntilTheWindowCloses)
+{
+    struct Case {
+        const char* name;
+        bool caret_moves; // the caret moves 40 ms after typing began: placed at once
+        bool has_caret;   // no caret at all: the window runs to its deadline
+    };
+    const Case cases[] = {
+        { "caret moves", true, true },
+        { "caret matures", false, true },
+        { "no caret until the deadline", false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rebuild();
+        caret = std::optional<AnchorSnapshot> {};
+        EXPECT_TRUE(tracker().step());
+        EXPECT_FALSE(tracker().tracking());
+        press(10);
+        EXPECT_TRUE(tracker().step());
+        EXPECT_FALSE(tracker().tracking()) << "a click alone waits for a key";
+        ++typed;
+        if (c.has_caret)
+            caret = box_at(50);
+        EXPECT_TRUE(tracker().step());
+        EXPECT_TRUE(tracker().tracking());
+        int steps = 0;
+        while (tracker().tracking() && steps < 100) {
+            now += 20ms;
+            if (c.caret_moves && steps == 1)
+                caret = box_at(58);
+            EXPECT_TRUE(tracker().step());
+            ++steps;
+        }
+        EXPECT_FALSE(tracker().tracking());
+        // More typing after the same click opens no window.
+        ++typed;
+        EXPECT_TRUE(tracker().step());
+        EXPECT_FALSE(tracker().tracking());
+    }
+}
+
 } // namespace
 } // namespace vexilo

@@ -128,7 +128,8 @@ TEST(RunApp, StartUpClampsReachCellsAndWindowsTheFileWaitsForTheFirstEditWhichSa
         move_panel_width_slider(window, 300.0f);
         EXPECT_EQ(window.get_panel_width(), 440.0f);
         EXPECT_EQ(cells.overlay_width->load(), 440u);
-        EXPECT_EQ(saved(folder).overlay_width, 440.0f);
+        // A second edit right after the first is written with the burst's last save, at the latest when
+        // the run ends.
 
         window.inner().quit_requested.call();
     };
@@ -136,6 +137,7 @@ TEST(RunApp, StartUpClampsReachCellsAndWindowsTheFileWaitsForTheFirstEditWhichSa
     const Status result = run_app_with(options);
     EXPECT_TRUE(result) << result.error().to_string();
     EXPECT_TRUE(ran);
+    EXPECT_EQ(saved(folder).overlay_width, 440.0f);
     // The worker ended before the run did, and the releases removed the tray icon with its window.
     ASSERT_TRUE(worker_stop);
     EXPECT_TRUE(worker_stop->ended());

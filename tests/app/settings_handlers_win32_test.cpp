@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -74,7 +75,7 @@ protected:
     SettingsHandlerContext context;
 };
 
-TEST_F(SettingsHandlersWin32, EditIsInTheSettingsFileAtOnceWithItsClamps)
+TEST_F(SettingsHandlersWin32, EditIsInTheSettingsFileAtOnceAndTheLastOfABurstOnTheLoopsTimer)
 {
     ASSERT_TRUE(settings);
     install();
@@ -84,16 +85,36 @@ TEST_F(SettingsHandlersWin32, EditIsInTheSettingsFileAtOnceWithItsClamps)
     ASSERT_TRUE(loaded) << loaded.error().to_string();
     EXPECT_EQ(loaded->overlay_width, 556.0f);
 
+    // Within the save interval of that save the next edits wait, and the loop's timer writes the last.
     settings->set_trigger_delay(1.23456f);
     inner().hover_trigger_delay_changed.call(1.23456f);
     settings->set_max_overlay_lines(9);
     inner().overlay_line_limit_changed.call(9);
-    loaded = AppSettings::load(folder / "settings.json");
+    EXPECT_EQ(cells.hover_trigger_delay_ms->load(), 1235u);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        toolkit::test::pump(1);
+        Sleep(10);
+        loaded = AppSettings::load(folder / "settings.json");
+    } while (loaded && loaded->overlay_line_limit != 8 && std::chrono::steady_clock::now() < deadline);
     ASSERT_TRUE(loaded) << loaded.error().to_string();
     EXPECT_EQ(loaded->hover_trigger_delay, 1.23456f);
-    EXPECT_EQ(cells.hover_trigger_delay_ms->load(), 1235u);
     EXPECT_EQ(loaded->overlay_line_limit, 8);
     EXPECT_EQ(*loaded, read_settings_form(*settings));
+}
+
+TEST_F(SettingsHandlersWin32, FlushWritesTheBurstsLastEditAtOnce)
+{
+    ASSERT_TRUE(settings);
+    install();
+    settings->set_panel_width(600.0f);
+    inner().overlay_width_changed.call(600.0f);
+    settings->set_panel_width(610.0f);
+    inner().overlay_width_changed.call(610.0f);
+    flush_settings_saves(context.settings_file);
+    Result<AppSettings> loaded = AppSettings::load(folder / "settings.json");
+    ASSERT_TRUE(loaded) << loaded.error().to_string();
+    EXPECT_EQ(loaded->overlay_width, 610.0f);
 }
 
 TEST_F(SettingsHandlersWin32, UnwritableSettingsFilePrintsOneLineAndKeepsTheChange)

@@ -176,6 +176,22 @@ TEST_F(WorkerLoopTest, ChangedViewsArePostedAndRepeatedOnesAreNot)
     EXPECT_TRUE(views[1].auto_height);
 }
 
+// The worker may sleep until input only once a cycle posted nothing while the overlay shows nothing.
+TEST_F(WorkerLoopTest, QuietlyShowingNothingOnlyAfterAnUnchangedHiddenView)
+{
+    EXPECT_FALSE(loop().quietly_showing_nothing()) << "nothing posted yet";
+    cycle(hidden_view("No typing anchor"));
+    EXPECT_FALSE(loop().quietly_showing_nothing()) << "the hidden view was just posted";
+    cycle(hidden_view("No typing anchor"));
+    EXPECT_TRUE(loop().quietly_showing_nothing());
+    cycle(panel_at(10));
+    cycle(panel_at(10));
+    EXPECT_FALSE(loop().quietly_showing_nothing()) << "a panel is shown";
+    cycle(hidden_view("Text auto-hidden"));
+    cycle(hidden_view("Text auto-hidden"));
+    EXPECT_TRUE(loop().quietly_showing_nothing());
+}
+
 TEST_F(WorkerLoopTest, StepErrorShowsCoordinatorErrorExceptWhileTheSettingsWindowIsInFront)
 {
     cycle(make_error("failed to poll"));

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "src/hotkey/input_counters.h"
+#include "src/hotkey/input_listener.h"
 #include "src/hotkey/input_rings.h"
+#include "src/hotkey/input_waiter.h"
 #include "src/text_capture/keyboard_buffer.h"
 #include "tests/support/foreground_window_win32.h"
 #include "tests/win32/test_window.h"
@@ -134,6 +138,71 @@ TEST_F(InputHooks, RealSingleShiftTapIsReportedAfterTheSequenceEnds)
     ASSERT_TRUE(xdotool_keys("shift"));
     ASSERT_TRUE(pump_until([&] { return load_shift_tap_total() > taps; }));
     EXPECT_EQ(load_shift_tap_total(), taps + 1);
+}
+
+// A Shift poller's loop as the program runs it: it sleeps until a key event or the end of a pending
+// sequence. A tap of a person's speed wakes it, and the tap counts when its sequence ends, after a
+// handful of wake-ups where a 15 ms poll would have made dozens.
+TEST_F(InputHooks, ARealShiftTapWakesASleepingPollerWhichSeesItWhenItsSequenceEnds)
+{
+    const std::uint64_t taps = load_shift_tap_total();
+    std::atomic<bool> ready { false };
+    std::atomic<bool> done { false };
+    std::atomic<bool> wakes_on_input { false };
+    std::atomic<int> wakes { 0 };
+    std::atomic<std::uint64_t> seen { taps };
+    std::thread poller([&] {
+        InputWaiter waiter({ .keys = true }, 15ms);
+        wakes_on_input = waiter.wakes_on_input();
+        ready = true;
+        const auto give_up = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < give_up) {
+            seen = load_shift_tap_total();
+            if (seen != taps)
+                break;
+            waiter.wait_until(pending_shift_sequence_end().value_or(give_up));
+            ++wakes;
+        }
+        done = true;
+    });
+    ASSERT_TRUE(pump_until([&] { return ready.load(); }));
+    EXPECT_TRUE(wakes_on_input);
+    EXPECT_TRUE(xdotool("keydown shift sleep 0.06 keyup shift"));
+    EXPECT_TRUE(pump_until([&] { return done.load(); }, 12s));
+    poller.join();
+    EXPECT_EQ(seen, taps + 1);
+    EXPECT_GE(wakes, 1);
+    EXPECT_LE(wakes, 8);
+}
+
+TEST_F(InputHooks, AClickWakesAWaiterForClicksAndNotOneForKeys)
+{
+    std::atomic<bool> ready { false };
+    std::atomic<bool> done { false };
+    std::atomic<bool> click_woke { false };
+    std::atomic<bool> key_woke { false };
+    std::thread waiting([&] {
+        InputWaiter clicks({ .clicks = true }, 20ms);
+        InputWaiter keys({ .keys = true }, 20ms);
+        // Reports before the test's click are not the test's.
+        clicks.wait_for(0ms);
+        keys.wait_for(0ms);
+        ready = true;
+        click_woke = clicks.wait_for(10s);
+        key_woke = keys.wait_for(0ms);
+        done = true;
+    });
+    ASSERT_TRUE(pump_until([&] { return ready.load(); }));
+    const std::uint64_t before = click_sequence();
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, { 1420, 180 }));
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTDOWN));
+    pump_messages(60ms);
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTUP));
+    EXPECT_TRUE(pump_until([&] { return done.load(); }, 12s));
+    waiting.join();
+    EXPECT_GT(click_sequence(), before);
+    EXPECT_TRUE(click_woke);
+    EXPECT_FALSE(key_woke);
 }
 
 TEST_F(InputHooks, FastRealTypingReachesTheKeyboardBufferExactlyAsTyped)

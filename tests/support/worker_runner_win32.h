@@ -1,7 +1,7 @@
 #pragma once
 // A worker thread for the main-road tests and benchmarks (Windows only; header-only so that benchmarks
-// can use it too). It builds the real worker parts on its own thread, then runs worker steps with a
-// pause of 80 ms after each, as the worker loop does, and records each result that differs from the one
+// can use it too). It builds the real worker parts on its own thread, then runs worker steps with the
+// worker loop's pause after each (worker_pause.h), and records each result that differs from the one
 // before, with the time it was made. The test thread reads the records and changes the cycle's
 // settings; everything else stays on the worker thread.
 
@@ -13,12 +13,13 @@
 #include <thread>
 #include <vector>
 
+#include "src/app/threads/worker_pause.h"
 #include "src/app/worker/worker_parts.h"
 #include "src/app/worker/worker_step.h"
 
 namespace vexilo::testing {
 
-inline constexpr std::chrono::milliseconds worker_cycle { 80 };
+inline constexpr std::chrono::milliseconds worker_cycle = worker_cycle_period;
 
 struct WorkerRecord {
     std::chrono::steady_clock::time_point at;
@@ -121,9 +122,12 @@ private:
                     m_records.push_back(WorkerRecord { std::chrono::steady_clock::now(), std::move(view) });
             }
             m_changed.notify_all();
-            // Like the worker loop: a pause of one cycle after every step, whatever it took.
+            // Like the worker loop: a pause of one cycle after every step, whatever it took, or less when
+            // the clipboard engine's read falls due sooner.
+            const std::optional<EngineInstant> read_deadline =
+                parts->clipboard ? parts->clipboard->read_deadline() : std::nullopt;
             std::unique_lock lock(m_mutex);
-            m_changed.wait_for(lock, worker_cycle, [this] { return m_stopping; });
+            m_changed.wait_for(lock, worker_pause(read_deadline, EngineClock::now()), [this] { return m_stopping; });
         }
     }
 

@@ -44,7 +44,12 @@ struct SettingsHandlerSystem {
 };
 
 // The real calls: the run's settings file, the thin Win32 layer and the overlay window's operations.
-// Windows only (defined in handler_system_win32.cpp).
+// The saves go through one SaveCoalescer per settings file (save_coalescer.h), shared by every system
+// made for that file, its pending save written on the UI thread's timer. Windows only (defined in
+// handler_system_win32.cpp), on the UI thread.
 SettingsHandlerSystem win32_settings_handler_system(std::shared_ptr<SettingsFile> settings_file);
+// Writes the settings file's pending save now, if there is one: before the file is read, at the end of
+// the run and when the session ends. UI thread.
+void flush_settings_saves(const std::shared_ptr<SettingsFile>& settings_file);
 
 } // namespace vexilo

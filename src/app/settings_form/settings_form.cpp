@@ -8,9 +8,8 @@
 #include "src/base/caught_exception.h"
 
 namespace vexilo {
-namespace {
 
-void report_save_failure(const Error& error) noexcept
+void report_settings_save_failure(const Error& error) noexcept
 {
     // Written in one call so that the line stays whole; the chain never holds the key.
     try {
@@ -21,8 +20,6 @@ void report_save_failure(const Error& error) noexcept
     }
     std::fflush(stderr);
 }
-
-} // namespace
 
 AppSettings read_settings_form(const SettingsWindow& window)
 {
@@ -52,7 +49,7 @@ void save_settings_form(const SettingsWindow& window, const SettingsFileWriter& 
         }
     }();
     if (!written)
-        report_save_failure(written.error());
+        report_settings_save_failure(written.error());
 }
 
 void save_settings_form_if_open(const SettingsWindowWeak& settings, const SettingsFileWriter& write)

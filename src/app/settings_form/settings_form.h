@@ -28,6 +28,8 @@ AppSettings read_settings_form(const SettingsWindow& window);
 // read_settings_form, then write. A failure is one line on standard error, "failed to save portable
 // settings: " and the whole chain; the program goes on, and the next change (or the quit) tries again.
 void save_settings_form(const SettingsWindow& window, const SettingsFileWriter& write);
+// The line a failed save leaves on standard error: "failed to save portable settings: " and the chain.
+void report_settings_save_failure(const Error& error) noexcept;
 // save_settings_form when the window still exists; otherwise nothing.
 void save_settings_form_if_open(const SettingsWindowWeak& settings, const SettingsFileWriter& write);
 

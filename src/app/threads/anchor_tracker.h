@@ -1,13 +1,15 @@
 #pragma once
 // The anchor tracker: after a click, follows the caret into which the user types and moves the overlay to
-// it at once, without waiting for the worker's next cycle. One step every 20 ms, on a thread of its own.
+// it at once, without waiting for the worker's next cycle. One step every 20 ms while it tracks, on a
+// thread of its own.
 //
 // A new click clears the tracked anchor and waits for typing, unless the settings window is in front
 // (nothing is tracked) or "Anchor at last click only" is on (the overlay goes to the click point at once).
 // The first typed key after the click opens a 1 s window in which UI Automation's caret is queried: the
 // overlay moves to the caret as soon as it differs from the first one seen, or 160 ms after typing
 // began, or at the deadline to the first caret seen. The anchor it moves to is also stored, with its
-// click, for the worker's next posted view.
+// click, for the worker's next posted view. Outside a tracking window the thread sleeps until a click
+// or a key.
 //
 // Everything it asks of the system comes in through AnchorTrackerSystem. step() is false once a post was
 // refused (the thread then ends).
@@ -55,6 +57,9 @@ public:
                   AnchorTrackerSystem system);
 
     bool step();
+    // True while a tracking window is open. Otherwise the next step has work only after a new click or
+    // a typed key, so the thread may sleep until the hooks report one.
+    bool tracking() const { return m_deadline.has_value(); }
 
 private:
     bool settings_window_in_front() const;

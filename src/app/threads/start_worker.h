@@ -1,13 +1,17 @@
 #pragma once
 // start_worker: the worker's shared records and its five long-lived threads, all detached:
 //
-// | thread                | period          | job                                                 |
-// |-----------------------|-----------------|-----------------------------------------------------|
-// | overlay toggle poller | 15 ms           | three quick Shift taps switch the overlay on or off |
-// | dot toggle poller     | 15 ms           | one Shift tap switches a shown panel and the dot    |
-// | anchor tracker        | 20 ms           | after a click, moves the overlay to the caret       |
-// | refresh pulse         | 500 ms          | keeps the shown overlay in its monitor's work area  |
-// | worker                | 80 ms           | one capture-to-view cycle (WorkerLoop)              |
+// | thread                | wakes                                   | job                                   |
+// |-----------------------|-----------------------------------------|---------------------------------------|
+// | overlay toggle poller | at a key event or a Shift sequence's end | three Shift taps switch the overlay   |
+// | dot toggle poller     | at a key event or a Shift sequence's end | one Shift tap: the panel or the dot   |
+// | anchor tracker        | at a click or key; 20 ms while tracking | after a click, overlay to the caret   |
+// | refresh pulse         | 500 ms while a face is shown            | keeps the overlay in its work area    |
+// | worker                | 80 ms or at a due clipboard read; idle: | one capture-to-view cycle (WorkerLoop) |
+// |                       | at input, 500 ms at the longest         |                                       |
+//
+// The sleepers wait on InputWaiter (src/hotkey/input_waiter.h), which the hooks wake; without a wake-up
+// they poll at the periods they replace (15 ms, 20 ms and 80 ms). The pulse waits on FaceWatch.
 //
 // Each thread reaches the UI thread only by posting closures and ends when a post is refused (the event
 // loop has ended); nothing joins them. The worker also ends when the run asks it to stop (WorkerStop):

@@ -14,9 +14,13 @@
 #include "src/app/threads/toggle_pollers.h"
 #include "src/app/threads/ui_closures.h"
 #include "src/app/threads/worker_loop.h"
+#include "src/app/threads/worker_pause.h"
 #include "src/app/worker/worker_parts.h"
 #include "src/hotkey/input_counters.h"
 #include "src/hotkey/input_hooks_win32.h"
+#include "src/hotkey/input_listener.h"
+#include "src/hotkey/input_rings.h"
+#include "src/hotkey/input_waiter.h"
 #include "src/overlay/placement_seams.h"
 #include "src/win32/window_queries.h"
 
@@ -25,12 +29,23 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The pollers' periods while they cannot sleep until input (no wake-up for them), and the tracker's
+// while it follows the caret.
 constexpr auto toggle_poll_period = 15ms;
 constexpr auto anchor_tracker_period = 20ms;
 constexpr auto refresh_pulse_period = 500ms;
-constexpr auto worker_cycle_period = 80ms;
 
 std::uintptr_t foreground_handle() { return reinterpret_cast<std::uintptr_t>(foreground_window().value_or(nullptr)); }
+
+// Whether the user's last input (of any kind, moves too) is younger than the span; true when unknown.
+bool input_within(std::chrono::milliseconds span)
+{
+    LASTINPUTINFO info {};
+    info.cbSize = sizeof info;
+    if (!GetLastInputInfo(&info))
+        return true;
+    return GetTickCount() - info.dwTime < static_cast<DWORD>(span.count());
+}
 
 std::uint64_t click_sequence()
 {
@@ -41,6 +56,9 @@ std::uint64_t click_sequence()
 void overlay_toggle_thread(UiPost post, OverlayWindowWeak overlay, SharedBool overlay_enabled,
                            std::shared_ptr<const SettingsWindowHooks> hooks)
 {
+    // The counts change only at a key event or when a pending sequence ends; the waiter is made before
+    // the first look, so no event falls between.
+    InputWaiter waiter({ .keys = true }, toggle_poll_period);
     OverlayTogglePoller poller([] { return load_triple_shift_count(); },
                                [&] {
                                    return post([overlay, overlay_enabled, hooks] {
@@ -48,11 +66,12 @@ void overlay_toggle_thread(UiPost post, OverlayWindowWeak overlay, SharedBool ov
                                    });
                                });
     while (poller.step())
-        std::this_thread::sleep_for(toggle_poll_period);
+        waiter.wait_until(pending_shift_sequence_end());
 }
 
 void dot_toggle_thread(UiPost post, std::shared_ptr<const WorkerUiTarget> target, WorkerShared shared)
 {
+    InputWaiter waiter({ .keys = true }, toggle_poll_period);
     DotTogglePoller poller([] { return load_shift_tap_total(); }, shared.last_panel_view,
                            [&](OverlayView last_panel, std::uint64_t tap_total) {
                                return post(
@@ -61,11 +80,13 @@ void dot_toggle_thread(UiPost post, std::shared_ptr<const WorkerUiTarget> target
                                    });
                            });
     while (poller.step())
-        std::this_thread::sleep_for(toggle_poll_period);
+        waiter.wait_until(pending_shift_sequence_end());
 }
 
 void anchor_tracker_thread(UiPost post, OverlayWindowWeak overlay, AnchorTrackerCells cells)
 {
+    // Between tracking windows only a click or a typed key gives the tracker work.
+    InputWaiter waiter({ .keys = true, .clicks = true }, anchor_tracker_period);
     // The tracker's own UI Automation client, in this thread's apartment; without one it never finds a
     // caret.
     std::unique_ptr<UiaCaretProvider> caret;
@@ -85,14 +106,21 @@ void anchor_tracker_thread(UiPost post, OverlayWindowWeak overlay, AnchorTracker
         std::move(cells),
         [&](const AnchorSnapshot& anchor) { return post([overlay, anchor] { place_anchor_on_ui(overlay, anchor); }); },
         std::move(system));
-    while (tracker.step())
-        std::this_thread::sleep_for(anchor_tracker_period);
+    while (tracker.step()) {
+        if (tracker.tracking())
+            std::this_thread::sleep_for(anchor_tracker_period);
+        else
+            waiter.wait_until(std::nullopt);
+    }
 }
 
-void refresh_pulse_thread(UiPost post, OverlayWindowWeak overlay)
+// While the overlay shows nothing there is nothing to fit: the pulse waits for a face.
+void refresh_pulse_thread(UiPost post, OverlayWindowWeak overlay, std::shared_ptr<FaceWatch> watch)
 {
-    while (post([overlay] { refresh_pulse(overlay); }))
+    while (post([overlay, watch] { refresh_pulse(overlay, watch.get()); })) {
         std::this_thread::sleep_for(refresh_pulse_period);
+        watch->wait_for_face();
+    }
 }
 
 // Ends the worker's part of the run whichever way its thread ends, so the run never waits for a worker
@@ -133,15 +161,38 @@ void worker_thread(const WorkerStart& start, const std::shared_ptr<const WorkerU
         return worker_step(*parts, settings, callbacks);
     };
     const auto pause = [&] {
+        const std::optional<EngineInstant> read_deadline =
+            parts->clipboard ? parts->clipboard->read_deadline() : std::nullopt;
+        const std::chrono::milliseconds period = worker_pause(read_deadline, EngineClock::now());
         if (start.stop)
-            return start.stop->pause(worker_cycle_period);
-        std::this_thread::sleep_for(worker_cycle_period);
+            return start.stop->pause(period);
+        std::this_thread::sleep_for(period);
         return true;
+    };
+    // Made before the first cycle, so that no input falls between a cycle and its wait.
+    InputWaiter waiter({ .keys = true, .clicks = true }, worker_cycle_period);
+    const auto idle = [&] {
+        WorkerIdleFacts facts;
+        facts.hooks_running =
+            waiter.wakes_on_input() && input_hook_running(InputHook::keyboard) && input_hook_running(InputHook::mouse);
+        facts.showing_nothing = loop.quietly_showing_nothing();
+        facts.capture_in_play = (parts->keyboard && parts->keyboard->is_active()) ||
+            (parts->clipboard && parts->clipboard->is_active()) || (parts->uia && parts->uia->is_pending());
+        facts.hover_enabled = start.cells.hover_to_translate_enabled->load();
+        facts.translation_in_flight = parts->coordinator && parts->coordinator->in_flight_count() != 0;
+        if (!worker_may_wait_for_input(facts))
+            return false;
+        facts.recent_input = input_within(worker_input_grace);
+        return worker_may_wait_for_input(facts);
     };
     // Once a cycle: hooks that Windows removed are installed again.
     InputHookWatch hook_watch;
     while (!(start.stop && start.stop->requested()) && loop.run_cycle(step)) {
         hook_watch.check();
+        if (idle()) {
+            waiter.wait_for(worker_idle_wait_limit);
+            continue;
+        }
         if (!pause())
             break;
     }
@@ -166,8 +217,9 @@ Result<WorkerShared> start_worker(WorkerStart start)
 {
     if (!start.hooks)
         start.hooks = std::make_shared<const SettingsWindowHooks>();
-    const auto target = std::make_shared<const WorkerUiTarget>(
-        WorkerUiTarget { start.overlay, start.cells, start.settings_snapshot, start.hooks, win32_placement_seams() });
+    const auto face_watch = std::make_shared<FaceWatch>();
+    const auto target = std::make_shared<const WorkerUiTarget>(WorkerUiTarget {
+        start.overlay, start.cells, start.settings_snapshot, start.hooks, win32_placement_seams(), face_watch });
     WorkerShared shared = WorkerShared::make();
     try {
         start_detached("failed to run the overlay toggle poller",
@@ -180,8 +232,9 @@ Result<WorkerShared> start_worker(WorkerStart start)
             [post = start.post, overlay = start.overlay,
              cells = AnchorTrackerCells { start.cells.last_click_only_enabled, start.cells.settings_window_handle,
                                           shared.tracked_anchor }] { anchor_tracker_thread(post, overlay, cells); });
-        start_detached("failed to run the refresh pulse",
-                       [post = start.post, overlay = start.overlay] { refresh_pulse_thread(post, overlay); });
+        start_detached("failed to run the refresh pulse", [post = start.post, overlay = start.overlay, face_watch] {
+            refresh_pulse_thread(post, overlay, face_watch);
+        });
         start_detached("failed to run the worker", [start, target, shared] { worker_thread(start, target, shared); });
     } catch (const std::exception& error) {
         return std::unexpected(Error(error.what()).context("failed to start worker threads"));

@@ -1,5 +1,6 @@
 #pragma once
-// The two Shift-key pollers, one step each (the threads call step() every 15 ms).
+// The two Shift-key pollers, one step each. The threads step at each key event the hooks report and when
+// a pending Shift sequence ends by itself, the only moments the counts change (input_listener.h).
 //
 // OverlayTogglePoller: three quick Shift taps switch the whole overlay on or off. When the triple-tap
 // count has moved by an odd number since the last look, it posts the toggle.

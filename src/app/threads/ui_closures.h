@@ -12,6 +12,7 @@
 #include "src/anchor/anchor_snapshot.h"
 #include "src/app/settings_snapshot/settings_snapshot.h"
 #include "src/app/shared_settings/shared_settings.h"
+#include "src/app/threads/face_watch.h"
 #include "src/app/threads/settings_window_hooks.h"
 #include "src/app/threads/ui_post.h"
 #include "src/app/threads/worker_loop.h"
@@ -31,6 +32,8 @@ struct WorkerUiTarget {
     SharedSettingsSnapshot snapshot;
     std::shared_ptr<const SettingsWindowHooks> hooks;
     PlacementSeams placement;
+    // Told whether each applied view shows a face; may be empty.
+    std::shared_ptr<FaceWatch> face_watch;
 
     // Whether a value worked out from a snapshot showing `seen` layout writes is still current.
     bool is_current(LayoutWriteCount seen) const { return !snapshot || snapshot->is_current(seen); }
@@ -69,8 +72,8 @@ void toggle_overlay_enabled(const OverlayWindowWeak& overlay, RelaxedCell<bool>&
                             const SettingsWindowHooks& hooks);
 
 // The refresh pulse: while the overlay shows the panel or the dot, fits its window into the work area of
-// its monitor.
-void refresh_pulse(const OverlayWindowWeak& overlay);
+// its monitor. Tells the watch (when given) whether a face is shown.
+void refresh_pulse(const OverlayWindowWeak& overlay, FaceWatch* watch = nullptr);
 
 // The worker loop's posts, each a closure of the above queued through post.
 WorkerUiPosts worker_ui_posts(UiPost post, std::shared_ptr<const WorkerUiTarget> target);

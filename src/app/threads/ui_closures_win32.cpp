@@ -50,6 +50,8 @@ void apply_view_on_ui(const WorkerUiTarget& target, const OverlayView& view,
         apply_view(*window, refit_view(target.placement, view, current_panel_layout(target.cells, *window, family)));
         auto_height = target.cells.overlay_auto_height_enabled->load();
     }
+    if (target.face_watch)
+        target.face_watch->note(shows_a_face(*window));
     if (anchor)
         place_at_anchor(*window, *anchor);
     if (auto_height && target.hooks && target.hooks->update_overlay_size)
@@ -135,10 +137,14 @@ void toggle_overlay_enabled(const OverlayWindowWeak& overlay, RelaxedCell<bool>&
         apply_view(*window, hidden_view(overlay_disabled_status));
 }
 
-void refresh_pulse(const OverlayWindowWeak& overlay)
+void refresh_pulse(const OverlayWindowWeak& overlay, FaceWatch* watch)
 {
-    if (const std::optional<OverlayWindow> window = overlay_window_upgrade(overlay); window && shows_a_face(*window))
+    const std::optional<OverlayWindow> window = overlay_window_upgrade(overlay);
+    const bool face = window && shows_a_face(*window);
+    if (face)
         fit_window(*window);
+    if (watch)
+        watch->note(face);
 }
 
 WorkerUiPosts worker_ui_posts(UiPost post, std::shared_ptr<const WorkerUiTarget> target)

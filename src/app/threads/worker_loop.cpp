@@ -98,6 +98,7 @@ WorkerCycleSettings WorkerLoop::cycle_settings(bool settings_in_front, const Set
 
 bool WorkerLoop::run_cycle(const WorkerStepRunner& step)
 {
+    m_posted_last_cycle = false;
     const SettingsWindowSnapshot window = m_snapshot->load();
     if (window.window_alive)
         mirror_settings_window(window);
@@ -149,6 +150,7 @@ bool WorkerLoop::run_cycle(const WorkerStepRunner& step)
     if (view->panel_visible || view->dot_visible)
         m_shared.dot_toggled->store(view->dot_visible, m_system.shift_tap_total());
     m_last_sent = view;
+    m_posted_last_cycle = true;
     return m_posts.view(std::move(*view), std::move(anchor), settings.overlay_auto_height_enabled,
                         window.layout_writes);
 }

@@ -77,6 +77,11 @@ public:
 
     // One cycle, without its pause. False when the view's post was refused: the worker ends.
     bool run_cycle(const WorkerStepRunner& step);
+    // The last cycle posted no view and the last view posted shows neither the panel nor the dot.
+    bool quietly_showing_nothing() const
+    {
+        return !m_posted_last_cycle && m_last_sent && !m_last_sent->panel_visible && !m_last_sent->dot_visible;
+    }
 
 private:
     void mirror_settings_window(const SettingsWindowSnapshot& window);
@@ -97,6 +102,7 @@ private:
     std::string m_font_family;
     std::optional<std::string> m_posted_language_name;
     std::optional<OverlayView> m_last_sent;
+    bool m_posted_last_cycle = false;
 };
 
 } // namespace vexilo
