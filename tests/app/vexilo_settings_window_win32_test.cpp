@@ -22,7 +22,7 @@
 #include <string>
 #include <thread>
 
-#include "src/app/appearance/themes.h"
+#include "src/appearance/themes.h"
 #include "src/tray/tray_icon_win32.h"
 #include "tests/support/child_program_win32.h"
 #include "tests/support/screen_shot_win32.h"

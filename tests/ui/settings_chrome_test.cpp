@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "src/app/appearance/themes.h"
+#include "src/appearance/themes.h"
 #include "src/icon/app_image.h"
 #include "toolkit/core/items.h"
 #include "toolkit/core/window.h"
