@@ -160,8 +160,14 @@ void move_overlay_window(const toolkit::Window& window, std::int32_t x, std::int
     const std::optional<HWND> hwnd = native_window_handle(window);
     if (!hwnd)
         return;
-    // HWND_TOPMOST is ignored under SWP_NOZORDER: only the position changes.
-    SetWindowPos(*hwnd, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    // Every placement puts the window back at the top of the topmost windows: on Windows a topmost window
+    // raised later covers it, and under Wine a window mapped or raised later covers it in the X server
+    // while the Win32 z-order still has the overlay first. A window that is already first takes
+    // HWND_TOPMOST as no change at all (Wine then restacks nothing), so it first steps behind the topmost
+    // windows, where it is still above every other one.
+    if (GetWindow(*hwnd, GW_HWNDFIRST) == *hwnd)
+        SetWindowPos(*hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(*hwnd, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 std::optional<ScreenRect> native_window_rect(const toolkit::Window& window)

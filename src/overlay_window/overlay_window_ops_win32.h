@@ -2,7 +2,8 @@
 // Putting an OverlayView on the screen and keeping the overlay window inside its monitor's work area.
 //
 // The overlay window is styled once (layered, click-through, never activated, topmost, a tool window
-// without a taskbar button), moved with SetWindowPos without activation or z-order changes, and sized
+// without a taskbar button), moved with SetWindowPos without activation and put back at the top of the
+// topmost windows at every placement (a window opened or raised since may cover it), and sized
 // through the toolkit from logical sizes and the window's DPI scale (physical = to_physical). A hidden view
 // only switches both faces off: the transparent window keeps its place and size and draws nothing.
 // A missing native window or a failed system call is ignored everywhere except in style_overlay_window,
@@ -53,7 +54,8 @@ std::int32_t available_text_height(const OverlayWindow& window, std::int32_t wid
 // guard is set, and succeeds without setting it while there is no native window yet.
 Status style_overlay_window(const toolkit::Window& window, RelaxedCell<bool>& guard);
 
-// Moves the native window to a physical position; its size and z-order stay.
+// Moves the native window to a physical position and shows it at the top of the topmost windows, without
+// activating it; its size stays.
 void move_overlay_window(const toolkit::Window& window, std::int32_t x, std::int32_t y);
 
 // GetWindowRect of the native window when it succeeds and is not empty.

@@ -1,7 +1,7 @@
 // The overlay window handling on the real overlay window and the Win32 backend: styling, moving and
 // sizing without ever taking the foreground, click-through, the panel on the screen where the view puts
-// it, fitting into the work area and the status colours. One overlay window and one helper window serve
-// the whole suite (making windows is slow here).
+// it and above a window opened over it, fitting into the work area and the status colours. One overlay
+// window and one helper window serve the whole suite (making windows is slow here).
 
 #include "src/overlay_window/overlay_window_ops_win32.h"
 
@@ -11,8 +11,11 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <string>
 
 #include "src/overlay/overlay_units.h"
 #include "src/overlay/placement.h"
@@ -51,6 +54,28 @@ bool near_rgb(COLORREF pixel, std::uint32_t rgb, int tolerance = 6)
     return std::abs(int(GetRValue(pixel)) - int((rgb >> 16) & 0xff)) <= tolerance &&
         std::abs(int(GetGValue(pixel)) - int((rgb >> 8) & 0xff)) <= tolerance &&
         std::abs(int(GetBValue(pixel)) - int(rgb & 0xff)) <= tolerance;
+}
+
+COLORREF screen_pixel(POINT at)
+{
+    HDC screen = GetDC(nullptr);
+    const COLORREF pixel = GetPixel(screen, at.x, at.y);
+    ReleaseDC(nullptr, screen);
+    return pixel;
+}
+
+// Whether the X server stacks `upper`'s X window above `lower`'s: xwininfo lists the root's children from
+// the top, so the first of the two it names is the upper one.
+bool x_stacked_above(HWND upper, HWND lower)
+{
+    const auto hex = [](HWND window) {
+        std::ostringstream text;
+        text << "0x" << std::hex << testing::x11_window_of(window);
+        return text.str();
+    };
+    const std::string a = hex(upper), b = hex(lower);
+    return testing::run_unix_shell("xwininfo -root -children | awk -v a=" + a + " -v b=" + b +
+                                   " '$1 == a { print a; exit } $1 == b { print b; exit }' | grep -q -x " + a);
 }
 
 // What the suite shares, made once: the clock for the colour animation, the backend, the overlay and a
@@ -222,6 +247,53 @@ TEST_F(OverlayWindowOpsTest, ShowingAndMovingNeverTakeTheForeground)
     settle();
     EXPECT_EQ(GetForegroundWindow(), before);
     EXPECT_NE(GetActiveWindow(), hwnd());
+}
+
+TEST_F(OverlayWindowOpsTest, PlacingLiftsThePanelAboveAWindowOpenedOverIt)
+{
+    ensure_styled();
+    apply_view(overlay(), panel_view(300, 250));
+    settle();
+    const float s = scale();
+    AnchorSnapshot anchor;
+    anchor.target = ScreenRect::make(500, 280, 502, 300);
+    anchor.work_area = work_area();
+    struct Case {
+        const char* name;
+        std::function<void()> place;
+        POINT body; // a point of the panel's fill where it lands
+    };
+    const Case cases[] {
+        { "apply_view",
+          [&] { apply_view(overlay(), panel_view(400, 300)); },
+          { 400 + to_physical(370, s), 300 + to_physical(50, s) } },
+        { "place_at_anchor",
+          [&] { place_at_anchor(overlay(), anchor); },
+          { 500 + to_physical(370, s), 312 + to_physical(50, s) } },
+    };
+    for (const Case& c : cases) {
+        // Another application's window opens over the panel and takes the foreground: the X server
+        // stacks a new window on top, above the overlay's, while the Win32 z-order keeps the overlay first.
+        const UniqueWindow opened =
+            testing::make_test_window(L"Opened over the overlay", 250, 200, 800, 400, WS_POPUP | WS_BORDER);
+        ASSERT_TRUE(opened) << c.name;
+        ASSERT_TRUE(testing::pump_until([&] { return GetForegroundWindow() == opened.get(); })) << c.name;
+        ASSERT_NE(testing::x11_window_of(hwnd()), 0u);
+        ASSERT_NE(testing::x11_window_of(opened.get()), 0u);
+        ASSERT_TRUE(x_stacked_above(opened.get(), hwnd())) << c.name << ": the new window is not over the overlay";
+        EXPECT_EQ(GetWindow(hwnd(), GW_HWNDFIRST), hwnd()) << c.name;
+
+        // The next placement puts the panel back on top, on the screen too, and leaves the foreground.
+        c.place();
+        settle();
+        testing::pump_messages(std::chrono::milliseconds(100));
+        EXPECT_TRUE(x_stacked_above(hwnd(), opened.get())) << c.name;
+        const COLORREF inside = screen_pixel(c.body);
+        EXPECT_TRUE(near_rgb(inside, dracula_panel_rgb)) << c.name << " " << std::hex << inside;
+        EXPECT_TRUE(GetWindowLongPtrW(hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST) << c.name;
+        EXPECT_EQ(GetForegroundWindow(), opened.get()) << c.name;
+        EXPECT_NE(GetActiveWindow(), hwnd()) << c.name;
+    }
 }
 
 // A left click at a screen point through SendInput.
