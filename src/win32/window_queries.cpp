@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include <windowsx.h>
+
 #include "src/base/system_error.h"
 #include "src/base/utf.h"
 #include "src/model/screen_geometry.h"
@@ -96,6 +98,12 @@ std::optional<ScreenPoint> cursor_position()
     if (!GetCursorPos(&point))
         return std::nullopt;
     return ScreenPoint { point.x, point.y };
+}
+
+ScreenPoint message_cursor_position()
+{
+    const DWORD position = GetMessagePos();
+    return ScreenPoint { GET_X_LPARAM(position), GET_Y_LPARAM(position) };
 }
 
 std::optional<std::string> foreground_window_title()

@@ -26,6 +26,8 @@ std::optional<ScreenRect> window_rect(HWND window);
 // is empty; an error only when converting its corners to the screen fails.
 Result<std::optional<ScreenRect>> caret_rect();
 std::optional<ScreenPoint> cursor_position();
+// The cursor position that came with the message being handled (GetMessagePos).
+ScreenPoint message_cursor_position();
 // UTF-8; absent when there is no foreground window or its title is empty.
 std::optional<std::string> foreground_window_title();
 

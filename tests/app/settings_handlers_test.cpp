@@ -51,6 +51,7 @@ protected:
             return {};
         };
         system.cursor_position = [this] { return cursor; };
+        system.input_position = [this] { return input; };
         system.is_maximized = [this](const toolkit::Window&) { return maximized; };
         system.restore_from_maximized = [this](const toolkit::Window&) {
             maximized = false;
@@ -90,6 +91,7 @@ protected:
     std::vector<AppSettings> saved;
     std::optional<Error> write_error;
     std::optional<ScreenPoint> cursor;
+    std::optional<ScreenPoint> input;
     bool maximized = false;
     std::uintptr_t native_handle = 0;
     std::vector<std::string> calls;
@@ -521,6 +523,21 @@ TEST_F(SettingsHandlersTest, TitleBarDragMovesTheWindowWithTheCursorOnlyAfterASt
     cursor = ScreenPoint { 500, 500 };
     inner().title_bar_drag_moved.call();
     EXPECT_EQ(adapter->position(), (toolkit::PhysicalPoint { 0, 50 })) << "the end empties the drag state";
+}
+
+TEST_F(SettingsHandlersTest, TitleBarDragHandledLateStartsFromThePressNotFromWhereTheCursorWentOn)
+{
+    ASSERT_TRUE(settings);
+    adapter->set_position({ 10, 20 });
+    // Pressed at (100, 100); by the time the press is handled the pointer is two steps further on.
+    input = ScreenPoint { 100, 100 };
+    cursor = ScreenPoint { 140, 120 };
+    inner().title_bar_drag_started.call();
+    inner().title_bar_drag_moved.call();
+    EXPECT_EQ(adapter->position(), (toolkit::PhysicalPoint { 50, 40 }));
+    cursor = ScreenPoint { 220, 160 };
+    inner().title_bar_drag_moved.call();
+    EXPECT_EQ(adapter->position(), (toolkit::PhysicalPoint { 130, 80 })) << "the window ends where the pointer ends";
 }
 
 TEST_F(SettingsHandlersTest, WindowSizeIs980By590LogicalPixelsAtTheScalePlusTheBorder)

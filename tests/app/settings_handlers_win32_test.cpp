@@ -159,6 +159,11 @@ TEST_F(SettingsHandlersWin32, TitleBarDragRestoresAMaximisedWindowAndMovesItWith
     ASSERT_TRUE(IsZoomed(hwnd));
     ASSERT_TRUE(SetCursorPos(300, 200));
 
+    // The drag starts from the position of the message being handled, as a press's would be: one that
+    // carries the cursor at (300, 200).
+    PostMessageW(hwnd, WM_NULL, 0, 0);
+    MSG message {};
+    while (PeekMessageW(&message, hwnd, WM_NULL, WM_NULL, PM_REMOVE)) {}
     inner().title_bar_drag_started.call();
     toolkit::test::pump();
     EXPECT_FALSE(IsZoomed(hwnd));

@@ -25,6 +25,9 @@ struct SettingsHandlerSystem {
 
     // The settings window's toolkit window.
     std::function<std::optional<ScreenPoint>()> cursor_position;
+    // Where the pointer was when the input being handled was sent: behind a busy queue the cursor has
+    // moved on since. Without an answer the drag starts from cursor_position.
+    std::function<std::optional<ScreenPoint>()> input_position;
     std::function<bool(const toolkit::Window&)> is_maximized;
     std::function<void(const toolkit::Window&)> restore_from_maximized;
     std::function<void(const toolkit::Window&)> set_rounded_corners;

@@ -87,6 +87,7 @@ SettingsHandlerSystem win32_settings_handler_system(std::shared_ptr<SettingsFile
     SettingsHandlerSystem system;
     system.write_settings = coalesced_writer(settings_file);
     system.cursor_position = [] { return cursor_position(); };
+    system.input_position = [] { return message_cursor_position(); };
     system.is_maximized = [](const toolkit::Window& window) { return is_window_maximized(window); };
     system.restore_from_maximized = [](const toolkit::Window& window) { restore_maximized_window(window); };
     system.set_rounded_corners = [](const toolkit::Window& window) { set_window_corner_preference(window); };

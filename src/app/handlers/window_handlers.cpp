@@ -31,7 +31,11 @@ void begin_title_bar_drag(const HandlerEnv& env, std::optional<TitleBarDrag>& dr
     const std::optional<SettingsWindow> settings = env.settings();
     if (!settings || !env.system.cursor_position)
         return;
-    const std::optional<ScreenPoint> cursor = env.system.cursor_position();
+    // The press's own position: the window moves by what the pointer moved after it, also when the press
+    // is handled late and the cursor has gone on.
+    std::optional<ScreenPoint> cursor = env.system.input_position ? env.system.input_position() : std::nullopt;
+    if (!cursor)
+        cursor = env.system.cursor_position();
     if (!cursor)
         return;
     toolkit::Window& window = settings_window_get_window(*settings);

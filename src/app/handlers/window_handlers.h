@@ -29,7 +29,8 @@ void minimize_settings_window(const HandlerEnv& env);
 // The window manager's close request: minimise, and always keep the window shown.
 toolkit::CloseRequestResponse minimize_on_close_request(const HandlerEnv& env) noexcept;
 
-// A maximised window is restored first; without a cursor position the drag state stays as it was.
+// Starts from the press's position (the cursor's without one); a maximised window is restored first;
+// without a cursor position the drag state stays as it was.
 void begin_title_bar_drag(const HandlerEnv& env, std::optional<TitleBarDrag>& drag);
 // Moves the window with the cursor; nothing without a drag in progress.
 void continue_title_bar_drag(const HandlerEnv& env, const std::optional<TitleBarDrag>& drag);
