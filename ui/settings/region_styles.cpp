@@ -27,6 +27,20 @@ void bind_palette_brushes(Inner& window, std::span<const PaletteBrush> brushes)
             [palette, colour = row.colour] { return toolkit::Brush(((*palette).*colour).get()); });
 }
 
+void bind_setting_texts(Inner& window, std::span<const SettingText> texts)
+{
+    const std::shared_ptr<Palette> palette = window.globals->palette;
+    for (const SettingText& row : texts) {
+        toolkit::Text& text = window.*row.item;
+        text.color.set_binding([&window, palette, row] {
+            const bool muted = row.muted && row.muted(window);
+            return toolkit::Brush(((*palette).*(muted ? row.muted_colour : row.colour)).get());
+        });
+        text.font_weight.set_binding(
+            [&window, row] { return weight_for(row.modified && row.modified(window), row.weights); });
+    }
+}
+
 void focus_window_scope(Inner& window)
 {
     const std::optional<std::uint32_t> scope = window.node_of(window.window_focus_scope);

@@ -10,6 +10,7 @@
 #include "toolkit/core/items.h"
 #include "ui/palette.h"
 #include "ui/settings/settings_window_inner.h"
+#include "ui/settings/value_rules.h"
 
 namespace vexilo::settings {
 
@@ -42,6 +43,21 @@ toolkit::Property<toolkit::Brush>& brush_of(Inner& window)
 }
 
 void bind_palette_brushes(Inner& window, std::span<const PaletteBrush> brushes);
+
+// A text that shows a setting, a caption or its value: drawn in `colour`, or in `muted_colour` while
+// `muted` holds (never when it is null), and at the weight of `weights` that `modified` picks (the plain
+// one when it is null). The conditions read the window's properties inside the bindings, so the look
+// follows the values as they change.
+struct SettingText {
+    toolkit::Text Inner::*item;
+    WeightPair weights;
+    bool (*modified)(const Inner& window) = nullptr;
+    bool (*muted)(const Inner& window) = nullptr;
+    toolkit::Property<toolkit::Color> Palette::*colour = &Palette::text;
+    toolkit::Property<toolkit::Color> Palette::*muted_colour = &Palette::text_muted;
+};
+
+void bind_setting_texts(Inner& window, std::span<const SettingText> texts);
 
 // Moves the keyboard focus to the window's focus scope, as the program asks it, so that no field keeps it.
 void focus_window_scope(Inner& window);
