@@ -1,12 +1,27 @@
 // The left section, "Overlay Function": its frame and title, and the content of its scroll area (the box
 // that holds the scroll area is in scroll_areas.cpp): the master switch, the line limit, one group of
 // switches per trigger with the hover delay slider, the fallbacks and the reset button.
+//
+// The section keeps no state: each switch's checked and the slider's value are window properties, and the
+// line limit is the window's max_overlay_lines. A click writes the property first and then raises the
+// window's callback; the application stores, clamps and saves. Writing a property from outside raises
+// nothing. Defaults and bounds are the settings record's, so a reset leaves nothing marked.
 
+#include <cmath>
+#include <string>
+
+#include "src/settings/app_settings.h"
+#include "src/settings/setting_rules.h"
+#include "ui/settings/region_styles.h"
 #include "ui/settings/regions.h"
 
 namespace vexilo::settings {
 
 namespace {
+
+using toolkit::Text;
+using HAlign = toolkit::TextHorizontalAlignment;
+using VAlign = toolkit::TextVerticalAlignment;
 
 constexpr float section_width = 301.33333f;
 constexpr float inner_width = 269.33333f; // the section less 16 on each side
@@ -62,14 +77,143 @@ constexpr Row rows[] = {
     { node<&Inner::general_reset_button>, content, 0, below(16), column, 32, "Reset to default" },
 };
 
+constexpr TextStyle texts[] = {
+    { &Inner::general_title, "Overlay Function", 15, 700, HAlign::left, VAlign::center },
+    { &Inner::general_heading, "General", 13, 700, HAlign::left, VAlign::center },
+    { &Inner::when_typing_heading, "When typing", 13, 700, HAlign::left, VAlign::center },
+    { &Inner::when_selecting_heading, "When selecting text", 13, 700, HAlign::left, VAlign::center },
+    { &Inner::when_clicking_heading, "When clicking text", 13, 700, HAlign::left, VAlign::center },
+    { &Inner::when_hovering_heading, "When hovering text", 13, 700, HAlign::left, VAlign::center },
+    { &Inner::fallbacks_heading, "Fallbacks & debug", 13, 700, HAlign::left, VAlign::center },
+    // The weights of the rows' texts follow their values (setting_texts); the values' texts are bound.
+    { &Inner::max_lines_caption, "Max overlay lines", 13, default_weight, HAlign::left, VAlign::center },
+    { &Inner::max_lines_value, "", 14, default_weight, HAlign::center, VAlign::center },
+    { &Inner::trigger_delay_caption, "Trigger delay", 13, default_weight, HAlign::left, VAlign::center },
+    { &Inner::trigger_delay_value, "", 13, default_weight, HAlign::right, VAlign::center },
+};
+
+constexpr PaletteBrush colours[] = {
+    { brush_of<&Inner::general_title, &Text::color>, &Palette::title },
+    { brush_of<&Inner::general_heading, &Text::color>, &Palette::heading },
+    { brush_of<&Inner::when_typing_heading, &Text::color>, &Palette::heading },
+    { brush_of<&Inner::when_selecting_heading, &Text::color>, &Palette::heading },
+    { brush_of<&Inner::when_clicking_heading, &Text::color>, &Palette::heading },
+    { brush_of<&Inner::when_hovering_heading, &Text::color>, &Palette::heading },
+    { brush_of<&Inner::fallbacks_heading, &Text::color>, &Palette::heading },
+};
+
+// The defaults the rows compare against: the settings record's own.
+constexpr AppSettings built_in {};
+
+bool line_limit_modified(const Inner& window) { return window.max_overlay_lines.get() != built_in.overlay_line_limit; }
+// The steppers do nothing while the lines are unlimited; the row's muted colour is the only sign of it.
+bool line_limit_muted(const Inner& window) { return window.unlimited_lines_toggle.checked.get(); }
+bool delay_modified(const Inner& window)
+{
+    return !numbers_equal(window.trigger_delay_slider.value.get(), built_in.hover_trigger_delay);
+}
+// The slider ignores the pointer while hovering does not translate.
+bool delay_muted(const Inner& window) { return !window.hover_to_translate_toggle.checked.get(); }
+
+constexpr SettingText setting_texts[] = {
+    { &Inner::max_lines_caption, caption_weights, line_limit_modified, line_limit_muted },
+    { &Inner::max_lines_value, value_weights, line_limit_modified, line_limit_muted },
+    { &Inner::trigger_delay_caption, caption_weights, delay_modified, delay_muted },
+    { &Inner::trigger_delay_value, value_weights, delay_modified, delay_muted },
+};
+
+// One switch: the window callback its toggle raises, and the setting whose default it shows unmarked.
+struct Switch {
+    ToggleSwitch Inner::*item;
+    toolkit::Callback<void(bool)> Inner::*callback;
+    bool AppSettings::*setting;
+};
+
+// clang-format off
+constexpr Switch switches[] = {
+    { &Inner::enable_overlay_toggle,            &Inner::overlay_enabled_changed,                   &AppSettings::overlay_enabled },
+    { &Inner::lock_horizontal_anchor_toggle,    &Inner::lock_horizontal_anchor_enabled_changed,    &AppSettings::lock_horizontal_anchor_enabled },
+    { &Inner::unlimited_lines_toggle,           &Inner::overlay_unlimited_lines_enabled_changed,   &AppSettings::overlay_unlimited_lines_enabled },
+    { &Inner::show_dot_until_typing_toggle,     &Inner::compact_until_typing_enabled_changed,      &AppSettings::compact_until_typing_enabled },
+    { &Inner::typing_always_dot_toggle,         &Inner::always_dot_enabled_changed,                &AppSettings::always_dot_enabled },
+    { &Inner::select_to_translate_toggle,       &Inner::select_to_translate_enabled_changed,       &AppSettings::select_to_translate_enabled },
+    { &Inner::selecting_always_dot_toggle,      &Inner::compact_selected_text_enabled_changed,     &AppSettings::compact_selected_text_enabled },
+    { &Inner::selecting_follow_mouse_toggle,    &Inner::selected_text_follow_mouse_enabled_changed, &AppSettings::selected_text_follow_mouse_enabled },
+    { &Inner::auto_hide_selected_text_toggle,   &Inner::selected_text_auto_hide_enabled_changed,   &AppSettings::selected_text_auto_hide_enabled },
+    { &Inner::click_to_translate_toggle,        &Inner::click_to_translate_enabled_changed,        &AppSettings::click_to_translate_enabled },
+    { &Inner::clicking_always_dot_toggle,       &Inner::compact_clicked_text_enabled_changed,      &AppSettings::compact_clicked_text_enabled },
+    { &Inner::clicking_follow_mouse_toggle,     &Inner::clicked_text_follow_mouse_enabled_changed, &AppSettings::clicked_text_follow_mouse_enabled },
+    { &Inner::auto_hide_clicked_text_toggle,    &Inner::clicked_text_auto_hide_enabled_changed,    &AppSettings::clicked_text_auto_hide_enabled },
+    { &Inner::hover_to_translate_toggle,        &Inner::hover_to_translate_enabled_changed,        &AppSettings::hover_to_translate_enabled },
+    { &Inner::hovering_always_dot_toggle,       &Inner::compact_hovered_text_enabled_changed,      &AppSettings::compact_hovered_text_enabled },
+    { &Inner::hovering_follow_mouse_toggle,     &Inner::hovered_text_follow_mouse_enabled_changed, &AppSettings::hovered_text_follow_mouse_enabled },
+    { &Inner::auto_hide_hovered_text_toggle,    &Inner::hovered_text_auto_hide_enabled_changed,    &AppSettings::hovered_text_auto_hide_enabled },
+    { &Inner::anchor_at_last_click_only_toggle, &Inner::last_click_only_enabled_changed,           &AppSettings::last_click_only_enabled },
+    { &Inner::show_debug_overlay_toggle,        &Inner::debug_overlay_enabled_changed,             &AppSettings::debug_overlay_enabled },
+};
+// clang-format on
+
+void set_up_switches(Inner& window)
+{
+    for (const Switch& row : switches) {
+        ToggleSwitch& toggle = window.*row.item;
+        toggle.modified.set_binding(
+            [&checked = toggle.checked, initial = built_in.*row.setting] { return checked.get() != initial; });
+        // The switch has flipped checked already: the callback gets the state the window now holds.
+        toggle.toggled.set_handler([&callback = window.*row.callback](bool state) { callback.call(state); });
+    }
+}
+
+// The delay to two decimals, halves away from zero, in seconds: 0.125 reads "0.13 s".
+std::string delay_text(float seconds) { return number_text(std::round(double(seconds) * 100) / 100) + " s"; }
+
+// "-" and "+": a step within the line limit's range, only while the lines are limited; the callback gets
+// the value read back after the write.
+void step_line_limit(Inner& window, int step)
+{
+    constexpr auto range = setting_rules::overlay_line_limit;
+    if (window.unlimited_lines_toggle.checked.get())
+        return;
+    const int lines = window.max_overlay_lines.get();
+    if (step < 0 ? lines <= range.low : lines >= range.high)
+        return;
+    window.max_overlay_lines.set(lines + step);
+    window.overlay_line_limit_changed.call(window.max_overlay_lines.get());
+}
+
+void set_up_line_limit(Inner& window)
+{
+    window.max_lines_value.text.set_binding([&lines = window.max_overlay_lines] { return number_text(lines.get()); });
+    window.max_lines_minus_button.clicked.set_handler([&window] { step_line_limit(window, -1); });
+    window.max_lines_plus_button.clicked.set_handler([&window] { step_line_limit(window, +1); });
+}
+
+void set_up_delay(Inner& window)
+{
+    ValueSlider& slider = window.trigger_delay_slider;
+    constexpr auto range = setting_rules::hover_trigger_delay;
+    slider.minimum.set(range.low);
+    slider.maximum.set(range.high);
+    slider.enabled.set_binding([&hover = window.hover_to_translate_toggle.checked] { return hover.get(); });
+    window.trigger_delay_value.text.set_binding([&value = slider.value] { return delay_text(value.get()); });
+    // Handed on as the slider gives it: neither rounded to what the row shows nor clamped.
+    slider.changed.set_handler([&window](float seconds) { window.hover_trigger_delay_changed.call(seconds); });
+}
+
 } // namespace
 
 std::span<const Row> general_section_rows() { return rows; }
 
 void set_up_general_section(Inner& window)
 {
-    window.trigger_delay_slider.minimum.set(0);
-    window.trigger_delay_slider.maximum.set(3);
+    set_text_styles(window, texts);
+    bind_palette_brushes(window, colours);
+    bind_setting_texts(window, setting_texts);
+    set_up_switches(window);
+    set_up_line_limit(window);
+    set_up_delay(window);
+    // The section changes nothing itself: the application writes the defaults back.
+    window.general_reset_button.clicked.set_handler([&window] { window.reset_behaviour_defaults.call(); });
 }
 
 } // namespace vexilo::settings
