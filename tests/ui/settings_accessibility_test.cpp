@@ -323,8 +323,9 @@ TEST_F(SettingsAccessibilityTest, ExactlyTheTableItemsAnswerWithTheirRolesAndLab
         // A text answers its label and nothing else.
         EXPECT_EQ(strings.size(), strings.count(AccessibleStringProperty::label)) << "only the label";
         EXPECT_EQ(strings.count(AccessibleStringProperty::label), 1u) << "a text always has a label";
-        if (e.waits == Waits::nothing)
+        if (e.waits == Waits::nothing) {
             EXPECT_EQ(answer(strings, AccessibleStringProperty::label), e.label);
+        }
     }
     EXPECT_EQ(found, std::size(exposed_items)) << "every table item is in the tree";
 }
@@ -396,8 +397,9 @@ TEST_F(SettingsAccessibilityTest, BoundLabelsFollowTheirValuesAtTheMomentOfTheQu
         const std::optional<std::string> before = label(c.item);
         ASSERT_TRUE(before) << "a bound text always has a label";
         c.change(*window);
-        if (c.waits == Waits::nothing)
+        if (c.waits == Waits::nothing) {
             EXPECT_EQ(label(c.item), c.label);
+        }
     }
 }
 
