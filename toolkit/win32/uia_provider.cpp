@@ -96,6 +96,11 @@ struct LiveNode {
     }
     bool enabled() const { return string_property(AccessibleStringProperty::enabled).value_or("true") != "false"; }
     bool read_only() const { return string_property(AccessibleStringProperty::read_only).value_or("false") == "true"; }
+    // Whether the tree lets assistive technology set the node's value.
+    bool value_settable() const
+    {
+        return tree.ops->supported_accessibility_actions(tree, index).contains(AccessibilityAction::set_value);
+    }
     bool password() const
     {
         auto* input = item_cast<TextInput>(tree.ops->item_ref(tree, index));
@@ -481,7 +486,7 @@ HRESULT UiaElement::SetValue(LPCWSTR value) noexcept
         return E_INVALIDARG;
     return with_live_node(m_component, m_index, [&](const LiveNode& node) -> HRESULT {
         TextInput* input = node.value_input();
-        if (!input)
+        if (!input || !node.value_settable())
             return invalid_operation;
         if (!node.enabled())
             return element_not_enabled;

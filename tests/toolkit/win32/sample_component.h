@@ -1,7 +1,7 @@
 #pragma once
 // A small transparent window for the Win32 backend's tests: a rounded card with a border and a touch
-// area, a gradient, a text, a PNG image, a text input and a hidden subtree (a zero-size clip holding a
-// magenta rectangle that must never reach the screen).
+// area, a gradient, a text, a PNG image, a text input whose text assistive technology may set, and a
+// hidden subtree (a zero-size clip holding a magenta rectangle that must never reach the screen).
 
 #include <cstdint>
 
@@ -37,6 +37,15 @@ struct Sample : DeclaredComponent {
               item<Sample>("gradient", &Sample::gradient), item<Sample>("label", &Sample::label).exposed(),
               item<Sample>("picture", &Sample::picture), item<Sample>("input", &Sample::input).exposed(),
               item<Sample>("hidden", &Sample::hidden, { item<Sample>("hidden_fill", &Sample::hidden_fill) }) });
+    }
+
+    // Assistive technology may set the input's text.
+    SupportedAccessibilityActions supported_actions(std::uint32_t index) const override
+    {
+        SupportedAccessibilityActions actions;
+        if (index == find("input"))
+            actions.add(AccessibilityAction::set_value);
+        return actions;
     }
 
     Sample()

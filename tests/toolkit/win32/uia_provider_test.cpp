@@ -1,8 +1,9 @@
 // The UI Automation provider, called directly (Wine has no UIA client object): properties from the tree's
 // accessibility, the value pattern of a text input (never a password's text; setting it edits as the user
-// does), navigation over the node table, the fragment root's hit testing and focus, setting the focus,
-// the root handed out through WM_GETOBJECT, a client on another thread reaching it through the flat UIA
-// functions, and elements outliving their component or called from another thread.
+// does, where the tree supports setting it), navigation over the node table, the fragment root's hit
+// testing and focus, setting the focus, the root handed out through WM_GETOBJECT, a client on another
+// thread reaching it through the flat UIA functions, and elements outliving their component or called
+// from another thread.
 
 #include <gtest/gtest.h>
 
@@ -373,6 +374,32 @@ TEST_F(UiaProviderTest, SetValueEditsAsTheUserDoesAndIsRefusedWhenItMayNot)
     }
     Owned<win32::UiaElement> label { element(label_node) };
     EXPECT_EQ(label->SetValue(L"x"), invalid_operation) << "a text has no value pattern";
+}
+
+// The sample with no action supported anywhere: its input is read, never written, by assistive technology.
+struct ReadOnlyToClients : test::Sample {
+    SupportedAccessibilityActions supported_actions(std::uint32_t) const override { return {}; }
+};
+
+TEST_F(UiaProviderTest, SetValueIsRefusedWhereTheTreeDoesNotSupportIt)
+{
+    ComponentRc other = make_declared_component<ReadOnlyToClients>();
+    auto* record = static_cast<ReadOnlyToClients*>(other.record());
+    auto other_adapter = std::static_pointer_cast<win32::Win32WindowAdapter>(*record->window_adapter_try_get());
+    test::pump();
+    int edits = 0;
+    record->input.edited.set_handler([&](std::string) { ++edits; });
+    record->input.text.set("kept");
+    Owned<win32::UiaElement> input { win32::UiaElement::create(other_adapter->hwnd(), ComponentWeak(other),
+                                                               input_node) };
+    EXPECT_EQ(input->SetValue(L"changed"), invalid_operation);
+    EXPECT_EQ(record->input.text.get(), "kept");
+    EXPECT_EQ(edits, 0);
+    EXPECT_EQ(input_value(input.p), "kept") << "the value is still read";
+    BOOL read_only = TRUE;
+    EXPECT_EQ(input->get_IsReadOnly(&read_only), S_OK);
+    EXPECT_FALSE(read_only) << "the input's own state, as the tree reports it";
+    other_adapter.reset();
 }
 
 TEST_F(UiaProviderTest, CallsFromAnotherThreadNeverTouchTheTree)
