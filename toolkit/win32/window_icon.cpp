@@ -29,11 +29,18 @@ std::unique_ptr<Gdiplus::Bitmap> decode(std::span<const std::uint8_t> png)
 
 PlatformResult<OwnedIcon> icon_from_png(std::span<const std::uint8_t> png, int size)
 {
-    if (png.empty() || size <= 0)
+    return IconImage(png).icon(size);
+}
+
+IconImage::IconImage(std::span<const std::uint8_t> png) : m_image(png.empty() ? nullptr : decode(png)) {}
+
+IconImage::~IconImage() = default;
+
+PlatformResult<OwnedIcon> IconImage::icon(int size) const
+{
+    if (!m_image || size <= 0)
         return platform_error("failed to decode the icon image");
-    std::unique_ptr<Gdiplus::Bitmap> image = decode(png);
-    if (!image)
-        return platform_error("failed to decode the icon image");
+    Gdiplus::Bitmap* image = m_image.get();
 
     // Scale into a straight-alpha ARGB square, the layout a 32-bit icon's colour bitmap has.
     Gdiplus::Bitmap square(size, size, PixelFormat32bppARGB);
@@ -45,7 +52,7 @@ PlatformResult<OwnedIcon> icon_from_png(std::span<const std::uint8_t> png, int s
         float scale = std::min(float(size) / float(image->GetWidth()), float(size) / float(image->GetHeight()));
         float w = float(image->GetWidth()) * scale, h = float(image->GetHeight()) * scale;
         Gdiplus::RectF target((float(size) - w) / 2, (float(size) - h) / 2, w, h);
-        if (graphics.DrawImage(image.get(), target) != Gdiplus::Ok)
+        if (graphics.DrawImage(image, target) != Gdiplus::Ok)
             return platform_error("failed to decode the icon image");
     }
     Gdiplus::BitmapData data {};
