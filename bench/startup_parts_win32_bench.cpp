@@ -10,7 +10,8 @@
 // Once the event loop runs and the overlay has presented its first frame, the time to it is reported,
 // and after a second of idling the private memory by owner:
 //   - the Windows images (the exe and the DLLs: their written pages, relocations and data),
-//   - the threads' stacks (the pages they touched),
+//   - the threads' stacks: their count, their private pages (with Wine's stack for each thread's system
+//     calls, which shares their mapping), and what Wine committed for them (only touched pages count),
 //   - the windows' frame buffers (sizes the toolkit reports),
 //   - the Windows heaps: their blocks in use and their committed pages, and among the blocks the
 //     renderers' decoded images and rasterised layers (sizes the toolkit reports),
@@ -141,22 +142,14 @@ std::vector<Mapping> anonymous_mappings()
     return mappings;
 }
 
-// The bytes of [start, end) that are in memory, from the Linux page map (bit 63 of a page's entry).
-double resident_bytes(std::uintptr_t start, std::uintptr_t end)
-{
-    constexpr std::uintptr_t page = 4096;
-    std::ifstream map(own_proc_folder() / L"pagemap", std::ios::binary);
-    map.seekg(std::streamoff(start / page * 8));
-    std::vector<std::uint64_t> entries((end - start + page - 1) / page);
-    map.read(reinterpret_cast<char*>(entries.data()), std::streamsize(entries.size() * 8));
-    if (!map)
-        return 0;
-    return double(std::ranges::count_if(entries, [](std::uint64_t entry) { return (entry >> 63) != 0; }) * page);
-}
+struct Stacks {
+    std::size_t threads = 0;
+    double committed = 0; // Wine commits a stack whole; only the pages a thread touched take memory
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> ranges; // from the reservation to the base
+};
 
-// The resident pages of the threads' stacks (Wine commits a stack whole; only the touched pages cost
-// memory), and the number of threads.
-std::pair<double, std::size_t> thread_stacks()
+// The threads of this process and their stacks.
+Stacks thread_stacks()
 {
     using QueryThread = NTSTATUS(NTAPI*)(HANDLE, int, void*, ULONG, ULONG*);
     struct BasicInformation {
@@ -166,13 +159,12 @@ std::pair<double, std::size_t> thread_stacks()
         ULONG_PTR affinity;
         LONG priority, base_priority;
     };
-    double resident = 0;
-    std::size_t threads = 0;
+    Stacks stacks;
     const auto query = reinterpret_cast<QueryThread>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationThread")));
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
     if (!query || snapshot == INVALID_HANDLE_VALUE)
-        return { 0, 0 };
+        return stacks;
     THREADENTRY32 entry {};
     entry.dwSize = sizeof entry;
     for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
@@ -183,17 +175,24 @@ std::pair<double, std::size_t> thread_stacks()
             continue;
         BasicInformation information {};
         if (query(thread, 0, &information, sizeof information, nullptr) >= 0 && information.teb) {
-            ++threads;
+            ++stacks.threads;
             const auto* tib = static_cast<const NT_TIB*>(information.teb);
             const auto base = reinterpret_cast<std::uintptr_t>(tib->StackBase);
             MEMORY_BASIC_INFORMATION region {};
+            for (std::uintptr_t at = reinterpret_cast<std::uintptr_t>(tib->StackLimit); at < base;) {
+                if (!VirtualQuery(reinterpret_cast<void*>(at), &region, sizeof region) || region.RegionSize == 0)
+                    break;
+                if (region.State == MEM_COMMIT)
+                    stacks.committed += double(std::min<std::uintptr_t>(region.RegionSize, base - at));
+                at = reinterpret_cast<std::uintptr_t>(region.BaseAddress) + region.RegionSize;
+            }
             if (VirtualQuery(reinterpret_cast<void*>(base - 1), &region, sizeof region))
-                resident += resident_bytes(reinterpret_cast<std::uintptr_t>(region.AllocationBase), base);
+                stacks.ranges.emplace_back(reinterpret_cast<std::uintptr_t>(region.AllocationBase), base);
         }
         CloseHandle(thread);
     }
     CloseHandle(snapshot);
-    return { resident, threads };
+    return stacks;
 }
 
 // What the Windows heaps hold: the bytes of their blocks in use, and what they have committed.
@@ -219,9 +218,9 @@ std::pair<double, double> heaps_in_use()
 
 void report_memory_by_owner(const std::vector<toolkit::win32::Win32WindowAdapter*>& adapters)
 {
-    const auto [stack_bytes, thread_count] = thread_stacks();
+    const Stacks stacks = thread_stacks();
     const auto [heap_used, heap_committed] = heaps_in_use();
-    double images = 0, windows_private = 0, unix_side = 0;
+    double images = 0, stack_pages = 0, windows_private = 0, unix_side = 0;
     std::map<std::wstring, double> by_image;
     for (const Mapping& mapping : anonymous_mappings()) {
         MEMORY_BASIC_INFORMATION region {};
@@ -233,6 +232,12 @@ void report_memory_by_owner(const std::vector<toolkit::win32::Win32WindowAdapter
             wchar_t name[MAX_PATH] {};
             GetModuleFileNameW(static_cast<HMODULE>(region.AllocationBase), name, MAX_PATH);
             by_image[std::filesystem::path(name).filename().wstring()] += mapping.anonymous;
+        } else if (std::ranges::any_of(stacks.ranges, [&](const auto& stack) {
+                       return mapping.start < stack.second && stack.first < mapping.end;
+                   })) {
+            // A thread's stack, with what Linux merged into the same mapping (Wine's stack of the thread's
+            // own for system calls, right above it).
+            stack_pages += mapping.anonymous;
         } else {
             windows_private += mapping.anonymous;
         }
@@ -245,15 +250,17 @@ void report_memory_by_owner(const std::vector<toolkit::win32::Win32WindowAdapter
     }
     bench::report("private_bytes_total", private_bytes(), "bytes");
     bench::report("owner_windows_images", images, "bytes");
-    bench::report("owner_thread_stacks", stack_bytes, "bytes");
-    bench::report("owner_thread_count", double(thread_count), "threads");
+    bench::report("owner_thread_count", double(stacks.threads), "threads");
+    bench::report("owner_thread_stacks", stack_pages, "bytes");
+    bench::report("owner_thread_stacks_committed", stacks.committed, "bytes");
     bench::report("owner_frame_buffers", frames, "bytes");
     bench::report("owner_heap_blocks_in_use", heap_used, "bytes");
     bench::report("owner_heap_committed", heap_committed, "bytes");
     bench::report("owner_decoded_images_in_heap", decoded, "bytes");
     bench::report("owner_rasterised_layers_in_heap", layers, "bytes");
-    // Private pages neither heaps, stacks nor frame buffers hold (rings, GDI+ and UI Automation's own).
-    bench::report("owner_other_windows_private", windows_private - frames - heap_committed - stack_bytes, "bytes");
+    // Private pages neither the stacks, the heaps nor the frame buffers hold: the rings, the pages of Wine's
+    // own Windows-side allocations.
+    bench::report("owner_other_windows_private", windows_private - frames - heap_committed, "bytes");
     bench::report("owner_wine_unix_side", unix_side, "bytes");
     // The images that write most, largest first.
     std::vector<std::pair<double, std::wstring>> largest;

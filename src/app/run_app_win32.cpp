@@ -68,8 +68,8 @@ AppSettings load_startup_settings(SettingsFile& file)
     return std::move(load.settings);
 }
 
-// The settings window as a minimised taskbar window, then the overlay, styled once as a click-through
-// tool window. Only failing to show a window ends start-up.
+// The settings window as a minimised taskbar window, then the overlay as a tool window, styled once as a
+// click-through window. Only failing to show a window ends start-up.
 Status show_windows(const SettingsWindow& settings, const OverlayWindow& overlay, const SharedSettings& cells,
                     const std::function<void(const char*)>& step_done)
 {
@@ -83,12 +83,15 @@ Status show_windows(const SettingsWindow& settings, const OverlayWindow& overlay
     settings_window.set_minimized(true);
     step_done("settings_window_shown");
 
+    // A tool window before it is first shown: made one while shown, it would have to be hidden and shown
+    // again for the taskbar to notice (and under Wine the hiding waits up to two seconds for the window
+    // manager).
     toolkit::Window& overlay_window = overlay_window_get_window(overlay);
+    (void)make_tool_window(overlay_window);
     if (toolkit::PlatformStatus shown = overlay_window_show(overlay); !shown)
         return std::unexpected(toolkit_error(shown.error()));
     (void)set_window_icon(overlay_window);
     (void)style_overlay_window(overlay_window, *cells.overlay_window_styled);
-    (void)make_tool_window(overlay_window);
     step_done("overlay_window_shown");
     return {};
 }
