@@ -194,11 +194,12 @@ void Win32WindowAdapter::apply_icon(const ImageSource& image)
         UINT dpi = GetDpiForWindow(m_hwnd);
         if (!dpi)
             dpi = USER_DEFAULT_SCREEN_DPI;
-        IconImage decoded(image.bytes());
-        if (auto made = decoded.icon(GetSystemMetricsForDpi(SM_CXICON, dpi)))
-            big = std::move(*made);
-        if (auto made = decoded.icon(GetSystemMetricsForDpi(SM_CXSMICON, dpi)))
-            little = std::move(*made);
+        const int sizes[] = { GetSystemMetricsForDpi(SM_CXICON, dpi), GetSystemMetricsForDpi(SM_CXSMICON, dpi) };
+        std::vector<PlatformResult<OwnedIcon>> made = icons_from_png(image.bytes(), sizes);
+        if (made[0])
+            big = std::move(*made[0]);
+        if (made[1])
+            little = std::move(*made[1]);
     }
     SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
     SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(little.get()));

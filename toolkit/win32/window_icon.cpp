@@ -5,6 +5,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -30,6 +31,40 @@ std::unique_ptr<Gdiplus::Bitmap> decode(std::span<const std::uint8_t> png)
 PlatformResult<OwnedIcon> icon_from_png(std::span<const std::uint8_t> png, int size)
 {
     return IconImage(png).icon(size);
+}
+
+std::vector<PlatformResult<OwnedIcon>> icons_from_png(std::span<const std::uint8_t> png, std::span<const int> sizes)
+{
+    struct Kept {
+        int size;
+        OwnedIcon icon;
+    };
+    // The last image's bytes and its icons, one per size.
+    thread_local std::vector<std::uint8_t> kept_png;
+    thread_local std::vector<Kept> kept;
+    if (!std::ranges::equal(kept_png, png)) {
+        kept.clear();
+        kept_png.assign(png.begin(), png.end());
+    }
+    std::optional<IconImage> decoded;
+    std::vector<PlatformResult<OwnedIcon>> icons;
+    for (const int size : sizes) {
+        const auto found = std::ranges::find(kept, size, &Kept::size);
+        if (found != kept.end()) {
+            if (HICON copy = CopyIcon(found->icon.get())) {
+                icons.emplace_back(OwnedIcon(copy));
+                continue;
+            }
+        }
+        if (!decoded)
+            decoded.emplace(png);
+        PlatformResult<OwnedIcon> made = decoded->icon(size);
+        if (made && found == kept.end())
+            if (HICON copy = CopyIcon(made->get()))
+                kept.push_back(Kept { size, OwnedIcon(copy) });
+        icons.push_back(std::move(made));
+    }
+    return icons;
 }
 
 IconImage::IconImage(std::span<const std::uint8_t> png) : m_image(png.empty() ? nullptr : decode(png)) {}
