@@ -262,7 +262,16 @@ PhysicalPoint Win32WindowAdapter::position() const
     return { rect.left, rect.top };
 }
 
-void Win32WindowAdapter::set_minimized(bool minimized) { ShowWindow(m_hwnd, minimized ? SW_MINIMIZE : SW_RESTORE); }
+void Win32WindowAdapter::set_minimized(bool minimized)
+{
+    // A layered window restored from here has its frame before it shows again, as it had before it was
+    // minimised (Wine also gives it the X window with alpha it keeps then).
+    if (!minimized && IsIconic(m_hwnd) && m_properties.transparent) {
+        m_redraw_posted = false;
+        report_frame([this] { return render_frame() && present_layered(); });
+    }
+    ShowWindow(m_hwnd, minimized ? SW_MINIMIZE : SW_RESTORE);
+}
 
 std::string Win32WindowAdapter::clipboard_text()
 {

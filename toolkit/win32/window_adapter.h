@@ -10,13 +10,13 @@
 // and every frame's outcome goes to the window and the frame counters: a frame fails when there is nothing to draw
 // into (a zero size, no DIB section), drawing throws, or the screen refuses it. The frame buffer is made by the first
 // frame and let go (with the renderer's cached pixels) while the window is minimised or hidden; a minimised window
-// draws nothing, and its restore asks for a frame. Sizes are physical pixels; a size set
-// from outside (SetWindowPos or set_size) is kept as given. WM_GETOBJECT hands UI Automation the tree's provider
-// (uia_provider.h); when the window is destroyed, UI Automation is told to let go of what it holds for it. The window
-// item's icon becomes the window's big and small icons (WM_SETICON), made at the window's DPI; an image that cannot be
-// decoded leaves the window without one. The window procedure holds the component while a message runs (a handler may
-// release it, and with it this adapter) and lets no exception out: the message's remaining work is dropped. UI thread
-// only.
+// draws nothing, and its restore asks for a frame (a layered window restored through set_minimized draws it first).
+// Sizes are physical pixels; a size set from outside (SetWindowPos or set_size) is kept as given. WM_GETOBJECT hands UI
+// Automation the tree's provider (uia_provider.h); when the window is destroyed, UI Automation is told to let go of
+// what it holds for it. The window item's icon becomes the window's big and small icons (WM_SETICON), made at the
+// window's DPI; an image that cannot be decoded leaves the window without one. The window procedure holds the component
+// while a message runs (a handler may release it, and with it this adapter) and lets no exception out: the message's
+// remaining work is dropped. UI thread only.
 
 #include <windows.h>
 

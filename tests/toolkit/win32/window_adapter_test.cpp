@@ -363,6 +363,8 @@ TEST_F(WindowAdapterTest, MinimisedOrHiddenWindowKeepsNoFrameBufferAndDrawsItsCh
         EXPECT_EQ(adapter->frame_counters().frames_failed, minimised.frames_failed);
 
         adapter->window().set_minimized(false);
+        if (!opaque)
+            EXPECT_EQ(adapter->frame_pixel(100, 30), 0xff16a34au) << "a layered window is drawn before it shows";
         EXPECT_TRUE(pump_until([&] { return adapter->frame_pixel(100, 30) == 0xff16a34au; }))
             << "the restored window shows the change";
         EXPECT_EQ(adapter->frame_buffer_bytes(), shown_bytes);
