@@ -15,6 +15,9 @@
 //
 //   program_win32_bench [IDLE_SECONDS]    default 60; VEXILO_BENCH_IDLE_SECONDS does the same
 //
+// VEXILO_BENCH_PROGRAM (a Unix path) measures another build of the program instead of this build's, to
+// compare two builds back to back.
+//
 // The wineserver does the work of many calls (key states, the cursor, window queries, messages), so an
 // idle cost is the pair's. Under Wine each call to the server is a context switch too, so the wake-ups
 // count those calls as well as the sleeps' ends. This program starts each side as itself in "--measure"
@@ -206,7 +209,9 @@ int measure(bool program_side, std::chrono::seconds idle, long server_id)
     std::filesystem::path exe = vexilo::testing::build_tree_path(BARE_WINDOW_PATH);
     if (program_side) {
         exe = folder.path() / L"Vexilo.exe";
-        std::filesystem::copy_file(vexilo::testing::build_tree_path(VEXILO_PROGRAM_PATH), exe);
+        const char* other = std::getenv("VEXILO_BENCH_PROGRAM");
+        std::filesystem::copy_file(vexilo::testing::build_tree_path(other && *other ? other : VEXILO_PROGRAM_PATH),
+                                   exe);
     }
     const std::optional<UnixProcess> server = UnixProcess::of_id(server_id);
     if (!server) {

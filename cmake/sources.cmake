@@ -82,6 +82,9 @@ if(NOT VEXILO_NATIVE AND EXISTS ${PROJECT_SOURCE_DIR}/src/main.cpp)
   add_executable(vexilo WIN32 ${PROJECT_SOURCE_DIR}/src/main.cpp ${resource_scripts})
   target_link_libraries(vexilo PRIVATE vexilo_core)
   set_target_properties(vexilo PROPERTIES OUTPUT_NAME Vexilo)
+  # Sections on whole pages in the file too, so that the loader can map them from the file; with the default
+  # 512-byte alignment Wine reads the whole image into private memory (several MB of the process's own).
+  target_link_options(vexilo PRIVATE -Wl,--file-alignment,4096)
   # The shipped exe carries no symbols (half its size); they stay beside it in Vexilo.debug, which the exe
   # names (a GNU debug link), for a debugger or a crash address.
   add_custom_command(TARGET vexilo POST_BUILD

@@ -87,4 +87,10 @@ if(NOT VEXILO_NATIVE)
     target_link_libraries(program_win32_bench PRIVATE ntdll)
     add_dependencies(program_win32_bench bare_window)
   endif()
+  if(TARGET startup_parts_win32_bench)
+    # It runs the program's start-up in its own process: the tray icon needs the application icon.
+    target_sources(startup_parts_win32_bench PRIVATE ${test_resource_scripts})
+    # Linked as the program is, so that its own image costs the same.
+    target_link_options(startup_parts_win32_bench PRIVATE -Wl,--file-alignment,4096)
+  endif()
 endif()

@@ -4,8 +4,9 @@
 // double-clicks a word, drags over a phrase, types a few words and taps Shift (panel to dot and back);
 // every third round switches the whole overlay off and on with three taps, every fifth opens the
 // settings window from the tray, switches the overlay off and on there (each a saved settings change)
-// and closes the window back to its minimised state. Every minute the program's private memory
-// (RssAnon), handles and GDI objects are sampled and printed.
+// and closes the window back to its minimised state. The input comes at a person's speed: clicks held
+// 60 ms, a drag moved in steps of 30 ms, keys and Shift taps 60 ms apart and held 60 ms. Every minute the program's
+// private memory (RssAnon), handles and GDI objects are sampled and printed.
 //
 //   program_soak MINUTES        tools/soak builds and runs it
 //
@@ -34,7 +35,6 @@
 #include "tests/support/foreground_window_win32.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/process_resources_win32.h"
-#include "tests/support/sentence_window_win32.h"
 #include "tests/support/temp_folder_win32.h"
 #include "tests/support/vexilo_program_win32.h"
 #include "tests/win32/test_window.h"
@@ -48,8 +48,13 @@ using vexilo::testing::ChildProgram;
 using vexilo::testing::wait_until;
 
 constexpr std::chrono::milliseconds generous = 60s;
-constexpr std::chrono::milliseconds hold = 240ms;       // each state of a drag: three worker cycles
-constexpr std::chrono::milliseconds click_hold = 190ms; // each state of a double click: two cycles
+// A person's timing: a press is held 30 to 90 ms, keys come 60 ms apart (xdotool's own clicks and keys
+// are presses of about 0 ms).
+constexpr std::chrono::milliseconds press_time = 60ms;
+constexpr std::chrono::milliseconds between_clicks = 90ms; // of a double click
+constexpr std::chrono::milliseconds settle = 60ms;         // after the pointer reaches a place
+constexpr int drag_steps = 6;                              // moves of a drag, 30 ms apart
+constexpr std::chrono::milliseconds drag_step_time = 30ms;
 constexpr double private_growth_limit = 4.0 * 1024 * 1024;
 constexpr std::size_t object_growth_limit = 64;
 
@@ -208,7 +213,7 @@ private:
             [&] { return gesture([&] { return double_click_word(round); }); },
             [&] { return gesture([&] { return drag_phrase(round); }); },
             [&] { return type_words(round); },
-            [&] { return type_keys("key shift") && pause(600ms) && type_keys("key shift") && pause(600ms); },
+            [&] { return type_keys(shift_taps(1)) && pause(600ms) && type_keys(shift_taps(1)) && pause(600ms); },
         };
         for (const auto& step : steps) {
             if (!program_running())
@@ -217,12 +222,20 @@ private:
                 std::fprintf(stderr, "soak: a step of round %d could not be sent\n", round);
         }
         if (round % 3 == 0)
-            (void)(type_keys("key --delay 60 shift shift shift") && pause(1s) &&
-                   type_keys("key --delay 60 shift shift shift") && pause(1s));
+            (void)(type_keys(shift_taps(3)) && pause(1s) && type_keys(shift_taps(3)) && pause(1s));
         if (round % 5 == 0)
             settings_round(round);
         keep_overlay_on(round);
         return program_running();
+    }
+
+    // `count` Shift taps as xdotool commands: each held 60 ms, 60 ms apart.
+    static std::string shift_taps(int count)
+    {
+        std::string keys;
+        for (int tap = 0; tap < count; ++tap)
+            keys += std::string(tap ? " sleep 0.06 " : "") + "keydown shift sleep 0.06 keyup shift";
+        return keys;
     }
 
     static bool pause(std::chrono::milliseconds time)
@@ -292,14 +305,15 @@ private:
         const auto [start, end] = all[std::size_t(round * 7) % all.size()];
         if (!vexilo::testing::send_mouse(MOUSEEVENTF_MOVE, vexilo::testing::edit_char_point(m_edit, (start + end) / 2)))
             return false;
-        std::this_thread::sleep_for(hold);
+        std::this_thread::sleep_for(settle);
         for (int click = 0; click < 2; ++click) {
+            if (click > 0)
+                std::this_thread::sleep_for(between_clicks);
             if (!vexilo::testing::send_mouse(MOUSEEVENTF_LEFTDOWN))
                 return false;
-            std::this_thread::sleep_for(click_hold);
+            std::this_thread::sleep_for(press_time);
             if (!vexilo::testing::send_mouse(MOUSEEVENTF_LEFTUP))
                 return false;
-            std::this_thread::sleep_for(click_hold);
         }
         return true;
     }
@@ -310,9 +324,23 @@ private:
         if (all.size() < 3)
             return false;
         const std::size_t first = std::size_t(round * 5) % (all.size() - 2);
-        return vexilo::testing::drag_between(vexilo::testing::edit_char_point(m_edit, all[first].first),
-                                             vexilo::testing::edit_char_point(m_edit, all[first + 2].second), hold)
-            .has_value();
+        const POINT from = vexilo::testing::edit_char_point(m_edit, all[first].first);
+        const POINT to = vexilo::testing::edit_char_point(m_edit, all[first + 2].second);
+        // Pressed at the first word, moved over the phrase in small steps, released at its end.
+        if (!vexilo::testing::send_mouse(MOUSEEVENTF_MOVE, from))
+            return false;
+        std::this_thread::sleep_for(settle);
+        if (!vexilo::testing::send_mouse(MOUSEEVENTF_LEFTDOWN))
+            return false;
+        for (int step = 1; step <= drag_steps; ++step) {
+            std::this_thread::sleep_for(drag_step_time);
+            const POINT at { from.x + (to.x - from.x) * step / drag_steps,
+                             from.y + (to.y - from.y) * step / drag_steps };
+            if (!vexilo::testing::send_mouse(MOUSEEVENTF_MOVE, at))
+                return false;
+        }
+        std::this_thread::sleep_for(settle);
+        return vexilo::testing::send_mouse(MOUSEEVENTF_LEFTUP);
     }
 
     // A few words at the end of the text, or the first text again once it has grown long.
@@ -342,10 +370,10 @@ private:
             !wait_until([&] { return !IsIconic(settings) && IsWindowVisible(settings); }, generous))
             return failed("the tray's click did not restore the settings window");
         const std::string saved = vexilo::testing::read_bytes(m_folder.file());
-        if (!type_keys("key --delay 60 shift shift shift", settings) ||
+        if (!type_keys(shift_taps(3), settings) ||
             !wait_until([&] { return vexilo::testing::read_bytes(m_folder.file()) != saved; }, 10s))
             failed("three Shift taps in the settings window saved nothing");
-        else if (!type_keys("key --delay 60 shift shift shift", settings) || !pause(1s))
+        else if (!type_keys(shift_taps(3), settings) || !pause(1s))
             failed("three more Shift taps could not be sent");
         PostMessageW(settings, WM_CLOSE, 0, 0);
         if (!wait_until([&] { return IsIconic(settings) != 0; }, generous))
@@ -369,7 +397,7 @@ private:
         for (int attempt = 0; attempt < 3 && overlay_saved_off(); ++attempt) {
             std::fprintf(stderr, "soak: round %d: the overlay was left off; three taps switch it on\n", round);
             ++m_overlay_restores;
-            (void)(to_notepad() && type_keys("key --delay 60 shift shift shift") && pause(1s));
+            (void)(to_notepad() && type_keys(shift_taps(3)) && pause(1s));
         }
     }
 

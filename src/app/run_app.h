@@ -44,6 +44,9 @@ struct RunAppOptions {
     // Run once on the UI thread after the event loop has started, after the settings window's handle has
     // been published. An in-process test drives the windows from here and ends with the quit callback.
     std::function<void(const RunningApp&)> on_running;
+    // Run on the calling thread after each start-up step with the step's name, in the order of the
+    // steps; a benchmark times them and reads the memory each one takes.
+    std::function<void(const char* step)> on_start_step;
 };
 
 // The program as shipped: the default options.

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -67,9 +68,10 @@ AppSettings load_startup_settings(SettingsFile& file)
     return std::move(load.settings);
 }
 
-// The settings window as a minimised taskbar window, then the overlay, styled once as a click-through
-// tool window. Only failing to show a window ends start-up.
-Status show_windows(const SettingsWindow& settings, const OverlayWindow& overlay, const SharedSettings& cells)
+// The settings window as a minimised taskbar window, then the overlay as a tool window, styled once as a
+// click-through window. Only failing to show a window ends start-up.
+Status show_windows(const SettingsWindow& settings, const OverlayWindow& overlay, const SharedSettings& cells,
+                    const std::function<void(const char*)>& step_done)
 {
     toolkit::Window& settings_window = settings_window_get_window(settings);
     settings_window.set_minimized(true);
@@ -79,13 +81,18 @@ Status show_windows(const SettingsWindow& settings, const OverlayWindow& overlay
     (void)set_window_icon(settings_window);
     set_window_corner_preference(settings_window);
     settings_window.set_minimized(true);
+    step_done("settings_window_shown");
 
+    // A tool window before it is first shown: made one while shown, it would have to be hidden and shown
+    // again for the taskbar to notice (and under Wine the hiding waits up to two seconds for the window
+    // manager).
     toolkit::Window& overlay_window = overlay_window_get_window(overlay);
+    (void)make_tool_window(overlay_window);
     if (toolkit::PlatformStatus shown = overlay_window_show(overlay); !shown)
         return std::unexpected(toolkit_error(shown.error()));
     (void)set_window_icon(overlay_window);
     (void)style_overlay_window(overlay_window, *cells.overlay_window_styled);
-    (void)make_tool_window(overlay_window);
+    step_done("overlay_window_shown");
     return {};
 }
 
@@ -105,17 +112,25 @@ Status run_app_with(const RunAppOptions& options)
     toolkit::win32::Win32EventLoop& loop = backend.win32_loop();
     const UiPost post = ui_post_to(loop.poster());
     RunningSystem system;
+    const std::function<void(const char*)> step_done = [&options](const char* step) {
+        if (options.on_start_step)
+            options.on_start_step(step);
+    };
+    step_done("toolkit_backend");
 
     VX_TRY(start_input_hooks());
+    step_done("input_hooks");
 
     toolkit::PlatformResult<OverlayWindow> overlay = overlay_window_new();
     if (!overlay)
         return std::unexpected(toolkit_error(overlay.error()));
     system.overlay.emplace(std::move(*overlay));
+    step_done("overlay_window");
     toolkit::PlatformResult<SettingsWindow> settings = settings_window_new();
     if (!settings)
         return std::unexpected(toolkit_error(settings.error()));
     system.settings.emplace(std::move(*settings));
+    step_done("settings_window");
     const SettingsWindow& settings_window = *system.settings;
     const OverlayWindow& overlay_window = *system.overlay;
 
@@ -123,12 +138,14 @@ Status run_app_with(const RunAppOptions& options)
         std::make_shared<SettingsFile>(options.settings_path.empty() ? settings_file_path() : options.settings_path);
     const AppSettings loaded = load_startup_settings(*settings_file);
     const AppSettings values = startup_values(loaded);
+    step_done("settings_load");
 
     system.cells.emplace(SharedSettings::make(values));
     const SharedSettings& cells = *system.cells;
 
     push_settings_into_settings_window(settings_window, values);
     push_appearance_into_overlay(overlay_window, values);
+    step_done("settings_pushed");
 
     // The worker reads the settings window's layout values from this snapshot, never from the window.
     const SharedSettingsSnapshot snapshot = make_settings_snapshot();
@@ -156,8 +173,10 @@ Status run_app_with(const RunAppOptions& options)
     if (!tray)
         return std::unexpected(std::move(tray.error()));
     system.tray.emplace(std::move(*tray));
+    step_done("tray_icon");
 
     install_settings_window_handlers(settings_window, context);
+    step_done("handlers");
 
     // Runs once the loop runs; a refused post leaves the handle cell at 0.
     (void)post([settings = context.settings, cell = cells.settings_window_handle] {
@@ -173,8 +192,9 @@ Status run_app_with(const RunAppOptions& options)
     start.endpoints = options.endpoints;
     start.stop = worker_stop;
     VX_TRY(start_worker(std::move(start)));
+    step_done("worker");
 
-    VX_TRY(show_windows(settings_window, overlay_window, cells));
+    VX_TRY(show_windows(settings_window, overlay_window, cells, step_done));
 
     if (options.on_running) {
         (void)post([&options, &settings_window, &overlay_window, &cells, worker_stop] {

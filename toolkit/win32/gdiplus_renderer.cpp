@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 
 #include "toolkit/win32/gdiplus_shapes.h"
@@ -48,10 +49,27 @@ void GdiplusRenderer::set_target(void* pixels, std::uint32_t width, std::uint32_
     m_surface = { static_cast<std::uint32_t*>(pixels), int(width), int(height) };
 }
 
+void GdiplusRenderer::release_pixels()
+{
+    m_graphics.reset();
+    m_target.reset();
+    m_surface = {};
+    m_layers.clear();
+}
+
 void GdiplusRenderer::set_layers_enabled(bool enabled)
 {
     m_layers_enabled = enabled;
     m_layers.clear();
+}
+
+std::size_t GdiplusRenderer::decoded_image_bytes() const
+{
+    std::size_t bytes = 0;
+    for (const auto& [key, image] : m_images)
+        if (image.bitmap)
+            bytes += std::size_t(image.bitmap->GetWidth()) * image.bitmap->GetHeight() * 4;
+    return bytes;
 }
 
 void GdiplusRenderer::begin_frame(LogicalSize, float scale_factor)
@@ -359,20 +377,53 @@ void GdiplusRenderer::draw_text(LogicalRect rect, const TextDrawing& text)
     g->DrawString(wide.c_str(), INT(wide.size()), &font, bounds, &format, brush.get());
 }
 
-Gdiplus::Bitmap* GdiplusRenderer::decoded(const ImageSource& image)
+namespace {
+
+std::unique_ptr<Gdiplus::Bitmap> decode_png(std::span<const std::uint8_t> bytes)
 {
-    const std::uint8_t* key = image.bytes().data();
-    auto found = m_images.find(key);
-    if (found != m_images.end())
-        return found->second.bitmap.get();
     std::unique_ptr<Gdiplus::Bitmap> bitmap;
     ComRef<IStream> stream;
-    *stream.put() = SHCreateMemStream(image.bytes().data(), UINT(image.bytes().size()));
+    *stream.put() = SHCreateMemStream(bytes.data(), UINT(bytes.size()));
     if (stream) {
         bitmap.reset(Gdiplus::Bitmap::FromStream(stream.get()));
         if (bitmap && bitmap->GetLastStatus() != Gdiplus::Ok)
             bitmap.reset();
     }
+    return bitmap;
+}
+
+// The image scaled to `width` x `height` the way drawing it scaled into a frame would (prepare_graphics'
+// interpolation and pixel offset), over transparent pixels; null when GDI+ fails.
+std::unique_ptr<Gdiplus::Bitmap> scaled_copy(Gdiplus::Bitmap& image, int width, int height)
+{
+    auto scaled = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppPARGB);
+    if (scaled->GetLastStatus() != Gdiplus::Ok)
+        return nullptr;
+    Gdiplus::Graphics graphics(scaled.get());
+    prepare_graphics(graphics);
+    graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+    if (graphics.DrawImage(&image, Gdiplus::RectF(0, 0, float(width), float(height))) != Gdiplus::Ok)
+        return nullptr;
+    return scaled;
+}
+
+} // namespace
+
+std::size_t GdiplusRenderer::ImageKeyHash::operator()(const ImageKey& key) const
+{
+    return std::hash<const void*>()(key.bytes) ^ (std::size_t(key.width) << 1) ^ (std::size_t(key.height) << 17);
+}
+
+Gdiplus::Bitmap* GdiplusRenderer::decoded(const ImageSource& image, int width, int height)
+{
+    const ImageKey key { image.bytes().data(), width, height };
+    auto found = m_images.find(key);
+    if (found != m_images.end())
+        return found->second.bitmap.get();
+    std::unique_ptr<Gdiplus::Bitmap> bitmap = decode_png(image.bytes());
+    // Kept at the size it is drawn: the full-size pixels go once the scaled ones exist.
+    if (bitmap && width > 0 && height > 0)
+        bitmap = scaled_copy(*bitmap, width, height);
     // A broken image is remembered as missing, so it is not decoded again every frame.
     if (m_images.size() > 64)
         m_images.clear();
@@ -385,14 +436,27 @@ void GdiplusRenderer::draw_image(LogicalRect rect, const ImageSource& image, Ima
 {
     if (!m_target || image.empty() || rect.is_empty() || clipped_away(device_rect(rect)))
         return;
-    Gdiplus::Bitmap* bitmap = decoded(image);
+    // The header gives the natural size; only an image that is not a PNG needs decoding to learn it.
+    LogicalSize natural = image.intrinsic_size();
+    if (natural.width <= 0 || natural.height <= 0) {
+        Gdiplus::Bitmap* full = decoded(image, 0, 0);
+        if (!full)
+            return;
+        natural = { float(full->GetWidth()), float(full->GetHeight()) };
+    }
+    LogicalRect placed = fit_image(natural, rect, fit);
+    // Drawn smaller than it is, the image is kept scaled to its device pixels; drawn at its size or larger,
+    // it is kept as it is and GDI+ scales it while drawing.
+    int width = std::max(1, round_int(placed.width * m_scale)),
+        height = std::max(1, round_int(placed.height * m_scale));
+    if (float(width) >= natural.width && float(height) >= natural.height)
+        width = height = 0;
+    Gdiplus::Bitmap* bitmap = decoded(image, width, height);
     if (!bitmap)
         return;
     Gdiplus::Graphics* g = graphics();
     if (!g)
         return;
-    LogicalSize natural { float(bitmap->GetWidth()), float(bitmap->GetHeight()) };
-    LogicalRect placed = fit_image(natural, rect, fit);
     auto state = g->Save();
     g->SetClip(to_rectf(rect), Gdiplus::CombineModeIntersect);
     g->DrawImage(bitmap, to_rectf(placed));

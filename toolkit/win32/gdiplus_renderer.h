@@ -9,15 +9,16 @@
 // makes uncertain (a drawing crossing a clip edge that is not on whole pixels, or a rounded corner of a
 // clip) is drawn by GDI+ into the frame as before, with the clip applied. Drawings entirely outside the
 // clip or the frame are skipped. Decoded images are cached
-// by their shared data. UI thread only.
+// by their shared data and kept at the size they are drawn when that is smaller than their own (a large
+// logo in a small box keeps only the small pixels). UI thread only.
 
 #include "toolkit/win32/gdiplus_include.h"
 
 #include <cstdint>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "toolkit/core/pixel_blend.h"
@@ -33,8 +34,13 @@ public:
 
     // The pixels the next frame is drawn into: width x height, rows top-down, 4 bytes per pixel.
     void set_target(void* pixels, std::uint32_t width, std::uint32_t height);
+    // Lets go of the target and of the rasterised layers: nothing is drawn until the next set_target.
+    void release_pixels();
     // Off, every drawing goes through GDI+ straight into the frame (to compare both ways). On by default.
     void set_layers_enabled(bool enabled);
+    // What the caches hold, in bytes of pixels, for tests and tools.
+    std::size_t decoded_image_bytes() const;
+    std::size_t layer_bytes() const { return m_layers.cost(); }
 
     void begin_frame(LogicalSize size, float scale_factor) override;
     void end_frame() override;
@@ -77,7 +83,9 @@ private:
     // A solid fill of `rects` (whole device pixels inside `bounds`) straight into the buffer; false, with
     // nothing drawn, when it cannot be.
     bool fill_pixels(std::initializer_list<DeviceRect> rects, DeviceRect bounds, const Brush& paint);
-    Gdiplus::Bitmap* decoded(const ImageSource& image);
+    // The image decoded, scaled to `width` x `height` device pixels (both zero: its own size); null when
+    // it cannot be decoded.
+    Gdiplus::Bitmap* decoded(const ImageSource& image, int width, int height);
 
     FontCache& m_fonts;
     StringFormats m_formats;
@@ -93,12 +101,21 @@ private:
     bool m_clear_pending = false;
     bool m_layers_enabled = true;
     LayerCache m_layers { 16u << 20, 4096 };
-    // Keyed by the shared bytes, which each entry keeps alive so the address is not reused.
+    // Keyed by the shared bytes, which each entry keeps alive so the address is not reused, and the size
+    // kept.
+    struct ImageKey {
+        const std::uint8_t* bytes;
+        int width, height;
+        bool operator==(const ImageKey&) const = default;
+    };
+    struct ImageKeyHash {
+        std::size_t operator()(const ImageKey& key) const;
+    };
     struct DecodedImage {
         ImageSource source;
         std::unique_ptr<Gdiplus::Bitmap> bitmap;
     };
-    std::map<const std::uint8_t*, DecodedImage> m_images;
+    std::unordered_map<ImageKey, DecodedImage, ImageKeyHash> m_images;
 };
 
 } // namespace toolkit::win32

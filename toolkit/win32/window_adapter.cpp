@@ -194,10 +194,12 @@ void Win32WindowAdapter::apply_icon(const ImageSource& image)
         UINT dpi = GetDpiForWindow(m_hwnd);
         if (!dpi)
             dpi = USER_DEFAULT_SCREEN_DPI;
-        if (auto made = icon_from_png(image.bytes(), GetSystemMetricsForDpi(SM_CXICON, dpi)))
-            big = std::move(*made);
-        if (auto made = icon_from_png(image.bytes(), GetSystemMetricsForDpi(SM_CXSMICON, dpi)))
-            little = std::move(*made);
+        const int sizes[] = { GetSystemMetricsForDpi(SM_CXICON, dpi), GetSystemMetricsForDpi(SM_CXSMICON, dpi) };
+        std::vector<PlatformResult<OwnedIcon>> made = icons_from_png(image.bytes(), sizes);
+        if (made[0])
+            big = std::move(*made[0]);
+        if (made[1])
+            little = std::move(*made[1]);
     }
     SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
     SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(little.get()));
@@ -217,6 +219,7 @@ PlatformStatus Win32WindowAdapter::set_visible(bool visible)
             InvalidateRect(m_hwnd, nullptr, FALSE);
     } else {
         ShowWindow(m_hwnd, SW_HIDE);
+        release_frame(); // made again by the next frame that shows
     }
     return {};
 }
@@ -259,7 +262,16 @@ PhysicalPoint Win32WindowAdapter::position() const
     return { rect.left, rect.top };
 }
 
-void Win32WindowAdapter::set_minimized(bool minimized) { ShowWindow(m_hwnd, minimized ? SW_MINIMIZE : SW_RESTORE); }
+void Win32WindowAdapter::set_minimized(bool minimized)
+{
+    // A layered window restored from here has its frame before it shows again, as it had before it was
+    // minimised (Wine also gives it the X window with alpha it keeps then).
+    if (!minimized && IsIconic(m_hwnd) && m_properties.transparent) {
+        m_redraw_posted = false;
+        report_frame([this] { return render_frame() && present_layered(); });
+    }
+    ShowWindow(m_hwnd, minimized ? SW_MINIMIZE : SW_RESTORE);
+}
 
 std::string Win32WindowAdapter::clipboard_text()
 {
@@ -331,6 +343,15 @@ bool Win32WindowAdapter::report_frame(Draw draw)
     return presented;
 }
 
+void Win32WindowAdapter::release_frame()
+{
+    m_renderer.release_pixels();
+    if (m_frame_dc_previous)
+        SelectObject(m_frame_dc.get(), m_frame_dc_previous);
+    m_frame_dc_previous = nullptr;
+    m_frame = {};
+}
+
 bool Win32WindowAdapter::render_frame()
 {
     if (m_size.width == 0 || m_size.height == 0)
@@ -385,6 +406,8 @@ bool Win32WindowAdapter::present_layered()
 bool Win32WindowAdapter::paint_now()
 {
     m_redraw_posted = false;
+    if (IsIconic(m_hwnd))
+        return false; // nothing to show: the restore's resize asks for the frame
     if (m_properties.transparent)
         return report_frame([this] { return render_frame() && present_layered(); });
     // An opaque window's frame reaches the screen in the paint asked for here, which reports it.
@@ -540,6 +563,8 @@ LRESULT Win32WindowAdapter::handle(UINT message, WPARAM wparam, LPARAM lparam)
     switch (message) {
     case redraw_message:
         m_redraw_posted = false;
+        if (IsIconic(m_hwnd))
+            return 0; // nothing to show: the restore's resize asks for the frame
         if (m_properties.transparent)
             report_frame([this] { return render_frame() && present_layered(); });
         else
@@ -549,6 +574,8 @@ LRESULT Win32WindowAdapter::handle(UINT message, WPARAM wparam, LPARAM lparam)
         {
             // Ended even when drawing throws: a paint left open would come back forever.
             PaintScope paint(m_hwnd);
+            if (IsIconic(m_hwnd))
+                return 0;
             if (!m_properties.transparent)
                 report_frame([&] {
                     return render_frame() &&
@@ -563,7 +590,9 @@ LRESULT Win32WindowAdapter::handle(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:
-        if (wparam != SIZE_MINIMIZED) {
+        if (wparam == SIZE_MINIMIZED)
+            release_frame(); // a minimised window shows nothing: its pixels wait for the restore
+        else {
             PhysicalSize size { LOWORD(lparam), HIWORD(lparam) };
             // The size chosen at creation is a placeholder: the window's own size comes with its component.
             if (m_created) {

@@ -8,13 +8,15 @@
 // SetLayeredWindowAttributes, the adapter sets WS_EX_LAYERED afresh (back to per-pixel alpha) and updates again.
 // request_redraw posts one message (a failed post refuses the request); painting happens when the loop delivers it,
 // and every frame's outcome goes to the window and the frame counters: a frame fails when there is nothing to draw
-// into (a zero size, no DIB section), drawing throws, or the screen refuses it. Sizes are physical pixels; a size set
-// from outside (SetWindowPos or set_size) is kept as given. WM_GETOBJECT hands UI Automation the tree's provider
-// (uia_provider.h); when the window is destroyed, UI Automation is told to let go of what it holds for it. The window
-// item's icon becomes the window's big and small icons (WM_SETICON), made at the window's DPI; an image that cannot be
-// decoded leaves the window without one. The window procedure holds the component while a message runs (a handler may
-// release it, and with it this adapter) and lets no exception out: the message's remaining work is dropped. UI thread
-// only.
+// into (a zero size, no DIB section), drawing throws, or the screen refuses it. The frame buffer is made by the first
+// frame and let go (with the renderer's cached pixels) while the window is minimised or hidden; a minimised window
+// draws nothing, and its restore asks for a frame (a layered window restored through set_minimized draws it first).
+// Sizes are physical pixels; a size set from outside (SetWindowPos or set_size) is kept as given. WM_GETOBJECT hands UI
+// Automation the tree's provider (uia_provider.h); when the window is destroyed, UI Automation is told to let go of
+// what it holds for it. The window item's icon becomes the window's big and small icons (WM_SETICON), made at the
+// window's DPI; an image that cannot be decoded leaves the window without one. The window procedure holds the component
+// while a message runs (a handler may release it, and with it this adapter) and lets no exception out: the message's
+// remaining work is dropped. UI thread only.
 
 #include <windows.h>
 
@@ -64,12 +66,16 @@ public:
     HWND hwnd() const { return m_hwnd; }
     bool visible() const;
     bool is_minimized() const;
-    // Draws a frame now (what the posted redraw does); false when nothing could be drawn or presented.
+    // Draws a frame now (what the posted redraw does); false when nothing could be drawn or presented, or
+    // the window is minimised (it draws nothing then).
     bool paint_now();
     // A pixel of the last frame as premultiplied ARGB, for tests and tools.
     std::optional<std::uint32_t> frame_pixel(std::uint32_t x, std::uint32_t y) const;
     // How often per-pixel alpha had to be restored after UpdateLayeredWindow failed.
     int layered_restorations() const { return m_layered_restorations; }
+    // The frame buffer's size in bytes (none while there is nothing to show), for tests and tools.
+    std::size_t frame_buffer_bytes() const { return std::size_t(m_frame.width) * m_frame.height * 4; }
+    const GdiplusRenderer& gdiplus_renderer() const { return m_renderer; }
 
 private:
     explicit Win32WindowAdapter(FontCache& fonts);
@@ -78,6 +84,8 @@ private:
 
     DWORD style_for(const WindowProperties& properties) const;
     void apply_icon(const ImageSource& image);
+    // Lets go of the frame buffer and the renderer's cached pixels (a window that shows nothing needs none).
+    void release_frame();
     bool render_frame();
     bool present_layered();
     // Runs `draw` (true: the frame reached the screen) and reports the frame to the window and the

@@ -5,6 +5,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -29,11 +30,52 @@ std::unique_ptr<Gdiplus::Bitmap> decode(std::span<const std::uint8_t> png)
 
 PlatformResult<OwnedIcon> icon_from_png(std::span<const std::uint8_t> png, int size)
 {
-    if (png.empty() || size <= 0)
+    return IconImage(png).icon(size);
+}
+
+std::vector<PlatformResult<OwnedIcon>> icons_from_png(std::span<const std::uint8_t> png, std::span<const int> sizes)
+{
+    struct Kept {
+        int size;
+        OwnedIcon icon;
+    };
+    // The last image's bytes and its icons, one per size.
+    thread_local std::vector<std::uint8_t> kept_png;
+    thread_local std::vector<Kept> kept;
+    if (!std::ranges::equal(kept_png, png)) {
+        kept.clear();
+        kept_png.assign(png.begin(), png.end());
+    }
+    std::optional<IconImage> decoded;
+    std::vector<PlatformResult<OwnedIcon>> icons;
+    for (const int size : sizes) {
+        const auto found = std::ranges::find(kept, size, &Kept::size);
+        if (found != kept.end()) {
+            if (HICON copy = CopyIcon(found->icon.get())) {
+                icons.emplace_back(OwnedIcon(copy));
+                continue;
+            }
+        }
+        if (!decoded)
+            decoded.emplace(png);
+        PlatformResult<OwnedIcon> made = decoded->icon(size);
+        if (made && found == kept.end())
+            if (HICON copy = CopyIcon(made->get()))
+                kept.push_back(Kept { size, OwnedIcon(copy) });
+        icons.push_back(std::move(made));
+    }
+    return icons;
+}
+
+IconImage::IconImage(std::span<const std::uint8_t> png) : m_image(png.empty() ? nullptr : decode(png)) {}
+
+IconImage::~IconImage() = default;
+
+PlatformResult<OwnedIcon> IconImage::icon(int size) const
+{
+    if (!m_image || size <= 0)
         return platform_error("failed to decode the icon image");
-    std::unique_ptr<Gdiplus::Bitmap> image = decode(png);
-    if (!image)
-        return platform_error("failed to decode the icon image");
+    Gdiplus::Bitmap* image = m_image.get();
 
     // Scale into a straight-alpha ARGB square, the layout a 32-bit icon's colour bitmap has.
     Gdiplus::Bitmap square(size, size, PixelFormat32bppARGB);
@@ -45,7 +87,7 @@ PlatformResult<OwnedIcon> icon_from_png(std::span<const std::uint8_t> png, int s
         float scale = std::min(float(size) / float(image->GetWidth()), float(size) / float(image->GetHeight()));
         float w = float(image->GetWidth()) * scale, h = float(image->GetHeight()) * scale;
         Gdiplus::RectF target((float(size) - w) / 2, (float(size) - h) / 2, w, h);
-        if (graphics.DrawImage(image.get(), target) != Gdiplus::Ok)
+        if (graphics.DrawImage(image, target) != Gdiplus::Ok)
             return platform_error("failed to decode the icon image");
     }
     Gdiplus::BitmapData data {};

@@ -334,6 +334,52 @@ TEST_F(WindowAdapterTest, ADisplayChangeDrawsTheFrameAgain)
     EXPECT_EQ(adapter->frame_counters().frames_presented, presented + 1);
 }
 
+TEST_F(WindowAdapterTest, MinimisedOrHiddenWindowKeepsNoFrameBufferAndDrawsItsChangesWhenShownAgain)
+{
+    // Layered (the sample's transparent background) and opaque alike.
+    for (const bool opaque : { false, true }) {
+        SCOPED_TRACE(opaque ? "opaque" : "layered");
+        if (opaque)
+            sample->window.background.set(Brush(Color::from_rgb(0xffffff)));
+        sample->card.background.set(Brush(Color::from_rgb(0x2563eb)));
+        ASSERT_TRUE(adapter->window().show());
+        test::pump();
+        const std::size_t shown_bytes = std::size_t(adapter->size().width) * adapter->size().height * 4;
+        EXPECT_EQ(adapter->frame_buffer_bytes(), shown_bytes);
+        EXPECT_EQ(adapter->frame_pixel(100, 30), 0xff2563ebu);
+
+        adapter->window().set_minimized(true);
+        test::pump();
+        EXPECT_EQ(adapter->frame_buffer_bytes(), 0u);
+        EXPECT_EQ(adapter->gdiplus_renderer().layer_bytes(), 0u);
+        // A change while minimised draws nothing and fails no frame (which would retry again and again).
+        const FrameCounters minimised = adapter->frame_counters();
+        sample->card.background.set(Brush(Color::from_rgb(0x16a34a)));
+        test::pump();
+        Sleep(120);
+        test::pump();
+        EXPECT_EQ(adapter->frame_buffer_bytes(), 0u);
+        EXPECT_EQ(adapter->frame_counters().frames_presented, minimised.frames_presented);
+        EXPECT_EQ(adapter->frame_counters().frames_failed, minimised.frames_failed);
+
+        adapter->window().set_minimized(false);
+        if (!opaque)
+            EXPECT_EQ(adapter->frame_pixel(100, 30), 0xff16a34au) << "a layered window is drawn before it shows";
+        EXPECT_TRUE(pump_until([&] { return adapter->frame_pixel(100, 30) == 0xff16a34au; }))
+            << "the restored window shows the change";
+        EXPECT_EQ(adapter->frame_buffer_bytes(), shown_bytes);
+        EXPECT_FALSE(adapter->window().needs_redraw());
+
+        ASSERT_TRUE(adapter->window().hide());
+        EXPECT_EQ(adapter->frame_buffer_bytes(), 0u);
+        sample->card.background.set(Brush(Color::from_rgb(0xdc2626)));
+        ASSERT_TRUE(adapter->window().show());
+        EXPECT_TRUE(pump_until([&] { return adapter->frame_pixel(100, 30) == 0xffdc2626u; }))
+            << "shown again, with the change made while hidden";
+        ASSERT_TRUE(adapter->window().hide());
+    }
+}
+
 TEST_F(WindowAdapterTest, ClickReachesTheTouchAreaWithCaptureWhilePressed)
 {
     ASSERT_TRUE(adapter->window().show());
