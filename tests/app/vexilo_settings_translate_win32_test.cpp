@@ -40,9 +40,9 @@ constexpr std::int32_t default_light = 15; // the theme of a fresh install
 
 // Places in the window's client area (logical pixels, which are physical ones at 96 DPI): the middle
 // section starts at 339.33, 134.
-constexpr POINT google_button_fill { 361, 243 }; // inside the button, beside its label
+constexpr POINT google_button_fill { 361, 232 }; // inside the button, above its label
 constexpr POINT ai_button { 559, 243 };
-constexpr POINT ai_button_fill { 500, 243 };
+constexpr POINT ai_button_fill { 500, 232 };
 constexpr POINT previous_button { 372, 327 };
 constexpr POINT next_button { 608, 327 };
 constexpr POINT japanese_option { 476, 474 }; // the third row of the list
