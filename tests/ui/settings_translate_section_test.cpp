@@ -172,7 +172,8 @@ TEST_F(SettingsTranslateSectionTest, ButtonsAndOptionsCarryTheirLabelsInTheAppli
 
 // ---- the choices
 
-// A choice: its item, the index it writes, the window property and the callback it raises.
+// A choice: its item, the index it writes, and whether it is an engine (selected_engine, the engine
+// callback) or a language (selected_language, the language callback).
 struct ChoiceCase {
     const char* name;
     int index;
