@@ -13,23 +13,18 @@
 #include <string>
 
 #include "src/win32/toolkit_window.h"
+#include "tests/support/run_app_in_process_win32.h"
 #include "tests/support/temp_folder_win32.h"
 
 namespace vexilo {
 namespace {
 
+using testing::move_panel_width_slider;
+using testing::offline_options;
 using testing::read_bytes;
+using testing::saved_settings;
 using testing::TempFolder;
 using testing::write_bytes;
-
-// No network here: the translators talk to a port nobody listens on.
-RunAppOptions options_for(const TempFolder& folder)
-{
-    RunAppOptions options;
-    options.settings_path = folder.file();
-    options.endpoints.google_base_url = "http://127.0.0.1:9";
-    return options;
-}
 
 // The tray icon's hidden top-level window of this process.
 HWND tray_window()
@@ -45,20 +40,6 @@ HWND tray_window()
 }
 
 HWND native(const toolkit::Window& window) { return native_window_handle(window).value_or(nullptr); }
-
-// A slider drag's step: the slider moves its own value, then raises its callback.
-void move_panel_width_slider(const SettingsWindow& window, float width)
-{
-    window.set_panel_width(width);
-    window.inner().overlay_width_changed.call(width);
-}
-
-AppSettings saved(const TempFolder& folder)
-{
-    Result<AppSettings> loaded = AppSettings::load(folder.file());
-    EXPECT_TRUE(loaded) << loaded.error().to_string();
-    return loaded.value_or(AppSettings {});
-}
 
 TEST(RunApp, StartUpClampsReachCellsAndWindowsTheFileWaitsForTheFirstEditWhichSavesClampedAndQuitEndsIt)
 {
@@ -76,7 +57,7 @@ TEST(RunApp, StartUpClampsReachCellsAndWindowsTheFileWaitsForTheFirstEditWhichSa
 )";
     write_bytes(folder.file(), file_text);
 
-    RunAppOptions options = options_for(folder);
+    RunAppOptions options = offline_options(folder);
     bool ran = false;
     SharedWorkerStop worker_stop;
     options.on_running = [&](const RunningApp& app) {
@@ -117,7 +98,7 @@ TEST(RunApp, StartUpClampsReachCellsAndWindowsTheFileWaitsForTheFirstEditWhichSa
         // An edit is in the file at once, with the save-time clamps of every value.
         move_panel_width_slider(window, 555.5f);
         EXPECT_EQ(cells.overlay_width->load(), 556u);
-        AppSettings after = saved(folder);
+        AppSettings after = saved_settings(folder);
         EXPECT_EQ(after.overlay_width, 556.0f);
         EXPECT_EQ(after.overlay_panel_height, 44.0f);
         EXPECT_EQ(after.overlay_line_limit, 1);
@@ -137,7 +118,7 @@ TEST(RunApp, StartUpClampsReachCellsAndWindowsTheFileWaitsForTheFirstEditWhichSa
     const Status result = run_app_with(options);
     EXPECT_TRUE(result) << result.error().to_string();
     EXPECT_TRUE(ran);
-    EXPECT_EQ(saved(folder).overlay_width, 440.0f);
+    EXPECT_EQ(saved_settings(folder).overlay_width, 440.0f);
     // The worker ended before the run did, and the releases removed the tray icon with its window.
     ASSERT_TRUE(worker_stop);
     EXPECT_TRUE(worker_stop->ended());
@@ -147,7 +128,7 @@ TEST(RunApp, StartUpClampsReachCellsAndWindowsTheFileWaitsForTheFirstEditWhichSa
 TEST(RunApp, TheSessionsEndStopsTheWorkerBeforeItIsAnsweredAndEndsTheRun)
 {
     TempFolder folder(L"vexilo-run-app-");
-    RunAppOptions options = options_for(folder);
+    RunAppOptions options = offline_options(folder);
     SharedWorkerStop worker_stop;
     bool ended_before_the_answer = false;
     options.on_running = [&](const RunningApp& app) {
@@ -172,7 +153,7 @@ TEST(RunApp, ACorruptFileGivesOneLineAndTheDefaultsAndIsNotRewritten)
     const std::string corrupt = "{ \"overlay_width\": 600,";
     write_bytes(folder.file(), corrupt);
 
-    RunAppOptions options = options_for(folder);
+    RunAppOptions options = offline_options(folder);
     options.on_running = [&](const RunningApp& app) {
         EXPECT_EQ(app.settings.get_panel_width(), 560.0f);
         EXPECT_EQ(app.cells.overlay_width->load(), 560u);

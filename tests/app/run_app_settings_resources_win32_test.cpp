@@ -12,30 +12,17 @@
 
 #include "src/settings/key_protection.h"
 #include "src/settings/settings_json.h"
+#include "tests/support/run_app_in_process_win32.h"
 #include "tests/support/temp_folder_win32.h"
 
 namespace vexilo {
 namespace {
 
+using testing::move_panel_width_slider;
+using testing::offline_options;
 using testing::read_bytes;
 using testing::TempFolder;
 using testing::write_bytes;
-
-// No network here: the translators talk to a port nobody listens on.
-RunAppOptions options_for(const TempFolder& folder)
-{
-    RunAppOptions options;
-    options.settings_path = folder.file();
-    options.endpoints.google_base_url = "http://127.0.0.1:9";
-    return options;
-}
-
-// A slider drag's step: the slider moves its own value, then raises its callback.
-void move_panel_width_slider(const SettingsWindow& window, float width)
-{
-    window.set_panel_width(width);
-    window.inner().overlay_width_changed.call(width);
-}
 
 std::size_t count_of(const std::string& text, const std::string& part)
 {
@@ -51,7 +38,7 @@ TEST(RunAppSettings, AChangeWhoseSaveFailedIsSavedAtQuit)
     const std::string before = "{\"overlay_width\": 500}";
     write_bytes(folder.file(), before);
 
-    RunAppOptions options = options_for(folder);
+    RunAppOptions options = offline_options(folder);
     bool ran = false;
     options.on_running = [&](const RunningApp& app) {
         ran = true;
@@ -83,7 +70,7 @@ TEST(RunAppSettings, NothingIsWrittenAtQuitWhenEverySaveWentThrough)
     const std::string corrupt = "{ \"overlay_width\": 600,";
     write_bytes(folder.file(), corrupt);
 
-    RunAppOptions options = options_for(folder);
+    RunAppOptions options = offline_options(folder);
     options.on_running = [&](const RunningApp& app) { app.settings.inner().quit_requested.call(); };
     ::testing::internal::CaptureStderr();
     const Status result = run_app_with(options);
@@ -116,7 +103,7 @@ TEST(RunAppSettings, AStoredKeyThatCannotBeReadGivesOneLineAndOutlivesTheRunsSav
     const std::string key_line = "  \"ai_api_key\": \"" + *stored + "\",\n";
     write_bytes(folder.file(), "{\n" + key_line + "  \"overlay_width\": 500\n}\n");
 
-    RunAppOptions options = options_for(folder);
+    RunAppOptions options = offline_options(folder);
     options.on_running = [&](const RunningApp& app) {
         EXPECT_EQ(app.settings.get_ai_api_key_text(), default_ai_api_key());
         move_panel_width_slider(app.settings, 640.0f);

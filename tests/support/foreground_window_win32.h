@@ -12,6 +12,7 @@
 
 #include "src/clipboard/win32/clipboard_guard.h"
 #include "src/clipboard/win32/clipboard_snapshot.h"
+#include "tests/support/window_thread_win32.h"
 
 namespace vexilo::testing {
 
@@ -25,9 +26,7 @@ inline POINT edit_char_point(HWND edit, int index)
     return point;
 }
 
-// Classes other than EDIT are registered with a plain window procedure. A popup with a border, not a
-// captioned window: without a window manager Wine waits about 2 s when a captioned window is hidden or
-// destroyed.
+// Classes other than EDIT are registered with a plain window procedure.
 class ForegroundWindow {
 public:
     ForegroundWindow(const wchar_t* class_name, DWORD style, const wchar_t* text)
@@ -43,20 +42,11 @@ public:
                 window_class.lpszClassName = class_name;
                 RegisterClassW(&window_class);
             }
-            const HWND window = CreateWindowExW(0, class_name, text, WS_POPUP | WS_BORDER | WS_VISIBLE | style, 100,
-                                                100, 500, 160, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-            if (window != nullptr) {
-                SetForegroundWindow(window);
-                SetFocus(window);
-            }
+            const HWND window = CreateWindowExW(0, class_name, text, front_window_style | style, 100, 100, 500, 160,
+                                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+            bring_in_front(window);
             ready.set_value(window);
-            MSG msg;
-            while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-            if (window != nullptr)
-                DestroyWindow(window);
+            serve_until_quit(window);
         });
         m_window = created.get();
     }

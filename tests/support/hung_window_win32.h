@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/window_thread_win32.h"
+
 namespace vexilo::testing {
 
 class HungWindow {
@@ -29,23 +31,14 @@ public:
                 wc.lpszClassName = L"VexiloHungWindow";
                 return RegisterClassW(&wc);
             }();
-            const HWND window =
-                CreateWindowExW(0, MAKEINTATOM(window_class), L"hung", WS_POPUP | WS_BORDER | WS_VISIBLE, 100, 100, 500,
-                                160, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-            if (window != nullptr) {
+            const HWND window = CreateWindowExW(0, MAKEINTATOM(window_class), L"hung", front_window_style, 100, 100,
+                                                500, 160, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+            if (window != nullptr)
                 SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-                SetForegroundWindow(window);
-                SetFocus(window);
-            }
+            bring_in_front(window);
             m_thread_id = GetCurrentThreadId();
             ready.set_value(window);
-            MSG msg;
-            while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-            if (window != nullptr)
-                DestroyWindow(window);
+            serve_until_quit(window);
         });
         m_window = created.get();
     }
