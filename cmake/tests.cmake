@@ -70,9 +70,14 @@ if(NOT VEXILO_NATIVE)
   if(TARGET vexilo)
     set(program_path "$<TARGET_FILE:vexilo>")
   endif()
-  foreach(target app_vexilo_program_win32_test app_vexilo_settings_window_win32_test
-                 app_vexilo_settings_general_win32_test app_vexilo_settings_translate_win32_test
-                 app_vexilo_settings_appearance_win32_test program_win32_bench program_soak)
+  foreach(target
+          app_vexilo_program_win32_test
+          app_vexilo_settings_window_win32_test
+          app_vexilo_settings_general_win32_test
+          app_vexilo_settings_translate_win32_test
+          app_vexilo_settings_appearance_win32_test
+          program_win32_bench
+          program_soak)
     if(TARGET ${target})
       target_compile_definitions(${target} PRIVATE VEXILO_PROGRAM_PATH="${program_path}"
                                  VEXILO_PROBE_EXE="$<TARGET_FILE:toolkit_demo>")

@@ -67,6 +67,20 @@ float theme_panel_opacity(std::int32_t index);
 
 ThemePalette theme_palette(std::int32_t index);
 
+// How the theme's card in the settings window previews it, in the theme's own colours whatever theme is
+// shown: the swatch (also the selected card's border), the card's fill, the border under the pointer and
+// the name. The name is the palette's text colour; the other three are the card's own.
+struct ThemeCardColors {
+    RgbaColor swatch;
+    RgbaColor background;
+    RgbaColor hover_border;
+    RgbaColor text;
+
+    bool operator==(const ThemeCardColors&) const = default;
+};
+
+ThemeCardColors theme_card_colors(std::int32_t index);
+
 // The overlay's status colour after any theme change (#22c55e): the status bar goes back to green.
 RgbaColor default_status_color();
 

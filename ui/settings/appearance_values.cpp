@@ -1,11 +1,29 @@
 // The lower part of the appearance section's scroll content, below the theme cards: six labelled sliders
 // with their readouts, two labelled switches, the overlay font choice and the reset button.
+//
+// The sliders' values and the switches' states are the window's public properties themselves; the texts
+// beside them are drawn heavier while a value differs from its built-in default (AppSettings), and the
+// panel height row is muted, its slider off, while the height follows the text. Every edit is handed on
+// as the control produced it (a slider's value unrounded): clamping, rounding and saving are the
+// application's.
 
+#include <cstdint>
+#include <string>
+
+#include "src/appearance/panel_fonts.h"
+#include "src/settings/app_settings.h"
+#include "src/settings/setting_rules.h"
+#include "ui/settings/region_styles.h"
 #include "ui/settings/regions.h"
 
 namespace vexilo::settings {
 
 namespace {
+
+using toolkit::named;
+using toolkit::NamedMember;
+using HAlign = toolkit::TextHorizontalAlignment;
+using VAlign = toolkit::TextVerticalAlignment;
 
 constexpr float column = 245.33333f; // the scroll content's width
 constexpr float caption_width = 181.33333f;
@@ -18,7 +36,8 @@ constexpr Node content = node<&Inner::appearance_scroll_content>;
 
 // These rows go on in the scroll content's column after the theme cards (layout_table.h): a slider 8 below its
 // caption's line and the next row 24 below the slider; a switch's caption 6 lower than the top of the
-// switch's line; the content reaches 18 below the reset button (scroll_areas.cpp).
+// switch's line; the content reaches 18 below the reset button (scroll_areas.cpp). The font buttons'
+// labels are the fonts' names (panel_fonts.h).
 constexpr Row rows[] = {
     { node<&Inner::panel_width_caption>, content, 0, below(60), caption_width, 22 },
     { node<&Inner::panel_width_value>, content, value_x, beside(), value_width, 22 },
@@ -44,26 +63,176 @@ constexpr Row rows[] = {
     { node<&Inner::panel_round_slider>, content, 0, below(8), column, 24 },
     { node<&Inner::overlay_font_caption>, content, 0, below(24), 153.33333f, 22 },
     { node<&Inner::overlay_font_value>, content, 153.33333f, beside(), 92, 22 },
-    { node<&Inner::default_font_button>, content, 0, below(10), button_width, 30, "Default" },
-    { node<&Inner::segoe_font_button>, content, right_button, beside(), button_width, 30, "Segoe" },
-    { node<&Inner::mono_font_button>, content, 0, below(8), button_width, 30, "Mono" },
-    { node<&Inner::serif_font_button>, content, right_button, beside(), button_width, 30, "Serif" },
+    { node<&Inner::default_font_button>, content, 0, below(10), button_width, 30 },
+    { node<&Inner::segoe_font_button>, content, right_button, beside(), button_width, 30 },
+    { node<&Inner::mono_font_button>, content, 0, below(8), button_width, 30 },
+    { node<&Inner::serif_font_button>, content, right_button, beside(), button_width, 30 },
     { node<&Inner::appearance_reset_button>, content, 0, below(18), column, 32, "Reset to default" },
 };
 
-struct SliderRange {
-    toolkit::NamedMember<Inner, ValueSlider> slider;
+// What a fresh settings file holds: the values the texts compare with.
+const AppSettings& built_in()
+{
+    static const AppSettings settings;
+    return settings;
+}
+
+// Whether the slider's value differs from the setting's built-in default (the 0.000001 rule).
+template <auto Slider, auto Setting>
+bool slider_differs(const Inner& window)
+{
+    return !numbers_equal((window.*Slider).value.get(), built_in().*Setting);
+}
+
+// Whether the switch's state differs from the setting's built-in default.
+template <auto Switch, auto Setting>
+bool switch_differs(const Inner& window)
+{
+    return (window.*Switch).checked.get() != built_in().*Setting;
+}
+
+bool font_differs(const Inner& window)
+{
+    return !numbers_equal(window.selected_font.get(), built_in().overlay_font_index);
+}
+
+// While the panel's height follows its text, the fixed height is not in use.
+bool height_follows_text(const Inner& window) { return window.auto_panel_height_toggle.checked.get(); }
+
+// One slider row: its caption and readout, the slider with its range (the setting's own), whether the
+// value differs from its default, the callback it raises, and when the row is muted and its slider off.
+struct SliderRow {
+    toolkit::Text Inner::*caption;
+    const char* caption_text;
+    toolkit::Text Inner::*value;
+    NamedMember<Inner, ValueSlider> slider;
     float minimum, maximum;
+    bool (*modified)(const Inner& window);
+    toolkit::Callback<void(float)> Inner::*raises;
+    bool (*muted)(const Inner& window) = nullptr;
 };
 
-constexpr SliderRange ranges[] = {
-    { toolkit::named<&Inner::panel_width_slider>, 440, 720 },
-    { toolkit::named<&Inner::panel_height_slider>, 44, 220 },
-    { toolkit::named<&Inner::status_bar_thickness_slider>, 1, 8 },
-    { toolkit::named<&Inner::translated_font_size_slider>, 10, 36 },
-    { toolkit::named<&Inner::panel_opacity_slider>, 0, 1 },
-    { toolkit::named<&Inner::panel_round_slider>, 0, 24 },
+// A row's slider, its range from the setting's rule, and its comparison with the setting's default.
+#define VEXILO_SLIDER(item, setting)                                                                                   \
+    named<&Inner::item##_slider>, setting_rules::setting.low, setting_rules::setting.high,                             \
+        slider_differs<&Inner::item##_slider, &AppSettings::setting>
+
+constexpr SliderRow sliders[] = {
+    { &Inner::panel_width_caption, "Panel width", &Inner::panel_width_value, VEXILO_SLIDER(panel_width, overlay_width),
+      &Inner::overlay_width_changed },
+    { &Inner::panel_height_caption, "Panel height", &Inner::panel_height_value,
+      VEXILO_SLIDER(panel_height, overlay_panel_height), &Inner::overlay_panel_height_changed, height_follows_text },
+    { &Inner::status_bar_thickness_caption, "Status bar thickness", &Inner::status_bar_thickness_value,
+      VEXILO_SLIDER(status_bar_thickness, accent_bar_height), &Inner::accent_bar_height_changed },
+    { &Inner::translated_font_size_caption, "Translated font size", &Inner::translated_font_size_value,
+      VEXILO_SLIDER(translated_font_size, translated_font_size), &Inner::translated_font_size_changed },
+    { &Inner::panel_opacity_caption, "Panel opacity", &Inner::panel_opacity_value,
+      VEXILO_SLIDER(panel_opacity, panel_opacity), &Inner::panel_opacity_changed },
+    { &Inner::panel_round_caption, "Panel round", &Inner::panel_round_value, VEXILO_SLIDER(panel_round, panel_radius),
+      &Inner::panel_radius_changed },
 };
+
+#undef VEXILO_SLIDER
+
+// One switch row: the caption beside the switch (the switch's own label stays empty), whether its state
+// differs from its default, and the callback it raises with the new state.
+struct SwitchRow {
+    toolkit::Text Inner::*caption;
+    const char* caption_text;
+    NamedMember<Inner, ToggleSwitch> toggle;
+    bool (*modified)(const Inner& window);
+    toolkit::Callback<void(bool)> Inner::*raises;
+};
+
+constexpr SwitchRow switches[] = {
+    { &Inner::overlay_stroke_caption, "Overlay stroke", named<&Inner::overlay_stroke_toggle>,
+      switch_differs<&Inner::overlay_stroke_toggle, &AppSettings::overlay_stroke_enabled>,
+      &Inner::overlay_stroke_enabled_changed },
+    { &Inner::auto_panel_height_caption, "Auto panel height", named<&Inner::auto_panel_height_toggle>,
+      switch_differs<&Inner::auto_panel_height_toggle, &AppSettings::overlay_auto_height_enabled>,
+      &Inner::overlay_auto_height_enabled_changed },
+};
+
+// The four font buttons and the font index each chooses.
+struct FontButton {
+    NamedMember<Inner, PushButton> button;
+    std::int32_t font;
+};
+
+constexpr FontButton font_buttons[] = {
+    { named<&Inner::default_font_button>, 0 },
+    { named<&Inner::segoe_font_button>, 1 },
+    { named<&Inner::mono_font_button>, 2 },
+    { named<&Inner::serif_font_button>, 3 },
+};
+
+constexpr TextStyle font_texts[] = {
+    { &Inner::overlay_font_caption, "Overlay font", 14, default_weight, HAlign::left, VAlign::center },
+    // Its text is the font's name, bound in set_up_font_choice.
+    { &Inner::overlay_font_value, "", 13, default_weight, HAlign::right, VAlign::center },
+};
+
+constexpr SettingText font_row[] = {
+    { &Inner::overlay_font_caption, caption_weights, font_differs },
+    { &Inner::overlay_font_value, value_weights, font_differs },
+};
+
+void set_caption(Inner& window, toolkit::Text Inner::*caption, const char* text)
+{
+    const TextStyle style[] = { { caption, text, 14, default_weight, HAlign::left, VAlign::center } };
+    set_text_styles(window, style);
+}
+
+void set_up_slider(Inner& window, const SliderRow& row)
+{
+    set_caption(window, row.caption, row.caption_text);
+    const TextStyle value_style[] = { { row.value, "", 13, default_weight, HAlign::right, VAlign::center } };
+    set_text_styles(window, value_style);
+    const SettingText texts[] = {
+        { row.caption, caption_weights, row.modified, row.muted },
+        { row.value, value_weights, row.modified, row.muted },
+    };
+    bind_setting_texts(window, texts);
+
+    ValueSlider& slider = row.slider.of(window);
+    slider.minimum.set(row.minimum);
+    slider.maximum.set(row.maximum);
+    (window.*row.value).text.set_binding([&value = slider.value] { return number_text(value.get()); });
+    if (row.muted)
+        slider.enabled.set_binding([&window, muted = row.muted] { return !muted(window); });
+    slider.changed.set_handler([&window, raises = row.raises](float value) { (window.*raises).call(value); });
+}
+
+void set_up_switch(Inner& window, const SwitchRow& row)
+{
+    set_caption(window, row.caption, row.caption_text);
+    const SettingText texts[] = { { row.caption, caption_weights, row.modified } };
+    bind_setting_texts(window, texts);
+
+    ToggleSwitch& toggle = row.toggle.of(window);
+    toggle.modified.set_binding([&window, modified = row.modified] { return modified(window); });
+    toggle.toggled.set_handler([&window, raises = row.raises](bool checked) { (window.*raises).call(checked); });
+}
+
+void set_up_font_choice(Inner& window)
+{
+    set_text_styles(window, font_texts);
+    bind_setting_texts(window, font_row);
+    window.overlay_font_value.text.set_binding([&name = window.selected_font_name] { return name.get(); });
+    for (const FontButton& row : font_buttons) {
+        PushButton& button = row.button.of(window);
+        button.label.set(std::string(overlay_font_label(row.font)));
+        // Only a chosen font other than the default is marked; `selected` stays false on all four.
+        button.modified.set_binding([&window, font = row.font] {
+            return font_differs(window) && numbers_equal(window.selected_font.get(), font);
+        });
+        // Written, and raised, also when the font is already chosen; the application names it.
+        button.clicked.set_handler([&window, font = row.font] {
+            window.selected_font.set(font);
+            window.overlay_font_index_changed.call(font);
+        });
+    }
+}
 
 } // namespace
 
@@ -71,11 +240,13 @@ std::span<const Row> appearance_value_rows() { return rows; }
 
 void set_up_appearance_values(Inner& window)
 {
-    for (const SliderRange& row : ranges) {
-        ValueSlider& slider = row.slider.of(window);
-        slider.minimum.set(row.minimum);
-        slider.maximum.set(row.maximum);
-    }
+    for (const SliderRow& row : sliders)
+        set_up_slider(window, row);
+    for (const SwitchRow& row : switches)
+        set_up_switch(window, row);
+    set_up_font_choice(window);
+    // The application writes the defaults back; the button changes nothing itself.
+    window.appearance_reset_button.clicked.set_handler([&window] { window.reset_appearance_defaults.call(); });
 }
 
 } // namespace vexilo::settings
