@@ -29,16 +29,12 @@ constexpr AccessibleRole text = AccessibleRole::text;
 constexpr AccessibleRole input = AccessibleRole::text_input;
 constexpr AccessibleRole image = AccessibleRole::image;
 
-// The branch whose section texts a row still waits for: until it is in, only the row's role is checked.
-enum class Waits : std::uint8_t { nothing, general, translate, appearance };
-
 // One exposed item: its path in the tree, its role and, for a text, its label at the window's start
 // values (nullptr: no label).
 struct Exposed {
     const char* item;
     AccessibleRole role;
     const char* label;
-    Waits waits = Waits::nothing;
 };
 
 // clang-format off
@@ -49,45 +45,45 @@ const Exposed exposed_items[] = {
     { "title_bar_separator_2", text, "/" },
     { "brand_heading", text, "Vexilo" },
     { "status_line", text, "Status: running in system tray" },
-    { "general_title", text, "Overlay Function", Waits::general },
-    { "general_heading", text, "General", Waits::general },
-    { "max_lines_caption", text, "Max overlay lines", Waits::general },
-    { "max_lines_value", text, "2", Waits::general },
-    { "when_typing_heading", text, "When typing", Waits::general },
-    { "when_selecting_heading", text, "When selecting text", Waits::general },
-    { "when_clicking_heading", text, "When clicking text", Waits::general },
-    { "when_hovering_heading", text, "When hovering text", Waits::general },
-    { "trigger_delay_caption", text, "Trigger delay", Waits::general },
-    { "trigger_delay_value", text, "0.35 s", Waits::general },
-    { "fallbacks_heading", text, "Fallbacks & debug", Waits::general },
-    { "translate_title", text, "Translate Setting", Waits::translate },
-    { "engine_caption", text, "Translation engine", Waits::translate },
-    { "target_language_caption", text, "Target language", Waits::translate },
-    { "target_language_value", text, "English", Waits::translate },
-    { "languages_heading", text, "Languages", Waits::translate },
-    { "ai_base_url_caption", text, "AI base URL", Waits::translate },
-    { "ai_api_key_caption", text, "AI API key", Waits::translate },
-    { "appearance_title", text, "Appearance", Waits::appearance },
-    { "theme_caption", text, "Theme", Waits::appearance },
-    { "theme_value", text, "Default Light", Waits::appearance },
-    { "default_themes_heading", text, "Default", Waits::appearance },
-    { "more_themes_heading", text, "More themes", Waits::appearance },
-    { "panel_width_caption", text, "Panel width", Waits::appearance },
-    { "panel_width_value", text, "560", Waits::appearance },
-    { "overlay_stroke_caption", text, "Overlay stroke", Waits::appearance },
-    { "auto_panel_height_caption", text, "Auto panel height", Waits::appearance },
-    { "panel_height_caption", text, "Panel height", Waits::appearance },
-    { "panel_height_value", text, "72", Waits::appearance },
-    { "status_bar_thickness_caption", text, "Status bar thickness", Waits::appearance },
-    { "status_bar_thickness_value", text, "4", Waits::appearance },
-    { "translated_font_size_caption", text, "Translated font size", Waits::appearance },
-    { "translated_font_size_value", text, "15", Waits::appearance },
-    { "panel_opacity_caption", text, "Panel opacity", Waits::appearance },
-    { "panel_opacity_value", text, "0.94", Waits::appearance },
-    { "panel_round_caption", text, "Panel round", Waits::appearance },
-    { "panel_round_value", text, "12", Waits::appearance },
-    { "overlay_font_caption", text, "Overlay font", Waits::appearance },
-    { "overlay_font_value", text, "Default", Waits::appearance },
+    { "general_title", text, "Overlay Function"  },
+    { "general_heading", text, "General"  },
+    { "max_lines_caption", text, "Max overlay lines"  },
+    { "max_lines_value", text, "2"  },
+    { "when_typing_heading", text, "When typing"  },
+    { "when_selecting_heading", text, "When selecting text"  },
+    { "when_clicking_heading", text, "When clicking text"  },
+    { "when_hovering_heading", text, "When hovering text"  },
+    { "trigger_delay_caption", text, "Trigger delay"  },
+    { "trigger_delay_value", text, "0.35 s"  },
+    { "fallbacks_heading", text, "Fallbacks & debug"  },
+    { "translate_title", text, "Translate Setting"  },
+    { "engine_caption", text, "Translation engine"  },
+    { "target_language_caption", text, "Target language"  },
+    { "target_language_value", text, "English"  },
+    { "languages_heading", text, "Languages"  },
+    { "ai_base_url_caption", text, "AI base URL"  },
+    { "ai_api_key_caption", text, "AI API key"  },
+    { "appearance_title", text, "Appearance"  },
+    { "theme_caption", text, "Theme"  },
+    { "theme_value", text, "Default Light"  },
+    { "default_themes_heading", text, "Default"  },
+    { "more_themes_heading", text, "More themes"  },
+    { "panel_width_caption", text, "Panel width"  },
+    { "panel_width_value", text, "560"  },
+    { "overlay_stroke_caption", text, "Overlay stroke"  },
+    { "auto_panel_height_caption", text, "Auto panel height"  },
+    { "panel_height_caption", text, "Panel height"  },
+    { "panel_height_value", text, "72"  },
+    { "status_bar_thickness_caption", text, "Status bar thickness"  },
+    { "status_bar_thickness_value", text, "4"  },
+    { "translated_font_size_caption", text, "Translated font size"  },
+    { "translated_font_size_value", text, "15"  },
+    { "panel_opacity_caption", text, "Panel opacity"  },
+    { "panel_opacity_value", text, "0.94"  },
+    { "panel_round_caption", text, "Panel round"  },
+    { "panel_round_value", text, "12"  },
+    { "overlay_font_caption", text, "Overlay font"  },
+    { "overlay_font_value", text, "Default"  },
     { "guide_title", text, "How to use Vexilo" },
     { "guide_intro", text, "A quick guide to translating without leaving the app you are working in." },
 
@@ -136,7 +132,7 @@ const Exposed exposed_items[] = {
     { "ai_engine_button.label_text", text, "AI Translate" },
     { "previous_language_button.label_text", text, "<" },
     { "next_language_button.label_text", text, ">" },
-    { "advanced_button.label_text", text, "Advanced", Waits::translate },
+    { "advanced_button.label_text", text, "Advanced"  },
     { "translate_reset_button.label_text", text, "Reset to default" },
     { "default_font_button.label_text", text, "Default" },
     { "segoe_font_button.label_text", text, "Segoe" },
@@ -323,9 +319,7 @@ TEST_F(SettingsAccessibilityTest, ExactlyTheTableItemsAnswerWithTheirRolesAndLab
         // A text answers its label and nothing else.
         EXPECT_EQ(strings.size(), strings.count(AccessibleStringProperty::label)) << "only the label";
         EXPECT_EQ(strings.count(AccessibleStringProperty::label), 1u) << "a text always has a label";
-        if (e.waits == Waits::nothing) {
-            EXPECT_EQ(answer(strings, AccessibleStringProperty::label), e.label);
-        }
+        EXPECT_EQ(answer(strings, AccessibleStringProperty::label), e.label);
     }
     EXPECT_EQ(found, std::size(exposed_items)) << "every table item is in the tree";
 }
@@ -364,42 +358,32 @@ struct BoundLabel {
     const char* item;
     std::function<void(SettingsWindow&)> change;
     const char* label;
-    Waits waits = Waits::nothing;
 };
 
 TEST_F(SettingsAccessibilityTest, BoundLabelsFollowTheirValuesAtTheMomentOfTheQuestion)
 {
     ASSERT_TRUE(window);
     const BoundLabel cases[] = {
-        { "max_lines_value", [](SettingsWindow& w) { w.set_max_overlay_lines(3); }, "3", Waits::general },
-        { "trigger_delay_value", [](SettingsWindow& w) { w.set_trigger_delay(1.2345f); }, "1.23 s", Waits::general },
-        { "trigger_delay_value", [](SettingsWindow& w) { w.set_trigger_delay(3); }, "3 s", Waits::general },
-        { "target_language_value", [](SettingsWindow& w) { w.set_selected_language_name("Japanese"); }, "Japanese",
-          Waits::translate },
-        { "theme_value", [](SettingsWindow& w) { w.set_selected_theme_name("Dracula"); }, "Dracula",
-          Waits::appearance },
-        { "overlay_font_value", [](SettingsWindow& w) { w.set_selected_font_name("Mono"); }, "Mono",
-          Waits::appearance },
-        { "panel_width_value", [](SettingsWindow& w) { w.set_panel_width(560.01f); }, "560.01", Waits::appearance },
-        { "panel_height_value", [](SettingsWindow& w) { w.set_panel_height(100); }, "100", Waits::appearance },
-        { "status_bar_thickness_value", [](SettingsWindow& w) { w.set_status_bar_thickness(6.5f); }, "6.5",
-          Waits::appearance },
-        { "translated_font_size_value", [](SettingsWindow& w) { w.set_translated_text_size(20); }, "20",
-          Waits::appearance },
-        { "panel_opacity_value", [](SettingsWindow& w) { w.set_panel_opacity_level(0.35f); }, "0.35",
-          Waits::appearance },
-        { "panel_round_value", [](SettingsWindow& w) { w.set_panel_round(0); }, "0", Waits::appearance },
-        { "advanced_button.label_text", [](SettingsWindow& w) { w.inner().show_advanced.set(true); }, "Hide advanced",
-          Waits::translate },
+        { "max_lines_value", [](SettingsWindow& w) { w.set_max_overlay_lines(3); }, "3" },
+        { "trigger_delay_value", [](SettingsWindow& w) { w.set_trigger_delay(1.2345f); }, "1.23 s" },
+        { "trigger_delay_value", [](SettingsWindow& w) { w.set_trigger_delay(3); }, "3 s" },
+        { "target_language_value", [](SettingsWindow& w) { w.set_selected_language_name("Japanese"); }, "Japanese" },
+        { "theme_value", [](SettingsWindow& w) { w.set_selected_theme_name("Dracula"); }, "Dracula" },
+        { "overlay_font_value", [](SettingsWindow& w) { w.set_selected_font_name("Mono"); }, "Mono" },
+        { "panel_width_value", [](SettingsWindow& w) { w.set_panel_width(560.01f); }, "560.01" },
+        { "panel_height_value", [](SettingsWindow& w) { w.set_panel_height(100); }, "100" },
+        { "status_bar_thickness_value", [](SettingsWindow& w) { w.set_status_bar_thickness(6.5f); }, "6.5" },
+        { "translated_font_size_value", [](SettingsWindow& w) { w.set_translated_text_size(20); }, "20" },
+        { "panel_opacity_value", [](SettingsWindow& w) { w.set_panel_opacity_level(0.35f); }, "0.35" },
+        { "panel_round_value", [](SettingsWindow& w) { w.set_panel_round(0); }, "0" },
+        { "advanced_button.label_text", [](SettingsWindow& w) { w.inner().show_advanced.set(true); }, "Hide advanced" },
     };
     for (const BoundLabel& c : cases) {
         SCOPED_TRACE(c.item);
         const std::optional<std::string> before = label(c.item);
         ASSERT_TRUE(before) << "a bound text always has a label";
         c.change(*window);
-        if (c.waits == Waits::nothing) {
-            EXPECT_EQ(label(c.item), c.label);
-        }
+        EXPECT_EQ(label(c.item), c.label);
     }
 }
 

@@ -48,9 +48,6 @@ constexpr PROPERTYID is_password_property = 30019;
 constexpr long text_type = 50020, edit_type = 50004, image_type = 50006, pane_type = 50033, window_type = 50032;
 constexpr HRESULT invalid_operation = HRESULT(0x80131509);
 
-// Whether the appearance section's bound texts are still to come (the row below then has no text to follow).
-constexpr bool waits_on_appearance_texts = true;
-
 // An owned provider reference.
 struct Element {
     toolkit::win32::UiaElement* p = nullptr;
@@ -210,8 +207,6 @@ TEST_F(SettingsAccessibilityWin32, ProviderAnswersEachKindOfItemAsTheTreeDoes)
 TEST_F(SettingsAccessibilityWin32, ABoundLabelFollowsItsValueWithoutARedraw)
 {
     ASSERT_TRUE(adapter);
-    if (waits_on_appearance_texts)
-        GTEST_SKIP() << "theme_value shows no text until the appearance section's texts are in";
     Element value { element("theme_value") };
     window->set_selected_theme_name("Nord");
     EXPECT_EQ(name_of(value.p), L"Nord");
