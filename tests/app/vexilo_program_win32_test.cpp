@@ -48,14 +48,15 @@ using testing::CannedReply;
 using testing::chat_answer;
 using testing::ChildProgram;
 using testing::HttpTestServer;
+using testing::near_rgb;
 using testing::wait_until;
+using testing::window_rect_of;
 
 constexpr std::uint16_t guard_port = testing::single_instance_port;
 constexpr std::chrono::milliseconds generous = 60s;
 // Input at a person's speed, shorter than the worker's 80 ms cycle: the program hears it from the hooks.
 constexpr std::chrono::milliseconds drag_step = 60ms; // each state of a drag
 constexpr std::chrono::milliseconds click_press = 30ms;
-constexpr std::chrono::milliseconds click_gap = 110ms; // between the two clicks of a double click
 
 // Typed into notepad. "morning" is the double-clicked word, "dear friends" (characters 13 to 25) the
 // dragged phrase.
@@ -67,22 +68,6 @@ constexpr const char* api_key = "e2e-test-key";
 
 constexpr COLORREF ai_result_rgb = RGB(0x50, 0xfa, 0x7b);
 constexpr COLORREF notepad_rgb = RGB(0xff, 0xff, 0xff);
-
-std::filesystem::path program_path() { return testing::build_tree_path(VEXILO_PROGRAM_PATH); }
-
-bool near_rgb(COLORREF a, COLORREF b, int tolerance)
-{
-    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
-        std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
-}
-
-COLORREF screen_pixel(POINT at)
-{
-    HDC screen = GetDC(nullptr);
-    const COLORREF pixel = GetPixel(screen, at.x, at.y);
-    ReleaseDC(nullptr, screen);
-    return pixel;
-}
 
 bool layered_attributes_mode(HWND window)
 {
@@ -101,13 +86,6 @@ bool above(HWND upper, HWND lower)
             return false;
     }
     return false;
-}
-
-RECT window_rect_of(HWND window)
-{
-    RECT rect {};
-    GetWindowRect(window, &rect);
-    return rect;
 }
 
 // Every format on the clipboard with its bytes (empty for formats that are not memory blocks), but the
@@ -205,9 +183,7 @@ class RunningProgram {
 public:
     explicit RunningProgram(const std::string& settings_json, HANDLE standard_error = nullptr)
     {
-        exe = folder.path() / L"Vexilo.exe";
-        std::filesystem::copy_file(program_path(), exe);
-        testing::write_bytes(settings_file(), settings_json);
+        exe = testing::copy_program(folder, settings_json);
         process = ChildProgram::start(exe, {}, standard_error);
     }
 
@@ -252,15 +228,10 @@ protected:
         ASSERT_TRUE(wait_until([] { return s_program->started(); }, generous))
             << "start-up did not end: " << s_program->state();
 
-        s_notepad = ChildProgram::start(L"C:\\windows\\system32\\notepad.exe");
-        ASSERT_TRUE(s_notepad);
-        ASSERT_TRUE(wait_until(
-            [] {
-                s_notepad_window = s_notepad->window(L"Notepad");
-                s_edit = s_notepad_window ? FindWindowExW(s_notepad_window, nullptr, L"Edit", nullptr) : nullptr;
-                return s_edit != nullptr;
-            },
-            generous));
+        s_notepad = testing::start_notepad(generous);
+        ASSERT_TRUE(s_notepad) << "notepad did not start";
+        s_notepad_window = s_notepad->window;
+        s_edit = s_notepad->edit;
         SetForegroundWindow(s_notepad_window);
         ASSERT_TRUE(wait_until([] { return GetForegroundWindow() == s_notepad_window; }, generous));
         ASSERT_TRUE(xdotool(std::string("type --delay 30 '") + sentence + "'"));
@@ -326,7 +297,7 @@ protected:
     // The panel with an answer of the AI: its status bar in the AI result's colour.
     static bool ai_panel_shown()
     {
-        return panel_shown() && near_rgb(screen_pixel(status_bar_point()), ai_result_rgb, 40);
+        return panel_shown() && near_rgb(testing::screen_colorref(status_bar_point()), ai_result_rgb, 40);
     }
 
     static std::string requests_seen()
@@ -379,9 +350,9 @@ protected:
                 << "exstyle " << std::hex << GetWindowLongPtrW(s_program->overlay(), GWL_EXSTYLE) << std::dec
                 << " attributes mode " << layered_attributes_mode(s_program->overlay()) << " overlay above notepad "
                 << above(s_program->overlay(), s_notepad_window) << ", panel " << panel_shown() << ", status bar "
-                << std::hex << screen_pixel(status_bar_point()) << std::dec << ", overlay at " << overlay_rect().left
-                << "," << overlay_rect().top << ", caret " << (caret() ? caret()->left : -1) << ","
-                << (caret() ? caret()->bottom : -1);
+                << std::hex << testing::screen_colorref(status_bar_point()) << std::dec << ", overlay at "
+                << overlay_rect().left << "," << overlay_rect().top << ", caret " << (caret() ? caret()->left : -1)
+                << "," << (caret() ? caret()->bottom : -1);
             EXPECT_TRUE(wait_until([&] { return clipboard_contents() == before; }, generous))
                 << "the clipboard was not restored";
             EXPECT_EQ(watch.others(), "") << "other windows took the foreground";
@@ -392,31 +363,22 @@ protected:
     static std::unique_ptr<testing::ForegroundLock> s_lock;
     static std::unique_ptr<HttpTestServer> s_server;
     static std::unique_ptr<RunningProgram> s_program;
-    static std::optional<ChildProgram> s_notepad;
+    static std::optional<testing::Notepad> s_notepad;
     static HWND s_notepad_window;
     static HWND s_edit;
 };
 std::unique_ptr<testing::ForegroundLock> VexiloProgram::s_lock;
 std::unique_ptr<HttpTestServer> VexiloProgram::s_server;
 std::unique_ptr<RunningProgram> VexiloProgram::s_program;
-std::optional<ChildProgram> VexiloProgram::s_notepad;
+std::optional<testing::Notepad> VexiloProgram::s_notepad;
 HWND VexiloProgram::s_notepad_window = nullptr;
 HWND VexiloProgram::s_edit = nullptr;
 
 TEST_F(VexiloProgram, DoubleClickOnAWordWithShortPressesShowsTheAnswerBelowIt)
 {
     expect_translated_below_selection("morning", "Morgen", [] {
-        const POINT at = testing::edit_char_point(s_edit, word_middle);
-        ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, at));
-        std::this_thread::sleep_for(drag_step);
         // Both clicks fall between two worker cycles or across one, as they happen.
-        for (int click = 0; click < 2; ++click) {
-            if (click > 0)
-                std::this_thread::sleep_for(click_gap);
-            ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTDOWN));
-            std::this_thread::sleep_for(click_press);
-            ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTUP));
-        }
+        ASSERT_TRUE(testing::double_click_edit_char(s_edit, word_middle));
     });
 }
 
@@ -458,7 +420,7 @@ TEST_F(VexiloProgram, ShiftTapsSwitchPanelAndDotAndTheWholeOverlay)
 {
     ASSERT_TRUE(wait_until(ai_panel_shown, generous)) << "no panel to start from";
     const POINT body = body_point();
-    const COLORREF panel_body = screen_pixel(body);
+    const COLORREF panel_body = testing::screen_colorref(body);
     ASSERT_FALSE(near_rgb(panel_body, notepad_rgb, 40)) << std::hex << panel_body;
 
     ASSERT_TRUE(xdotool("key shift"));
@@ -467,11 +429,11 @@ TEST_F(VexiloProgram, ShiftTapsSwitchPanelAndDotAndTheWholeOverlay)
     EXPECT_TRUE(wait_until(ai_panel_shown, generous)) << "another tap: no panel";
 
     ASSERT_TRUE(xdotool("key --delay 60 shift shift shift"));
-    EXPECT_TRUE(wait_until([&] { return near_rgb(screen_pixel(body), notepad_rgb, 40); }, generous))
+    EXPECT_TRUE(wait_until([&] { return near_rgb(testing::screen_colorref(body), notepad_rgb, 40); }, generous))
         << "three taps: the panel is still on screen";
     ASSERT_TRUE(xdotool("key --delay 60 shift shift shift"));
-    EXPECT_TRUE(
-        wait_until([&] { return ai_panel_shown() && near_rgb(screen_pixel(body_point()), panel_body, 24); }, generous))
+    EXPECT_TRUE(wait_until(
+        [&] { return ai_panel_shown() && near_rgb(testing::screen_colorref(body_point()), panel_body, 24); }, generous))
         << "three more: the panel did not come back";
 }
 

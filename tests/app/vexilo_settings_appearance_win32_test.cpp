@@ -20,12 +20,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "src/appearance/themes.h"
+#include "tests/app/settings_window_program_win32.h"
 #include "tests/support/child_program_win32.h"
 #include "tests/support/foreground_window_win32.h"
 #include "tests/support/http_test_server.h"
@@ -42,12 +42,12 @@ using testing::CannedReply;
 using testing::chat_answer;
 using testing::ChildProgram;
 using testing::HttpTestServer;
+using testing::near_rgb;
+using testing::rgb_of;
 using testing::wait_until;
+using testing::window_rect_of;
 
 constexpr std::chrono::milliseconds generous = 60s;
-constexpr std::chrono::milliseconds click_press = 30ms;
-constexpr std::chrono::milliseconds click_gap = 110ms;
-constexpr std::chrono::milliseconds settle = 60ms;
 
 constexpr std::int32_t dracula = 0;
 constexpr std::int32_t default_light = 15;
@@ -75,55 +75,6 @@ constexpr POINT empty_panel { 200, 100 }; // beside the product name, above the 
 constexpr POINT font_size_track_point { 865, 384 };
 constexpr POINT opacity_track_end { 910, 462 };
 
-std::filesystem::path program_path() { return testing::build_tree_path(VEXILO_PROGRAM_PATH); }
-
-// Real pointer input through the X server, as a user's.
-bool pointer(const std::string& xdotool_commands) { return testing::run_unix_shell("xdotool " + xdotool_commands); }
-
-std::uint32_t rgb_of(RgbaColor c) { return (std::uint32_t(c.red) << 16) | (std::uint32_t(c.green) << 8) | c.blue; }
-
-bool near_rgb(std::uint32_t a, std::uint32_t b, int tolerance)
-{
-    for (int shift : { 0, 8, 16 })
-        if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > tolerance)
-            return false;
-    return true;
-}
-
-std::uint32_t screen_pixel(POINT at)
-{
-    const testing::ScreenShot shot = testing::screen_shot_at(at, 1, 1);
-    return shot.pixels.empty() ? 0xffffffffu : shot.at(0, 0);
-}
-
-RECT window_rect_of(HWND window)
-{
-    RECT rect {};
-    GetWindowRect(window, &rect);
-    return rect;
-}
-
-// Writes a screenshot as a 32-bit top-down BMP.
-void save_bmp(const std::filesystem::path& path, const testing::ScreenShot& shot)
-{
-    BITMAPFILEHEADER file {};
-    BITMAPINFOHEADER info {};
-    const DWORD bytes = DWORD(shot.pixels.size() * sizeof(std::uint32_t));
-    file.bfType = 0x4d42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = file.bfOffBits + bytes;
-    info.biSize = sizeof info;
-    info.biWidth = LONG(shot.width);
-    info.biHeight = -LONG(shot.height);
-    info.biPlanes = 1;
-    info.biBitCount = 32;
-    info.biCompression = BI_RGB;
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&file), sizeof file);
-    out.write(reinterpret_cast<const char*>(&info), sizeof info);
-    out.write(reinterpret_cast<const char*>(shot.pixels.data()), bytes);
-}
-
 class VexiloSettingsAppearance : public ::testing::Test {
 protected:
     void SetUp() override
@@ -141,22 +92,14 @@ protected:
         settings["compact_until_typing_enabled"] = false;
         settings["ai_base_url"] = server.base_url() + "/v1";
         settings["ai_api_key"] = api_key;
-        exe = folder.path() / L"Vexilo.exe";
-        std::filesystem::copy_file(program_path(), exe);
-        testing::write_bytes(folder.file(), settings.dump());
-        program = ChildProgram::start(exe);
+        program = ChildProgram::start(testing::copy_program(folder, settings.dump()));
         ASSERT_TRUE(program) << "Vexilo.exe did not start";
         ASSERT_TRUE(wait_until([&] { return testing::program_started(*program); }, generous)) << "start-up did not end";
 
-        notepad = ChildProgram::start(L"C:\\windows\\system32\\notepad.exe");
-        ASSERT_TRUE(notepad);
-        ASSERT_TRUE(wait_until(
-            [&] {
-                notepad_window = notepad->window(L"Notepad");
-                edit = notepad_window ? FindWindowExW(notepad_window, nullptr, L"Edit", nullptr) : nullptr;
-                return edit != nullptr;
-            },
-            generous));
+        notepad = testing::start_notepad(generous);
+        ASSERT_TRUE(notepad) << "notepad did not start";
+        notepad_window = notepad->window;
+        edit = notepad->edit;
         SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(sentence));
         // Below the place the settings window is opened at, so that neither it nor the panel under its
         // text lies over the other.
@@ -168,7 +111,7 @@ protected:
     HWND settings_window() const { return testing::program_settings_window(*program); }
     HWND overlay() const { return testing::program_overlay(*program); }
 
-    nlohmann::json saved() const { return nlohmann::json::parse(testing::read_bytes(folder.file()), nullptr, false); }
+    nlohmann::json saved() const { return testing::saved_settings(folder.file()); }
     // Whether the settings file holds `value` under `key` (a number within 0.001).
     bool saved_near(const char* key, double value) const
     {
@@ -183,8 +126,7 @@ protected:
     bool open_settings_from_tray(std::int32_t theme) const
     {
         const HWND window = settings_window();
-        if (!testing::click_program_tray_icon(testing::program_tray_window(*program)) ||
-            !wait_until([&] { return !IsIconic(window) && IsWindowVisible(window); }, generous))
+        if (!testing::open_settings_from_tray(*program, generous))
             return false;
         SetWindowPos(window, HWND_TOP, settings_place.x, settings_place.y, 0, 0, SWP_NOSIZE);
         SetForegroundWindow(window);
@@ -197,37 +139,21 @@ protected:
     // The whole screen, when a folder for screenshots is given.
     static void save_screen(const char* name)
     {
-        if (const char* folder_name = std::getenv("VEXILO_SCREENSHOT_DIR"))
-            save_bmp(std::filesystem::path(folder_name) / name,
-                     testing::screen_shot_at({ 0, 0 }, std::uint32_t(GetSystemMetrics(SM_CXSCREEN)),
-                                             std::uint32_t(GetSystemMetrics(SM_CYSCREEN))));
+        if (std::getenv("VEXILO_SCREENSHOT_DIR"))
+            testing::save_screenshot_if_asked(name,
+                                              testing::screen_shot_at({ 0, 0 },
+                                                                      std::uint32_t(GetSystemMetrics(SM_CXSCREEN)),
+                                                                      std::uint32_t(GetSystemMetrics(SM_CYSCREEN))));
     }
-    std::uint32_t client_pixel(POINT client) const { return screen_pixel(screen_point(client)); }
+    std::uint32_t client_pixel(POINT client) const { return testing::client_pixel(settings_window(), client); }
     // Whether the screen shows the title bar in the theme's background.
     bool shows_theme(std::int32_t theme) const
     {
-        return client_pixel({ 500, 15 }) == rgb_of(theme_palette(theme).background);
+        return testing::title_bar_shows(settings_window(), theme_palette(theme).background);
     }
-    POINT screen_point(POINT client) const
-    {
-        ClientToScreen(settings_window(), &client);
-        return client;
-    }
-    // Whether the settings window is what the screen shows at a point of its client area.
-    bool shown_at(POINT client) const
-    {
-        const HWND under = WindowFromPoint(screen_point(client));
-        return under != nullptr && GetAncestor(under, GA_ROOT) == settings_window();
-    }
-    // A left click at a person's speed on the settings window, once nothing lies above it there.
-    bool click(POINT client) const
-    {
-        if (!wait_until([&] { return shown_at(client); }, generous))
-            return false;
-        const POINT at = screen_point(client);
-        return pointer("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
-                       " sleep 0.06 mousedown 1 sleep 0.05 mouseup 1");
-    }
+    POINT screen_point(POINT client) const { return testing::client_to_screen(settings_window(), client); }
+    bool shown_at(POINT client) const { return testing::window_shown_at(settings_window(), client); }
+    bool click(POINT client) const { return testing::click_window_at(settings_window(), client, generous); }
     // The appearance section's content scrolled to its end, then four notches back, a notch each 60 ms. A
     // click on an empty part of the panel first makes the window the one the wheel reaches.
     bool scroll_to_the_sliders() const
@@ -235,8 +161,9 @@ protected:
         if (!click(empty_panel) || !wait_until([&] { return shown_at(appearance_area); }, generous))
             return false;
         const POINT at = screen_point(appearance_area);
-        return pointer("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
-                       " sleep 0.06 click --repeat 25 --delay 60 5 sleep 0.1 click --repeat 4 --delay 60 4");
+        return testing::xdotool_pointer(
+            "mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
+            " sleep 0.06 click --repeat 25 --delay 60 5 sleep 0.1 click --repeat 4 --delay 60 4");
     }
     bool minimise_settings() const
     {
@@ -247,21 +174,8 @@ protected:
     bool double_click_word() const
     {
         SetForegroundWindow(notepad_window);
-        if (!wait_until([&] { return GetForegroundWindow() == notepad_window; }, generous))
-            return false;
-        if (!testing::send_mouse(MOUSEEVENTF_MOVE, testing::edit_char_point(edit, word_middle)))
-            return false;
-        std::this_thread::sleep_for(settle);
-        for (int click = 0; click < 2; ++click) {
-            if (click > 0)
-                std::this_thread::sleep_for(click_gap);
-            if (!testing::send_mouse(MOUSEEVENTF_LEFTDOWN))
-                return false;
-            std::this_thread::sleep_for(click_press);
-            if (!testing::send_mouse(MOUSEEVENTF_LEFTUP))
-                return false;
-        }
-        return true;
+        return wait_until([&] { return GetForegroundWindow() == notepad_window; }, generous) &&
+            testing::double_click_edit_char(edit, word_middle);
     }
     bool server_saw_word() const
     {
@@ -286,7 +200,7 @@ protected:
             std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + ", body #" +
             [&] {
                 char hex[16];
-                std::snprintf(hex, sizeof hex, "%06x", screen_pixel(body_point()));
+                std::snprintf(hex, sizeof hex, "%06x", testing::screen_rgb(body_point()));
                 return std::string(hex);
             }() +
             ", settings " + testing::read_bytes(folder.file());
@@ -296,9 +210,8 @@ protected:
     testing::ForegroundLock lock;
     HttpTestServer server;
     testing::TempFolder folder { L"vexilo-appearance-" };
-    std::filesystem::path exe;
     std::optional<ChildProgram> program;
-    std::optional<ChildProgram> notepad;
+    std::optional<testing::Notepad> notepad;
     HWND notepad_window = nullptr;
     HWND edit = nullptr;
 };
@@ -333,7 +246,9 @@ TEST_F(VexiloSettingsAppearance, DraculaChosenOnItsCardIsSavedAndTheNextPanelIsD
     ASSERT_TRUE(double_click_word());
     ASSERT_TRUE(wait_until([&] { return server_saw_word(); }, generous)) << "the server never saw the word";
     EXPECT_TRUE(wait_until(
-        [&] { return panel_shown() && near_rgb(screen_pixel(body_point()), rgb_of(colours.panel_background), 6); },
+        [&] {
+            return panel_shown() && near_rgb(testing::screen_rgb(body_point()), rgb_of(colours.panel_background), 6);
+        },
         generous))
         << panel_state();
 }
@@ -373,8 +288,7 @@ TEST_F(VexiloSettingsAppearance, AClickOnTheFontSizeSlidersTrackSavesTheSizeAndT
     const testing::ScreenShot shot = testing::client_screen_shot(settings_window());
     ASSERT_GE(shot.width, 980u);
     EXPECT_EQ(shot.at(500, 15), rgb_of(theme_palette(dracula).background));
-    if (const char* folder_name = std::getenv("VEXILO_SCREENSHOT_DIR"))
-        save_bmp(std::filesystem::path(folder_name) / "settings-appearance-dracula.bmp", shot);
+    testing::save_screenshot_if_asked("settings-appearance-dracula.bmp", shot);
     ASSERT_TRUE(minimise_settings());
 
     ASSERT_TRUE(double_click_word());

@@ -18,12 +18,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "src/settings/app_settings.h"
+#include "tests/app/settings_window_program_win32.h"
 #include "tests/support/child_program_win32.h"
 #include "tests/support/foreground_window_win32.h"
 #include "tests/support/http_test_server.h"
@@ -41,11 +41,11 @@ using testing::chat_answer;
 using testing::ChildProgram;
 using testing::HttpTestServer;
 using testing::wait_until;
+using testing::window_rect_of;
+using testing::xdotool_pointer;
 
 constexpr std::chrono::milliseconds generous = 60s;
-constexpr std::chrono::milliseconds click_press = 30ms;
-constexpr std::chrono::milliseconds click_gap = 110ms; // between the two clicks of a double click
-constexpr std::chrono::milliseconds settle = 300ms;    // for a click's hover and the next frame
+constexpr std::chrono::milliseconds settle = 300ms; // for a click's hover and the next frame
 
 constexpr const char* api_key = "general-test-key";
 constexpr const char* sentence = "Good morning dear friends of the garden";
@@ -63,51 +63,6 @@ constexpr int select_toggle_y = 362 + 17; // the middle of its row in the conten
 constexpr int notches_to_select = 5;      // the row then lies 122 px down the viewport
 constexpr int notches_to_delay = 6;       // from there, the "Trigger delay" row 32 px down it
 
-std::filesystem::path program_path() { return testing::build_tree_path(VEXILO_PROGRAM_PATH); }
-
-bool pointer(const std::string& xdotool_commands) { return testing::run_unix_shell("xdotool " + xdotool_commands); }
-
-bool near_rgb(COLORREF a, COLORREF b, int tolerance)
-{
-    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
-        std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
-}
-
-COLORREF screen_pixel(POINT at)
-{
-    HDC screen = GetDC(nullptr);
-    const COLORREF pixel = GetPixel(screen, at.x, at.y);
-    ReleaseDC(nullptr, screen);
-    return pixel;
-}
-
-RECT window_rect_of(HWND window)
-{
-    RECT rect {};
-    GetWindowRect(window, &rect);
-    return rect;
-}
-
-void save_bmp(const std::filesystem::path& path, const testing::ScreenShot& shot)
-{
-    BITMAPFILEHEADER file {};
-    BITMAPINFOHEADER info {};
-    const DWORD bytes = DWORD(shot.pixels.size() * sizeof(std::uint32_t));
-    file.bfType = 0x4d42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = file.bfOffBits + bytes;
-    info.biSize = sizeof info;
-    info.biWidth = LONG(shot.width);
-    info.biHeight = -LONG(shot.height);
-    info.biPlanes = 1;
-    info.biBitCount = 32;
-    info.biCompression = BI_RGB;
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&file), sizeof file);
-    out.write(reinterpret_cast<const char*>(&info), sizeof info);
-    out.write(reinterpret_cast<const char*>(shot.pixels.data()), bytes);
-}
-
 class VexiloSettingsGeneral : public ::testing::Test {
 protected:
     void SetUp() override
@@ -121,10 +76,7 @@ protected:
                                         { "ai_api_key", api_key },
                                         { "lock_horizontal_anchor_enabled", false },
                                         { "hover_trigger_delay", 1.2345 } };
-        const std::filesystem::path exe = folder.path() / L"Vexilo.exe";
-        std::filesystem::copy_file(program_path(), exe);
-        testing::write_bytes(settings_file(), settings.dump());
-        program = ChildProgram::start(exe);
+        program = ChildProgram::start(testing::copy_program(folder, settings.dump()));
         ASSERT_TRUE(program);
         ASSERT_TRUE(wait_until([&] { return testing::program_started(*program); }, generous)) << "start-up did not end";
         expected = AppSettings::defaults();
@@ -138,31 +90,12 @@ protected:
     HWND settings_window() const { return testing::program_settings_window(*program); }
     HWND overlay() const { return testing::program_overlay(*program); }
 
-    bool open_from_tray() const
-    {
-        const HWND window = settings_window();
-        return testing::click_program_tray_icon(testing::program_tray_window(*program)) &&
-            wait_until([&] { return !IsIconic(window) && IsWindowVisible(window); }, generous);
-    }
-    POINT screen_point(POINT client) const
-    {
-        ClientToScreen(settings_window(), &client);
-        return client;
-    }
-    // Whether the settings window is what the screen shows at a point of its client area.
-    bool shown_at(POINT client) const
-    {
-        const HWND under = WindowFromPoint(screen_point(client));
-        return under != nullptr && GetAncestor(under, GA_ROOT) == settings_window();
-    }
-    // A left click at a person's speed, once nothing lies above the window there.
+    bool open_from_tray() const { return testing::open_settings_from_tray(*program, generous); }
+    POINT screen_point(POINT client) const { return testing::client_to_screen(settings_window(), client); }
+    // A left click at a person's speed, then time for its hover and the next frame.
     bool click(POINT client) const
     {
-        if (!wait_until([&] { return shown_at(client); }, generous))
-            return false;
-        const POINT at = screen_point(client);
-        const bool clicked = pointer("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
-                                     " sleep 0.06 mousedown 1 sleep 0.05 mouseup 1");
+        const bool clicked = testing::click_window_at(settings_window(), client, generous);
         std::this_thread::sleep_for(settle);
         return clicked;
     }
@@ -171,9 +104,9 @@ protected:
     {
         const POINT at = screen_point({ content_origin.x + 120, content_origin.y + 200 });
         const int button = notches > 0 ? 5 : 4;
-        const bool scrolled =
-            pointer("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " sleep 0.06 click --repeat " +
-                    std::to_string(std::abs(notches)) + " --delay 60 " + std::to_string(button));
+        const bool scrolled = xdotool_pointer("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                                              " sleep 0.06 click --repeat " + std::to_string(std::abs(notches)) +
+                                              " --delay 60 " + std::to_string(button));
         std::this_thread::sleep_for(settle);
         return scrolled;
     }
@@ -183,15 +116,14 @@ protected:
         return { content_origin.x + 120, content_origin.y + select_toggle_y - notches * wheel_step };
     }
 
-    // The settings file as it is now, parsed; read without keeping it open, so the program can replace it.
-    nlohmann::json saved() const { return nlohmann::json::parse(testing::read_bytes(settings_file()), nullptr, false); }
+    nlohmann::json saved() const { return testing::saved_settings(settings_file()); }
     // The file holds what `expected` says, the protected key aside (it differs from save to save), and the
     // panel height the window last computed while the height follows the text.
     void expect_file_is_expected() const
     {
         const std::filesystem::path path = output.path() / L"expected.json";
         ASSERT_TRUE(expected.save(path));
-        nlohmann::json want = nlohmann::json::parse(testing::read_bytes(path), nullptr, false);
+        nlohmann::json want = testing::saved_settings(path);
         nlohmann::json have = saved();
         ASSERT_TRUE(have.is_object()) << testing::read_bytes(settings_file());
         for (const char* key : { "ai_api_key", "overlay_panel_height" }) {
@@ -208,23 +140,17 @@ protected:
 
     void shoot(const char* part) const
     {
-        if (const char* folder_name = std::getenv("VEXILO_SCREENSHOT_DIR"))
-            save_bmp(std::filesystem::path(folder_name) / ("settings-general-" + std::string(part) + ".bmp"),
-                     testing::client_screen_shot(settings_window()));
+        testing::save_screenshot_if_asked("settings-general-" + std::string(part) + ".bmp",
+                                          testing::client_screen_shot(settings_window()));
     }
 
     // Notepad holding the sentence, on the part of the screen the settings window leaves free.
     void start_notepad()
     {
-        notepad = ChildProgram::start(L"C:\\windows\\system32\\notepad.exe");
-        ASSERT_TRUE(notepad);
-        ASSERT_TRUE(wait_until(
-            [&] {
-                notepad_window = notepad->window(L"Notepad");
-                edit = notepad_window ? FindWindowExW(notepad_window, nullptr, L"Edit", nullptr) : nullptr;
-                return edit != nullptr;
-            },
-            generous));
+        notepad = testing::start_notepad(generous);
+        ASSERT_TRUE(notepad) << "notepad did not start";
+        notepad_window = notepad->window;
+        edit = notepad->edit;
         const RECT settings = window_rect_of(settings_window());
         const int screen_height = GetSystemMetrics(SM_CYSCREEN);
         const bool below = screen_height - settings.bottom >= settings.top;
@@ -240,18 +166,7 @@ protected:
         ASSERT_TRUE(wait_until([&] { return GetForegroundWindow() == notepad_window; }, generous));
     }
     // A double click with presses of 30 ms on the character `index` of notepad's text.
-    void double_click_word(int index) const
-    {
-        ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, testing::edit_char_point(edit, index)));
-        std::this_thread::sleep_for(60ms);
-        for (int click = 0; click < 2; ++click) {
-            if (click > 0)
-                std::this_thread::sleep_for(click_gap);
-            ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTDOWN));
-            std::this_thread::sleep_for(click_press);
-            ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTUP));
-        }
-    }
+    void double_click_word(int index) const { ASSERT_TRUE(testing::double_click_edit_char(edit, index)); }
 
     bool server_asked_for(const std::string& text) const
     {
@@ -270,7 +185,7 @@ protected:
     {
         const RECT r = window_rect_of(overlay());
         return r.right - r.left >= 400 &&
-            near_rgb(screen_pixel({ (r.left + r.right) / 2, r.top + 4 }), ai_result_rgb, 40);
+            testing::near_rgb(testing::screen_colorref({ (r.left + r.right) / 2, r.top + 4 }), ai_result_rgb, 40);
     }
 
     // The pointer is the desktop's: no other test may move it meanwhile.
@@ -279,7 +194,7 @@ protected:
     testing::TempFolder folder { L"vexilo-settings-general-" };
     testing::TempFolder output { L"vexilo-settings-general-expected-" };
     std::optional<ChildProgram> program;
-    std::optional<ChildProgram> notepad;
+    std::optional<testing::Notepad> notepad;
     HWND notepad_window = nullptr;
     HWND edit = nullptr;
     AppSettings expected;

@@ -16,12 +16,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "src/appearance/themes.h"
+#include "tests/app/settings_window_program_win32.h"
 #include "tests/support/child_program_win32.h"
 #include "tests/support/screen_shot_win32.h"
 #include "tests/support/temp_folder_win32.h"
@@ -33,6 +33,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::ChildProgram;
+using testing::rgb_of;
 using testing::wait_until;
 
 constexpr std::chrono::milliseconds generous = 60s;
@@ -50,31 +51,6 @@ constexpr POINT empty_panel { 200, 100 };     // beside the product name
 // The language name between the arrows.
 constexpr POINT value_origin { 398, 316 };
 constexpr std::uint32_t value_width = 184, value_height = 22;
-
-std::uint32_t rgb_of(RgbaColor c) { return (std::uint32_t(c.red) << 16) | (std::uint32_t(c.green) << 8) | c.blue; }
-
-// Real pointer input through the X server, as a user's.
-bool pointer(const std::string& xdotool_commands) { return testing::run_unix_shell("xdotool " + xdotool_commands); }
-
-void save_bmp(const std::filesystem::path& path, const testing::ScreenShot& shot)
-{
-    BITMAPFILEHEADER file {};
-    BITMAPINFOHEADER info {};
-    const DWORD bytes = DWORD(shot.pixels.size() * sizeof(std::uint32_t));
-    file.bfType = 0x4d42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = file.bfOffBits + bytes;
-    info.biSize = sizeof info;
-    info.biWidth = LONG(shot.width);
-    info.biHeight = -LONG(shot.height);
-    info.biPlanes = 1;
-    info.biBitCount = 32;
-    info.biCompression = BI_RGB;
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&file), sizeof file);
-    out.write(reinterpret_cast<const char*>(&info), sizeof info);
-    out.write(reinterpret_cast<const char*>(shot.pixels.data()), bytes);
-}
 
 // The columns between the first and the last that hold a pixel other than `background`.
 std::uint32_t ink_width(const testing::ScreenShot& shot, std::uint32_t background)
@@ -97,50 +73,22 @@ protected:
         ASSERT_TRUE(testing::loopback_port_free(testing::single_instance_port))
             << "127.0.0.1:" << testing::single_instance_port << " is taken: end the Vexilo holding it";
         // A fresh install: the program beside no settings file.
-        exe = folder.path() / L"Vexilo.exe";
-        std::filesystem::copy_file(testing::build_tree_path(VEXILO_PROGRAM_PATH), exe);
-        process = ChildProgram::start(exe);
+        process = ChildProgram::start(testing::copy_program(folder, std::nullopt));
         ASSERT_TRUE(process);
         ASSERT_TRUE(wait_until([&] { return testing::program_started(*process); }, generous)) << "start-up did not end";
         window = testing::program_settings_window(*process);
-        ASSERT_TRUE(testing::click_program_tray_icon(testing::program_tray_window(*process)));
-        ASSERT_TRUE(wait_until([&] { return !IsIconic(window) && IsWindowVisible(window); }, generous));
-        ASSERT_TRUE(wait_until(
-            [&] {
-                return client_pixel({ 500, 15 }) == rgb_of(colours.background);
-            },
-            generous))
+        ASSERT_TRUE(testing::open_settings_from_tray(*process, generous));
+        ASSERT_TRUE(wait_until([&] { return testing::title_bar_shows(window, colours.background); }, generous))
             << "the settings window is not drawn";
     }
 
-    POINT screen_point(POINT client) const
-    {
-        ClientToScreen(window, &client);
-        return client;
-    }
-    std::uint32_t client_pixel(POINT client) const
-    {
-        const testing::ScreenShot shot = testing::screen_shot_at(screen_point(client), 1, 1);
-        return shot.pixels.empty() ? 0xffffffffu : shot.at(0, 0);
-    }
-    // A left click at a person's speed, once nothing lies above the window there.
-    bool click(POINT client) const
-    {
-        const bool shown = wait_until(
-            [&] {
-                const HWND under = WindowFromPoint(screen_point(client));
-                return under != nullptr && GetAncestor(under, GA_ROOT) == window;
-            },
-            generous);
-        const POINT at = screen_point(client);
-        return shown &&
-            pointer("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
-                    " sleep 0.06 mousedown 1 sleep 0.05 mouseup 1");
-    }
+    POINT screen_point(POINT client) const { return testing::client_to_screen(window, client); }
+    std::uint32_t client_pixel(POINT client) const { return testing::client_pixel(window, client); }
+    bool click(POINT client) const { return testing::click_window_at(window, client, generous); }
     bool move_to(POINT client) const
     {
         const POINT at = screen_point(client);
-        return pointer("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y));
+        return testing::xdotool_pointer("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y));
     }
     testing::ScreenShot value_shot() const
     {
@@ -162,7 +110,7 @@ protected:
     // A number the settings file holds, if it holds it.
     std::optional<int> saved(const char* key) const
     {
-        const nlohmann::json file = nlohmann::json::parse(testing::read_bytes(folder.file()), nullptr, false);
+        const nlohmann::json file = testing::saved_settings(folder.file());
         if (file.is_discarded() || !file.is_object() || !file.contains(key) || !file[key].is_number_integer())
             return std::nullopt;
         return file[key].get<int>();
@@ -175,7 +123,6 @@ protected:
     // The pointer is the desktop's: no other test may move it meanwhile.
     testing::ForegroundLock lock;
     testing::TempFolder folder { L"vexilo-settings-translate-" };
-    std::filesystem::path exe;
     std::optional<ChildProgram> process;
     HWND window = nullptr;
     const ThemePalette colours = theme_palette(default_light);
@@ -222,10 +169,9 @@ TEST_F(VexiloSettingsTranslate, AClickOnAiTranslateSavesTheEngineAndMarksItsButt
     EXPECT_TRUE(wait_until([&] { return client_pixel(google_button_fill) == rgb_of(colours.background); }, generous))
         << std::hex << client_pixel(google_button_fill);
 
-    if (const char* shots = std::getenv("VEXILO_SCREENSHOT_DIR")) {
+    if (std::getenv("VEXILO_SCREENSHOT_DIR")) {
         std::this_thread::sleep_for(300ms); // the last frame settles
-        save_bmp(std::filesystem::path(shots) / "settings-translate-japanese-ai.bmp",
-                 testing::client_screen_shot(window));
+        testing::save_screenshot_if_asked("settings-translate-japanese-ai.bmp", testing::client_screen_shot(window));
     }
 }
 

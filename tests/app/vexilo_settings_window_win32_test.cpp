@@ -17,13 +17,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "src/appearance/themes.h"
 #include "src/tray/tray_icon_win32.h"
+#include "tests/app/settings_window_program_win32.h"
 #include "tests/support/child_program_win32.h"
 #include "tests/support/screen_shot_win32.h"
 #include "tests/support/temp_folder_win32.h"
@@ -35,7 +35,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::ChildProgram;
+using testing::rgb_of;
 using testing::wait_until;
+using testing::window_rect_of;
+using testing::xdotool_pointer;
 
 constexpr std::chrono::milliseconds generous = 60s;
 
@@ -50,51 +53,14 @@ constexpr POINT settings_entry { 197, 15 };
 constexpr POINT guide_entry { 283, 15 };
 constexpr POINT quit_button { 916, 577 };
 
-std::filesystem::path program_path() { return testing::build_tree_path(VEXILO_PROGRAM_PATH); }
-
-// Real pointer input through the X server, as a user's: Wine answers the program's cursor queries from the
-// X pointer, which input sent with SendInput does not always move first.
-bool pointer(const std::string& xdotool_commands) { return testing::run_unix_shell("xdotool " + xdotool_commands); }
-
-std::uint32_t rgb_of(RgbaColor c) { return (std::uint32_t(c.red) << 16) | (std::uint32_t(c.green) << 8) | c.blue; }
-
-RECT window_rect_of(HWND window)
-{
-    RECT rect {};
-    GetWindowRect(window, &rect);
-    return rect;
-}
-
-// Writes a screenshot as a 32-bit top-down BMP.
-void save_bmp(const std::filesystem::path& path, const testing::ScreenShot& shot)
-{
-    BITMAPFILEHEADER file {};
-    BITMAPINFOHEADER info {};
-    const DWORD bytes = DWORD(shot.pixels.size() * sizeof(std::uint32_t));
-    file.bfType = 0x4d42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = file.bfOffBits + bytes;
-    info.biSize = sizeof info;
-    info.biWidth = LONG(shot.width);
-    info.biHeight = -LONG(shot.height);
-    info.biPlanes = 1;
-    info.biBitCount = 32;
-    info.biCompression = BI_RGB;
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&file), sizeof file);
-    out.write(reinterpret_cast<const char*>(&info), sizeof info);
-    out.write(reinterpret_cast<const char*>(shot.pixels.data()), bytes);
-}
-
 // A copy of the program in a folder of its own, with a settings file that picks `theme`, started.
 class SettingsProgram {
 public:
-    explicit SettingsProgram(std::int32_t theme) : m_theme(theme)
+    explicit SettingsProgram(std::int32_t theme)
+        : m_process(
+              ChildProgram::start(testing::copy_program(m_folder, nlohmann::json { { "theme_index", theme } }.dump()))),
+          m_theme(theme)
     {
-        m_exe = m_folder.path() / L"Vexilo.exe";
-        std::filesystem::copy_file(program_path(), m_exe);
-        testing::write_bytes(m_folder.file(), nlohmann::json { { "theme_index", theme } }.dump());
-        m_process = ChildProgram::start(m_exe);
     }
 
     bool started() const { return m_process && testing::program_started(*m_process); }
@@ -106,43 +72,14 @@ public:
     // The settings window, opened from the tray and shown in full.
     bool open_from_tray() const
     {
-        const HWND settings = window();
-        if (settings == nullptr || !testing::click_program_tray_icon(tray()))
-            return false;
-        return wait_until([&] { return !IsIconic(settings) && IsWindowVisible(settings); }, generous) &&
-            wait_until(
-                   [&] {
-                       return client_pixel({ 500, 15 }) == rgb_of(theme_palette(m_theme).background);
-                   },
-                   generous);
+        return testing::open_settings_from_tray(*m_process, generous) &&
+            wait_until([&] { return testing::title_bar_shows(window(), theme_palette(m_theme).background); }, generous);
     }
 
-    POINT screen_point(POINT client) const
-    {
-        ClientToScreen(window(), &client);
-        return client;
-    }
-    std::uint32_t client_pixel(POINT client) const
-    {
-        const testing::ScreenShot shot = testing::screen_shot_at(screen_point(client), 1, 1);
-        return shot.pixels.empty() ? 0xffffffffu : shot.at(0, 0);
-    }
-    // Whether the window is what the screen shows at a point of its client area (and so what the
-    // pointer reaches there), not a window above it.
-    bool shown_at(POINT client) const
-    {
-        const HWND under = WindowFromPoint(screen_point(client));
-        return under != nullptr && GetAncestor(under, GA_ROOT) == window();
-    }
-    // A left click at a person's speed, once nothing lies above the window there.
-    bool click(POINT client) const
-    {
-        if (!wait_until([&] { return shown_at(client); }, generous))
-            return false;
-        const POINT at = screen_point(client);
-        return pointer("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
-                       " sleep 0.06 mousedown 1 sleep 0.05 mouseup 1");
-    }
+    POINT screen_point(POINT client) const { return testing::client_to_screen(window(), client); }
+    std::uint32_t client_pixel(POINT client) const { return testing::client_pixel(window(), client); }
+    bool shown_at(POINT client) const { return testing::window_shown_at(window(), client); }
+    bool click(POINT client) const { return testing::click_window_at(window(), client, generous); }
     // Whether the shell still knows the program's tray icon.
     bool tray_icon_present(HWND tray_window) const
     {
@@ -157,7 +94,6 @@ public:
 
 private:
     testing::TempFolder m_folder { L"vexilo-settings-window-" };
-    std::filesystem::path m_exe;
     std::optional<ChildProgram> m_process;
     std::int32_t m_theme;
 };
@@ -183,11 +119,9 @@ protected:
         // Let the click's hover and the page's frame settle.
         std::this_thread::sleep_for(300ms);
         const testing::ScreenShot shot = testing::client_screen_shot(program->window());
-        if (const char* folder = std::getenv("VEXILO_SCREENSHOT_DIR"))
-            save_bmp(std::filesystem::path(folder) /
-                         ("settings-" + std::string(program->theme() == dracula ? "dracula" : "default-light") + "-" +
-                          page + ".bmp"),
-                     shot);
+        testing::save_screenshot_if_asked(
+            "settings-" + std::string(program->theme() == dracula ? "dracula" : "default-light") + "-" + page + ".bmp",
+            shot);
         return shot;
     }
 
@@ -255,7 +189,7 @@ TEST_F(VexiloSettingsWindow, LeftDragOnTheTitleBarMovesTheWindowWithThePointer)
     const HWND window = program->window();
     const RECT before = window_rect_of(window);
     ASSERT_TRUE(wait_until([&] { return program->shown_at(drag_area); }, generous));
-    ASSERT_TRUE(pointer(drag_commands(program->screen_point(drag_area), 1, 6, 20, 10)));
+    ASSERT_TRUE(xdotool_pointer(drag_commands(program->screen_point(drag_area), 1, 6, 20, 10)));
     EXPECT_TRUE(wait_until(
         [&] {
             const RECT now = window_rect_of(window);
@@ -269,8 +203,8 @@ TEST_F(VexiloSettingsWindow, LeftDragOnTheTitleBarMovesTheWindowWithThePointer)
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
 
     // Right- and middle-button drags leave it where it is.
-    ASSERT_TRUE(pointer(drag_commands(program->screen_point(drag_area), 3, 3, 30, 0)));
-    ASSERT_TRUE(pointer(drag_commands(program->screen_point(drag_area), 2, 3, 30, 0)));
+    ASSERT_TRUE(xdotool_pointer(drag_commands(program->screen_point(drag_area), 3, 3, 30, 0)));
+    ASSERT_TRUE(xdotool_pointer(drag_commands(program->screen_point(drag_area), 2, 3, 30, 0)));
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(window_rect_of(window).left, after.left);
     EXPECT_EQ(window_rect_of(window).top, after.top);

@@ -1,10 +1,11 @@
 #pragma once
 // Another application's window for tests and benchmarks (Windows only; header-only): a top-level window
 // on a UI thread of its own, made the foreground window with the keyboard focus; plus the SendInput mouse
-// and keyboard and a clipboard text setter those tests share.
+// (and a double click on an edit's text) and keyboard and a clipboard text setter those tests share.
 
 #include <windows.h>
 
+#include <chrono>
 #include <future>
 #include <span>
 #include <string>
@@ -93,6 +94,25 @@ inline bool send_mouse(DWORD flags, POINT at = {})
     }
     input.mi.dwFlags = flags;
     return SendInput(1, &input, sizeof(INPUT)) == 1;
+}
+
+// A double click at a person's speed on character `index` of an EDIT: the pointer moved there, 60 ms,
+// then two presses of 30 ms, 110 ms apart; false when an event was not sent.
+inline bool double_click_edit_char(HWND edit, int index)
+{
+    if (!send_mouse(MOUSEEVENTF_MOVE, edit_char_point(edit, index)))
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    for (int click = 0; click < 2; ++click) {
+        if (click > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(110));
+        if (!send_mouse(MOUSEEVENTF_LEFTDOWN))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        if (!send_mouse(MOUSEEVENTF_LEFTUP))
+            return false;
+    }
+    return true;
 }
 
 // One key event through SendInput; false when it was not sent.

@@ -1,11 +1,16 @@
 #pragma once
 // What the screen shows in a rectangle, read back in one copy: for tests that check a window's pixels on
-// screen, as the desktop composes them.
+// screen, as the desktop composes them; and such a shot written out as a BMP when the run asks for
+// screenshots.
 
 #include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "src/win32/owners.h"
@@ -59,6 +64,41 @@ inline ScreenShot client_screen_shot(HWND window)
     POINT origin { 0, 0 };
     ClientToScreen(window, &origin);
     return screen_shot_at(origin, std::uint32_t(client.right), std::uint32_t(client.bottom));
+}
+
+// The screen's pixel at `at` as 0xrrggbb; 0xffffffff when the copy fails.
+inline std::uint32_t screen_rgb(POINT at)
+{
+    const ScreenShot shot = screen_shot_at(at, 1, 1);
+    return shot.pixels.empty() ? 0xffffffffu : shot.at(0, 0);
+}
+
+// Writes a screenshot as a 32-bit top-down BMP.
+inline void save_bmp(const std::filesystem::path& path, const ScreenShot& shot)
+{
+    BITMAPFILEHEADER file {};
+    BITMAPINFOHEADER info {};
+    const DWORD bytes = DWORD(shot.pixels.size() * sizeof(std::uint32_t));
+    file.bfType = 0x4d42;
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + bytes;
+    info.biSize = sizeof info;
+    info.biWidth = LONG(shot.width);
+    info.biHeight = -LONG(shot.height);
+    info.biPlanes = 1;
+    info.biBitCount = 32;
+    info.biCompression = BI_RGB;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof file);
+    out.write(reinterpret_cast<const char*>(&info), sizeof info);
+    out.write(reinterpret_cast<const char*>(shot.pixels.data()), bytes);
+}
+
+// With VEXILO_SCREENSHOT_DIR set (a Windows path), writes the shot there under `name`.
+inline void save_screenshot_if_asked(const std::string& name, const ScreenShot& shot)
+{
+    if (const char* folder = std::getenv("VEXILO_SCREENSHOT_DIR"))
+        save_bmp(std::filesystem::path(folder) / name, shot);
 }
 
 } // namespace vexilo::testing

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/ui/headless_settings_window.h"
 #include "toolkit/core/accessibility.h"
 #include "toolkit/headless/headless_backend.h"
 #include "ui/settings_window.h"
@@ -23,7 +24,6 @@ namespace {
 using toolkit::AccessibilityAction;
 using toolkit::AccessibleRole;
 using toolkit::AccessibleStringProperty;
-using Inner = SettingsWindowInner;
 
 constexpr AccessibleRole text = AccessibleRole::text;
 constexpr AccessibleRole input = AccessibleRole::text_input;
@@ -217,26 +217,11 @@ std::string answer(const std::map<AccessibleStringProperty, std::string>& string
     return found == strings.end() ? "<absent>" : found->second;
 }
 
-class SettingsAccessibilityTest : public ::testing::Test {
+class SettingsAccessibilityTest : public testing::HeadlessSettingsWindowTest {
 protected:
-    SettingsAccessibilityTest()
-    {
-        auto made = settings_window_new();
-        if (!made) {
-            ADD_FAILURE() << made.error().message;
-            return;
-        }
-        window.emplace(std::move(*made));
-    }
+    SettingsAccessibilityTest() : testing::HeadlessSettingsWindowTest(testing::WindowShown::no) {}
 
-    Inner& inner() const { return window->inner(); }
     toolkit::ComponentRef tree() const { return window->component().ref(); }
-    std::uint32_t node(std::string_view name) const
-    {
-        const std::optional<std::uint32_t> found = inner().find(name);
-        EXPECT_TRUE(found) << name;
-        return found.value_or(0);
-    }
 
     // The four operations, as the toolkit's bridge asks them through the tree's operations table.
     AccessibleRole role(std::uint32_t index) const { return tree().ops->accessible_role(tree(), index); }
@@ -275,9 +260,6 @@ protected:
                 out[AccessibleStringProperty(kind)] = *s;
         return out;
     }
-
-    toolkit::headless::HeadlessBackend backend;
-    std::optional<SettingsWindow> window;
 };
 
 TEST_F(SettingsAccessibilityTest, ExactlyTheTableItemsAnswerWithTheirRolesAndLabels)

@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "src/appearance/themes.h"
+#include "tests/ui/headless_settings_window.h"
 #include "toolkit/core/window.h"
 #include "toolkit/headless/headless_backend.h"
 #include "toolkit/headless/test_driver.h"
-#include "ui/settings_window.h"
 #include "ui/settings/value_rules.h"
+#include "ui/settings_window.h"
 #include "ui/theme_application.h"
 
 namespace vexilo {
@@ -31,8 +32,6 @@ using toolkit::LogicalPoint;
 using toolkit::LogicalRect;
 using toolkit::PointerButton;
 using toolkit::headless::DrawCommand;
-using toolkit::headless::HeadlessWindowAdapter;
-using toolkit::headless::TestDriver;
 using Inner = SettingsWindowInner;
 using PaletteColour = toolkit::Property<Color> Palette::*;
 
@@ -44,19 +43,12 @@ constexpr float viewport_bottom = 552;
 
 Color hex(std::uint32_t rrggbb) { return Color::from_rgb(rrggbb); }
 
-class SettingsAppearanceTest : public ::testing::Test {
+class SettingsAppearanceTest : public testing::HeadlessSettingsWindowTest {
 protected:
     SettingsAppearanceTest()
     {
-        auto made = settings_window_new();
-        if (!made) {
-            ADD_FAILURE() << made.error().message;
+        if (!window)
             return;
-        }
-        window.emplace(std::move(*made));
-        adapter = std::static_pointer_cast<HeadlessWindowAdapter>(window_adapter_if_exists(*inner().globals));
-        driver.emplace(adapter->window());
-        EXPECT_TRUE(settings_window_show(*window));
         // Each callback of the section logs its name, its argument and the window property it follows as
         // the handler sees it.
         window->on_theme_index_changed([this](int theme) {
@@ -89,10 +81,7 @@ protected:
         window->on_reset_appearance_defaults([this] { log.push_back("reset"); });
     }
 
-    Inner& inner() const { return window->inner(); }
-    toolkit::Window& w() const { return adapter->window(); }
     const Palette& palette() const { return settings_window_global_palette(*window); }
-    void apply_theme(std::int32_t theme) { apply_theme_to_settings_window(*window, theme); }
 
     // Wheels the section's scroll area, a notch at a time, until the item lies wholly in its viewport.
     void scroll_to(std::string_view name)
@@ -118,17 +107,6 @@ protected:
     }
     void click(std::string_view name) { click_across(name, 0.5f); }
 
-    std::vector<DrawCommand> drawn()
-    {
-        adapter->recording().begin_frame({ 980, 590 }, 1); // forget the frames before
-        adapter->paint();
-        return adapter->recording().commands();
-    }
-
-    toolkit::headless::HeadlessBackend backend;
-    std::optional<SettingsWindow> window;
-    std::shared_ptr<HeadlessWindowAdapter> adapter;
-    std::optional<TestDriver> driver;
     std::vector<std::string> log;
     std::vector<float> values; // the sliders' callbacks' arguments
     std::vector<float> seen;   // the slider's value as each of those callbacks saw it

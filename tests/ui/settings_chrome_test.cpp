@@ -14,6 +14,7 @@
 
 #include "src/appearance/themes.h"
 #include "src/icon/app_image.h"
+#include "tests/ui/headless_settings_window.h"
 #include "toolkit/core/items.h"
 #include "toolkit/core/window.h"
 #include "toolkit/headless/headless_backend.h"
@@ -30,8 +31,6 @@ using toolkit::LogicalRect;
 using toolkit::PointerButton;
 using toolkit::PointerEvent;
 using toolkit::PointerEventKind;
-using toolkit::headless::HeadlessWindowAdapter;
-using toolkit::headless::TestDriver;
 using Inner = SettingsWindowInner;
 using HAlign = toolkit::TextHorizontalAlignment;
 using VAlign = toolkit::TextVerticalAlignment;
@@ -39,19 +38,12 @@ using VAlign = toolkit::TextVerticalAlignment;
 constexpr std::int32_t dracula = 0;
 constexpr std::int32_t default_light = 15;
 
-class SettingsChromeTest : public ::testing::Test {
+class SettingsChromeTest : public testing::HeadlessSettingsWindowTest {
 protected:
     SettingsChromeTest()
     {
-        auto made = settings_window_new();
-        if (!made) {
-            ADD_FAILURE() << made.error().message;
+        if (!window)
             return;
-        }
-        window.emplace(std::move(*made));
-        adapter = std::static_pointer_cast<HeadlessWindowAdapter>(window_adapter_if_exists(*inner().globals));
-        driver.emplace(adapter->window());
-        EXPECT_TRUE(settings_window_show(*window));
         // Every callback of the chrome writes its name into the log.
         window->on_title_bar_drag_started([this] { log.push_back("started"); });
         window->on_title_bar_drag_moved([this] { log.push_back("moved"); });
@@ -62,22 +54,8 @@ protected:
         window->on_settings_test_text_changed([this](std::string text) { log.push_back("text " + text); });
     }
 
-    Inner& inner() const { return window->inner(); }
-    toolkit::Window& w() const { return adapter->window(); }
-    std::uint32_t node(std::string_view name) const
-    {
-        const std::optional<std::uint32_t> found = inner().find(name);
-        EXPECT_TRUE(found) << name;
-        return found.value_or(0);
-    }
+    using HeadlessSettingsWindowTest::node;
     std::uint32_t node(const toolkit::ItemBase& item) const { return inner().node_of(item).value_or(0); }
-    void apply_theme(std::int32_t theme) { apply_theme_to_settings_window(*window, theme); }
-    std::vector<std::string> drawn_texts()
-    {
-        adapter->recording().begin_frame({ 980, 590 }, 1); // forget the frames before
-        adapter->paint();
-        return adapter->recording().texts();
-    }
     // Whether `index` lies in the subtree of `ancestor`.
     bool inside(std::uint32_t index, std::uint32_t ancestor) const
     {
@@ -102,10 +80,6 @@ protected:
     }
     bool text_field_focused() const { return inner().test_input.text_input.has_focus.get(); }
 
-    toolkit::headless::HeadlessBackend backend;
-    std::optional<SettingsWindow> window;
-    std::shared_ptr<HeadlessWindowAdapter> adapter;
-    std::optional<TestDriver> driver;
     std::vector<std::string> log;
 };
 
@@ -167,30 +141,19 @@ TEST_F(SettingsChromeTest, EveryChromeItemLiesWhereItsPageShowsIt)
 
 using PaletteColour = toolkit::Property<toolkit::Color> Palette::*;
 
-struct Styled {
-    toolkit::Text Inner::*text;
-    const char* name;
-    const char* shown;
-    float size;
-    int weight;
-    HAlign horizontal;
-    VAlign vertical;
-    PaletteColour colour;
-};
-
-const Styled styled[] = {
-    { &Inner::title_bar_brand_text, "title_bar_brand_text", "Vexilo", 12, 750, HAlign::left, VAlign::center,
-      &Palette::text },
-    { &Inner::title_bar_separator_1, "title_bar_separator_1", "/", 16, 400, HAlign::center, VAlign::center,
-      &Palette::accent_muted },
-    { &Inner::title_bar_separator_2, "title_bar_separator_2", "/", 16, 400, HAlign::center, VAlign::center,
-      &Palette::accent_muted },
-    { &Inner::brand_heading, "brand_heading", "Vexilo", 22, 700, HAlign::left, VAlign::top, &Palette::text },
-    { &Inner::status_line, "status_line", "Status: running in system tray", 14, 400, HAlign::left, VAlign::top,
-      &Palette::heading },
-    { &Inner::guide_title, "guide_title", "How to use Vexilo", 22, 750, HAlign::left, VAlign::center, &Palette::text },
+const testing::StyledText styled[] = {
+    { &Inner::title_bar_brand_text, "title_bar_brand_text", "Vexilo", 12, 750, HAlign::left, &Palette::text,
+      VAlign::center },
+    { &Inner::title_bar_separator_1, "title_bar_separator_1", "/", 16, 400, HAlign::center, &Palette::accent_muted,
+      VAlign::center },
+    { &Inner::title_bar_separator_2, "title_bar_separator_2", "/", 16, 400, HAlign::center, &Palette::accent_muted,
+      VAlign::center },
+    { &Inner::brand_heading, "brand_heading", "Vexilo", 22, 700, HAlign::left, &Palette::text, VAlign::top },
+    { &Inner::status_line, "status_line", "Status: running in system tray", 14, 400, HAlign::left, &Palette::heading,
+      VAlign::top },
+    { &Inner::guide_title, "guide_title", "How to use Vexilo", 22, 750, HAlign::left, &Palette::text, VAlign::center },
     { &Inner::guide_intro, "guide_intro", "A quick guide to translating without leaving the app you are working in.",
-      13, 400, HAlign::left, VAlign::center, &Palette::heading },
+      13, 400, HAlign::left, &Palette::heading, VAlign::center },
 };
 
 // A fill and the palette colour it shows.
@@ -246,15 +209,7 @@ TEST_F(SettingsChromeTest, TextsFillsAndAccentsFollowThePaletteOfEachTheme)
     for (std::int32_t theme : { default_light, dracula }) {
         apply_theme(theme);
         const Palette& palette = settings_window_global_palette(*window);
-        for (const Styled& s : styled) {
-            const toolkit::Text& text = inner().*s.text;
-            EXPECT_EQ(text.text.get(), s.shown) << s.name;
-            EXPECT_EQ(text.font_size.get(), s.size) << s.name;
-            EXPECT_EQ(text.font_weight.get(), s.weight) << s.name;
-            EXPECT_EQ(text.horizontal_alignment.get(), s.horizontal) << s.name;
-            EXPECT_EQ(text.vertical_alignment.get(), s.vertical) << s.name;
-            EXPECT_EQ(text.color.get(), Brush((palette.*s.colour).get())) << s.name << " in theme " << theme;
-        }
+        testing::expect_texts_styled(inner(), palette, styled, theme);
         for (const Filled& f : filled)
             EXPECT_EQ(f.brush(inner()).get(), Brush((palette.*f.colour).get())) << f.name << " in theme " << theme;
         for (const Accented& a : accented) {
@@ -275,11 +230,10 @@ TEST_F(SettingsChromeTest, AThemeChangeRecoloursWhatTheWindowDraws)
     drawn_texts();
     apply_theme(dracula);
     EXPECT_TRUE(adapter->window().needs_redraw());
-    adapter->recording().begin_frame({ 980, 590 }, 1);
-    adapter->paint();
+    const std::vector<toolkit::headless::DrawCommand> commands = drawn();
     const Brush dracula_background(to_toolkit_color(theme_palette(dracula).background));
     bool bar_drawn = false;
-    for (const toolkit::headless::DrawCommand& c : adapter->recording().commands())
+    for (const toolkit::headless::DrawCommand& c : commands)
         if (c.kind == toolkit::headless::DrawCommand::Kind::rectangle && c.rect == LogicalRect { 0, 0, 980, 30 })
             bar_drawn = c.fill == dracula_background;
     EXPECT_TRUE(bar_drawn);

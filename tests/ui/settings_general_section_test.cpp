@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "src/appearance/themes.h"
+#include "tests/ui/headless_settings_window.h"
 #include "toolkit/core/items.h"
 #include "toolkit/core/window.h"
 #include "toolkit/headless/headless_backend.h"
@@ -31,12 +32,8 @@ using toolkit::Brush;
 using toolkit::LogicalPoint;
 using toolkit::LogicalRect;
 using toolkit::PointerButton;
-using toolkit::Text;
-using toolkit::headless::HeadlessWindowAdapter;
-using toolkit::headless::TestDriver;
 using Inner = SettingsWindowInner;
 using HAlign = toolkit::TextHorizontalAlignment;
-using VAlign = toolkit::TextVerticalAlignment;
 using PaletteColour = toolkit::Property<toolkit::Color> Palette::*;
 using BoolSetter = void (SettingsWindow::*)(std::function<void(bool)>) const;
 
@@ -44,19 +41,12 @@ constexpr std::int32_t dracula = 0;
 constexpr std::int32_t default_light = 15;
 constexpr float content_overflow = 796; // 1164 of content in a viewport of 368
 
-class SettingsGeneralSectionTest : public ::testing::Test {
+class SettingsGeneralSectionTest : public testing::HeadlessSettingsWindowTest {
 protected:
     SettingsGeneralSectionTest()
     {
-        auto made = settings_window_new();
-        if (!made) {
-            ADD_FAILURE() << made.error().message;
+        if (!window)
             return;
-        }
-        window.emplace(std::move(*made));
-        adapter = std::static_pointer_cast<HeadlessWindowAdapter>(window_adapter_if_exists(*inner().globals));
-        driver.emplace(adapter->window());
-        EXPECT_TRUE(settings_window_show(*window));
         for (const Logged& callback : bool_callbacks)
             (*window.*callback.setter)(
                 [this, name = callback.name](bool state) { log.push_back(name + (state ? " true" : " false")); });
@@ -68,8 +58,6 @@ protected:
         window->on_reset_behaviour_defaults([this] { log.push_back("reset"); });
     }
 
-    Inner& inner() const { return window->inner(); }
-    toolkit::Window& w() const { return adapter->window(); }
     const Palette& palette() const { return *inner().globals->palette; }
 
     // Scrolls the section so that the item shows, as a user would before clicking it.
@@ -126,10 +114,6 @@ protected:
         { "debug_overlay_enabled_changed", &SettingsWindow::on_debug_overlay_enabled_changed },
     };
 
-    toolkit::headless::HeadlessBackend backend;
-    std::optional<SettingsWindow> window;
-    std::shared_ptr<HeadlessWindowAdapter> adapter;
-    std::optional<TestDriver> driver;
     std::vector<std::string> log;
     std::vector<float> delays;
 };
@@ -408,17 +392,7 @@ TEST_F(SettingsGeneralSectionTest, WithHoverOnTheSliderRaisesItsValueUnrounded)
 
 // ---- texts and colours
 
-struct Styled {
-    Text Inner::*text;
-    const char* name;
-    const char* shown;
-    float size;
-    int weight;
-    HAlign horizontal;
-    PaletteColour colour;
-};
-
-const Styled styled[] = {
+const testing::StyledText styled[] = {
     { &Inner::general_title, "general_title", "Overlay Function", 15, 700, HAlign::left, &Palette::title },
     { &Inner::general_heading, "general_heading", "General", 13, 700, HAlign::left, &Palette::heading },
     { &Inner::when_typing_heading, "when_typing_heading", "When typing", 13, 700, HAlign::left, &Palette::heading },
@@ -445,15 +419,7 @@ TEST_F(SettingsGeneralSectionTest, TitleHeadingsAndRowsShowTheirTextsInTheThemes
         // The palette holds the theme just applied, and its muted text differs from its text.
         ASSERT_EQ(palette().text_muted.get(), to_toolkit_color(theme_palette(theme).text_muted));
         ASSERT_NE(palette().text_muted.get(), palette().text.get());
-        for (const Styled& s : styled) {
-            const Text& text = inner().*s.text;
-            EXPECT_EQ(text.text.get(), s.shown) << s.name;
-            EXPECT_EQ(text.font_size.get(), s.size) << s.name;
-            EXPECT_EQ(text.font_weight.get(), s.weight) << s.name;
-            EXPECT_EQ(text.horizontal_alignment.get(), s.horizontal) << s.name;
-            EXPECT_EQ(text.vertical_alignment.get(), VAlign::center) << s.name;
-            EXPECT_EQ(text.color.get(), brush(s.colour)) << s.name << " in theme " << theme;
-        }
+        testing::expect_texts_styled(inner(), palette(), styled, theme);
     }
 }
 

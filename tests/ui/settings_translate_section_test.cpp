@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "src/settings/app_settings.h"
 #include "src/translator/languages/target_languages.h"
+#include "tests/ui/headless_settings_window.h"
 #include "toolkit/core/items.h"
 #include "toolkit/core/window.h"
 #include "toolkit/headless/headless_backend.h"
@@ -25,31 +28,20 @@ namespace vexilo {
 namespace {
 
 using toolkit::Brush;
-using toolkit::headless::HeadlessWindowAdapter;
-using toolkit::headless::TestDriver;
 using Inner = SettingsWindowInner;
 using HAlign = toolkit::TextHorizontalAlignment;
-using VAlign = toolkit::TextVerticalAlignment;
-using PaletteColour = toolkit::Property<toolkit::Color> Palette::*;
 
 constexpr std::int32_t dracula = 0;
 constexpr std::int32_t default_light = 15;
 constexpr float viewport_height = 182;
 constexpr float content_height = 370;
 
-class SettingsTranslateSectionTest : public ::testing::Test {
+class SettingsTranslateSectionTest : public testing::HeadlessSettingsWindowTest {
 protected:
     SettingsTranslateSectionTest()
     {
-        auto made = settings_window_new();
-        if (!made) {
-            ADD_FAILURE() << made.error().message;
+        if (!window)
             return;
-        }
-        window.emplace(std::move(*made));
-        adapter = std::static_pointer_cast<HeadlessWindowAdapter>(window_adapter_if_exists(*inner().globals));
-        driver.emplace(adapter->window());
-        EXPECT_TRUE(settings_window_show(*window));
         // Every callback of the section writes its name and argument into the log.
         window->on_translation_provider_index_changed(
             [this](int index) { log.push_back("engine " + std::to_string(index)); });
@@ -60,20 +52,36 @@ protected:
         window->on_reset_translation_defaults([this] { log.push_back("reset"); });
     }
 
-    Inner& inner() const { return window->inner(); }
-    toolkit::Window& w() const { return adapter->window(); }
-    std::uint32_t node(std::string_view name) const
-    {
-        const std::optional<std::uint32_t> found = inner().find(name);
-        EXPECT_TRUE(found) << name;
-        return found.value_or(0);
-    }
     // Scrolls the language list so that the row at `top` of its content shows, then clicks the item.
     bool click_in_list(std::string_view name, float top)
     {
         const float offset = std::min(std::max(top - 32, 0.0f), content_height - viewport_height);
         inner().translate_scroll_content.y.set(-offset);
         return driver->click(name);
+    }
+    // Writes each case's text into a field through `set`; after each, the field's is-custom flag is the
+    // case's and its caption is bold exactly while it is set.
+    template <typename Set, typename Flag>
+    static void expect_custom_after_each(Set&& set, const Flag& is_custom, const toolkit::Text& caption,
+                                         std::span<const std::pair<std::string, bool>> cases)
+    {
+        for (const auto& [text, custom] : cases) {
+            set(text);
+            EXPECT_EQ(is_custom.get(), custom) << '"' << text << '"';
+            EXPECT_EQ(caption.font_weight.get(), custom ? 700 : 400) << '"' << text << '"';
+        }
+    }
+    // The eight language options, from the top of the list.
+    std::array<const LanguageOption*, 8> language_options() const
+    {
+        return { &inner().vietnamese_language_option,
+                 &inner().english_language_option,
+                 &inner().japanese_language_option,
+                 &inner().korean_language_option,
+                 &inner().chinese_simplified_language_option,
+                 &inner().french_language_option,
+                 &inner().german_language_option,
+                 &inner().spanish_language_option };
     }
     std::optional<std::string> accessible_value(std::string_view name) const
     {
@@ -84,26 +92,13 @@ protected:
         return text;
     }
 
-    toolkit::headless::HeadlessBackend backend;
-    std::optional<SettingsWindow> window;
-    std::shared_ptr<HeadlessWindowAdapter> adapter;
-    std::optional<TestDriver> driver;
     std::vector<std::string> log;
 };
 
 // ---- texts
 
-struct Styled {
-    toolkit::Text Inner::*text;
-    const char* name;
-    const char* shown;
-    float size;
-    int weight; // with every value at its default
-    HAlign horizontal;
-    PaletteColour colour;
-};
-
-const Styled styled[] = {
+// The weights are those with every value at its default.
+const testing::StyledText styled[] = {
     { &Inner::translate_title, "translate_title", "Translate Setting", 15, 700, HAlign::left, &Palette::title },
     { &Inner::engine_caption, "engine_caption", "Translation engine", 13, 700, HAlign::left, &Palette::heading },
     { &Inner::target_language_caption, "target_language_caption", "Target language", 13, 700, HAlign::left,
@@ -123,15 +118,7 @@ TEST_F(SettingsTranslateSectionTest, TextsShowTheirWordsSizesWeightsAndPaletteCo
     for (std::int32_t theme : { default_light, dracula }) {
         apply_theme_to_settings_window(*window, theme);
         const Palette& palette = settings_window_global_palette(*window);
-        for (const Styled& s : styled) {
-            const toolkit::Text& text = inner().*s.text;
-            EXPECT_EQ(text.text.get(), s.shown) << s.name;
-            EXPECT_EQ(text.font_size.get(), s.size) << s.name;
-            EXPECT_EQ(text.font_weight.get(), s.weight) << s.name;
-            EXPECT_EQ(text.horizontal_alignment.get(), s.horizontal) << s.name;
-            EXPECT_EQ(text.vertical_alignment.get(), VAlign::center) << s.name;
-            EXPECT_EQ(text.color.get(), Brush((palette.*s.colour).get())) << s.name << " in theme " << theme;
-        }
+        testing::expect_texts_styled(inner(), palette, styled, theme);
         EXPECT_EQ(inner().advanced_divider.background.get(), Brush(palette.border.get())) << theme;
     }
 }
@@ -157,14 +144,7 @@ TEST_F(SettingsTranslateSectionTest, ButtonsAndOptionsCarryTheirLabelsInTheAppli
     for (const auto& [name, label] : labels)
         EXPECT_EQ(driver->item<toolkit::Text>(std::string(name) + ".label_text")->text.get(), label) << name;
     // Option k is the language the application keeps as index k.
-    const LanguageOption* options[] = { &inner().vietnamese_language_option,
-                                        &inner().english_language_option,
-                                        &inner().japanese_language_option,
-                                        &inner().korean_language_option,
-                                        &inner().chinese_simplified_language_option,
-                                        &inner().french_language_option,
-                                        &inner().german_language_option,
-                                        &inner().spanish_language_option };
+    const std::array<const LanguageOption*, 8> options = language_options();
     ASSERT_EQ(std::ssize(options), target_language_count());
     for (std::int32_t k = 0; k < target_language_count(); ++k)
         EXPECT_EQ(options[k]->label.get(), target_language_name(k));
@@ -235,14 +215,7 @@ TEST_F(SettingsTranslateSectionTest, OnlyTheChosenButtonIsSelectedAndOnlyAChoice
         EXPECT_EQ(ai.label_text.font_weight.get(), engine == 1 ? 800 : 600);
         EXPECT_EQ(inner().engine_caption.font_weight.get(), engine == 0 ? 700 : 800);
     }
-    const LanguageOption* options[] = { &inner().vietnamese_language_option,
-                                        &inner().english_language_option,
-                                        &inner().japanese_language_option,
-                                        &inner().korean_language_option,
-                                        &inner().chinese_simplified_language_option,
-                                        &inner().french_language_option,
-                                        &inner().german_language_option,
-                                        &inner().spanish_language_option };
+    const std::array<const LanguageOption*, 8> options = language_options();
     for (int language = -1; language <= 8; ++language) {
         window->set_selected_language(language);
         for (int k = 0; k < 8; ++k) {
@@ -375,11 +348,8 @@ TEST_F(SettingsTranslateSectionTest, TheBaseUrlCaptionIsPlainOnlyForTheExactBuil
         { url + "/", true }, { "", true },        { "http://example.test/v1", true },
         { url, false },
     };
-    for (const auto& [text, custom] : cases) {
-        window->set_ai_base_url_text(text);
-        EXPECT_EQ(inner().ai_base_url_is_custom.get(), custom) << '"' << text << '"';
-        EXPECT_EQ(inner().ai_base_url_caption.font_weight.get(), custom ? 700 : 400) << '"' << text << '"';
-    }
+    expect_custom_after_each([&](const std::string& text) { window->set_ai_base_url_text(text); },
+                             inner().ai_base_url_is_custom, inner().ai_base_url_caption, cases);
 }
 
 TEST_F(SettingsTranslateSectionTest, TheKeyCaptionIsPlainOnlyForTheExactBuiltInKey)
@@ -393,11 +363,8 @@ TEST_F(SettingsTranslateSectionTest, TheKeyCaptionIsPlainOnlyForTheExactBuiltInK
     const std::pair<std::string, bool> cases[] = {
         { key + " ", true }, { key + "x", true }, { key, false }, { "sk-user", true }, { key, false },
     };
-    for (const auto& [text, custom] : cases) {
-        window->set_ai_api_key_text(text);
-        EXPECT_EQ(inner().ai_api_key_is_custom.get(), custom) << '"' << text << '"';
-        EXPECT_EQ(inner().ai_api_key_caption.font_weight.get(), custom ? 700 : 400) << '"' << text << '"';
-    }
+    expect_custom_after_each([&](const std::string& text) { window->set_ai_api_key_text(text); },
+                             inner().ai_api_key_is_custom, inner().ai_api_key_caption, cases);
 }
 
 TEST_F(SettingsTranslateSectionTest, EditsAndEnterInEitherFieldRaiseItsCallbackWithTheWholeText)

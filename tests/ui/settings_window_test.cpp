@@ -13,6 +13,7 @@
 #include <thread>
 #include <tuple>
 
+#include "tests/ui/headless_settings_window.h"
 #include "toolkit/core/context.h"
 #include "toolkit/headless/headless_backend.h"
 
@@ -22,27 +23,17 @@ namespace {
 using toolkit::Milliseconds;
 using toolkit::headless::HeadlessWindowAdapter;
 
-class SettingsWindowTest : public ::testing::Test {
-protected:
-    SettingsWindowTest() : clock_scope(clock)
-    {
-        auto made = settings_window_new();
-        if (!made) {
-            ADD_FAILURE() << made.error().message;
-            return;
-        }
-        window.emplace(std::move(*made));
-        adapter = std::static_pointer_cast<HeadlessWindowAdapter>(window_adapter_if_exists(*inner().globals));
-    }
-
-    SettingsWindowInner& inner() const { return window->inner(); }
-    void turn() { backend.headless_loop().run_turn(); }
-
+// The manual clock is in place before the window is made, and outlives it.
+struct ManualClockInPlace {
     toolkit::ManualClock clock;
-    toolkit::ScopedClock clock_scope;
-    toolkit::headless::HeadlessBackend backend;
-    std::optional<SettingsWindow> window;
-    std::shared_ptr<HeadlessWindowAdapter> adapter;
+    toolkit::ScopedClock clock_scope { clock };
+};
+
+class SettingsWindowTest : public ManualClockInPlace, public testing::HeadlessSettingsWindowTest {
+protected:
+    SettingsWindowTest() : testing::HeadlessSettingsWindowTest(testing::WindowShown::no) {}
+
+    void turn() { backend.headless_loop().run_turn(); }
 };
 
 TEST_F(SettingsWindowTest, NewWindowIsAttachedToItsOnlyAdapterAndNotShown)
