@@ -12,9 +12,11 @@
 
 #include <string>
 
+#include "src/appearance/panel_fonts.h"
 #include "src/win32/toolkit_window.h"
 #include "tests/support/run_app_in_process_win32.h"
 #include "tests/support/temp_folder_win32.h"
+#include "toolkit/core/timer.h"
 
 namespace vexilo {
 namespace {
@@ -123,6 +125,59 @@ TEST(RunApp, StartUpClampsReachCellsAndWindowsTheFileWaitsForTheFirstEditWhichSa
     ASSERT_TRUE(worker_stop);
     EXPECT_TRUE(worker_stop->ended());
     EXPECT_EQ(tray_window(), nullptr);
+}
+
+// The layout values of the file, as the overlay must have them once the worker has run a few cycles.
+struct StartLayoutCase {
+    const char* name;
+    const char* file_text;
+    float panel_width;
+    float status_bar_height;
+    float font_size;
+    std::int32_t font_index;
+};
+
+TEST(RunApp, TheLoadedLayoutIsOnTheOverlayAfterTheWorkersFirstCycles)
+{
+    const StartLayoutCase cases[] = {
+        { "all changed",
+          R"({ "overlay_width": 600, "accent_bar_height": 6, "translated_font_size": 22, "overlay_font_index": 2 })",
+          600.0f, 6.0f, 22.0f, 2 },
+        { "the width's low bound and the default bar, size and font",
+          R"({ "overlay_width": 440, "accent_bar_height": 4, "translated_font_size": 15, "overlay_font_index": 0 })",
+          440.0f, 4.0f, 15.0f, 0 },
+    };
+    for (const StartLayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder(L"vexilo-run-app-");
+        write_bytes(folder.file(), c.file_text);
+
+        RunAppOptions options = offline_options(folder);
+        toolkit::Timer poll;
+        int polls = 0;
+        bool checked = false;
+        options.on_running = [&](const RunningApp& app) {
+            // Every 50 ms for 1.5 s (about 18 of the worker's cycles): the loop runs meanwhile, so the
+            // worker's posts reach the overlay.
+            poll.start(toolkit::TimerMode::repeated, toolkit::Milliseconds(50), [&, app] {
+                if (++polls < 30)
+                    return;
+                poll.stop();
+                checked = true;
+                EXPECT_EQ(app.settings.get_panel_width(), c.panel_width);
+                EXPECT_EQ(app.cells.overlay_width->load(), static_cast<std::uint32_t>(c.panel_width));
+                EXPECT_EQ(app.overlay.get_panel_width(), c.panel_width);
+                EXPECT_EQ(app.overlay.get_status_bar_height(), c.status_bar_height);
+                EXPECT_EQ(app.overlay.get_font_size(), c.font_size);
+                EXPECT_EQ(app.overlay.get_font_family(), overlay_font_family(c.font_index));
+                app.settings.inner().quit_requested.call();
+            });
+        };
+
+        const Status result = run_app_with(options);
+        EXPECT_TRUE(result) << result.error().to_string();
+        EXPECT_TRUE(checked);
+    }
 }
 
 TEST(RunApp, TheSessionsEndStopsTheWorkerBeforeItIsAnsweredAndEndsTheRun)

@@ -341,6 +341,44 @@ TEST_F(WorkerLoopTest, MirrorPostsTheWindowsLayoutOnceWithItsSnapshotsCountAndWr
     EXPECT_TRUE(posts_of("view").back().auto_height) << "the cell's, not the snapshot's";
 }
 
+TEST_F(WorkerLoopTest, TheFirstRecordPostsEveryMirroredValueEvenWhenItEqualsTheLoopsStartingValues)
+{
+    // The overlay's own panel width is the default until the worker's first post: the low bound must be
+    // posted too.
+    snapshot->publish(SettingsWindowSnapshot { .panel_width = 440.0f, .status_bar_thickness = 4.0f });
+    cycle(panel_at(10));
+    cycle(panel_at(10));
+    ASSERT_EQ(posts_of("panel_width").size(), 1u);
+    EXPECT_EQ(posts_of("panel_width")[0].number, 440.0f);
+    ASSERT_EQ(posts_of("status_bar_height").size(), 1u);
+    EXPECT_EQ(posts_of("status_bar_height")[0].number, 4.0f);
+    ASSERT_EQ(posts_of("font_size").size(), 1u);
+    EXPECT_EQ(posts_of("font_size")[0].number, 15.0f);
+    ASSERT_EQ(posts_of("font_family").size(), 1u);
+    EXPECT_EQ(posts_of("font_family")[0].text, overlay_font_family(0));
+}
+
+TEST_F(WorkerLoopTest, ANewerRecordPostsTheMirroredValuesAgainWhichTheUiThreadMayHaveDroppedAsStale)
+{
+    snapshot->publish(SettingsWindowSnapshot { .panel_width = 600.0f });
+    cycle(panel_at(10));
+    ASSERT_EQ(posts_of("panel_width").size(), 1u);
+    EXPECT_EQ(posts_of("panel_width")[0].seen, 0u);
+
+    // A layout write of another value (the line limit) made that post stale; the window's width is the same.
+    snapshot->note_layout_write();
+    snapshot->publish(SettingsWindowSnapshot { .panel_width = 600.0f });
+    cycle(panel_at(10));
+    cycle(panel_at(10));
+    ASSERT_EQ(posts_of("panel_width").size(), 2u);
+    EXPECT_EQ(posts_of("panel_width")[1].number, 600.0f);
+    EXPECT_EQ(posts_of("panel_width")[1].seen, 1u);
+    for (const char* kind : { "status_bar_height", "font_size", "font_family" }) {
+        ASSERT_EQ(posts_of(kind).size(), 2u) << kind;
+        EXPECT_EQ(posts_of(kind)[1].seen, 1u) << kind;
+    }
+}
+
 TEST_F(WorkerLoopTest, MirrorWritesTheLanguageNameBackOnceUntilTheSnapshotShowsIt)
 {
     snapshot->publish(SettingsWindowSnapshot { .selected_language = 9, .selected_language_name = "" });

@@ -42,25 +42,29 @@ void WorkerLoop::mirror_settings_window(const SettingsWindowSnapshot& window)
     // takes the values over for the overlay. A refused post of a mirrored value is ignored: the next
     // view's post ends the worker.
     const LayoutWriteCount seen = window.layout_writes;
+    // The UI thread drops a post made from a record older than its latest layout write, so a post from an
+    // older record may never have been applied: a newer record has every value posted again.
+    if (m_mirrored.seen != seen)
+        m_mirrored = MirroredLayout { .seen = seen };
     const float width = setting_rules::overlay_width(window.panel_width);
-    if (differs(width, m_mirrored_width)) {
-        m_mirrored_width = width;
+    if (!m_mirrored.width || differs(width, *m_mirrored.width)) {
+        m_mirrored.width = width;
         m_posts.panel_width(width, seen);
     }
     const float bar = setting_rules::accent_bar_height(window.status_bar_thickness);
-    if (differs(bar, m_mirrored_bar)) {
-        m_mirrored_bar = bar;
+    if (!m_mirrored.bar || differs(bar, *m_mirrored.bar)) {
+        m_mirrored.bar = bar;
         m_posts.status_bar_height(bar, seen);
     }
     m_font_size = setting_rules::translated_font_size(m_cells.translated_font_size->load().value_or(m_font_size));
-    if (differs(m_font_size, m_posted_font_size)) {
-        m_posted_font_size = m_font_size;
+    if (!m_mirrored.font_size || differs(m_font_size, *m_mirrored.font_size)) {
+        m_mirrored.font_size = m_font_size;
         m_posts.font_size(m_font_size, seen);
     }
     const std::int32_t font_index = clamp_overlay_font_index(window.selected_font);
     m_font_family = std::string(overlay_font_family(font_index));
-    if (font_index != m_font_index) {
-        m_font_index = font_index;
+    if (m_mirrored.font_index != font_index) {
+        m_mirrored.font_index = font_index;
         m_posts.font_family(m_font_family, seen);
     }
 

@@ -94,11 +94,16 @@ private:
     WorkerLoopSystem m_system;
     WorkerStatusCallbacks m_status_callbacks;
 
-    float m_mirrored_width = setting_rules::overlay_width.low;
-    float m_mirrored_bar = 4.0f;
+    // The mirrored values posted from the record that showed `seen` layout writes; empty: not posted yet.
+    struct MirroredLayout {
+        LayoutWriteCount seen = 0;
+        std::optional<float> width;
+        std::optional<float> bar;
+        std::optional<float> font_size;
+        std::optional<std::int32_t> font_index;
+    };
+    MirroredLayout m_mirrored;
     float m_font_size = 15.0f;
-    float m_posted_font_size = 15.0f;
-    std::int32_t m_font_index = 0;
     std::string m_font_family;
     std::optional<std::string> m_posted_language_name;
     std::optional<OverlayView> m_last_sent;
