@@ -201,7 +201,7 @@ TEST(ProgramEntry, AFailedStartIsShownWithTheReportsTextAndOnlyAFailedOne)
 }
 
 // The message box of show_failure_message_box on a thread of its own, found among that thread's windows
-// (the desktop is shared: another program's "Vexilo" box is not this one). However the test ends, the box
+// (the desktop is shared: another program's box is not this one). However the test ends, the box
 // is answered and the thread joined.
 class BoxOnThread {
 public:
@@ -235,29 +235,26 @@ public:
     BoxOnThread(const BoxOnThread&) = delete;
     BoxOnThread& operator=(const BoxOnThread&) = delete;
 
-    // The thread's visible dialog titled "Vexilo": the box once its initialisation (text included) is over.
+    // The thread's visible dialog: the box once its initialisation (text included) is over. Nothing here
+    // sends the box a message, so the search never waits on the box's thread.
     HWND find() const
     {
         const DWORD thread_id = m_thread_id;
         if (thread_id == 0)
             return nullptr;
-        struct Search {
-            HWND found = nullptr;
-        } search;
+        HWND found = nullptr;
         EnumThreadWindows(
             thread_id,
             [](HWND window, LPARAM found) -> BOOL {
-                wchar_t class_name[16] {}, title[16] {};
+                wchar_t class_name[16] {};
                 GetClassNameW(window, class_name, 16);
-                GetWindowTextW(window, title, 16);
-                if (std::wstring_view(class_name) != L"#32770" || std::wstring_view(title) != L"Vexilo" ||
-                    !IsWindowVisible(window))
+                if (std::wstring_view(class_name) != L"#32770" || !IsWindowVisible(window))
                     return TRUE;
-                reinterpret_cast<Search*>(found)->found = window;
+                *reinterpret_cast<HWND*>(found) = window;
                 return FALSE;
             },
-            reinterpret_cast<LPARAM>(&search));
-        return search.found;
+            reinterpret_cast<LPARAM>(&found));
+        return found;
     }
 
     bool ended() const
@@ -298,6 +295,9 @@ TEST(ProgramEntry, TheMessageBoxShowsTheReportUnderTheProgramsName)
     while ((box = shown.find()) == nullptr && !shown.ended() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_NE(box, nullptr) << "no message box: " << shown.state();
+    std::wstring title(64, L'\0');
+    title.resize(GetWindowTextW(box, title.data(), static_cast<int>(title.size())));
+    EXPECT_EQ(title, L"Vexilo");
     std::wstring text(512, L'\0');
     text.resize(GetDlgItemTextW(box, 0xffff, text.data(), static_cast<int>(text.size())));
     // The box's text is the report as it is, its line breaks included (a trailing one may go).
