@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -159,7 +162,9 @@ TEST(ProgramEntry, AFailedStartIsShownWithTheReportsTextAndOnlyAFailedOne)
 {
     std::vector<std::string> shown;
     const FailureNotice notice = [&](const std::string& text) { shown.push_back(text); };
-    const auto failing = []() -> Status { return std::unexpected(Error("no shell").context("failed to add tray icon")); };
+    const auto failing = []() -> Status {
+        return std::unexpected(Error("no shell").context("failed to add tray icon"));
+    };
     const auto throwing = []() -> Status { throw std::runtime_error("bad_alloc"); };
 
     struct Case {
@@ -195,28 +200,110 @@ TEST(ProgramEntry, AFailedStartIsShownWithTheReportsTextAndOnlyAFailedOne)
     }
 }
 
+// The message box of show_failure_message_box on a thread of its own, found among that thread's windows
+// (the desktop is shared: another program's box is not this one). However the test ends, the box
+// is answered and the thread joined.
+class BoxOnThread {
+public:
+    explicit BoxOnThread(std::string report)
+        : m_thread([this, report = std::move(report)] {
+              m_thread_id = GetCurrentThreadId();
+              const auto start = std::chrono::steady_clock::now();
+              show_failure_message_box(report);
+              const DWORD last_error = GetLastError();
+              const auto shown_for =
+                  std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+              std::lock_guard lock(m_mutex);
+              m_ended = true;
+              m_ended_after = shown_for;
+              m_last_error = last_error;
+          })
+    {
+    }
+    ~BoxOnThread()
+    {
+        // The box takes its OK from anywhere; a box not yet made ends with the quit message its loop sees.
+        while (!ended()) {
+            if (const HWND box = find())
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+            else if (m_thread_id != 0)
+                PostThreadMessageW(m_thread_id, WM_QUIT, 0, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        m_thread.join();
+    }
+    BoxOnThread(const BoxOnThread&) = delete;
+    BoxOnThread& operator=(const BoxOnThread&) = delete;
+
+    // The thread's visible dialog: the box once its initialisation (text included) is over. Nothing here
+    // sends the box a message, so the search never waits on the box's thread.
+    HWND find() const
+    {
+        const DWORD thread_id = m_thread_id;
+        if (thread_id == 0)
+            return nullptr;
+        HWND found = nullptr;
+        EnumThreadWindows(
+            thread_id,
+            [](HWND window, LPARAM found) -> BOOL {
+                wchar_t class_name[16] {};
+                GetClassNameW(window, class_name, 16);
+                if (std::wstring_view(class_name) != L"#32770" || !IsWindowVisible(window))
+                    return TRUE;
+                *reinterpret_cast<HWND*>(found) = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+
+    bool ended() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_ended;
+    }
+
+    // Why no box was found: still on its way, or the call ended without one (with its last error).
+    std::string state() const
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_ended)
+            return "MessageBoxW has not returned";
+        return "MessageBoxW returned after " + std::to_string(m_ended_after.count()) + " ms, last error " +
+            std::to_string(m_last_error);
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    bool m_ended = false;
+    std::chrono::milliseconds m_ended_after {};
+    DWORD m_last_error = 0;
+    std::atomic<DWORD> m_thread_id = 0;
+    std::thread m_thread; // last: it starts once the members it writes exist
+};
+
 // The real box, answered from here: its text, its title and its icon, without a test that waits for a
 // person.
 TEST(ProgramEntry, TheMessageBoxShowsTheReportUnderTheProgramsName)
 {
-    const std::string report = "Error: failed to add tray icon\n\nCaused by:\n    no shell\n";
-    std::thread shown([&] { show_failure_message_box(report); });
+    BoxOnThread shown("Error: failed to add tray icon\n\nCaused by:\n    no shell\n");
 
+    // A process's first window can take Wine seconds on a loaded machine; the box either comes or the call
+    // ends without it, and the wait ends on either.
     HWND box = nullptr;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (box == nullptr && std::chrono::steady_clock::now() < deadline) {
-        box = FindWindowW(L"#32770", L"Vexilo");
-        if (box == nullptr)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_NE(box, nullptr) << "no message box";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((box = shown.find()) == nullptr && !shown.ended() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(box, nullptr) << "no message box: " << shown.state();
+    std::wstring title(64, L'\0');
+    title.resize(GetWindowTextW(box, title.data(), static_cast<int>(title.size())));
+    EXPECT_EQ(title, L"Vexilo");
     std::wstring text(512, L'\0');
     text.resize(GetDlgItemTextW(box, 0xffff, text.data(), static_cast<int>(text.size())));
     // The box's text is the report as it is, its line breaks included (a trailing one may go).
     const std::wstring expected = L"Error: failed to add tray icon\n\nCaused by:\n    no shell";
     EXPECT_EQ(text.substr(0, expected.size()), expected);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
-    shown.join();
 }
 
 } // namespace

@@ -510,8 +510,11 @@ TEST(VexiloProgramSettings, CorruptFileGivesOneLineAndTheDefaultsAndStaysAsItWas
     const HWND settings = program.settings_window();
     ASSERT_TRUE(wait_until([&] { return !IsIconic(settings) && IsWindowVisible(settings); }, generous));
     const auto x11 = reinterpret_cast<std::uintptr_t>(GetPropW(settings, L"__wine_x11_whole_window"));
-    ASSERT_TRUE(testing::run_unix_shell("xdotool windowfocus --sync " + std::to_string(x11) +
-                                        " key --delay 60 shift shift shift"));
+    // windowfocus --sync waits up to 15 s for the focus (and then goes on anyway); the two Wine processes
+    // that start the shell take seconds of their own on a loaded machine. The shell's limit must outlast
+    // both, or the test gives up while the keys are still on their way.
+    ASSERT_TRUE(testing::run_unix_shell(
+        "xdotool windowfocus --sync " + std::to_string(x11) + " key --delay 60 shift shift shift", generous));
     ASSERT_TRUE(wait_until([&] { return testing::read_bytes(program.settings_file()) != corrupt; }, generous))
         << testing::read_bytes(error_file);
     // The unreadable file is kept beside the new one, byte for byte.
