@@ -1,7 +1,8 @@
 // The whole program under Wine against a bare Wine process that opens one window and idles
 // (bench/bare_window), each in a Wine prefix of its own with its own wineserver, so that each pair
 // (process and server) is measured alone: the time from the start until the program's tray window
-// exists and both of its windows are shown (the bare one: its window), the private memory right after
+// exists and both of its windows are shown (the bare one: its window; the median of five starts, each
+// process ended before the next but the last), the private memory right after
 // start and after an idle time, and, over the second half of that idle time (at most its last minute),
 // the CPU time of the process and of its wineserver, their share of a core together, and the wake-ups a
 // second of the process's threads (their context switches), with every poller of the program running.
@@ -55,6 +56,7 @@ using vexilo::testing::UnixTask;
 using vexilo::testing::wait_until;
 
 constexpr std::chrono::milliseconds start_limit = 120s;
+constexpr int start_rounds = 5;
 constexpr std::chrono::seconds longest_cpu_window = 60s;
 constexpr std::chrono::seconds prefix_limit = 300s;
 constexpr long default_idle_seconds = 60;
@@ -221,19 +223,39 @@ int measure(bool program_side, std::chrono::seconds idle, long server_id)
 
     // The prefix's desktop process starts with the first window of the session: not in the start-up.
     GetDesktopWindow();
-    const auto begin = std::chrono::steady_clock::now();
-    std::optional<ChildProgram> process = ChildProgram::start(exe);
-    if (!process) {
-        bench::note("could not start %ls", exe.c_str());
-        return 1;
+    // One start varies by tens of milliseconds with the machine: the median of a few, the last one kept
+    // running for the idle figures.
+    std::vector<double> starts;
+    std::optional<ChildProgram> process;
+    for (int round = 0; round < start_rounds; ++round) {
+        if (process) {
+            process.reset();
+            // Under Wine the next process's OleInitialize waits about 2 s after a process was killed
+            // (COM's service learns of the end late); a user's restart after a crash pays it once.
+            std::this_thread::sleep_for(3s);
+        }
+        const auto begin = std::chrono::steady_clock::now();
+        process = ChildProgram::start(exe);
+        if (!process) {
+            bench::note("could not start %ls", exe.c_str());
+            return 1;
+        }
+        const bool ready =
+            wait_until([&] { return program_side ? vexilo::testing::program_started(*process) : bare_ready(*process); },
+                       start_limit);
+        if (!ready) {
+            bench::note("%ls: not ready within %lld s", exe.c_str(),
+                        static_cast<long long>(start_limit.count() / 1000));
+            return 1;
+        }
+        starts.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
     }
-    const bool ready = wait_until(
-        [&] { return program_side ? vexilo::testing::program_started(*process) : bare_ready(*process); }, start_limit);
-    if (!ready) {
-        bench::note("%ls: not ready within %lld s", exe.c_str(), static_cast<long long>(start_limit.count() / 1000));
-        return 1;
-    }
-    const double ready_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    std::string each;
+    for (const double start : starts)
+        each += " " + std::to_string(static_cast<long>(start));
+    bench::note("%s side's starts (ms):%s", program_side ? "program" : "bare", each.c_str());
+    std::ranges::sort(starts);
+    const double ready_ms = starts[starts.size() / 2];
     const auto idle_start = std::chrono::steady_clock::now();
     const std::optional<UnixProcess> unix = UnixProcess::of(exe);
     if (!unix) {

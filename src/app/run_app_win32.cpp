@@ -19,6 +19,7 @@
 #include "src/overlay_window/overlay_window_ops_win32.h"
 #include "src/settings/settings_file.h"
 #include "src/tray/tray_icon_win32.h"
+#include "src/win32/thread_stack.h"
 #include "src/win32/toolkit_window.h"
 #include "toolkit/win32/backend.h"
 
@@ -202,6 +203,8 @@ Status run_app_with(const RunAppOptions& options)
         });
     }
 
+    // Start-up ran deeper than the event loop's handlers usually go.
+    release_unused_stack();
     const toolkit::PlatformStatus ran = loop.run();
     finish_run(*worker_stop);
     flush_settings_saves(settings_file);

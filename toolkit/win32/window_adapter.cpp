@@ -19,6 +19,7 @@ namespace {
 
 constexpr wchar_t window_class_name[] = L"ToolkitWindow";
 constexpr UINT redraw_message = WM_APP + 0x40;
+constexpr UINT icon_message = WM_APP + 0x41;
 
 PlatformStatus register_window_class(WNDPROC procedure)
 {
@@ -176,7 +177,7 @@ void Win32WindowAdapter::update_window_properties(const WindowProperties& p)
             set_size(client); // the client area keeps its size under the new frame
     }
     if ((first && !p.icon.empty()) || !(old.icon == p.icon))
-        apply_icon(p.icon);
+        owe_icon();
     if (first || old.always_on_top != p.always_on_top)
         SetWindowPos(m_hwnd, p.always_on_top ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -185,6 +186,28 @@ void Win32WindowAdapter::update_window_properties(const WindowProperties& p)
         SetWindowLongPtrW(m_hwnd, GWL_EXSTYLE, p.transparent ? (ex | WS_EX_LAYERED) : (ex & ~LONG_PTR(WS_EX_LAYERED)));
         request_redraw();
     }
+}
+
+void Win32WindowAdapter::owe_icon()
+{
+    m_icon_replaced = false;
+    if (m_icon_owed)
+        return;
+    m_icon_owed = true;
+    // Made when the loop comes round, so that an icon set from outside in the meantime (as a program gives
+    // its windows the icon of its resources right after making them) saves the decode; until then the window
+    // answers the icon it has. Without the post it is made now.
+    if (PostMessageW(m_hwnd, icon_message, 0, 0) == FALSE)
+        pay_owed_icon();
+}
+
+void Win32WindowAdapter::pay_owed_icon()
+{
+    if (!m_icon_owed)
+        return;
+    m_icon_owed = false;
+    if (!m_icon_replaced)
+        apply_icon(m_properties.icon);
 }
 
 void Win32WindowAdapter::apply_icon(const ImageSource& image)
@@ -201,8 +224,10 @@ void Win32WindowAdapter::apply_icon(const ImageSource& image)
         if (made[1])
             little = std::move(*made[1]);
     }
+    m_setting_icon = true;
     SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
     SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(little.get()));
+    m_setting_icon = false;
     // The icons set before are released only now that the window no longer uses them.
     m_big_icon = std::move(big);
     m_small_icon = std::move(little);
@@ -561,6 +586,14 @@ LRESULT CALLBACK Win32WindowAdapter::window_proc(HWND hwnd, UINT message, WPARAM
 LRESULT Win32WindowAdapter::handle(UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
+    case icon_message:
+        pay_owed_icon();
+        return 0;
+    case WM_SETICON:
+        // An icon set from outside stays until the item's icon changes.
+        if (!m_setting_icon)
+            m_icon_replaced = true;
+        break;
     case redraw_message:
         m_redraw_posted = false;
         if (IsIconic(m_hwnd))
@@ -629,8 +662,8 @@ LRESULT Win32WindowAdapter::handle(UINT message, WPARAM wparam, LPARAM lparam)
         break;
     case WM_DPICHANGED: {
         m_window.dispatch_scale_factor_change(float(HIWORD(wparam)) / 96.0f);
-        if (!m_properties.icon.empty())
-            apply_icon(m_properties.icon); // icon sizes follow the DPI
+        if (!m_properties.icon.empty() && !m_icon_replaced)
+            owe_icon(); // icon sizes follow the DPI
         const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
         SetWindowPos(m_hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);

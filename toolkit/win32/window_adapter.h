@@ -14,7 +14,9 @@
 // Sizes are physical pixels; a size set from outside (SetWindowPos or set_size) is kept as given. WM_GETOBJECT hands UI
 // Automation the tree's provider (uia_provider.h); when the window is destroyed, UI Automation is told to let go of
 // what it holds for it. The window item's icon becomes the window's big and small icons (WM_SETICON), made at the
-// window's DPI; an image that cannot be decoded leaves the window without one. The window procedure holds the component
+// window's DPI when the loop comes round after it was set, unless an icon set from outside replaced it first:
+// that one stays, DPI changes included, until the item's icon changes. An image that
+// cannot be decoded leaves the window without one. The window procedure holds the component
 // while a message runs (a handler may release it, and with it this adapter) and lets no exception out: the message's
 // remaining work is dropped. UI thread only.
 
@@ -83,6 +85,10 @@ private:
     LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
 
     DWORD style_for(const WindowProperties& properties) const;
+    // The item's icon is made when the loop next comes round, unless an icon set from outside (WM_SETICON)
+    // replaced it first.
+    void owe_icon();
+    void pay_owed_icon();
     void apply_icon(const ImageSource& image);
     // Lets go of the frame buffer and the renderer's cached pixels (a window that shows nothing needs none).
     void release_frame();
@@ -125,6 +131,9 @@ private:
     wchar_t m_high_surrogate = 0;
     int m_layered_restorations = 0;
     OwnedIcon m_big_icon, m_small_icon;
+    bool m_icon_owed = false;
+    bool m_icon_replaced = false;
+    bool m_setting_icon = false;
 };
 
 } // namespace toolkit::win32

@@ -22,6 +22,7 @@
 #include "src/hotkey/input_rings.h"
 #include "src/hotkey/input_waiter.h"
 #include "src/overlay/placement_seams.h"
+#include "src/win32/thread_stack.h"
 #include "src/win32/window_queries.h"
 
 namespace vexilo {
@@ -208,7 +209,10 @@ void worker_thread(const WorkerStart& start, const std::shared_ptr<const WorkerU
 template <typename Body>
 void start_detached(const char* context, Body body)
 {
-    std::thread([context, body = std::move(body)]() mutable { run_guarded(context, body); }).detach();
+    std::thread([context, body = std::move(body)]() mutable {
+        release_unused_stack();
+        run_guarded(context, body);
+    }).detach();
 }
 
 } // namespace

@@ -154,6 +154,8 @@ TEST_F(WindowAdapterTest, WindowIconComesFromTheWindowItemsImage)
 
     sample->window.icon.set(ImageSource::from_png(test::green_png));
     Context::current().run_turn();
+    EXPECT_EQ(big(), nullptr) << "made when the loop comes round";
+    test::pump();
     ASSERT_NE(big(), nullptr);
     ASSERT_NE(small_icon(), nullptr);
     UINT dpi = GetDpiForWindow(hwnd);
@@ -168,14 +170,51 @@ TEST_F(WindowAdapterTest, WindowIconComesFromTheWindowItemsImage)
     const std::uint8_t broken[] = { 0x89, 'P', 'N', 'G', 1, 2, 3 };
     sample->window.icon.set(ImageSource::from_png(broken));
     Context::current().run_turn();
+    test::pump();
     EXPECT_EQ(big(), nullptr) << "an image that does not decode leaves no icon";
     sample->window.icon.set(ImageSource::from_png(test::green_png));
     Context::current().run_turn();
+    test::pump();
     EXPECT_NE(big(), nullptr);
     sample->window.icon.set(ImageSource());
     Context::current().run_turn();
+    test::pump();
     EXPECT_EQ(big(), nullptr);
     EXPECT_EQ(small_icon(), nullptr);
+}
+
+// The program gives its windows the icon from its resources right after they are made: that icon stays
+// (a DPI change included) and the item's image is not put over it, until the item's icon changes.
+TEST_F(WindowAdapterTest, AnIconSetFromOutsideStaysUntilTheItemsIconChanges)
+{
+    auto big = [&] { return reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0)); };
+    auto small_icon = [&] { return reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0)); };
+    sample->window.icon.set(ImageSource::from_png(test::green_png));
+    Context::current().run_turn();
+    HICON outside = LoadIconW(nullptr, IDI_APPLICATION);
+    ASSERT_NE(outside, nullptr);
+    SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(outside));
+    SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(outside));
+    test::pump();
+    EXPECT_EQ(big(), outside);
+    EXPECT_EQ(small_icon(), outside);
+
+    RECT rect {};
+    GetWindowRect(hwnd, &rect);
+    const UINT dpi = GetDpiForWindow(hwnd);
+    SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&rect));
+    test::pump();
+    EXPECT_EQ(big(), outside) << "a DPI change keeps the icon set from outside";
+
+    sample->window.icon.set(ImageSource());
+    Context::current().run_turn();
+    test::pump();
+    EXPECT_EQ(big(), nullptr) << "the item's own icon (none) replaces it";
+    sample->window.icon.set(ImageSource::from_png(test::green_png));
+    Context::current().run_turn();
+    test::pump();
+    EXPECT_NE(big(), nullptr);
+    EXPECT_NE(big(), outside);
 }
 
 TEST_F(WindowAdapterTest, SizesSetFromOutsideAreKept)
