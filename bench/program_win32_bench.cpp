@@ -1,8 +1,8 @@
 // The whole program under Wine against a bare Wine process that opens one window and idles
 // (bench/bare_window), each in a Wine prefix of its own with its own wineserver, so that each pair
 // (process and server) is measured alone: the time from the start until the program's tray window
-// exists and both of its windows are shown (the bare one: its window; the median of five starts, each
-// process ended before the next but the last), the private memory right after
+// exists and both of its windows are shown (the bare one: its window; the median of five starts, taken in
+// turn with the other side's), the private memory right after
 // start and after an idle time, and, over the second half of that idle time (at most its last minute),
 // the CPU time of the process and of its wineserver, their share of a core together, and the wake-ups a
 // second of the process's threads (their context switches), with every poller of the program running.
@@ -56,7 +56,11 @@ using vexilo::testing::UnixTask;
 using vexilo::testing::wait_until;
 
 constexpr std::chrono::milliseconds start_limit = 120s;
-constexpr int start_rounds = 5;
+// Starts of each side before the full run, taken in turn with the other side's.
+constexpr int start_rounds = 4;
+// After a killed process Wine's next OleInitialize in that prefix waits about 2 s (COM's service learns of
+// the end late; a user's restart after a crash pays it once): the program's next start waits this long.
+constexpr auto after_killed_program = 3s;
 constexpr std::chrono::seconds longest_cpu_window = 60s;
 constexpr std::chrono::seconds prefix_limit = 300s;
 constexpr long default_idle_seconds = 60;
@@ -201,10 +205,16 @@ void report_paused_threads(const ChildProgram& program, const UnixProcess& unix,
     }
 }
 
+const char* start_figure(bool program_side)
+{
+    return program_side ? "start_to_tray_and_windows" : "bare_start_to_window";
+}
+
 // One side in its own prefix: starts the program (a copy in a folder of its own, without a settings
 // file: the defaults) or the bare window, waits for it, idles and prints its figures, the bare side's
-// names with "bare_" before them. `server_id` is the Linux id of this prefix's wineserver.
-int measure(bool program_side, std::chrono::seconds idle, long server_id)
+// names with "bare_" before them. `server_id` is the Linux id of this prefix's wineserver. With
+// `start_only` it prints the start figure alone and ends the process it started.
+int measure(bool program_side, std::chrono::seconds idle, long server_id, bool start_only)
 {
     const std::string prefix = program_side ? "" : "bare_";
     vexilo::testing::TempFolder folder { L"vexilo-bench-" };
@@ -223,46 +233,30 @@ int measure(bool program_side, std::chrono::seconds idle, long server_id)
 
     // The prefix's desktop process starts with the first window of the session: not in the start-up.
     GetDesktopWindow();
-    // One start varies by tens of milliseconds with the machine: the median of a few, the last one kept
-    // running for the idle figures.
-    std::vector<double> starts;
-    std::optional<ChildProgram> process;
-    for (int round = 0; round < start_rounds; ++round) {
-        if (process) {
-            process.reset();
-            // Under Wine the next process's OleInitialize waits about 2 s after a process was killed
-            // (COM's service learns of the end late); a user's restart after a crash pays it once.
-            std::this_thread::sleep_for(3s);
-        }
-        const auto begin = std::chrono::steady_clock::now();
-        process = ChildProgram::start(exe);
-        if (!process) {
-            bench::note("could not start %ls", exe.c_str());
-            return 1;
-        }
-        const bool ready =
-            wait_until([&] { return program_side ? vexilo::testing::program_started(*process) : bare_ready(*process); },
-                       start_limit);
-        if (!ready) {
-            bench::note("%ls: not ready within %lld s", exe.c_str(),
-                        static_cast<long long>(start_limit.count() / 1000));
-            return 1;
-        }
-        starts.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    const auto begin = std::chrono::steady_clock::now();
+    std::optional<ChildProgram> process = ChildProgram::start(exe);
+    if (!process) {
+        bench::note("could not start %ls", exe.c_str());
+        return 1;
     }
-    std::string each;
-    for (const double start : starts)
-        each += " " + std::to_string(static_cast<long>(start));
-    bench::note("%s side's starts (ms):%s", program_side ? "program" : "bare", each.c_str());
-    std::ranges::sort(starts);
-    const double ready_ms = starts[starts.size() / 2];
+    const bool ready = wait_until(
+        [&] { return program_side ? vexilo::testing::program_started(*process) : bare_ready(*process); }, start_limit);
+    if (!ready) {
+        bench::note("%ls: not ready within %lld s", exe.c_str(), static_cast<long long>(start_limit.count() / 1000));
+        return 1;
+    }
+    const double ready_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    if (start_only) {
+        bench::report(start_figure(program_side), ready_ms, "ms");
+        return 0;
+    }
     const auto idle_start = std::chrono::steady_clock::now();
     const std::optional<UnixProcess> unix = UnixProcess::of(exe);
     if (!unix) {
         bench::note("the Linux process behind %ls was not found", exe.c_str());
         return 1;
     }
-    bench::report(program_side ? "start_to_tray_and_windows" : "bare_start_to_window", ready_ms, "ms");
+    bench::report(start_figure(program_side), ready_ms, "ms");
     bench::report(prefix + "private_bytes_after_start", unix->private_bytes(), "bytes");
 
     const std::chrono::seconds window = cpu_window(idle);
@@ -330,16 +324,22 @@ bool prepare_prefix(const Side& side)
                                            prefix_limit);
 }
 
-// Starts this program in "--measure" mode in the side's prefix, in the background; its figures go to the
-// side's output file and its exit code to its status file.
-bool launch(const Side& side, const std::string& self, std::chrono::seconds idle)
+// This program in the side's prefix in "--measure" mode (`mode` is "--measure" or "--start"), its figures
+// to the side's output file and its exit code to its status file.
+std::string measure_command(const Side& side, const std::string& self, const std::string& mode,
+                            std::chrono::seconds idle)
 {
     const std::string wine_run = quoted(std::string(VEXILO_SOURCE_DIR) + "/tools/wine-run");
-    const std::string command = wine_run + " " + quoted(side.state) + " " + quoted(self) + " --measure " + side.name +
-        " " + std::to_string(idle.count()) + " $(cat " + quoted(side.state + "/server.pid") + ")";
-    return vexilo::testing::run_unix_shell(
-        "rm -f " + quoted(side.status) + "; (" + command + " >" + quoted(side.output) + " 2>" + quoted(side.errors) +
-        " </dev/null; echo $? >" + quoted(side.status) + ") </dev/null >/dev/null 2>&1 &");
+    const std::string command = wine_run + " " + quoted(side.state) + " " + quoted(self) + " " + mode + " " +
+        side.name + " " + std::to_string(idle.count()) + " $(cat " + quoted(side.state + "/server.pid") + ")";
+    return "rm -f " + quoted(side.status) + "; (" + command + " >" + quoted(side.output) + " 2>" + quoted(side.errors) +
+        " </dev/null; echo $? >" + quoted(side.status) + ") </dev/null >/dev/null 2>&1";
+}
+
+// Starts the full measure of a side in the background.
+bool launch(const Side& side, const std::string& self, std::chrono::seconds idle)
+{
+    return vexilo::testing::run_unix_shell(measure_command(side, self, "--measure", idle) + " &");
 }
 
 std::filesystem::path windows_path(const std::string& unix_path) { return vexilo::testing::build_tree_path(unix_path); }
@@ -380,6 +380,26 @@ void pass_notes_on(const Side& side)
         std::fprintf(stderr, "%s side: %s%s", side.name, notes.c_str(), notes.ends_with('\n') ? "" : "\n");
 }
 
+// One start of a side on its own, in the foreground: its time in ms, or none after a note.
+std::optional<double> start_once(const Side& side, const std::string& self, bool program_side)
+{
+    if (!vexilo::testing::run_unix_shell(measure_command(side, self, "--start", 0s), start_limit + 60s) ||
+        status_of(side).value_or(1) != 0) {
+        pass_notes_on(side);
+        return std::nullopt;
+    }
+    for (const auto& [name, rest] : figures_of(side))
+        if (name == start_figure(program_side))
+            return std::strtod(rest.c_str() + 1, nullptr);
+    return std::nullopt;
+}
+
+double median(std::vector<double> values)
+{
+    std::ranges::sort(values);
+    return values[values.size() / 2];
+}
+
 int compare(std::chrono::seconds idle)
 {
     if (!vexilo::testing::loopback_port_free(vexilo::testing::single_instance_port)) {
@@ -401,6 +421,20 @@ int compare(std::chrono::seconds idle)
         if (!prepare_prefix(side)) {
             bench::note("the prefix %s could not be prepared", side.state.c_str());
             return 1;
+        }
+    // The starts alternate between the sides, so that both meet the machine as it is; each side's start
+    // figure is the median of these and the full run's own.
+    std::vector<double> starts[2];
+    for (int round = 0; round < start_rounds; ++round)
+        for (std::size_t side = 0; side < sides.size(); ++side) {
+            const std::optional<double> taken = start_once(sides[side], self, side == 0);
+            if (!taken) {
+                bench::note("the %s side could not be started", sides[side].name);
+                return 1;
+            }
+            starts[side].push_back(*taken);
+            if (side == 0)
+                std::this_thread::sleep_for(after_killed_program);
         }
     bench::note("idling %lld s, CPU over the last %lld s", static_cast<long long>(idle.count()),
                 static_cast<long long>(cpu_window(idle).count()));
@@ -432,14 +466,31 @@ int compare(std::chrono::seconds idle)
         return code;
 
     // Every figure of the program with the bare window's of the same name as its floor.
+    // The start figures become the medians of all of a side's starts.
+    std::vector<std::vector<std::pair<std::string, std::string>>> figures;
+    for (std::size_t side = 0; side < sides.size(); ++side) {
+        figures.push_back(figures_of(sides[side]));
+        std::string each;
+        for (auto& [name, rest] : figures.back()) {
+            if (name != start_figure(side == 0))
+                continue;
+            starts[side].push_back(std::strtod(rest.c_str() + 1, nullptr));
+            char value[64];
+            std::snprintf(value, sizeof value, "\t%.3f\tms", median(starts[side]));
+            rest = value;
+        }
+        for (const double start : starts[side])
+            each += " " + std::to_string(std::lround(start));
+        bench::note("%s side's starts (ms):%s", sides[side].name, each.c_str());
+    }
     std::map<std::string, std::string> bare;
-    for (const auto& [name, rest] : figures_of(sides[1]))
+    for (const auto& [name, rest] : figures[1])
         bare[name] = rest;
-    for (const auto& [name, rest] : figures_of(sides[0])) {
-        const std::string floor = name == "start_to_tray_and_windows" ? "bare_start_to_window" : "bare_" + name;
+    for (const auto& [name, rest] : figures[0]) {
+        const std::string floor = name == start_figure(true) ? start_figure(false) : "bare_" + name;
         std::printf("figure\t%s%s%s\n", name.c_str(), rest.c_str(), bare.contains(floor) ? ("\t" + floor).c_str() : "");
     }
-    for (const auto& [name, rest] : figures_of(sides[1]))
+    for (const auto& [name, rest] : figures[1])
         std::printf("figure\t%s%s\n", name.c_str(), rest.c_str());
     std::fflush(stdout);
     return 0;
@@ -449,7 +500,8 @@ int compare(std::chrono::seconds idle)
 
 int main(int argc, char** argv)
 {
-    if (argc >= 5 && std::string(argv[1]) == "--measure")
-        return measure(std::string(argv[2]) == "program", idle_time(argv[3]), std::strtol(argv[4], nullptr, 10));
+    if (argc >= 5 && (std::string(argv[1]) == "--measure" || std::string(argv[1]) == "--start"))
+        return measure(std::string(argv[2]) == "program", idle_time(argv[3]), std::strtol(argv[4], nullptr, 10),
+                       std::string(argv[1]) == "--start");
     return compare(idle_time(argc > 1 ? argv[1] : std::getenv("VEXILO_BENCH_IDLE_SECONDS")));
 }
