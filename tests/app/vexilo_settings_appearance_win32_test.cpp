@@ -113,11 +113,23 @@ protected:
 
     nlohmann::json saved() const { return testing::saved_settings(folder.file()); }
     // Whether the settings file holds `value` under `key` (a number within 0.001).
-    bool saved_near(const char* key, double value) const
+    std::optional<double> saved_number(const char* key) const
     {
         const nlohmann::json file = saved();
-        return file.is_object() && file.contains(key) && file[key].is_number() &&
-            std::abs(file[key].get<double>() - value) < 0.001;
+        if (!file.is_object() || !file.contains(key) || !file[key].is_number())
+            return std::nullopt;
+        return file[key].get<double>();
+    }
+    bool saved_near(const char* key, double value) const
+    {
+        const std::optional<double> saved = saved_number(key);
+        return saved && std::abs(*saved - value) < 0.001;
+    }
+    // The file holds `key` with a value other than `value` (a file still without the key is not it).
+    bool saved_other_than(const char* key, double value) const
+    {
+        const std::optional<double> saved = saved_number(key);
+        return saved && std::abs(*saved - value) >= 0.001;
     }
 
     // The settings window opened from the tray and brought in front of notepad, shown in full in the
@@ -273,7 +285,7 @@ TEST_F(VexiloSettingsAppearance, AClickOnTheFontSizeSlidersTrackSavesTheSizeAndT
     ASSERT_TRUE(open_settings_from_tray(dracula)) << std::hex << client_pixel({ 500, 15 });
     ASSERT_TRUE(scroll_to_the_sliders());
     ASSERT_TRUE(click(font_size_track_point));
-    ASSERT_TRUE(wait_until([&] { return !saved_near("translated_font_size", 15); }, generous))
+    ASSERT_TRUE(wait_until([&] { return saved_other_than("translated_font_size", 15); }, generous))
         << "the click missed the font size slider: " << testing::read_bytes(folder.file());
     // Unrounded: 31.42 for the pixel the click lands on.
     const nlohmann::json file = saved();

@@ -45,6 +45,13 @@ protected:
         float s = adapter->window().scale_factor();
         return MAKELPARAM(int(x * s), int(y * s));
     }
+    // The window item's icon, once the loop has come round.
+    void set_item_icon(ImageSource image)
+    {
+        sample->window.icon.set(std::move(image));
+        Context::current().run_turn();
+        test::pump();
+    }
 
     win32::Win32Backend backend;
     ComponentRc rc;
@@ -146,10 +153,15 @@ IconFacts icon_facts(HICON icon)
     return facts;
 }
 
+HICON window_icon(HWND window, WPARAM kind)
+{
+    return reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, kind, 0));
+}
+
 TEST_F(WindowAdapterTest, WindowIconComesFromTheWindowItemsImage)
 {
-    auto big = [&] { return reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0)); };
-    auto small_icon = [&] { return reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0)); };
+    auto big = [&] { return window_icon(hwnd, ICON_BIG); };
+    auto small_icon = [&] { return window_icon(hwnd, ICON_SMALL); };
     EXPECT_EQ(big(), nullptr) << "no icon of its own yet";
 
     sample->window.icon.set(ImageSource::from_png(test::green_png));
@@ -168,17 +180,11 @@ TEST_F(WindowAdapterTest, WindowIconComesFromTheWindowItemsImage)
     EXPECT_EQ(little.centre, 0xff008000u) << std::hex << little.centre;
 
     const std::uint8_t broken[] = { 0x89, 'P', 'N', 'G', 1, 2, 3 };
-    sample->window.icon.set(ImageSource::from_png(broken));
-    Context::current().run_turn();
-    test::pump();
+    set_item_icon(ImageSource::from_png(broken));
     EXPECT_EQ(big(), nullptr) << "an image that does not decode leaves no icon";
-    sample->window.icon.set(ImageSource::from_png(test::green_png));
-    Context::current().run_turn();
-    test::pump();
+    set_item_icon(ImageSource::from_png(test::green_png));
     EXPECT_NE(big(), nullptr);
-    sample->window.icon.set(ImageSource());
-    Context::current().run_turn();
-    test::pump();
+    set_item_icon(ImageSource());
     EXPECT_EQ(big(), nullptr);
     EXPECT_EQ(small_icon(), nullptr);
 }
@@ -187,8 +193,8 @@ TEST_F(WindowAdapterTest, WindowIconComesFromTheWindowItemsImage)
 // (a DPI change included) and the item's image is not put over it, until the item's icon changes.
 TEST_F(WindowAdapterTest, AnIconSetFromOutsideStaysUntilTheItemsIconChanges)
 {
-    auto big = [&] { return reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0)); };
-    auto small_icon = [&] { return reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0)); };
+    auto big = [&] { return window_icon(hwnd, ICON_BIG); };
+    auto small_icon = [&] { return window_icon(hwnd, ICON_SMALL); };
     sample->window.icon.set(ImageSource::from_png(test::green_png));
     Context::current().run_turn();
     HICON outside = LoadIconW(nullptr, IDI_APPLICATION);
@@ -206,13 +212,9 @@ TEST_F(WindowAdapterTest, AnIconSetFromOutsideStaysUntilTheItemsIconChanges)
     test::pump();
     EXPECT_EQ(big(), outside) << "a DPI change keeps the icon set from outside";
 
-    sample->window.icon.set(ImageSource());
-    Context::current().run_turn();
-    test::pump();
+    set_item_icon(ImageSource());
     EXPECT_EQ(big(), nullptr) << "the item's own icon (none) replaces it";
-    sample->window.icon.set(ImageSource::from_png(test::green_png));
-    Context::current().run_turn();
-    test::pump();
+    set_item_icon(ImageSource::from_png(test::green_png));
     EXPECT_NE(big(), nullptr);
     EXPECT_NE(big(), outside);
 }
