@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tests/toolkit/win32/pump.h"
+#include "tests/ui/real_settings_window_win32.h"
 #include "toolkit/win32/backend.h"
 #include "toolkit/win32/native.h"
 #include "toolkit/win32/uia_provider.h"
@@ -61,28 +62,15 @@ struct Element {
 
 std::wstring wide(std::string_view utf8) { return toolkit::win32::widen(std::string(utf8)); }
 
-class SettingsAccessibilityWin32 : public ::testing::Test {
+class SettingsAccessibilityWin32 : public testing::RealSettingsWindowTest {
 protected:
     SettingsAccessibilityWin32()
     {
-        auto made = settings_window_new();
-        if (!made) {
-            ADD_FAILURE() << made.error().message;
+        if (!window)
             return;
-        }
-        window.emplace(std::move(*made));
-        adapter = std::static_pointer_cast<toolkit::win32::Win32WindowAdapter>(
-            window_adapter_if_exists(*window->inner().globals));
         EXPECT_TRUE(settings_window_show(*window));
         toolkit::test::pump();
     }
-    ~SettingsAccessibilityWin32() override
-    {
-        adapter.reset();
-        window.reset();
-        toolkit::test::pump();
-    }
-
     std::uint32_t node(std::string_view name) const
     {
         const std::optional<std::uint32_t> found = window->inner().find(name);
@@ -128,10 +116,6 @@ protected:
         pattern->Release();
         return true;
     }
-
-    toolkit::win32::Win32Backend backend;
-    std::optional<SettingsWindow> window;
-    std::shared_ptr<toolkit::win32::Win32WindowAdapter> adapter;
 };
 
 TEST_F(SettingsAccessibilityWin32, ProviderAnswersEachKindOfItemAsTheTreeDoes)

@@ -19,6 +19,7 @@
 
 #include "tests/support/screen_shot_win32.h"
 #include "tests/toolkit/win32/pump.h"
+#include "tests/ui/real_settings_window_win32.h"
 #include "tests/win32/test_window.h"
 #include "toolkit/win32/backend.h"
 #include "toolkit/win32/native.h"
@@ -66,18 +67,12 @@ void save(const Shot& shot, const std::string& name)
             put(shot.at(x, y), 4);
 }
 
-class SettingsScrollbarsWin32Test : public ::testing::Test {
+class SettingsScrollbarsWin32Test : public testing::RealSettingsWindowTest {
 protected:
     SettingsScrollbarsWin32Test()
     {
-        auto made = settings_window_new();
-        if (!made) {
-            ADD_FAILURE() << made.error().message;
+        if (!window)
             return;
-        }
-        window.emplace(std::move(*made));
-        adapter = std::static_pointer_cast<toolkit::win32::Win32WindowAdapter>(
-            window_adapter_if_exists(*window->inner().globals));
         hwnd = adapter->hwnd();
         adapter->set_position({ 40, 40 });
         EXPECT_TRUE(settings_window_show(*window).has_value());
@@ -85,13 +80,6 @@ protected:
         SetFocus(hwnd);
         show_frame();
     }
-    ~SettingsScrollbarsWin32Test() override
-    {
-        adapter.reset();
-        window.reset();
-        toolkit::test::pump();
-    }
-
     SettingsWindowInner& w() const { return window->inner(); }
     toolkit::Window& toolkit_window() const { return adapter->window(); }
     void show_frame()
@@ -128,9 +116,6 @@ protected:
     }
 
     testing::ForegroundLock lock;
-    toolkit::win32::Win32Backend backend;
-    std::optional<SettingsWindow> window;
-    std::shared_ptr<toolkit::win32::Win32WindowAdapter> adapter;
     HWND hwnd = nullptr;
 };
 
