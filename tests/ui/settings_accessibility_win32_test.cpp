@@ -23,21 +23,13 @@
 #include <vector>
 
 #include "tests/toolkit/win32/pump.h"
+#include "tests/toolkit/win32/uia_client_functions.h"
 #include "tests/ui/real_settings_window_win32.h"
 #include "toolkit/win32/backend.h"
 #include "toolkit/win32/native.h"
 #include "toolkit/win32/uia_provider.h"
 #include "toolkit/win32/window_adapter.h"
 #include "ui/settings_window.h"
-
-// The flat client functions and their structures, declared from their documentation.
-struct UiaNodeHandle;
-using HUIANODE = UiaNodeHandle*;
-extern "C" {
-HRESULT WINAPI UiaNodeFromHandle(HWND hwnd, HUIANODE* node);
-HRESULT WINAPI UiaGetPropertyValue(HUIANODE node, PROPERTYID property, VARIANT* value);
-BOOL WINAPI UiaNodeRelease(HUIANODE node);
-}
 
 namespace vexilo {
 namespace {

@@ -15,20 +15,12 @@
 #include <vector>
 
 #include "tests/toolkit/win32/pump.h"
+#include "tests/toolkit/win32/uia_client_functions.h"
 #include "tests/toolkit/win32/sample_component.h"
 #include "toolkit/win32/backend.h"
 #include "toolkit/win32/native.h"
 #include "toolkit/win32/uia_provider.h"
 #include "toolkit/win32/window_adapter.h"
-
-// The flat client functions (which Wine has), declared from their documentation.
-struct UiaNodeHandle;
-using HUIANODE = UiaNodeHandle*;
-extern "C" {
-HRESULT WINAPI UiaNodeFromHandle(HWND hwnd, HUIANODE* node);
-HRESULT WINAPI UiaGetPropertyValue(HUIANODE node, PROPERTYID property, VARIANT* value);
-BOOL WINAPI UiaNodeRelease(HUIANODE node);
-}
 
 namespace toolkit {
 namespace {
