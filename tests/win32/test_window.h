@@ -102,8 +102,10 @@ inline std::string unix_path_of(const wchar_t* windows_path)
 // when it exited with 0. `start /wait /unix` returns as soon as the Unix process is spawned, so the shell
 // reports its exit status through a file instead: without that wait two commands in a row overlap, and
 // the keys of one xdotool interleave with the next one's (a Ctrl still down while the next text is typed).
+// The default limit outlasts `xdotool windowfocus --sync`, which waits up to 15 s for the focus and then
+// goes on, plus the seconds Wine takes to start the shell on a loaded machine.
 inline bool run_unix_shell(const std::string& command,
-                           std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
+                           std::chrono::milliseconds limit = std::chrono::milliseconds(30000))
 {
     wchar_t folder[MAX_PATH], status_file[MAX_PATH];
     if (!GetTempPathW(MAX_PATH, folder) || !GetTempFileNameW(folder, L"sh", 0, status_file))
