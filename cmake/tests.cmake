@@ -76,6 +76,7 @@ if(NOT VEXILO_NATIVE)
           app_vexilo_settings_general_win32_test
           app_vexilo_settings_translate_win32_test
           app_vexilo_settings_appearance_win32_test
+          text_capture_keyboard_buffer_password_form_win32_test
           program_win32_bench
           program_soak)
     if(TARGET ${target})

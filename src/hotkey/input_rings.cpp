@@ -7,15 +7,16 @@ namespace {
 
 KeyEventRing KEY_EVENT_RING;
 MouseEventRing MOUSE_EVENT_RING;
+FocusEventRing FOCUS_EVENT_RING;
 
 // Per hook: the number of its current installation, 0 while it does not run. Installations are
-// numbered across both hooks, so a reader tells a reinstalled hook from the one it knew.
+// numbered across the hooks, so a reader tells a reinstalled hook from the one it knew.
 std::atomic<std::uint64_t> INSTALLATION_COUNT { 0 };
-std::atomic<std::uint64_t> RUNNING_INSTALLATION[2] = { 0, 0 };
+std::atomic<std::uint64_t> RUNNING_INSTALLATION[3] = { 0, 0, 0 };
 
 std::atomic<std::uint64_t>& running_installation(InputHook hook)
 {
-    return RUNNING_INSTALLATION[hook == InputHook::keyboard ? 0 : 1];
+    return RUNNING_INSTALLATION[static_cast<std::size_t>(hook)];
 }
 
 template <typename Event, std::size_t Capacity>
@@ -33,10 +34,17 @@ const MouseEventRing& ring_of<MouseButtonEvent, mouse_ring_capacity>()
     return MOUSE_EVENT_RING;
 }
 
+template <>
+const FocusEventRing& ring_of<FocusEvent, focus_ring_capacity>()
+{
+    return FOCUS_EVENT_RING;
+}
+
 } // namespace
 
 KeyEventRing& key_event_ring() { return KEY_EVENT_RING; }
 MouseEventRing& mouse_event_ring() { return MOUSE_EVENT_RING; }
+FocusEventRing& focus_event_ring() { return FOCUS_EVENT_RING; }
 
 void note_hook_installed(InputHook hook) noexcept
 {
@@ -74,5 +82,6 @@ std::optional<RingBatch<Event>> HookEventReader<Event, Capacity, Hook>::take()
 
 template class HookEventReader<KeyEvent, key_ring_capacity, InputHook::keyboard>;
 template class HookEventReader<MouseButtonEvent, mouse_ring_capacity, InputHook::mouse>;
+template class HookEventReader<FocusEvent, focus_ring_capacity, InputHook::focus>;
 
 } // namespace vexilo

@@ -1,7 +1,7 @@
 #pragma once
-// The two process-wide event rings the low-level hooks fill, and the readers the capture engines take
-// them with: every key event (injected ones too, flagged) and every left-button press and release, in
-// the order the hooks saw them.
+// The process-wide event rings the hooks fill, and the readers the capture engines take them with: every
+// key event (injected ones too, flagged), every left-button press and release, and every move of the
+// keyboard focus, in the order the hooks saw them.
 //
 // A reader answers nothing while its hook does not run (not installed yet, failed, or removed), so that
 // its engine polls instead; after the hook was (re)installed, or when the reader fell so far behind that
@@ -20,19 +20,24 @@ namespace vexilo {
 
 // A fast typist makes about 20 events a second; the worker may stall for a few seconds (a slow
 // translation, the copy's wait), so the key ring holds some 50 s of typing. The mouse ring holds only
-// presses and releases.
+// presses and releases, the focus ring only moves of the focus.
 inline constexpr std::size_t key_ring_capacity = 1024;
 inline constexpr std::size_t mouse_ring_capacity = 256;
+inline constexpr std::size_t focus_ring_capacity = 256;
 
 using KeyEventRing = EventRing<KeyEvent, key_ring_capacity>;
 using MouseEventRing = EventRing<MouseButtonEvent, mouse_ring_capacity>;
+using FocusEventRing = EventRing<FocusEvent, focus_ring_capacity>;
 using KeyEventBatch = RingBatch<KeyEvent>;
 using MouseEventBatch = RingBatch<MouseButtonEvent>;
+using FocusEventBatch = RingBatch<FocusEvent>;
 
 KeyEventRing& key_event_ring();
 MouseEventRing& mouse_event_ring();
+FocusEventRing& focus_event_ring();
 
-enum class InputHook : std::uint8_t { keyboard, mouse };
+// The low-level keyboard and mouse hooks, and the focus WinEvent hook.
+enum class InputHook : std::uint8_t { keyboard, mouse, focus };
 
 // Kept by the hook threads: a hook counts as running from its installation until its removal.
 void note_hook_installed(InputHook hook) noexcept;
@@ -55,8 +60,10 @@ private:
 
 using KeyEventReader = HookEventReader<KeyEvent, key_ring_capacity, InputHook::keyboard>;
 using MouseEventReader = HookEventReader<MouseButtonEvent, mouse_ring_capacity, InputHook::mouse>;
+using FocusEventReader = HookEventReader<FocusEvent, focus_ring_capacity, InputHook::focus>;
 
 extern template class HookEventReader<KeyEvent, key_ring_capacity, InputHook::keyboard>;
 extern template class HookEventReader<MouseButtonEvent, mouse_ring_capacity, InputHook::mouse>;
+extern template class HookEventReader<FocusEvent, focus_ring_capacity, InputHook::focus>;
 
 } // namespace vexilo

@@ -1,8 +1,8 @@
 #pragma once
-// The input events the low-level hooks record, in the order the user made them, for the capture engines:
-// a key going down or up with the modifiers as they stood at that moment, and a left-button press or
-// release with its point. Plain, trivially copyable values (the event rings copy them word by word).
-// Portable.
+// The input events the hooks record, in the order the user made them, for the capture engines: a key
+// going down or up with the modifiers as they stood at that moment, a left-button press or release with
+// its point, and the keyboard focus moving to another element. Plain, trivially copyable values (the
+// event rings copy them word by word). Portable.
 
 #include <cstdint>
 #include <string>
@@ -61,6 +61,21 @@ struct MouseButtonEvent {
     bool operator==(const MouseButtonEvent&) const = default;
 };
 
+// The keyboard focus moved to an element: the window, and the object and child ids within it, as the
+// focus WinEvent names them (a window's fields may share one window and differ only by their ids).
+struct FocusEvent {
+    EngineInstant at;         // when the hook saw it, never before the move
+    std::uint64_t window = 0; // the window handle's value
+    std::int32_t object = 0;
+    std::int32_t child = 0;
+
+    bool same_element(const FocusEvent& other) const
+    {
+        return window == other.window && object == other.object && child == other.child;
+    }
+    bool operator==(const FocusEvent&) const = default;
+};
+
 // What one key event types: its text, or for a dead key the accent it holds back for the next key.
 struct KeyText {
     std::string text; // UTF-8
@@ -71,5 +86,6 @@ struct KeyText {
 
 static_assert(std::is_trivially_copyable_v<KeyEvent> && sizeof(KeyEvent) % 8 == 0);
 static_assert(std::is_trivially_copyable_v<MouseButtonEvent> && sizeof(MouseButtonEvent) % 8 == 0);
+static_assert(std::is_trivially_copyable_v<FocusEvent> && sizeof(FocusEvent) % 8 == 0);
 
 } // namespace vexilo

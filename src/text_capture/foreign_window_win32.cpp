@@ -28,18 +28,16 @@ std::string window_class_name(WindowHandle window)
 
 bool foreground_focus_is_password_edit()
 {
-    const HWND foreground = GetForegroundWindow();
-    if (foreground == nullptr)
+    const std::optional<HWND> focus = foreground_focus_window();
+    if (!focus)
+        return true;
+    if (*focus == nullptr)
         return false;
-    const DWORD thread = GetWindowThreadProcessId(foreground, nullptr);
-    if (thread == 0)
-        return false;
-    GUITHREADINFO info {};
-    info.cbSize = sizeof(info);
-    if (!GetGUIThreadInfo(thread, &info) || info.hwndFocus == nullptr)
-        return false;
-    const auto style = static_cast<std::uint32_t>(GetWindowLongPtrW(info.hwndFocus, GWL_STYLE));
-    return is_password_edit(window_class_name(reinterpret_cast<WindowHandle>(info.hwndFocus)), style);
+    const std::string class_name = window_class_name(reinterpret_cast<WindowHandle>(*focus));
+    if (class_name.empty())
+        return true;
+    const auto style = static_cast<std::uint32_t>(GetWindowLongPtrW(*focus, GWL_STYLE));
+    return is_password_edit(class_name, style);
 }
 
 } // namespace vexilo

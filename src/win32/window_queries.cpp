@@ -47,6 +47,21 @@ std::optional<HWND> foreground_window()
     return window;
 }
 
+std::optional<HWND> foreground_focus_window()
+{
+    const auto window = foreground_window();
+    if (!window)
+        return std::nullopt;
+    const DWORD thread = GetWindowThreadProcessId(*window, nullptr);
+    if (thread == 0)
+        return std::nullopt;
+    GUITHREADINFO info {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(thread, &info))
+        return std::nullopt;
+    return info.hwndFocus;
+}
+
 std::optional<ScreenRect> foreground_window_rect()
 {
     const auto window = foreground_window();

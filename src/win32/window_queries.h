@@ -19,6 +19,9 @@
 namespace vexilo {
 
 std::optional<HWND> foreground_window();
+// The keyboard focus of the foreground window's GUI thread: absent when there is no foreground window or
+// that thread's state cannot be read, a null HWND when the thread has no focus window.
+std::optional<HWND> foreground_focus_window();
 std::optional<ScreenRect> foreground_window_rect();
 // GetWindowRect; absent when it fails or the rectangle is empty.
 std::optional<ScreenRect> window_rect(HWND window);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "src/hotkey/input_counters.h"
 #include "src/hotkey/input_listener.h"
@@ -217,6 +219,42 @@ TEST_F(InputHooks, FastRealTypingReachesTheKeyboardBufferExactlyAsTyped)
         EXPECT_TRUE(buffer.poll(true));
         return buffer.text() == expected;
     })) << buffer.text();
+}
+
+TEST_F(InputHooks, FocusMovesBetweenFieldsReachTheFocusRingInOrder)
+{
+    ASSERT_TRUE(pump_until([] { return input_hook_running(InputHook::focus); }));
+    const auto edit = [](int y) {
+        return UniqueWindow(CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, y, 200, 24,
+                                            s_suite.get(), nullptr, GetModuleHandleW(nullptr), nullptr));
+    };
+    const UniqueWindow first = edit(10);
+    const UniqueWindow second = edit(50);
+    ASSERT_TRUE(first && second);
+    FocusEventReader reader;
+    ASSERT_TRUE(reader.take()); // the reader's first look only learns the hook's installation
+    SetFocus(first.get());
+    SetFocus(second.get());
+    std::vector<FocusEvent> seen;
+    const auto heard = [&](HWND window) {
+        return std::ranges::any_of(
+            seen, [&](const FocusEvent& event) { return event.window == reinterpret_cast<std::uintptr_t>(window); });
+    };
+    EXPECT_TRUE(pump_until([&] {
+        if (std::optional<FocusEventBatch> batch = reader.take())
+            seen.insert(seen.end(), batch->events.begin(), batch->events.end());
+        return heard(second.get());
+    })) << seen.size()
+        << " moves heard";
+    ASSERT_TRUE(heard(first.get()));
+    const auto at = [&](HWND window) {
+        return std::ranges::find_if(
+                   seen,
+                   [&](const FocusEvent& event) { return event.window == reinterpret_cast<std::uintptr_t>(window); })
+            ->at;
+    };
+    EXPECT_LE(at(first.get()), at(second.get()));
+    SetFocus(s_suite.get());
 }
 
 TEST_F(InputHooks, AHookProcedureRunsWhileAReaderHoldsTheGestureLock)

@@ -1,7 +1,7 @@
 // The keyboard buffer over recorded event streams, as the hooks hand them over: each case is the events
 // of one or more worker cycles (the keys in the order typed, each with the modifiers of its own time,
-// and left presses among them) and the text the buffer holds afterwards. A small layout stands in for
-// the foreground application's: letters (Shift and Caps Lock make capitals), digits, space, the period,
+// and left presses and moves of the keyboard focus among them) and the text the buffer holds afterwards. A small layout
+// stands in for the foreground application's: letters (Shift and Caps Lock make capitals), digits, space, the period,
 // and a dead acute accent on the key right of P.
 
 #include "src/text_capture/keyboard_buffer.h"
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,15 +19,18 @@ namespace {
 using namespace std::chrono_literals;
 namespace mod = key_modifier;
 
-constexpr std::uint16_t vk_back = 8, vk_return = 13, vk_space = 32, vk_left = 37, vk_capital = 20, vk_lshift = 0xA0,
-                        vk_lcontrol = 0xA2, vk_lmenu = 0xA4, vk_rmenu = 0xA5, vk_period = 0xBE, vk_acute = 0xDD;
+constexpr std::uint16_t vk_back = 8, vk_tab = 9, vk_return = 13, vk_space = 32, vk_left = 37, vk_capital = 20,
+                        vk_lshift = 0xA0, vk_lcontrol = 0xA2, vk_lmenu = 0xA4, vk_rmenu = 0xA5, vk_period = 0xBE,
+                        vk_acute = 0xDD;
 
 // One event of a recorded stream.
 struct Recorded {
-    enum Kind { key_down, key_up, press, release, cycle } kind;
+    enum Kind { key_down, key_up, press, release, cycle, focus, unheard_focus } kind;
     std::uint16_t key = 0;
     std::uint16_t modifiers = 0;
     bool injected = false;
+    WindowHandle window = 0; // a focus move's window (0: a focus that cannot be read) and child id
+    std::int32_t child = 0;
 };
 
 Recorded down(std::uint16_t key, std::uint16_t modifiers = 0) { return { Recorded::key_down, key, modifiers }; }
@@ -36,6 +40,13 @@ Recorded injected_down(std::uint16_t key, std::uint16_t modifiers)
     return { Recorded::key_down, key, modifiers, true };
 }
 Recorded injected_up(std::uint16_t key, std::uint16_t modifiers) { return { Recorded::key_up, key, modifiers, true }; }
+// The focus moves to a field, as the focus hook tells it; an unheard move is one the hook has not told
+// (yet) by the next poll, which sees the new focus all the same.
+Recorded focus_to(WindowHandle window, std::int32_t child = 0)
+{
+    return { Recorded::focus, 0, 0, false, window, child };
+}
+Recorded unheard_focus_to(WindowHandle window) { return { Recorded::unheard_focus, 0, 0, false, window }; }
 const Recorded click { Recorded::press };
 const Recorded next_cycle { Recorded::cycle };
 
@@ -90,19 +101,34 @@ std::optional<std::string> fake_compose(std::string_view text, char32_t mark)
     return std::nullopt;
 }
 
+// The fields of the form in front: a plain one, a second plain one and a masked password field.
+constexpr WindowHandle plain_field = 0x101, other_field = 0x102, password_field = 0x103;
+
 struct Desktop {
     std::optional<WindowHandle> foreground = 0x100;
+    std::optional<WindowHandle> focus = plain_field;
+    std::set<WindowHandle> password_fields { password_field };
     bool terminal = false;
     bool password = false;
     std::deque<KeyEventBatch> key_batches;
     std::deque<MouseEventBatch> mouse_batches;
+    std::deque<FocusEventBatch> focus_batches;
+    std::deque<std::optional<WindowHandle>> focus_at_polls; // the focus each poll sees, when recorded
     int key_scans = 0;
 
     KeyboardBufferSystem system()
     {
         KeyboardBufferSystem s;
-        s.foreground_window = [this] { return foreground; };
-        s.focus_is_password = [this] { return password; };
+        // Each poll starts here: the focus is the one recorded for it.
+        s.foreground_window = [this] {
+            if (!focus_at_polls.empty()) {
+                focus = focus_at_polls.front();
+                focus_at_polls.pop_front();
+            }
+            return foreground;
+        };
+        s.focus_is_password = [this] { return password || (focus && password_fields.contains(*focus)); };
+        s.focused_window = [this] { return focus; };
         s.is_terminal_window = [this](WindowHandle) { return terminal; };
         s.key_events = [this]() -> std::optional<KeyEventBatch> {
             if (key_batches.empty())
@@ -116,6 +142,13 @@ struct Desktop {
                 return MouseEventBatch {};
             MouseEventBatch next = std::move(mouse_batches.front());
             mouse_batches.pop_front();
+            return next;
+        };
+        s.focus_events = [this]() -> std::optional<FocusEventBatch> {
+            if (focus_batches.empty())
+                return FocusEventBatch {};
+            FocusEventBatch next = std::move(focus_batches.front());
+            focus_batches.pop_front();
             return next;
         };
         s.key_event_text = [](std::uint16_t key, std::uint16_t, std::uint16_t modifiers) {
@@ -137,17 +170,27 @@ struct Desktop {
         return s;
     }
 
-    // The stream as the hooks' batches, one pair per cycle, 20 ms between events.
+    // The stream as the hooks' batches, one set per cycle, 20 ms between events, and the focus each
+    // cycle's poll sees.
     void record(const std::vector<Recorded>& stream)
     {
         EngineInstant at = EngineInstant(1h);
-        key_batches.emplace_back();
-        mouse_batches.emplace_back();
+        std::optional<WindowHandle> focus_now = focus_at_polls.empty() ? focus : focus_at_polls.back();
+        const auto start_cycle = [&] {
+            key_batches.emplace_back();
+            mouse_batches.emplace_back();
+            focus_batches.emplace_back();
+        };
+        start_cycle();
         for (const Recorded& r : stream) {
             at += 20ms;
             if (r.kind == Recorded::cycle) {
-                key_batches.emplace_back();
-                mouse_batches.emplace_back();
+                focus_at_polls.push_back(focus_now);
+                start_cycle();
+            } else if (r.kind == Recorded::focus || r.kind == Recorded::unheard_focus) {
+                focus_now = r.window == 0 ? std::nullopt : std::optional<WindowHandle>(r.window);
+                if (r.kind == Recorded::focus)
+                    focus_batches.back().events.push_back(FocusEvent { at, r.window, -4, r.child });
             } else if (r.kind == Recorded::press || r.kind == Recorded::release) {
                 MouseButtonEvent event;
                 event.at = at;
@@ -163,6 +206,7 @@ struct Desktop {
                 key_batches.back().events.push_back(event);
             }
         }
+        focus_at_polls.push_back(focus_now);
     }
     std::size_t cycles() const { return key_batches.size(); }
 };
@@ -234,6 +278,72 @@ TEST(KeyboardBufferEvents, RecordedStreamsGiveTheTextAsTyped)
     }
 }
 
+struct FocusCase {
+    const char* name;
+    WindowHandle first_focus; // the field that has the focus at the first poll
+    std::vector<Recorded> stream;
+    std::string text;
+    std::uint64_t generations = 0;
+};
+
+TEST(KeyboardBufferEvents, EachKeyIsJudgedByTheFieldItWentTo)
+{
+    const std::uint16_t ls = mod::left_shift;
+    const FocusCase cases[] = {
+        { "a focus move inside a batch starts a new generation there", plain_field,
+          join({ type("abc"), { focus_to(other_field) }, type("de") }), "de", 1 },
+        { "password, Tab, plain field, the whole stream in one batch as after a stalled cycle", password_field,
+          join({ type("zq7mkx2p"), tap(vk_tab), { focus_to(plain_field) }, type("see you") }), "see you", 1 },
+        { "user name, Tab, password, Tab, plain field, in one batch", plain_field,
+          join({ type("ann"),
+                 tap(vk_tab),
+                 { focus_to(password_field) },
+                 type("zq7"),
+                 tap(vk_tab),
+                 { focus_to(other_field) },
+                 type("hi") }),
+          "hi", 2 },
+        { "Shift+Tab back into the password field", plain_field,
+          join({ type("see"),
+                 { down(vk_lshift, ls) },
+                 tap(vk_tab, ls),
+                 { up(vk_lshift) },
+                 { focus_to(password_field) },
+                 type("zq7"),
+                 { next_cycle },
+                 type("mkx") }),
+          "", 1 },
+        { "the password field's keys with the next move not heard yet", plain_field,
+          join({ type("ab"), { focus_to(password_field) }, type("zq7"), { unheard_focus_to(other_field) } }), "", 1 },
+        { "a move the hook never told: the keys of that poll are dropped", password_field,
+          join({ type("zq7"), { unheard_focus_to(plain_field) }, type("see"), { next_cycle }, type("you") }), "you",
+          1 },
+        { "a move between two polls keeps what is typed after it", plain_field,
+          join({ type("ab"), { next_cycle }, { focus_to(other_field) }, type("cd") }), "cd", 1 },
+        { "the focused field told again is no move", plain_field,
+          join({ { focus_to(other_field) }, type("ab"), { focus_to(other_field) }, type("cd") }), "abcd", 1 },
+        { "fields of one window told apart by their child ids", plain_field,
+          join({ { focus_to(plain_field, 5) }, type("ab"), { focus_to(plain_field, 7) }, type("cd") }), "cd", 2 },
+        { "a focus that cannot be read drops the keys", plain_field,
+          join({ type("ab"), { next_cycle }, { unheard_focus_to(0) }, type("cd") }), "" },
+        { "Tab alone empties the buffer", plain_field, join({ type("ab"), tap(vk_tab), type("cd") }), "cd" },
+    };
+    for (const FocusCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desktop desktop;
+        desktop.focus = c.first_focus;
+        SharedBool active = make_shared_bool();
+        KeyboardBuffer buffer(active, desktop.system());
+        ASSERT_TRUE(buffer.poll(true)); // meets the window in front
+        const std::uint64_t start = buffer.generation();
+        desktop.record(c.stream);
+        while (!desktop.key_batches.empty())
+            ASSERT_TRUE(buffer.poll(true));
+        EXPECT_EQ(buffer.text(), c.text);
+        EXPECT_EQ(buffer.generation() - start, c.generations);
+    }
+}
+
 class KeyboardBufferEventsTest : public ::testing::Test {
 protected:
     Desktop desktop;
@@ -270,6 +380,19 @@ TEST_F(KeyboardBufferEventsTest, AnOverflowedMouseRingStartsANewGeneration)
     ASSERT_TRUE(buffer.poll(true));
     EXPECT_EQ(buffer.text(), "d");
     EXPECT_EQ(buffer.generation(), generation + 1);
+}
+
+TEST_F(KeyboardBufferEventsTest, AnOverflowedFocusRingDropsTheKeysOfThatPoll)
+{
+    poll_stream(type("abc"));
+    const std::uint64_t generation = buffer.generation();
+    desktop.record(type("xy"));
+    desktop.focus_batches.front().overflowed = true;
+    ASSERT_TRUE(buffer.poll(true));
+    EXPECT_EQ(buffer.text(), "");
+    EXPECT_EQ(buffer.generation(), generation + 1);
+    poll_stream(type("z"));
+    EXPECT_EQ(buffer.text(), "z");
 }
 
 TEST_F(KeyboardBufferEventsTest, KeysOfAnIntervalAcrossAFocusChangeAreDropped)

@@ -23,7 +23,8 @@ struct FakeKeyboard {
     std::array<bool, 256> pressed_since {};
     std::uint64_t copies = 7;
     bool password_focus = false;
-    std::set<std::uint16_t> failing_keys; // typed_text_for_key fails once for these
+    std::optional<WindowHandle> focus = 0x101; // the window with the keyboard focus
+    std::set<std::uint16_t> failing_keys;      // typed_text_for_key fails once for these
     int text_queries = 0;
 
     void tap(std::uint16_t key) { pressed_since[key] = true; }
@@ -62,6 +63,7 @@ struct FakeKeyboard {
         };
         s.synthetic_copy_count = [this] { return copies; };
         s.focus_is_password = [this] { return password_focus; };
+        s.focused_window = [this] { return focus; };
         return s;
     }
 };
@@ -141,9 +143,10 @@ TEST_F(KeyboardBufferTest, EnterAddsALineFeedEvenWithCtrl)
 
 TEST_F(KeyboardBufferTest, NavigationAndEditingKeysEmptyTheBuffer)
 {
-    for (const std::uint16_t key : { vk_escape, vk_insert, vk_delete, std::uint16_t { 33 }, std::uint16_t { 34 },
-                                     std::uint16_t { 35 }, std::uint16_t { 36 }, std::uint16_t { 37 },
-                                     std::uint16_t { 38 }, std::uint16_t { 39 }, std::uint16_t { 40 } }) {
+    for (const std::uint16_t key :
+         { vk_tab, vk_escape, vk_insert, vk_delete, std::uint16_t { 33 }, std::uint16_t { 34 }, std::uint16_t { 35 },
+           std::uint16_t { 36 }, std::uint16_t { 37 }, std::uint16_t { 38 }, std::uint16_t { 39 },
+           std::uint16_t { 40 } }) {
         SCOPED_TRACE(key);
         type({ 'A', 'B' });
         ASSERT_EQ(buffer.text(), "ab");
@@ -300,6 +303,26 @@ TEST_F(KeyboardBufferTest, PasswordFocusRecordsNothing)
     keyboard.password_focus = false;
     type({ 'O', 'K' });
     EXPECT_EQ(buffer.text(), "ok");
+}
+
+TEST_F(KeyboardBufferTest, KeysOfAPollAcrossAMoveOfTheFocusAreDropped)
+{
+    type({ 'A', 'B' });
+    ASSERT_EQ(buffer.text(), "ab");
+    const std::uint64_t generation = buffer.generation();
+    // A password typed in one field, then the focus in another by the next poll: nothing is known of
+    // which keys went where.
+    keyboard.tap('C');
+    keyboard.focus = 0x102;
+    poll();
+    EXPECT_EQ(buffer.text(), "");
+    EXPECT_EQ(buffer.generation(), generation + 1);
+    type({ 'D' });
+    EXPECT_EQ(buffer.text(), "d");
+    // A focus that cannot be read records nothing.
+    keyboard.focus.reset();
+    type({ 'E' });
+    EXPECT_EQ(buffer.text(), "");
 }
 
 TEST_F(KeyboardBufferTest, TypedTextErrorEndsThePollAndLaterKeysWaitForTheNext)
