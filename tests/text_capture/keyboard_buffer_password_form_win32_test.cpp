@@ -41,8 +41,10 @@ constexpr std::chrono::milliseconds generous = 60s;
 constexpr const char* api_key = "password-form-test-key";
 
 // None of the phrases holds a character of the password, in either case, so that any of its
-// characters in a request is a leak.
+// characters in a request is a leak. xdotool's `type` takes every argument after it as text, so the
+// password and the Tab go as key names, and only the phrase as text, last.
 constexpr const char* password = "Zq7mKx2p";
+constexpr const char* password_keys = "shift+z q 7 m shift+k x 2 p";
 constexpr int rounds = 4;
 constexpr const char* phrases[2][rounds] = {
     { "see you soon", "hello there", "good night", "what a day" },
@@ -94,12 +96,11 @@ public:
             window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
             window_class.lpszClassName = L"VexiloLoginForm";
             RegisterClassW(&window_class);
-            m_form = CreateWindowExW(WS_EX_CONTROLPARENT, L"VexiloLoginForm", L"Sign in",
-                                     testing::front_window_style, 120, 120, 420, 130, nullptr, nullptr,
-                                     GetModuleHandleW(nullptr), nullptr);
+            m_form = CreateWindowExW(WS_EX_CONTROLPARENT, L"VexiloLoginForm", L"Sign in", testing::front_window_style,
+                                     120, 120, 420, 130, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
             const DWORD edit_style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
-            m_password = CreateWindowExW(0, L"EDIT", L"", edit_style | ES_PASSWORD, 20, 20, 360, 28, m_form,
-                                         nullptr, GetModuleHandleW(nullptr), nullptr);
+            m_password = CreateWindowExW(0, L"EDIT", L"", edit_style | ES_PASSWORD, 20, 20, 360, 28, m_form, nullptr,
+                                         GetModuleHandleW(nullptr), nullptr);
             m_plain = CreateWindowExW(0, L"EDIT", L"", edit_style, 20, 70, 360, 28, m_form, nullptr,
                                       GetModuleHandleW(nullptr), nullptr);
             testing::bring_in_front(m_form);
@@ -151,11 +152,13 @@ public:
         return text;
     }
 
-    // Real keys through the X server to the form's window.
+    // Real keys through the X server to the form's window. The first, a lone Ctrl (which types
+    // nothing), wakes the program's worker: it sees the form come to the front before the typing.
     bool xdotool(const std::string& keys) const
     {
-        return testing::run_unix_shell(
-            "xdotool windowfocus --sync " + std::to_string(testing::x11_window_of(m_form)) + " " + keys, generous);
+        return testing::run_unix_shell("xdotool windowfocus --sync " + std::to_string(testing::x11_window_of(m_form)) +
+                                           " key ctrl sleep 0.3 " + keys,
+                                       generous);
     }
 
 private:
@@ -174,8 +177,8 @@ std::vector<std::string> asked_texts(const HttpTestServer& server)
         if (request.target != "/v1/chat/completions")
             continue;
         const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
-        if (body.is_object() && body.contains("messages") && body["messages"].is_array() &&
-            !body["messages"].empty() && body["messages"].back().is_object())
+        if (body.is_object() && body.contains("messages") && body["messages"].is_array() && !body["messages"].empty() &&
+            body["messages"].back().is_object())
             texts.push_back(body["messages"].back().value("content", ""));
     }
     return texts;
@@ -232,11 +235,12 @@ protected:
             SCOPED_TRACE("round " + std::to_string(round + 1) + ": " + phrase);
             ASSERT_TRUE(s_form->reset(s_form->password()));
             const std::size_t seen = asked_texts(*s_server).size();
-            ASSERT_TRUE(s_form->xdotool("type --delay " + std::to_string(key_gap.count()) + " '" + password +
-                                        "' key Tab sleep 0.06 type --delay 60 '" + phrase + "'"));
+            ASSERT_TRUE(s_form->xdotool("key --delay " + std::to_string(key_gap.count()) + " " + password_keys +
+                                        " Tab sleep 0.06 type --delay 60 '" + phrase + "'"));
             ASSERT_TRUE(wait_until(
                 [&] {
-                    return LoginForm::text(s_form->password()) == password && LoginForm::text(s_form->plain()) == phrase;
+                    return LoginForm::text(s_form->password()) == password &&
+                        LoginForm::text(s_form->plain()) == phrase;
                 },
                 generous))
                 << "the form holds \"" << LoginForm::text(s_form->password()) << "\" and \""
