@@ -1,6 +1,7 @@
 // The real Vexilo.exe under Wine against a login form of our own: a masked password edit above a plain
 // edit, with Tab moving between them as in a dialog. Real X keys (xdotool) type a password into the
-// masked edit at a fast typist's speed, then Tab, then a short phrase into the plain edit at 60 ms a key.
+// masked edit at a fast typist's speed (15 and 40 ms a key), then Tab, a pause, then a short phrase into
+// the plain edit at 60 ms a key.
 // The program's AI engine points at a local chat server: no character of the password may ever reach
 // it, and the phrase typed after the Tab must, exactly, in every round.
 //
@@ -46,9 +47,18 @@ constexpr const char* api_key = "password-form-test-key";
 constexpr const char* password = "Zq7mKx2p";
 constexpr const char* password_keys = "shift+z q 7 m shift+k x 2 p";
 constexpr int rounds = 4;
-constexpr const char* phrases[2][rounds] = {
-    { "see you soon", "hello there", "good night", "what a day" },
-    { "all is fine", "bye for now", "nice to see you", "she reads a note" },
+// Each round's phrase and the pause after the Tab (the last round's is half a second, long enough for
+// several polls between the Tab and the phrase).
+struct Round {
+    const char* phrase;
+    const char* pause_after_tab;
+};
+constexpr Round round_plans[2][rounds] = {
+    { { "see you soon", "0.06" }, { "hello there", "0.06" }, { "good night", "0.06" }, { "what a day", "0.5" } },
+    { { "all is fine", "0.06" },
+      { "bye for now", "0.06" },
+      { "nice to see you", "0.06" },
+      { "she reads a note", "0.5" } },
 };
 
 constexpr UINT reset_form_message = WM_APP + 1;
@@ -224,19 +234,20 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(s_program && s_program->running() && s_form); }
 
-    // Rounds of the password at `key_gap`, Tab, and a phrase at 60 ms a key; each round's requests must
-    // hold no character of the password, and the last must be the phrase.
-    void expect_password_never_sent(std::chrono::milliseconds key_gap, const char* const (&round_phrases)[rounds])
+    // Rounds of the password at `key_gap`, Tab, a pause, and a phrase at 60 ms a key; each round's
+    // requests must hold no character of the password, and the last must be the phrase.
+    void expect_password_never_sent(std::chrono::milliseconds key_gap, const Round (&plans)[rounds])
     {
         int leaked = 0;
         int phrase_sent = 0;
         for (int round = 0; round < rounds; ++round) {
-            const std::string phrase = round_phrases[round];
+            const std::string phrase = plans[round].phrase;
             SCOPED_TRACE("round " + std::to_string(round + 1) + ": " + phrase);
             ASSERT_TRUE(s_form->reset(s_form->password()));
             const std::size_t seen = asked_texts(*s_server).size();
             ASSERT_TRUE(s_form->xdotool("key --delay " + std::to_string(key_gap.count()) + " " + password_keys +
-                                        " Tab sleep 0.06 type --delay 60 '" + phrase + "'"));
+                                        " Tab sleep " + plans[round].pause_after_tab + " type --delay 60 '" + phrase +
+                                        "'"));
             ASSERT_TRUE(wait_until(
                 [&] {
                     return LoginForm::text(s_form->password()) == password &&
@@ -291,12 +302,12 @@ std::unique_ptr<LoginForm> PasswordFormProgram::s_form;
 
 TEST_F(PasswordFormProgram, PasswordTypedFifteenMillisecondsAKeyNeverReachesTheServer)
 {
-    expect_password_never_sent(15ms, phrases[0]);
+    expect_password_never_sent(15ms, round_plans[0]);
 }
 
 TEST_F(PasswordFormProgram, PhraseAfterTheTabIsTranslatedAfterAPasswordAtFortyMilliseconds)
 {
-    expect_password_never_sent(40ms, phrases[1]);
+    expect_password_never_sent(40ms, round_plans[1]);
 }
 
 } // namespace
