@@ -84,6 +84,13 @@ bool is_clipboard_panel(const OverlayView& view)
     return view.panel_visible && view.anchor_summary.ends_with("| Text: Clipboard selection");
 }
 
+// The panel with its translation (a Google answer slower than the worker's short wait shows
+// "Translating..." first).
+bool is_translated_clipboard_panel(const OverlayView& view)
+{
+    return is_clipboard_panel(view) && view.translated_text != "Translating...";
+}
+
 // The copy alone, as the clipboard engine makes it 180 ms after the release.
 double median_copy_ms(const testing::SentenceWindow& window)
 {
@@ -117,7 +124,7 @@ void latency(const testing::HttpTestServer& server, const testing::SentenceWindo
             bench::note("run %d: input not sent", run);
             continue;
         }
-        const auto shown = worker.wait_for(is_clipboard_panel, 10s, before);
+        const auto shown = worker.wait_for(is_translated_clipboard_panel, 10s, before);
         if (!shown) {
             bench::note("run %d: no panel within 10 s", run);
             continue;

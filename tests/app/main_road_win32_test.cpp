@@ -53,6 +53,12 @@ bool is_clipboard_panel(const OverlayView& view)
     return view.panel_visible && view.anchor_summary.ends_with("| Text: Clipboard selection");
 }
 
+// The panel once its Google request has answered (a slow answer shows "Translating..." first).
+bool is_answered_clipboard_panel(const OverlayView& view)
+{
+    return is_clipboard_panel(view) && view.translated_text != "Translating...";
+}
+
 class MainRoad : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -90,7 +96,7 @@ TEST_F(MainRoad, DragGivesTheTranslatedPanelBelowTheSelectionAndKeepsTheClipboar
     ASSERT_FALSE(worker.setup_error()) << worker.setup_error()->to_string();
 
     drag_over_the_first_words(window);
-    const std::optional<testing::WorkerRecord> shown = worker.wait_for(is_clipboard_panel, generous);
+    const std::optional<testing::WorkerRecord> shown = worker.wait_for(is_answered_clipboard_panel, generous);
     ASSERT_TRUE(shown) << (worker.latest() && worker.latest()->view ? worker.latest()->view->status_line : "");
     const OverlayView& view = *shown->view;
     EXPECT_EQ(view.translated_text, "Hallo Welt");
@@ -130,7 +136,7 @@ TEST_F(MainRoad, FailingEndpointShowsTranslationUnavailable)
     ASSERT_FALSE(worker.setup_error()) << worker.setup_error()->to_string();
 
     drag_over_the_first_words(window);
-    const std::optional<testing::WorkerRecord> shown = worker.wait_for(is_clipboard_panel, generous);
+    const std::optional<testing::WorkerRecord> shown = worker.wait_for(is_answered_clipboard_panel, generous);
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->view->translated_text.starts_with("Translation unavailable: ")) << shown->view->translated_text;
     EXPECT_FALSE(shown->view->from_ai);

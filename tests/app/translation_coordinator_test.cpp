@@ -477,6 +477,21 @@ TEST(GoogleProvider, HangingRequestLeavesTheCallsFreeAndItsAnswerIsTakenWhenItCo
     EXPECT_EQ(coordinator.in_flight_count(), 0u);
 }
 
+// The lent translator comes back whatever its request does, so Google goes on after a throwing client.
+TEST(GoogleProvider, ClientThatThrowsIsAFailedRequestAndTheTranslatorComesBack)
+{
+    World world;
+    world.google_http->set_answer([](const HttpRequest&) -> Result<std::string> { throw std::runtime_error("boom"); });
+    TranslationCoordinator coordinator(world.seams());
+    Translator translator = world.make_translator();
+    Result<TranslationOutcome> failed = translate_text(translator, coordinator, 0, "hello", "de", "", "", "", {}, {});
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().to_string(), "failed to translate with Google: boom");
+    world.google_http->set_answer([](const HttpRequest&) -> Result<std::string> { return R"([[["g:other"]]])"; });
+    EXPECT_EQ(translate_text(translator, coordinator, 0, "other", "de", "", "", "", {}, {})->text, "g:other");
+    EXPECT_TRUE(translator.has_google());
+}
+
 TEST(GoogleProvider, ThreadThatCannotStartIsAFailedRequestWithItsBackOff)
 {
     World world;
