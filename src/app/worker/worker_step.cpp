@@ -58,7 +58,8 @@ Result<OverlayView> unguarded_worker_step(WorkerParts& parts, const WorkerCycleS
 {
     // A request of either provider that finished goes from its channel every cycle, translated or not,
     // so that it no longer counts as one in flight.
-    parts.coordinator->take_finished_requests();
+    if (parts.coordinator)
+        parts.coordinator->take_finished_requests();
 
     UiaCaptureEngine* const uia = parts.uia.get();
     ClipboardSelectionEngine& clipboard = *parts.clipboard;
