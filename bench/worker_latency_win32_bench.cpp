@@ -4,12 +4,18 @@
 // engine allows (180 ms after the release, plus the copy through the clipboard, plus up to two cycles of
 // alignment); and the CPU time of 1,000 idle worker steps, also by part, with the key-state queries an
 // idle step makes: none while the keyboard hook runs, and the keyboard buffer's polling fallback beside
-// it. Run through tools/bench.
+// it. Against a Google endpoint that fails or hangs: the requests a minute for one unchanged text, and
+// the longest step (the worker's capture stall) while one request hangs; and the requests still counted
+// in flight after a switch from the AI to Google while an AI request runs (the worker idles only at
+// none). Run through tools/bench.
 
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <mutex>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,6 +84,13 @@ bool is_clipboard_panel(const OverlayView& view)
     return view.panel_visible && view.anchor_summary.ends_with("| Text: Clipboard selection");
 }
 
+// The panel with its translation (a Google answer slower than the worker's short wait shows
+// "Translating..." first).
+bool is_translated_clipboard_panel(const OverlayView& view)
+{
+    return is_clipboard_panel(view) && view.translated_text != "Translating...";
+}
+
 // The copy alone, as the clipboard engine makes it 180 ms after the release.
 double median_copy_ms(const testing::SentenceWindow& window)
 {
@@ -111,7 +124,7 @@ void latency(const testing::HttpTestServer& server, const testing::SentenceWindo
             bench::note("run %d: input not sent", run);
             continue;
         }
-        const auto shown = worker.wait_for(is_clipboard_panel, 10s, before);
+        const auto shown = worker.wait_for(is_translated_clipboard_panel, 10s, before);
         if (!shown) {
             bench::note("run %d: no panel within 10 s", run);
             continue;
@@ -209,6 +222,163 @@ void idle_cpu(const testing::HttpTestServer& server)
     }).join();
 }
 
+// Worker steps on a thread of their own, as the worker loop makes them (a pause after each), timing each
+// step and counting the requests in flight after it as the loop's idle check does.
+class SteppingWorker {
+public:
+    SteppingWorker(WorkerPartsOptions options, WorkerCycleSettings settings) : m_settings(std::move(settings))
+    {
+        m_thread = std::thread([this, options = std::move(options)] { run(options); });
+    }
+    ~SteppingWorker()
+    {
+        m_stopping = true;
+        m_thread.join();
+    }
+    void update(const std::function<void(WorkerCycleSettings&)>& change)
+    {
+        std::lock_guard lock(m_mutex);
+        change(m_settings);
+    }
+    // The longest step since the last call.
+    double take_longest_step_ms()
+    {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_longest_ms, 0.0);
+    }
+    std::optional<OverlayView> view() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_view;
+    }
+    std::size_t in_flight() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_in_flight;
+    }
+    bool wait_for(const std::function<bool(const OverlayView&)>& condition, std::chrono::milliseconds limit) const
+    {
+        const auto deadline = Clock::now() + limit;
+        while (Clock::now() < deadline) {
+            if (const std::optional<OverlayView> shown = view(); shown && condition(*shown))
+                return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+private:
+    void run(const WorkerPartsOptions& options)
+    {
+        Result<WorkerParts> parts = make_worker_parts(options);
+        if (!parts) {
+            bench::note("worker parts: %s", parts.error().to_string().c_str());
+            return;
+        }
+        while (!m_stopping) {
+            WorkerCycleSettings settings;
+            {
+                std::lock_guard lock(m_mutex);
+                settings = m_settings;
+            }
+            const auto start = Clock::now();
+            Result<OverlayView> stepped = worker_step(*parts, settings, {});
+            const double took = ms(Clock::now() - start);
+            const std::size_t in_flight = parts->coordinator->in_flight_count();
+            {
+                std::lock_guard lock(m_mutex);
+                m_longest_ms = std::max(m_longest_ms, took);
+                if (stepped)
+                    m_view = std::move(*stepped);
+                m_in_flight = in_flight;
+            }
+            const std::optional<EngineInstant> read_deadline = parts->clipboard->read_deadline();
+            std::this_thread::sleep_for(worker_pause(read_deadline, EngineClock::now()));
+        }
+    }
+
+    mutable std::mutex m_mutex;
+    WorkerCycleSettings m_settings;
+    double m_longest_ms = 0;
+    std::optional<OverlayView> m_view;
+    std::size_t m_in_flight = 0;
+    std::atomic<bool> m_stopping = false;
+    std::thread m_thread;
+};
+
+bool shows_translation_unavailable(const OverlayView& view)
+{
+    return is_clipboard_panel(view) && view.translated_text.starts_with("Translation unavailable: ");
+}
+
+// One unchanged text against a Google endpoint that refuses every request (HTTP 429), for 30 s after its
+// first failure.
+void failing_google(const testing::SentenceWindow& window)
+{
+    testing::HttpTestServer failing;
+    failing.set_default(testing::CannedReply::status_only(429));
+    SteppingWorker worker(parts_options(failing), testing::plain_cycle_settings());
+    if (!testing::drag_over_first_chars(window, 11, 3 * testing::worker_cycle) ||
+        !worker.wait_for(shows_translation_unavailable, 10s)) {
+        bench::note("failing Google: no error panel");
+        return;
+    }
+    constexpr auto watch = 30s;
+    const std::size_t before = failing.request_count();
+    std::this_thread::sleep_for(watch);
+    const double per_minute = static_cast<double>(failing.request_count() - before) * (60s / watch);
+    bench::report("failing Google endpoint, requests a minute for one unchanged text (30 s after its failure)",
+                  per_minute, "requests");
+}
+
+// One Google request that hangs (the server accepts and never answers) past its 4 s deadline and the
+// retry after it.
+void hanging_google(const testing::SentenceWindow& window)
+{
+    testing::HttpTestServer hanging;
+    hanging.set_default(testing::CannedReply::slow(60s, R"([[["Hallo Welt"]]])"));
+    SteppingWorker worker(parts_options(hanging), testing::plain_cycle_settings());
+    std::this_thread::sleep_for(500ms);
+    (void)worker.take_longest_step_ms();
+    const auto released = testing::drag_over_first_chars(window, 5, 3 * testing::worker_cycle);
+    if (!released || !worker.wait_for(is_clipboard_panel, 10s)) {
+        bench::note("hanging Google: no panel");
+        return;
+    }
+    bench::report("hanging Google request, release to the first panel", ms(Clock::now() - *released), "ms");
+    std::this_thread::sleep_for(6s);
+    bench::report("hanging Google request, longest worker step (capture stall)", worker.take_longest_step_ms(), "ms");
+    bench::note("hanging Google: %zu requests", hanging.request_count());
+}
+
+// The AI engine with a request running (its server answers after 1.5 s), then Google: the requests the
+// worker still counts in flight 2 s after the AI answer came.
+void switch_mid_request(const testing::HttpTestServer& google, const testing::SentenceWindow& window)
+{
+    testing::HttpTestServer ai;
+    ai.set_default(testing::CannedReply::slow(1500ms, R"({"choices":[{"message":{"content":"KI"}}]})"));
+    WorkerCycleSettings settings = testing::plain_cycle_settings();
+    settings.translation_provider_index = 1;
+    settings.ai_base_url = ai.base_url() + "/v1";
+    settings.ai_api_key = "sk-bench";
+    SteppingWorker worker(parts_options(google), settings);
+    if (!testing::drag_over_first_chars(window, 11, 3 * testing::worker_cycle)) {
+        bench::note("engine switch: input not sent");
+        return;
+    }
+    const auto give_up = Clock::now() + 10s;
+    while (ai.request_count() == 0 && Clock::now() < give_up)
+        std::this_thread::sleep_for(10ms);
+    if (ai.request_count() == 0) {
+        bench::note("engine switch: no AI request");
+        return;
+    }
+    worker.update([](WorkerCycleSettings& s) { s.translation_provider_index = 0; });
+    std::this_thread::sleep_for(1500ms + 2s);
+    bench::report("engine switch mid-request, requests counted in flight 2 s after the answer",
+                  static_cast<double>(worker.in_flight()), "requests");
+}
+
 } // namespace
 
 int main()
@@ -224,6 +394,9 @@ int main()
     const testing::SentenceWindow window;
     std::this_thread::sleep_for(300ms);
     latency(server, window);
+    failing_google(window);
+    hanging_google(window);
+    switch_mid_request(server, window);
     idle_cpu(server);
     return 0;
 }

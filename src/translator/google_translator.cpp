@@ -21,6 +21,13 @@ std::string GoogleTranslator::request_url(std::string_view trimmed_text, std::st
                { { "client", "gtx" }, { "sl", "auto" }, { "tl", target_code }, { "dt", "t" }, { "q", trimmed_text } });
 }
 
+std::optional<std::string> GoogleTranslator::cached(std::string_view trimmed_text, std::string_view target_code) const
+{
+    if (m_last_text.empty() || trimmed_text != m_last_text || target_code != m_last_target_code)
+        return std::nullopt;
+    return m_last_result;
+}
+
 Result<std::string> GoogleTranslator::translate(std::string_view text, std::string_view target_code)
 {
     const std::string_view trimmed = trim_unicode_whitespace(text);

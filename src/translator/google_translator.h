@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ public:
     // The translation of the trimmed text, "Waiting for text..." for a blank one, or the HTTP client's
     // error. An answer of unexpected shape gives the trimmed text back as its own translation.
     Result<std::string> translate(std::string_view text, std::string_view target_code);
+
+    // The cached translation of a trimmed text into the target, without any request.
+    std::optional<std::string> cached(std::string_view trimmed_text, std::string_view target_code) const;
 
     // The request URL for a trimmed text: BASE/translate_a/single?client=gtx&sl=auto&tl=CODE&dt=t&q=TEXT.
     std::string request_url(std::string_view trimmed_text, std::string_view target_code) const;

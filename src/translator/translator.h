@@ -1,9 +1,12 @@
 #pragma once
 // The pair of translators and the dispatch by provider index (1 is AI, every other index Google).
-// Used by one thread at a time; never shared.
+// Used by one thread at a time; never shared. Its Google back end may be lent to another thread for one
+// request (lend_google) and given back with the answer; meanwhile Google translations fail.
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,11 +40,18 @@ public:
                                   std::string_view target_name, std::string_view ai_base_url,
                                   std::string_view ai_api_key);
 
-    GoogleTranslator& google() { return m_google; }
-    AiTranslator& ai() { return m_ai; }
+    // The Google back end with its cache, or null while it is lent.
+    std::unique_ptr<GoogleTranslator> lend_google() { return std::move(m_google); }
+    void give_back_google(std::unique_ptr<GoogleTranslator> google) { m_google = std::move(google); }
+    bool has_google() const { return m_google != nullptr; }
+    // The Google back end's cached translation of a trimmed text, when it is here and has one.
+    std::optional<std::string> cached_google(std::string_view trimmed_text, std::string_view target_code) const
+    {
+        return m_google ? m_google->cached(trimmed_text, target_code) : std::nullopt;
+    }
 
 private:
-    GoogleTranslator m_google;
+    std::unique_ptr<GoogleTranslator> m_google;
     AiTranslator m_ai;
 };
 

@@ -53,6 +53,12 @@ bool is_clipboard_panel(const OverlayView& view)
     return view.panel_visible && view.anchor_summary.ends_with("| Text: Clipboard selection");
 }
 
+// The panel once its Google request has answered (a slow answer shows "Translating..." first).
+bool is_answered_clipboard_panel(const OverlayView& view)
+{
+    return is_clipboard_panel(view) && view.translated_text != "Translating...";
+}
+
 class MainRoad : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -90,7 +96,7 @@ TEST_F(MainRoad, DragGivesTheTranslatedPanelBelowTheSelectionAndKeepsTheClipboar
     ASSERT_FALSE(worker.setup_error()) << worker.setup_error()->to_string();
 
     drag_over_the_first_words(window);
-    const std::optional<testing::WorkerRecord> shown = worker.wait_for(is_clipboard_panel, generous);
+    const std::optional<testing::WorkerRecord> shown = worker.wait_for(is_answered_clipboard_panel, generous);
     ASSERT_TRUE(shown) << (worker.latest() && worker.latest()->view ? worker.latest()->view->status_line : "");
     const OverlayView& view = *shown->view;
     EXPECT_EQ(view.translated_text, "Hallo Welt");
@@ -130,10 +136,59 @@ TEST_F(MainRoad, FailingEndpointShowsTranslationUnavailable)
     ASSERT_FALSE(worker.setup_error()) << worker.setup_error()->to_string();
 
     drag_over_the_first_words(window);
-    const std::optional<testing::WorkerRecord> shown = worker.wait_for(is_clipboard_panel, generous);
+    const std::optional<testing::WorkerRecord> shown = worker.wait_for(is_answered_clipboard_panel, generous);
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->view->translated_text.starts_with("Translation unavailable: ")) << shown->view->translated_text;
     EXPECT_FALSE(shown->view->from_ai);
+}
+
+// One unchanged text against an endpoint that refuses every request: after its failure the text is asked
+// again only after 1 s, then 3 s after the first failure, and so on, and the panel keeps the error all
+// the while. The observation lasts 2.5 s after the first failure, where one request a cycle would make
+// about 30 and the back-off allows one more (at most 8 in the first 30 s).
+TEST_F(MainRoad, RefusingEndpointIsAskedAgainOnlyAfterItsBackOffWhileThePanelKeepsTheError)
+{
+    server.set_default(CannedReply::status_only(429));
+    WorkerRunner worker(options(), testing::plain_cycle_settings());
+    ASSERT_FALSE(worker.setup_error()) << worker.setup_error()->to_string();
+
+    drag_over_the_first_words(window);
+    const auto is_error_panel = [](const OverlayView& view) {
+        return is_clipboard_panel(view) && view.translated_text.starts_with("Translation unavailable: ");
+    };
+    const std::optional<testing::WorkerRecord> failed = worker.wait_for(is_error_panel, generous);
+    ASSERT_TRUE(failed) << (worker.latest() && worker.latest()->view ? worker.latest()->view->translated_text : "");
+    const std::size_t records = worker.record_count();
+
+    // An observation window, not a wait for something to happen.
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_LE(server.request_count(), 2u);
+    EXPECT_GE(server.request_count(), 1u);
+    EXPECT_EQ(worker.record_count(), records)
+        << "the panel changed: " << (worker.latest()->view ? worker.latest()->view->translated_text : "");
+}
+
+// A Google request that hangs (the server accepts and never answers) holds up no capture: the panel for
+// the selection is shown while the request runs, and its failure follows at the request's deadline.
+TEST_F(MainRoad, CaptureIsShownWhileTheGoogleRequestHangs)
+{
+    server.set_default(CannedReply::slow(60s, R"([[["Hallo Welt"]]])"));
+    WorkerRunner worker(options(), testing::plain_cycle_settings());
+    ASSERT_FALSE(worker.setup_error()) << worker.setup_error()->to_string();
+
+    drag_over_the_first_words(window);
+    const auto is_pending_panel = [](const OverlayView& view) {
+        return is_clipboard_panel(view) && view.translated_text == "Translating...";
+    };
+    const std::optional<testing::WorkerRecord> pending = worker.wait_for(is_pending_panel, generous);
+    ASSERT_TRUE(pending) << (worker.latest() && worker.latest()->view ? worker.latest()->view->translated_text : "");
+    EXPECT_EQ(server.request_count(), 1u);
+
+    const auto is_error_panel = [](const OverlayView& view) {
+        return is_clipboard_panel(view) && view.translated_text.starts_with("Translation unavailable: ");
+    };
+    const std::size_t after_pending = worker.record_count();
+    EXPECT_TRUE(worker.wait_for(is_error_panel, generous, after_pending));
 }
 
 ComPtr<testing_support::FakeElement> fake_element(int control_type)

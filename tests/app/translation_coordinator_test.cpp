@@ -91,6 +91,17 @@ public:
                 return make_error("failed to build the HTTP client");
             return make_translator();
         };
+        // A Google request answers within the call unless the endpoint hangs; then it waits in its own
+        // queue until the test lets it end.
+        seams.start_google_thread = [this](std::function<void()> body) {
+            if (!threads_ok)
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            if (google_hangs)
+                google_pending.push_back(std::move(body));
+            else
+                body();
+        };
+        seams.google_answer_wait = 0ms;
         return seams;
     }
 
@@ -111,7 +122,9 @@ public:
     bool ai_ok = true;
     bool threads_ok = true;
     bool factory_ok = true;
+    bool google_hangs = false;
     std::deque<std::function<void()>> pending;
+    std::deque<std::function<void()>> google_pending;
 };
 
 const char* const waiting = "Waiting for typing to pause...";
@@ -363,6 +376,139 @@ TEST(TranslationCoordinator, Scenarios)
     }
 }
 
+struct GoogleStep {
+    int at_ms = 0;
+    const char* text = "hello";
+    const char* target = "de";
+    bool google_ok = false;
+    const char* expect_text = nullptr; // else the outcome is the error below
+    int sent = 0;                      // Google requests so far
+};
+
+const char* const google_error = "failed to send request to g";
+
+// The Google provider on a failing endpoint: one text and target are not sent again before 1 s after their
+// first failure, then 2 s, 4 s after the next, and the panel keeps the error; another text or target is
+// sent at once and starts its own back-off; a success ends it.
+TEST(GoogleProvider, FailedTextWaitsItsBackOffAndANewTextOrTargetStartsAfresh)
+{
+    const GoogleStep steps[] = {
+        { .at_ms = 0, .sent = 1 },
+        { .at_ms = 80, .sent = 1 },
+        { .at_ms = 999, .sent = 1 },
+        { .at_ms = 1000, .sent = 2 },
+        { .at_ms = 2999, .sent = 2 },
+        { .at_ms = 3000, .sent = 3 },
+        { .at_ms = 6999, .text = "  hello\n", .sent = 3 },
+        { .at_ms = 7000, .sent = 4 },
+        { .at_ms = 7080, .text = "other", .sent = 5 },
+        { .at_ms = 7160, .text = "other", .sent = 5 },
+        { .at_ms = 7240, .text = "other", .target = "fr", .sent = 6 },
+        { .at_ms = 8239, .text = "other", .target = "fr", .sent = 6 },
+        { .at_ms = 8240, .text = "other", .target = "fr", .google_ok = true, .expect_text = "g:other", .sent = 7 },
+        { .at_ms = 8320, .text = "other", .target = "fr", .expect_text = "g:other", .sent = 7 },
+        { .at_ms = 8400, .text = "next", .google_ok = true, .expect_text = "g:next", .sent = 8 },
+    };
+    World world;
+    TranslationCoordinator coordinator(world.seams());
+    Translator translator = world.make_translator();
+    int callbacks = 0;
+    for (const GoogleStep& step : steps) {
+        SCOPED_TRACE(std::to_string(step.at_ms) + " ms, " + step.text + " into " + step.target);
+        world.now_ms = std::chrono::milliseconds(step.at_ms);
+        world.google_ok = step.google_ok;
+        Result<TranslationOutcome> outcome = translate_text(
+            translator, coordinator, 0, step.text, step.target, "", "", "", [&] { ++callbacks; }, [&] { ++callbacks; });
+        if (step.expect_text != nullptr) {
+            ASSERT_TRUE(outcome) << outcome.error().to_string();
+            EXPECT_EQ(*outcome, (TranslationOutcome { step.expect_text, false }));
+        } else {
+            ASSERT_FALSE(outcome) << outcome->text;
+            EXPECT_EQ(outcome.error().to_string(), google_error);
+        }
+        EXPECT_EQ(world.google_http->request_count(), static_cast<std::size_t>(step.sent));
+        EXPECT_EQ(coordinator.in_flight_count(), 0u);
+    }
+    EXPECT_EQ(callbacks, 0);
+}
+
+TEST(GoogleProvider, FailingEndpointIsAskedAFewTimesAMinuteNotEveryCycle)
+{
+    World world;
+    world.google_ok = false;
+    TranslationCoordinator coordinator(world.seams());
+    Translator translator = world.make_translator();
+    for (int ms = 0; ms <= 600000; ms += 80) {
+        world.now_ms = std::chrono::milliseconds(ms);
+        (void)translate_text(translator, coordinator, 0, "hello", "de", "", "", "", {}, {});
+    }
+    // At 0, 1, 3, 7, 15, 31 and 63 s, then every minute: 15 requests in ten minutes, not one a cycle.
+    EXPECT_EQ(world.google_http->request_count(), 15u);
+}
+
+// A request that hangs holds up only its own thread: the calls go on at once, showing "Translating..."
+// (or, in AI mode, the interim's fallback), and the answer is taken when it comes.
+TEST(GoogleProvider, HangingRequestLeavesTheCallsFreeAndItsAnswerIsTakenWhenItComes)
+{
+    World world;
+    world.google_hangs = true;
+    TranslationCoordinator coordinator(world.seams());
+    Translator translator = world.make_translator();
+    const auto google = [&](const char* text) {
+        return translate_text(translator, coordinator, 0, text, "de", "German", "http://ai/v1", "k", {}, {});
+    };
+    EXPECT_EQ(*google("hello"), (TranslationOutcome { "Translating...", false }));
+    EXPECT_EQ(coordinator.in_flight_count(), 1u);
+    world.now_ms = 80ms;
+    EXPECT_EQ(*google("hello"), (TranslationOutcome { "Translating...", false }));
+    // Another text waits for the running request: one Google request at a time.
+    EXPECT_EQ(*google("other"), (TranslationOutcome { "Translating...", false }));
+    EXPECT_EQ(*translate_text(translator, coordinator, 1, "other", "de", "German", "http://ai/v1", "k", {}, {}),
+              (TranslationOutcome { waiting, false }));
+    ASSERT_EQ(world.google_pending.size(), 1u);
+
+    world.google_hangs = false;
+    world.google_pending.front()();
+    world.google_pending.pop_front();
+    world.now_ms = 160ms;
+    EXPECT_EQ(*google("hello"), (TranslationOutcome { "g:hello", false }));
+    EXPECT_EQ(*google("other"), (TranslationOutcome { "g:other", false }));
+    EXPECT_EQ(world.google_http->request_count(), 2u);
+    EXPECT_EQ(coordinator.in_flight_count(), 0u);
+}
+
+// The lent translator comes back whatever its request does, so Google goes on after a throwing client.
+TEST(GoogleProvider, ClientThatThrowsIsAFailedRequestAndTheTranslatorComesBack)
+{
+    World world;
+    world.google_http->set_answer([](const HttpRequest&) -> Result<std::string> { throw std::runtime_error("boom"); });
+    TranslationCoordinator coordinator(world.seams());
+    Translator translator = world.make_translator();
+    Result<TranslationOutcome> failed = translate_text(translator, coordinator, 0, "hello", "de", "", "", "", {}, {});
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().to_string(), "failed to translate with Google: boom");
+    world.google_http->set_answer([](const HttpRequest&) -> Result<std::string> { return R"([[["g:other"]]])"; });
+    EXPECT_EQ(translate_text(translator, coordinator, 0, "other", "de", "", "", "", {}, {})->text, "g:other");
+    EXPECT_TRUE(translator.has_google());
+}
+
+TEST(GoogleProvider, ThreadThatCannotStartIsAFailedRequestWithItsBackOff)
+{
+    World world;
+    world.threads_ok = false;
+    TranslationCoordinator coordinator(world.seams());
+    Translator translator = world.make_translator();
+    Result<TranslationOutcome> failed = translate_text(translator, coordinator, 0, "hello", "de", "", "", "", {}, {});
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(failed.error().message().starts_with("failed to start a Google request")) << failed.error().to_string();
+    EXPECT_EQ(coordinator.in_flight_count(), 0u);
+    world.threads_ok = true;
+    world.now_ms = 500ms;
+    EXPECT_FALSE(translate_text(translator, coordinator, 0, "hello", "de", "", "", "", {}, {}));
+    world.now_ms = 1000ms;
+    EXPECT_EQ(translate_text(translator, coordinator, 0, "hello", "de", "", "", "", {}, {})->text, "g:hello");
+}
+
 TEST(TranslationCoordinator, RetryDelayDoublesFromOneSecondUpToAMinute)
 {
     const std::pair<std::uint32_t, int> cases[] = {
@@ -388,6 +534,43 @@ TEST(TranslationCoordinator, FailingEndpointIsAskedAFewTimesAMinuteNotEveryDebou
     // Sent after the debounce, then 1, 2, 4, 8, 16 and 32 s after each failure and every minute from there
     // on: 15 requests in ten minutes, where one every debounce would be thousands.
     EXPECT_EQ(world.ai_http->request_count(), 15u);
+}
+
+// The worker idles only while no request runs: an AI request that ends after the switch to Google is
+// taken from its channel all the same, and no longer counts.
+TEST(TranslationCoordinator, AiRequestFinishingAfterTheSwitchToGoogleNoLongerCountsAsInFlight)
+{
+    World world;
+    TranslationCoordinator coordinator(world.seams());
+    Translator translator = world.make_translator();
+    (void)translate_text(translator, coordinator, 1, "hello", "de", "German", "http://ai/v1", "k", {}, {});
+    world.now_ms = 100ms;
+    (void)translate_text(translator, coordinator, 1, "hello", "de", "German", "http://ai/v1", "k", {}, {});
+    ASSERT_EQ(coordinator.in_flight_count(), 1u);
+
+    world.now_ms = 180ms;
+    EXPECT_EQ(translate_text(translator, coordinator, 0, "hello", "de", "German", "", "", {}, {})->text, "g:hello");
+    world.run_jobs(1);
+    world.now_ms = 260ms;
+    EXPECT_EQ(translate_text(translator, coordinator, 0, "hello", "de", "German", "", "", {}, {})->text, "g:hello");
+    EXPECT_EQ(coordinator.in_flight_count(), 0u);
+}
+
+// A cycle that translates nothing (the dot, a hidden view, the overlay off) still lets a finished request go.
+TEST(TranslationCoordinator, FinishedRequestIsTakenEvenWithoutAnotherTranslation)
+{
+    World world;
+    TranslationCoordinator coordinator(world.seams());
+    Translator translator = world.make_translator();
+    (void)translate_text(translator, coordinator, 1, "hello", "de", "German", "http://ai/v1", "k", {}, {});
+    world.now_ms = 100ms;
+    (void)translate_text(translator, coordinator, 1, "hello", "de", "German", "http://ai/v1", "k", {}, {});
+    world.run_jobs(1);
+    EXPECT_EQ(coordinator.in_flight_count(), 0u);
+    // The answer taken that way is still the current text's AI translation.
+    world.now_ms = 180ms;
+    EXPECT_EQ(*translate_text(translator, coordinator, 1, "hello", "de", "German", "http://ai/v1", "k", {}, {}),
+              (TranslationOutcome { "ai:hello", true }));
 }
 
 TEST(TranslationCoordinator, InterimGoogleResultIsCachedAcrossCalls)

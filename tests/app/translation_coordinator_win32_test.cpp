@@ -24,8 +24,9 @@ TEST(TranslationCoordinatorOverHttp, InterimGoogleThenTheAiTranslation)
 
     TranslatorEndpoints endpoints;
     endpoints.google_base_url = google_server.base_url();
-    CoordinatorSeams seams = system_coordinator_seams();
-    seams.make_translator = [endpoints] { return Translator::make(endpoints); };
+    CoordinatorSeams seams = system_coordinator_seams(endpoints);
+    // The first call waits for the interim Google answer however busy the machine is.
+    seams.google_answer_wait = 10s;
     TranslationCoordinator coordinator(std::move(seams));
     Result<Translator> translator = Translator::make(endpoints);
     ASSERT_TRUE(translator) << translator.error().to_string();

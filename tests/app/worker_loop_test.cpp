@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,13 @@ protected:
         if (!m_loop) {
             WorkerLoopSystem system;
             system.foreground_window = [this] { return foreground; };
-            system.click_sequence = [this] { return clicks; };
+            system.click_sequence = [this] {
+                if (throw_in_click_sequence) {
+                    throw_in_click_sequence = false;
+                    throw std::runtime_error("click counter gone");
+                }
+                return clicks;
+            };
             system.shift_tap_total = [this] { return shift_taps; };
             system.placement = testing::fake_display_seams({ { work_area, work_area, 1.0f } });
             system.placement.measure_text_height = testing::fixed_text_height(20);
@@ -145,6 +152,7 @@ protected:
     std::uint64_t clicks = 7;
     std::uint64_t shift_taps = 3;
     bool refuse_posts = false;
+    bool throw_in_click_sequence = false; // the next read of the click counter throws
     std::vector<Post> posted;
     std::optional<WorkerCycleSettings> stepped_with;
     WorkerStatusCallbacks status_callbacks;
@@ -202,6 +210,25 @@ TEST_F(WorkerLoopTest, StepErrorShowsCoordinatorErrorExceptWhileTheSettingsWindo
     foreground = settings_hwnd;
     cycle(make_error("failed to poll"));
     EXPECT_EQ(posts_of("view").size(), 2u);
+}
+
+// An exception outside the step (a seam, a mirror post) ends that cycle as a failed step would, never
+// the worker: the loop goes on and its next cycle shows what it finds.
+TEST_F(WorkerLoopTest, ExceptionOutsideTheStepShowsCoordinatorErrorAndTheLoopGoesOn)
+{
+    cycle(panel_at(10));
+    throw_in_click_sequence = true;
+    bool went_on = false;
+    EXPECT_NO_THROW(went_on = cycle(panel_at(20)));
+    EXPECT_TRUE(went_on);
+    std::vector<Post> views = posts_of("view");
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(*views[1].view, hidden_view("Coordinator error"));
+
+    EXPECT_TRUE(cycle(panel_at(20)));
+    views = posts_of("view");
+    ASSERT_EQ(views.size(), 3u);
+    EXPECT_EQ(views[2].view->x, 20);
 }
 
 TEST_F(WorkerLoopTest, WhileTheSettingsWindowIsInFrontTheLastPanelStaysAndFollowsTheLayout)

@@ -180,6 +180,7 @@ protected:
         seams.now = [this] { return desktop.now; };
         seams.start_thread = [this](std::function<void()> body) { jobs.push_back(std::move(body)); };
         seams.make_translator = []() -> Result<Translator> { return make_error("no translator in this test"); };
+        seams.start_google_thread = [](std::function<void()> body) { body(); }; // Google answers at once
         parts.coordinator = std::make_unique<TranslationCoordinator>(std::move(seams));
         parts.system = step_system(desktop);
     }
@@ -467,12 +468,16 @@ TEST_F(WorkerStepTest, PartThatThrowsEndsTheStepWithAnErrorAndTheNextStepRunsAga
     desktop.caret = std::optional<ScreenRect>(caret_box);
     desktop.hover = CapturedText { "Hovered text", "under the pointer", "uia text-pattern hover" };
     desktop.point_at(500, 300);
-    google->set_answer([](const HttpRequest&) -> Result<std::string> { throw std::runtime_error("out of memory"); });
+    const auto cursor_position = parts.system.pointer.cursor_position;
+    parts.system.pointer.cursor_position = []() -> decltype(cursor_position()) {
+        throw std::runtime_error("out of memory");
+    };
 
     const Result<OverlayView> failed = step();
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().to_string(), "failed to run worker cycle: out of memory");
 
+    parts.system.pointer.cursor_position = cursor_position;
     google->set_answer([](const HttpRequest&) -> Result<std::string> { return R"([[["g:again"]]])"; });
     EXPECT_EQ(good_step().translated_text, "g:again");
 }

@@ -100,7 +100,32 @@ WorkerCycleSettings WorkerLoop::cycle_settings(bool settings_in_front, const Set
     return s;
 }
 
-bool WorkerLoop::run_cycle(const WorkerStepRunner& step)
+bool WorkerLoop::run_cycle(const WorkerStepRunner& step) noexcept
+{
+    try {
+        return unguarded_cycle(step);
+    } catch (...) {
+    }
+    try {
+        return show_cycle_error();
+    } catch (...) {
+        // Not even the status could be posted; the next cycle tries afresh.
+        return true;
+    }
+}
+
+bool WorkerLoop::show_cycle_error()
+{
+    // The worker goes on (its end-of-run restore included); the overlay says the cycle failed.
+    OverlayView view = hidden_view(coordinator_error_status);
+    if (view == m_last_sent)
+        return true;
+    m_last_sent = view;
+    m_posted_last_cycle = true;
+    return m_posts.view(std::move(view), std::nullopt, false, m_snapshot->load().layout_writes);
+}
+
+bool WorkerLoop::unguarded_cycle(const WorkerStepRunner& step)
 {
     m_posted_last_cycle = false;
     const SettingsWindowSnapshot window = m_snapshot->load();

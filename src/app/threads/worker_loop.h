@@ -75,8 +75,10 @@ public:
     WorkerLoop(const WorkerLoop&) = delete;
     WorkerLoop& operator=(const WorkerLoop&) = delete;
 
-    // One cycle, without its pause. False when the view's post was refused: the worker ends.
-    bool run_cycle(const WorkerStepRunner& step);
+    // One cycle, without its pause. False when the view's post was refused: the worker ends. An exception
+    // anywhere in the cycle (the step's own errors are values) ends the cycle like a failed step: the view
+    // "Coordinator error", never the worker.
+    bool run_cycle(const WorkerStepRunner& step) noexcept;
     // The last cycle posted no view and the last view posted shows neither the panel nor the dot.
     bool quietly_showing_nothing() const
     {
@@ -84,6 +86,8 @@ public:
     }
 
 private:
+    bool unguarded_cycle(const WorkerStepRunner& step);
+    bool show_cycle_error();
     void mirror_settings_window(const SettingsWindowSnapshot& window);
     WorkerCycleSettings cycle_settings(bool settings_in_front, const SettingsWindowSnapshot& window) const;
 

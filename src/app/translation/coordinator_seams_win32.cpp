@@ -6,15 +6,18 @@
 
 namespace vexilo {
 
-CoordinatorSeams system_coordinator_seams()
+CoordinatorSeams system_coordinator_seams(const TranslatorEndpoints& endpoints)
 {
     CoordinatorSeams seams;
     seams.now = [] { return std::chrono::steady_clock::now(); };
     seams.start_thread = [](std::function<void()> body) { std::thread(std::move(body)).detach(); };
-    seams.make_translator = [] { return Translator::make(); };
+    seams.make_translator = [endpoints] { return Translator::make(endpoints); };
     return seams;
 }
 
-TranslationCoordinator::TranslationCoordinator() : TranslationCoordinator(system_coordinator_seams()) {}
+TranslationCoordinator::TranslationCoordinator(const TranslatorEndpoints& endpoints)
+    : TranslationCoordinator(system_coordinator_seams(endpoints))
+{
+}
 
 } // namespace vexilo

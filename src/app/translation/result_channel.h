@@ -1,7 +1,10 @@
 #pragma once
-// An unbounded many-senders, one-receiver channel of AI results. Senders may be copied to any thread;
-// try_receive_all never waits. A message sent after the receiver is gone is dropped.
+// Unbounded many-senders, one-receiver channels of request answers. Senders may be copied to any thread;
+// try_receive_all never waits, wait_for waits a bounded time for a first message. A message sent after
+// the receiver is gone is dropped (destroyed on the sending thread).
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <expected>
 #include <memory>
@@ -18,55 +21,74 @@ struct AiResultMessage {
 };
 
 namespace detail {
-struct ResultChannelState {
+template <typename Message>
+struct ChannelState {
     std::mutex mutex;
-    std::deque<AiResultMessage> messages;
+    std::condition_variable arrived;
+    std::deque<Message> messages;
     bool receiver_alive = true;
 };
 } // namespace detail
 
-class ResultSender {
+template <typename Message>
+class ChannelSender {
 public:
-    explicit ResultSender(std::shared_ptr<detail::ResultChannelState> state) : m_state(std::move(state)) {}
-    void send(AiResultMessage message) const
+    explicit ChannelSender(std::shared_ptr<detail::ChannelState<Message>> state) : m_state(std::move(state)) {}
+    void send(Message message) const
     {
-        std::lock_guard lock(m_state->mutex);
-        if (m_state->receiver_alive)
+        {
+            std::lock_guard lock(m_state->mutex);
+            if (!m_state->receiver_alive)
+                return; // the message goes when this call ends, outside the lock
             m_state->messages.push_back(std::move(message));
+        }
+        m_state->arrived.notify_all();
     }
 
 private:
-    std::shared_ptr<detail::ResultChannelState> m_state;
+    std::shared_ptr<detail::ChannelState<Message>> m_state;
 };
 
-class ResultReceiver {
+template <typename Message>
+class ChannelReceiver {
 public:
-    ResultReceiver() : m_state(std::make_shared<detail::ResultChannelState>()) {}
-    ResultReceiver(ResultReceiver&&) = default;
-    ResultReceiver& operator=(ResultReceiver&&) = default;
-    ~ResultReceiver()
+    ChannelReceiver() : m_state(std::make_shared<detail::ChannelState<Message>>()) {}
+    ChannelReceiver(ChannelReceiver&&) = default;
+    ChannelReceiver& operator=(ChannelReceiver&&) = default;
+    ~ChannelReceiver()
     {
         if (!m_state)
             return;
+        std::deque<Message> dropped;
         std::lock_guard lock(m_state->mutex);
         m_state->receiver_alive = false;
-        m_state->messages.clear();
+        dropped.swap(m_state->messages);
     }
 
-    ResultSender sender() const { return ResultSender(m_state); }
+    ChannelSender<Message> sender() const { return ChannelSender<Message>(m_state); }
 
     // Every message that is ready, in arrival order.
-    std::vector<AiResultMessage> try_receive_all()
+    std::vector<Message> try_receive_all()
     {
         std::lock_guard lock(m_state->mutex);
-        std::vector<AiResultMessage> out(std::make_move_iterator(m_state->messages.begin()),
-                                         std::make_move_iterator(m_state->messages.end()));
+        std::vector<Message> out(std::make_move_iterator(m_state->messages.begin()),
+                                 std::make_move_iterator(m_state->messages.end()));
         m_state->messages.clear();
         return out;
     }
 
+    // Waits until a message is ready or the time is up; true when one is ready.
+    bool wait_for(std::chrono::milliseconds limit)
+    {
+        std::unique_lock lock(m_state->mutex);
+        return m_state->arrived.wait_for(lock, limit, [this] { return !m_state->messages.empty(); });
+    }
+
 private:
-    std::shared_ptr<detail::ResultChannelState> m_state;
+    std::shared_ptr<detail::ChannelState<Message>> m_state;
 };
+
+using ResultSender = ChannelSender<AiResultMessage>;
+using ResultReceiver = ChannelReceiver<AiResultMessage>;
 
 } // namespace vexilo

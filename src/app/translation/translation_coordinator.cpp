@@ -62,25 +62,29 @@ void run_ai_request(AiRequestJob job, const TranslatorFactory& make_translator) 
     }
 }
 
+namespace {
+
+GoogleRequestSeams google_request_seams(const CoordinatorSeams& seams)
+{
+    return GoogleRequestSeams { seams.now, seams.start_google_thread ? seams.start_google_thread : seams.start_thread,
+                                seams.google_answer_wait };
+}
+
+} // namespace
+
 TranslationCoordinator::TranslationCoordinator(CoordinatorSeams seams)
-    : m_seams(std::move(seams)), m_result_sender(m_result_receiver.sender())
+    : m_seams(std::move(seams)), m_result_sender(m_result_receiver.sender()), m_google(google_request_seams(m_seams))
 {
 }
 
-std::chrono::milliseconds ai_retry_delay(std::uint32_t failures)
-{
-    std::chrono::milliseconds delay = ai_retry_first_delay;
-    for (std::uint32_t i = 1; i < failures && delay < ai_retry_max_delay; ++i)
-        delay *= 2;
-    return std::min(delay, ai_retry_max_delay);
-}
+std::chrono::milliseconds ai_retry_delay(std::uint32_t failures) { return translation_retry_delay(failures); }
 
 TranslationOutcome TranslationCoordinator::interim_translation(Translator& translator, std::string_view text,
                                                                std::string_view target_code)
 {
-    Result<std::string> google = translator.translate(0, text, target_code, {}, {}, {});
-    if (google)
-        return { std::move(*google), false };
+    std::optional<Result<std::string>> google = m_google.translate(translator, text, target_code);
+    if (google && *google)
+        return { std::move(**google), false };
     if (!m_completed_text.empty())
         return { m_completed_text, false };
     return { std::string(waiting_for_typing_to_pause), false };
@@ -113,6 +117,54 @@ void TranslationCoordinator::start_request(std::string_view text, std::string_vi
     }
 }
 
+void TranslationCoordinator::take_ai_results(std::chrono::steady_clock::time_point now)
+{
+    for (AiResultMessage& message : m_result_receiver.try_receive_all()) {
+        m_in_flight_keys.erase(message.request_key);
+        if (message.request_key != m_current_key)
+            continue;
+        if (!message.result) {
+            // Sent again later, each time after twice the wait, so a failing or rate-limited endpoint is
+            // not asked every debounce.
+            if (m_failures < std::numeric_limits<std::uint32_t>::max())
+                ++m_failures;
+            m_failure_message = std::move(message.result.error());
+            m_debounce_deadline = now + ai_retry_delay(m_failures);
+            m_failure_unannounced = true;
+        } else {
+            m_completed_key = std::move(message.request_key);
+            m_completed_text = cap_panel_text(std::move(*message.result));
+            m_debounce_deadline.reset();
+            m_failures = 0;
+            m_failure_message.clear();
+            m_failure_unannounced = false;
+        }
+    }
+}
+
+void TranslationCoordinator::take_finished_requests()
+{
+    take_ai_results(m_seams.now());
+    m_google.take_finished();
+}
+
+std::size_t TranslationCoordinator::in_flight_count()
+{
+    take_finished_requests();
+    return m_in_flight_keys.size() + (m_google.in_flight() ? 1 : 0);
+}
+
+Result<TranslationOutcome> TranslationCoordinator::google_translation(Translator& translator, std::string_view text,
+                                                                      std::string_view target_code)
+{
+    std::optional<Result<std::string>> google = m_google.translate(translator, text, target_code);
+    if (!google)
+        return TranslationOutcome { std::string(translating_text), false };
+    if (!*google)
+        return std::unexpected(std::move(google->error()));
+    return TranslationOutcome { std::move(**google), false };
+}
+
 Result<TranslationOutcome> TranslationCoordinator::translate(Translator& translator, std::string_view text,
                                                              std::string_view target_code, std::string_view target_name,
                                                              std::string_view ai_base_url, std::string_view ai_api_key,
@@ -127,30 +179,17 @@ Result<TranslationOutcome> TranslationCoordinator::translate(Translator& transla
         m_debounce_deadline = now + ai_debounce_delay;
         m_failures = 0;
         m_failure_message.clear();
+        m_failure_unannounced = false;
         if (on_debounce_started)
             on_debounce_started();
     }
 
-    for (AiResultMessage& message : m_result_receiver.try_receive_all()) {
-        m_in_flight_keys.erase(message.request_key);
-        if (message.request_key != m_current_key)
-            continue;
-        if (!message.result) {
-            // Sent again later, each time after twice the wait, so a failing or rate-limited endpoint is
-            // not asked every debounce.
-            if (m_failures < std::numeric_limits<std::uint32_t>::max())
-                ++m_failures;
-            m_failure_message = std::move(message.result.error());
-            m_debounce_deadline = now + ai_retry_delay(m_failures);
-            if (on_debounce_started)
-                on_debounce_started();
-        } else {
-            m_completed_key = std::move(message.request_key);
-            m_completed_text = cap_panel_text(std::move(*message.result));
-            m_debounce_deadline.reset();
-            m_failures = 0;
-            m_failure_message.clear();
-        }
+    take_ai_results(now);
+    m_google.take_finished();
+    if (m_failure_unannounced) {
+        m_failure_unannounced = false;
+        if (on_debounce_started)
+            on_debounce_started();
     }
 
     if (m_completed_key == key && !m_completed_text.empty())
@@ -181,11 +220,11 @@ Result<TranslationOutcome> translate_text(Translator& translator, TranslationCoo
             outcome->text = cap_panel_text(std::move(outcome->text));
         return outcome;
     }
-    Result<std::string> result =
-        translator.translate(provider_index, text, target_code, target_name, ai_base_url, ai_api_key);
-    if (!result)
-        return std::unexpected(std::move(result.error()));
-    return TranslationOutcome { cap_panel_text(std::move(*result)), false };
+    coordinator.take_finished_requests();
+    Result<TranslationOutcome> outcome = coordinator.google_translation(translator, text, target_code);
+    if (outcome)
+        outcome->text = cap_panel_text(std::move(outcome->text));
+    return outcome;
 }
 
 } // namespace vexilo

@@ -44,7 +44,7 @@ Result<WorkerParts> make_worker_parts(const WorkerPartsOptions& options, WorkerG
     if (!translator)
         return std::unexpected(std::move(translator.error()).context("failed to create translation coordinator"));
     parts.translator = std::make_unique<Translator>(std::move(*translator));
-    parts.coordinator = std::make_unique<TranslationCoordinator>();
+    parts.coordinator = std::make_unique<TranslationCoordinator>(options.endpoints);
     parts.system = win32_worker_step_system();
 
     if (cells != nullptr)

@@ -56,6 +56,11 @@ namespace {
 Result<OverlayView> unguarded_worker_step(WorkerParts& parts, const WorkerCycleSettings& settings,
                                           const WorkerStatusCallbacks& callbacks)
 {
+    // A request of either provider that finished goes from its channel every cycle, translated or not,
+    // so that it no longer counts as one in flight.
+    if (parts.coordinator)
+        parts.coordinator->take_finished_requests();
+
     UiaCaptureEngine* const uia = parts.uia.get();
     ClipboardSelectionEngine& clipboard = *parts.clipboard;
     KeyboardBuffer& keyboard = *parts.keyboard;
