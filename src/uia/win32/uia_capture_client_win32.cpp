@@ -260,12 +260,15 @@ MaybeText UiaCaptureClient::read_text_at_point(std::int32_t x, std::int32_t y)
     if (!start.element)
         return std::optional<CapturedText>();
 
-    // First pass: the nearest editable element decides alone.
+    // First pass: the nearest editable element decides alone. The sentence at the point comes before the
+    // value: a long field's value would be copied whole across processes, and shown from its start.
     AncestorWalk editable_walk(start.element, start.walker.get(), uia::point_walk_depth);
     while (ComPtr<Element> element = editable_walk.next()) {
         if (VX_TRY(uia::is_editable(element.get()))) {
             if (const auto selection = VX_TRY(uia::element_selection_text(element.get())))
                 return uia::make_capture(kind::selected_label, *selection, kind::selection_method);
+            if (const auto sentence = VX_TRY(uia::element_sentence(element.get(), ScreenPoint { x, y })))
+                return uia::make_capture(kind::sentence_label, *sentence, kind::sentence_method);
             if (const auto value = VX_TRY(uia::element_value_text(element.get())))
                 return uia::make_capture(kind::value_label, *value, kind::value_method);
             return std::optional<CapturedText>();
