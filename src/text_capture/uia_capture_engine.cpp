@@ -79,10 +79,34 @@ void UiaCaptureEngine::clear_selection_cache()
     m_drag_select_done = false;
 }
 
+uia::UiaCallBudget& UiaCaptureEngine::cycle_budget()
+{
+    if (!m_budget) {
+        m_budget = std::make_shared<uia::UiaCallBudget>(m_system.now, m_system.now() + uia_cycle_budget);
+        uia::set_thread_call_budget(m_budget);
+    }
+    return *m_budget;
+}
+
 Result<bool> UiaCaptureEngine::poll_typing_target()
 {
+    // A new cycle: whatever the last one left open is over.
+    m_budget.reset();
+    uia::UiaCallBudget& budget = cycle_budget();
     VX_TRY(tick());
-    return m_client->focus_accepts_typing();
+    if (!budget.allows_call())
+        return false;
+    // A focus that cannot say whether it takes typed text is no typing target for this cycle; that is
+    // no reason to stop the cycle's other engines.
+    const Result<bool> accepts = m_client->focus_accepts_typing();
+    return accepts && *accepts && !budget.ran_out();
+}
+
+bool UiaCaptureEngine::is_scroll_control_at(std::int32_t x, std::int32_t y)
+{
+    if (!cycle_budget().allows_call())
+        return false;
+    return m_client->is_scroll_control_at(x, y);
 }
 
 void UiaCaptureEngine::reset_for_foreground_change(EngineInstant now)
@@ -232,6 +256,9 @@ Status UiaCaptureEngine::tick_hover(bool button_down, EngineInstant now)
     }
     if (m_hover_tracker->done || now - m_hover_tracker->at < m_hover_delay)
         return {};
+    // With the cycle's budget spent the dwell is asked about in the next cycle.
+    if (!cycle_budget().allows_call())
+        return {};
     // Marked first, so that a failing query is not repeated for this dwell.
     m_hover_tracker->done = true;
     m_hover_cache = VX_TRY(m_client->hover_text(m_hover_tracker->x, m_hover_tracker->y));
@@ -265,10 +292,22 @@ CapturePoint UiaCaptureEngine::point_hint(EngineInstant now) const
 
 Result<std::optional<CapturedText>> UiaCaptureEngine::capture()
 {
+    cycle_budget();
+    Result<std::optional<CapturedText>> chosen = choose_capture();
+    m_budget.reset();
+    return chosen;
+}
+
+Result<std::optional<CapturedText>> UiaCaptureEngine::choose_capture()
+{
     VX_TRY(tick());
     const EngineInstant now = m_system.now();
+    // Out of budget the queries find nothing and the caches answer.
+    uia::UiaCallBudget& budget = cycle_budget();
 
-    std::optional<CapturedText> focus = VX_TRY(m_client->focus_text(point_hint(now)));
+    std::optional<CapturedText> focus;
+    if (budget.allows_call())
+        focus = VX_TRY(m_client->focus_text(point_hint(now)));
     if (focus && focus->method == selection_method) {
         if (!m_select_enabled)
             return std::optional<CapturedText> {};
@@ -277,7 +316,7 @@ Result<std::optional<CapturedText>> UiaCaptureEngine::capture()
     }
 
     if (m_select_enabled) {
-        if (const CapturePoint point = select_point(now)) {
+        if (const CapturePoint point = select_point(now); point && budget.allows_call()) {
             std::optional<CapturedText> selection = VX_TRY(m_client->selection_at_point(point->x, point->y));
             if (selection) {
                 m_selection_cache = selection;

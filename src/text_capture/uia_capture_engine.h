@@ -8,8 +8,15 @@
 // click; otherwise it polls the left button and the pointer, as a fallback.
 //
 // Three modes switch its gestures on and off: click mode (on at start), hover mode (off) and select mode
-// (on). Errors of the UI Automation queries are returned unchanged; state the tick changed before the
-// failing query stays changed. An absent pointer or foreground window is no error.
+// (on). Errors of the UI Automation queries are returned unchanged, but for the typing test, whose
+// failure only means that the focus takes no typed text; state the tick changed before the failing query
+// stays changed. An absent pointer or foreground window is no error.
+//
+// One cycle's UI Automation work has one budget (uia_cycle_budget, on the engine's clock): every UI
+// Automation call this thread makes from poll_typing_target to the end of capture counts against it,
+// the worker's caret anchor queries made between the two included. Once it is spent the engine asks
+// nothing more in that cycle: the typing test says no, and capture answers from its caches only, so
+// the worker's other engines go on.
 //
 // Worker thread only (the thread of its client's COM apartment); the system calls come in through
 // UiaEngineSystem and the UI Automation reads through UiaQueries.
@@ -26,6 +33,7 @@
 #include "src/hotkey/input_rings.h"
 #include "src/model/screen_point.h"
 #include "src/text_capture/uia_queries.h"
+#include "src/uia/uia_call_budget.h"
 
 namespace vexilo {
 
@@ -37,6 +45,9 @@ inline constexpr std::uint64_t uia_repeat_click_max_squared_distance = 64; // be
 inline constexpr std::uint64_t uia_hover_max_squared_distance = 16;        // more than 4 px moves
 inline constexpr auto uia_default_hover_delay = std::chrono::milliseconds(350);
 inline constexpr auto uia_max_hover_delay = std::chrono::seconds(3);
+// What one worker cycle's UI Automation calls may take together, from poll_typing_target to the end of
+// capture (each call may take the automation object's 500 ms time-outs).
+inline constexpr auto uia_cycle_budget = std::chrono::milliseconds(300);
 
 // The system calls of the engine; win32_uia_engine_system() binds the real ones.
 struct UiaEngineSystem {
@@ -91,15 +102,17 @@ public:
     // False also drops the select press point, the drag-select mark and the selection cache.
     void set_select_enabled(bool enabled);
 
-    // Ticks, then tells whether the focused element takes typed text.
+    // Opens the cycle's budget, ticks, then tells whether the focused element takes typed text; a
+    // typing test that fails or runs out of budget says no.
     Result<bool> poll_typing_target();
     // Ticks, then chooses the capture: a selection first, then (outside a select drag) the hover text,
-    // then the focused element's text or the text at the last click.
+    // then the focused element's text or the text at the last click. Closes the cycle's budget (opening
+    // one first when poll_typing_target did not).
     Result<std::optional<CapturedText>> capture();
 
     // Asks the engine's client whether a scroll control lies at the point (for the clipboard engine,
-    // which has no client of its own); no tick.
-    bool is_scroll_control_at(std::int32_t x, std::int32_t y) { return m_client->is_scroll_control_at(x, y); }
+    // which has no client of its own), within the cycle's budget; no tick.
+    bool is_scroll_control_at(std::int32_t x, std::int32_t y);
 
     void clear_click_cache();
     void clear_hover();
@@ -111,6 +124,9 @@ public:
     std::chrono::milliseconds hover_delay() const { return m_hover_delay; }
 
 private:
+    // The cycle's budget, opened and made this thread's when none is open.
+    uia::UiaCallBudget& cycle_budget();
+    Result<std::optional<CapturedText>> choose_capture();
     Status tick();
     // Each returns whether the press was a repeated click outside select mode.
     bool take_mouse_events(const MouseEventBatch& batch);
@@ -126,6 +142,7 @@ private:
 
     std::unique_ptr<UiaQueries> m_client;
     UiaEngineSystem m_system;
+    std::shared_ptr<uia::UiaCallBudget> m_budget;
     std::optional<WindowHandle> m_last_foreground;
     std::optional<CapturedText> m_selection_cache;
     std::optional<CapturedText> m_click_cache;

@@ -425,8 +425,6 @@ TEST_F(WorkerStepTest, EngineAndProviderErrorsEndTheStep)
         const char* message;
     };
     const std::vector<Case> cases = {
-        { "typing target", [](Desktop& d, WorkerCycleSettings&) { d.accepts_typing = make_error("focus gone"); },
-          "focus gone" },
         { "keyboard",
           [](Desktop& d, WorkerCycleSettings&) {
               d.key_error = Error("failed to read keyboard state");
@@ -458,6 +456,15 @@ TEST_F(WorkerStepTest, EngineAndProviderErrorsEndTheStep)
         EXPECT_EQ(view.error().message(), c.message);
         EXPECT_EQ(google->request_count(), 0u);
     }
+}
+
+TEST_F(WorkerStepTest, FailingTypingTestLetsTheClipboardSelectionThrough)
+{
+    build(true);
+    desktop.accepts_typing = make_error("focus gone");
+    drag();
+    desktop.now += clipboard_read_delay;
+    EXPECT_EQ(good_step().translated_text, "g:Hello+world");
 }
 
 TEST_F(WorkerStepTest, PartThatThrowsEndsTheStepWithAnErrorAndTheNextStepRunsAgain)

@@ -23,6 +23,12 @@ HRESULT give_string(const std::optional<std::u16string>& text, BSTR* out)
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
+void note_call()
+{
+    if (const std::function<void()>& hook = fake_uia_call_hook())
+        hook();
+}
+
 template <typename Interface, typename Fake>
 HRESULT give(const ComPtr<Fake>& fake, Interface** out)
 {
@@ -45,6 +51,12 @@ std::atomic<long>& fake_uia_live_counter()
 }
 
 long fake_uia_live_objects() { return fake_uia_live_counter().load(); }
+
+std::function<void()>& fake_uia_call_hook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
 
 // Text ranges.
 
@@ -72,6 +84,7 @@ bool FakeTextRange::answers(REFIID iid) const
 
 HRESULT FakeTextRange::Clone(uia::IUIAutomationTextRange** cloned) noexcept
 {
+    note_call();
     if (!cloned)
         return E_POINTER;
     *cloned = nullptr;
@@ -83,6 +96,7 @@ HRESULT FakeTextRange::Clone(uia::IUIAutomationTextRange** cloned) noexcept
 
 HRESULT FakeTextRange::GetBoundingRectangles(SAFEARRAY** rectangles) noexcept
 {
+    note_call();
     if (!rectangles)
         return E_POINTER;
     *rectangles = nullptr;
@@ -118,6 +132,7 @@ HRESULT FakeTextRange::GetBoundingRectangles(SAFEARRAY** rectangles) noexcept
 
 HRESULT FakeTextRange::GetText(int max_length, BSTR* text) noexcept
 {
+    note_call();
     if (!text)
         return E_POINTER;
     *text = nullptr;
@@ -134,6 +149,7 @@ HRESULT FakeTextRange::GetText(int max_length, BSTR* text) noexcept
 HRESULT FakeTextRange::MoveEndpointByUnit(uia::TextPatternRangeEndpoint endpoint, uia::TextUnit unit, int count,
                                           int* moved) noexcept
 {
+    note_call();
     if (!moved)
         return E_POINTER;
     *moved = 0;
@@ -153,6 +169,7 @@ HRESULT FakeTextRange::MoveEndpointByUnit(uia::TextPatternRangeEndpoint endpoint
 HRESULT FakeTextRange::MoveEndpointByRange(uia::TextPatternRangeEndpoint source, uia::IUIAutomationTextRange* range,
                                            uia::TextPatternRangeEndpoint target) noexcept
 {
+    note_call();
     auto* other = dynamic_cast<FakeTextRange*>(range);
     if (!other || other->document != document)
         return E_INVALIDARG;
@@ -183,6 +200,7 @@ bool FakeTextRangeArray::answers(REFIID iid) const
 
 HRESULT FakeTextRangeArray::get_Length(int* length) noexcept
 {
+    note_call();
     if (!length)
         return E_POINTER;
     *length = static_cast<int>(ranges.size());
@@ -191,6 +209,7 @@ HRESULT FakeTextRangeArray::get_Length(int* length) noexcept
 
 HRESULT FakeTextRangeArray::GetElement(int index, uia::IUIAutomationTextRange** element) noexcept
 {
+    note_call();
     if (!element)
         return E_POINTER;
     *element = nullptr;
@@ -214,6 +233,7 @@ bool FakeTextPattern::answers(REFIID iid) const
 
 HRESULT FakeTextPattern::RangeFromPoint(POINT point, uia::IUIAutomationTextRange** range) noexcept
 {
+    note_call();
     if (!range)
         return E_POINTER;
     *range = nullptr;
@@ -226,6 +246,7 @@ HRESULT FakeTextPattern::RangeFromPoint(POINT point, uia::IUIAutomationTextRange
 
 HRESULT FakeTextPattern::RangeFromChild(uia::IUIAutomationElement*, uia::IUIAutomationTextRange** range) noexcept
 {
+    note_call();
     if (!range)
         return E_POINTER;
     *range = nullptr;
@@ -234,6 +255,7 @@ HRESULT FakeTextPattern::RangeFromChild(uia::IUIAutomationElement*, uia::IUIAuto
 
 HRESULT FakeTextPattern::GetSelection(uia::IUIAutomationTextRangeArray** ranges) noexcept
 {
+    note_call();
     if (!ranges)
         return E_POINTER;
     *ranges = nullptr;
@@ -247,6 +269,7 @@ HRESULT FakeTextPattern::GetSelection(uia::IUIAutomationTextRangeArray** ranges)
 
 HRESULT FakeTextPattern::GetVisibleRanges(uia::IUIAutomationTextRangeArray** ranges) noexcept
 {
+    note_call();
     if (!ranges)
         return E_POINTER;
     *ranges = nullptr;
@@ -255,6 +278,7 @@ HRESULT FakeTextPattern::GetVisibleRanges(uia::IUIAutomationTextRangeArray** ran
 
 HRESULT FakeTextPattern::get_DocumentRange(uia::IUIAutomationTextRange** range) noexcept
 {
+    note_call();
     if (!range)
         return E_POINTER;
     *range = nullptr;
@@ -263,6 +287,7 @@ HRESULT FakeTextPattern::get_DocumentRange(uia::IUIAutomationTextRange** range) 
 
 HRESULT FakeTextPattern::get_SupportedTextSelection(uia::SupportedTextSelection* selection_kind) noexcept
 {
+    note_call();
     if (!selection_kind)
         return E_POINTER;
     *selection_kind = uia::SupportedTextSelection_Multiple;
@@ -271,6 +296,7 @@ HRESULT FakeTextPattern::get_SupportedTextSelection(uia::SupportedTextSelection*
 
 HRESULT FakeTextPattern::GetCaretRange(BOOL* is_active, uia::IUIAutomationTextRange** range) noexcept
 {
+    note_call();
     if (!is_active || !range)
         return E_POINTER;
     *is_active = FALSE;
@@ -299,9 +325,11 @@ bool FakeValuePattern::answers(REFIID iid) const
 
 HRESULT FakeValuePattern::get_CurrentValue(BSTR* out) noexcept
 {
+    note_call();
     if (!out)
         return E_POINTER;
     *out = nullptr;
+    ++value_reads;
     if (FAILED(value_result))
         return value_result;
     return give_string(value, out);
@@ -309,6 +337,7 @@ HRESULT FakeValuePattern::get_CurrentValue(BSTR* out) noexcept
 
 HRESULT FakeValuePattern::get_CurrentIsReadOnly(BOOL* out) noexcept
 {
+    note_call();
     if (!out)
         return E_POINTER;
     *out = FALSE;
@@ -344,6 +373,7 @@ bool FakeElement::answers(REFIID iid) const
 
 HRESULT FakeElement::GetCurrentPattern(uia::PATTERNID pattern, IUnknown** object) noexcept
 {
+    note_call();
     if (!object)
         return E_POINTER;
     *object = nullptr;
@@ -367,6 +397,7 @@ HRESULT FakeElement::GetCurrentPattern(uia::PATTERNID pattern, IUnknown** object
 
 HRESULT FakeElement::get_CurrentControlType(uia::CONTROLTYPEID* out) noexcept
 {
+    note_call();
     if (!out)
         return E_POINTER;
     *out = 0;
@@ -376,13 +407,30 @@ HRESULT FakeElement::get_CurrentControlType(uia::CONTROLTYPEID* out) noexcept
     return S_OK;
 }
 
-HRESULT FakeElement::get_CurrentName(BSTR* out) noexcept { return give_string(name, out); }
-HRESULT FakeElement::get_CurrentClassName(BSTR* out) noexcept { return give_string(class_name, out); }
-HRESULT FakeElement::get_CurrentHelpText(BSTR* out) noexcept { return give_string(help_text, out); }
-HRESULT FakeElement::get_CurrentFrameworkId(BSTR* out) noexcept { return give_string(framework_id, out); }
+HRESULT FakeElement::get_CurrentName(BSTR* out) noexcept
+{
+    note_call();
+    return give_string(name, out);
+}
+HRESULT FakeElement::get_CurrentClassName(BSTR* out) noexcept
+{
+    note_call();
+    return give_string(class_name, out);
+}
+HRESULT FakeElement::get_CurrentHelpText(BSTR* out) noexcept
+{
+    note_call();
+    return give_string(help_text, out);
+}
+HRESULT FakeElement::get_CurrentFrameworkId(BSTR* out) noexcept
+{
+    note_call();
+    return give_string(framework_id, out);
+}
 
 HRESULT FakeElement::get_CurrentIsEnabled(BOOL* out) noexcept
 {
+    note_call();
     if (!out)
         return E_POINTER;
     *out = FALSE;
@@ -394,6 +442,7 @@ HRESULT FakeElement::get_CurrentIsEnabled(BOOL* out) noexcept
 
 HRESULT FakeElement::get_CurrentIsPassword(BOOL* out) noexcept
 {
+    note_call();
     if (!out)
         return E_POINTER;
     *out = FALSE;
@@ -415,6 +464,7 @@ bool FakeTreeWalker::answers(REFIID iid) const
 HRESULT FakeTreeWalker::GetParentElement(uia::IUIAutomationElement* element,
                                          uia::IUIAutomationElement** parent) noexcept
 {
+    note_call();
     if (!parent)
         return E_POINTER;
     *parent = nullptr;
@@ -439,6 +489,7 @@ bool FakeAutomation::answers(REFIID iid) const
 
 HRESULT FakeAutomation::ElementFromPoint(POINT point, uia::IUIAutomationElement** element) noexcept
 {
+    note_call();
     if (!element)
         return E_POINTER;
     *element = nullptr;
@@ -448,20 +499,27 @@ HRESULT FakeAutomation::ElementFromPoint(POINT point, uia::IUIAutomationElement*
 
 HRESULT FakeAutomation::GetFocusedElement(uia::IUIAutomationElement** element) noexcept
 {
+    note_call();
     ++focus_asked;
     return give(focused, element);
 }
 
-HRESULT FakeAutomation::get_RawViewWalker(uia::IUIAutomationTreeWalker** out) noexcept { return give(walker, out); }
+HRESULT FakeAutomation::get_RawViewWalker(uia::IUIAutomationTreeWalker** out) noexcept
+{
+    note_call();
+    return give(walker, out);
+}
 
 HRESULT FakeAutomation::put_ConnectionTimeout(DWORD timeout) noexcept
 {
+    note_call();
     connection_timeout = timeout;
     return S_OK;
 }
 
 HRESULT FakeAutomation::put_TransactionTimeout(DWORD timeout) noexcept
 {
+    note_call();
     transaction_timeout = timeout;
     return S_OK;
 }

@@ -5,6 +5,7 @@
 // tells whether everything handed out was released. Use on one thread.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,11 @@ namespace vexilo::testing_support {
 // Fake COM objects alive right now.
 long fake_uia_live_objects();
 std::atomic<long>& fake_uia_live_counter();
+
+// Runs at the start of every call a fake provider answers (all but AddRef, Release and QueryInterface),
+// so that a test can make the provider slow (by moving its clock) and see what was asked when. Empty by
+// default; a test that sets it clears it again.
+std::function<void()>& fake_uia_call_hook();
 
 // Reference counting and QueryInterface for one fake; `Stub` is the stub base of its interface.
 template <typename Stub>
@@ -147,6 +153,7 @@ public:
     std::u16string value;
     bool read_only = false;
     HRESULT value_result = S_OK;
+    int value_reads = 0;
     HRESULT read_only_result = S_OK;
 
 protected:

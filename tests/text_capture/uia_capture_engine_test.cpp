@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,10 +35,21 @@ struct FakeUia {
     std::optional<Error> focus_error;
     std::optional<Error> hover_error;
     bool accepts_typing = false;
+    std::optional<Error> typing_error;
+    // Runs as each query starts: a slow provider moves the clock here.
+    std::function<void()> on_query;
 
     std::vector<CapturePoint> focus_points;
     std::vector<ScreenPoint> selection_points;
     std::vector<ScreenPoint> hover_points;
+    int typing_tests = 0;
+    int scroll_queries = 0;
+
+    void query() const
+    {
+        if (on_query)
+            on_query();
+    }
 };
 
 class ScriptedQueries final : public UiaQueries {
@@ -47,6 +59,7 @@ public:
     Result<std::optional<CapturedText>> focus_text(CapturePoint point) override
     {
         m_uia.focus_points.push_back(point);
+        m_uia.query();
         if (m_uia.focus_error)
             return std::unexpected(*m_uia.focus_error);
         return point ? m_uia.focus_at_point : m_uia.focus;
@@ -54,17 +67,31 @@ public:
     Result<std::optional<CapturedText>> selection_at_point(std::int32_t x, std::int32_t y) override
     {
         m_uia.selection_points.push_back({ x, y });
+        m_uia.query();
         return m_uia.selection_at;
     }
     Result<std::optional<CapturedText>> hover_text(std::int32_t x, std::int32_t y) override
     {
         m_uia.hover_points.push_back({ x, y });
+        m_uia.query();
         if (m_uia.hover_error)
             return std::unexpected(*m_uia.hover_error);
         return m_uia.hover;
     }
-    Result<bool> focus_accepts_typing() override { return m_uia.accepts_typing; }
-    bool is_scroll_control_at(std::int32_t, std::int32_t) override { return false; }
+    Result<bool> focus_accepts_typing() override
+    {
+        ++m_uia.typing_tests;
+        m_uia.query();
+        if (m_uia.typing_error)
+            return std::unexpected(*m_uia.typing_error);
+        return m_uia.accepts_typing;
+    }
+    bool is_scroll_control_at(std::int32_t, std::int32_t) override
+    {
+        ++m_uia.scroll_queries;
+        m_uia.query();
+        return false;
+    }
     Result<std::optional<UiaCaretAnchor>> caret_anchor() override { return std::optional<UiaCaretAnchor> {}; }
 
 private:
@@ -95,6 +122,13 @@ protected:
     std::optional<CapturedText> cycle()
     {
         EXPECT_TRUE(engine->poll_typing_target());
+        Result<std::optional<CapturedText>> result = engine->capture();
+        EXPECT_TRUE(result) << result.error().to_string();
+        return result ? *result : std::nullopt;
+    }
+    // A capture call on its own, without the cycle's typing test.
+    std::optional<CapturedText> capture_only()
+    {
         Result<std::optional<CapturedText>> result = engine->capture();
         EXPECT_TRUE(result) << result.error().to_string();
         return result ? *result : std::nullopt;
@@ -439,6 +473,62 @@ TEST_F(UiaEngineTest, TypingTargetComesFromTheFocus)
     Result<bool> accepts = engine->poll_typing_target();
     ASSERT_TRUE(accepts);
     EXPECT_TRUE(*accepts);
+}
+
+TEST_F(UiaEngineTest, FailingTypingTestIsNoTypingTargetAndTheCycleGoesOn)
+{
+    uia.accepts_typing = true;
+    uia.typing_error = Error("typing test failed");
+    uia.focus = focused_value("field text");
+    Result<bool> accepts = engine->poll_typing_target();
+    ASSERT_TRUE(accepts) << accepts.error().to_string();
+    EXPECT_FALSE(*accepts);
+    Result<std::optional<CapturedText>> capture = engine->capture();
+    ASSERT_TRUE(capture) << capture.error().to_string();
+    EXPECT_EQ(*capture, focused_value("field text"));
+}
+
+// One cycle's queries share one budget on the engine's clock; a query that starts before it is spent
+// runs, and once it is spent the cycle asks nothing more and answers from the caches.
+TEST_F(UiaEngineTest, SlowQueriesSpendTheCyclesBudgetAndTheCachesAnswer)
+{
+    uia.focus_at_point = point_text("word");
+    click(40, 50);
+    ASSERT_EQ(cycle(), point_text("word"));
+    const std::size_t focus_queries = uia.focus_points.size();
+
+    // Each query now takes longer than the whole budget.
+    uia.on_query = [this] { advance(uia_cycle_budget + 50ms); };
+    uia.accepts_typing = true;
+    uia.focus_at_point = point_text("other");
+    Result<bool> accepts = engine->poll_typing_target();
+    ASSERT_TRUE(accepts);
+    EXPECT_TRUE(*accepts) << "a test that ran to its end is answered";
+    EXPECT_FALSE(engine->is_scroll_control_at(40, 50));
+    EXPECT_EQ(capture_only(), point_text("word"));
+    EXPECT_EQ(uia.focus_points.size(), focus_queries) << "the focus was asked after the budget was spent";
+    EXPECT_EQ(uia.scroll_queries, 0);
+
+    // The next cycle has a budget of its own.
+    uia.on_query = nullptr;
+    EXPECT_EQ(cycle(), point_text("other"));
+    EXPECT_EQ(uia.focus_points.size(), focus_queries + 1);
+}
+
+TEST_F(UiaEngineTest, HoverDwellMetWithTheBudgetSpentIsAskedInTheNextCycle)
+{
+    engine->set_hover(true, 350ms);
+    uia.hover = hovered("under the pointer");
+    cycle();
+    advance(349ms);
+    // The typing test spends the budget, and only then does the second tick find the dwell complete.
+    uia.on_query = [this] { advance(uia_cycle_budget); };
+    ASSERT_TRUE(engine->poll_typing_target());
+    uia.on_query = nullptr;
+    EXPECT_EQ(capture_only(), std::nullopt);
+    EXPECT_TRUE(uia.hover_points.empty());
+    EXPECT_EQ(cycle(), hovered("under the pointer"));
+    EXPECT_EQ(uia.hover_points.size(), 1u);
 }
 
 // With the mouse hook running: the engine takes the presses and releases since its last tick, each with

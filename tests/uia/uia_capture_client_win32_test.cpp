@@ -392,6 +392,33 @@ TEST_F(UiaClientTest, PointOnTheFocusedFieldsLabelFallsBackToTheFieldsValue)
               captured("Focused value", "alice", "uia value-pattern"));
 }
 
+TEST_F(UiaClientTest, ClickIntoALongFieldGivesTheSentenceAtThePointWithoutCopyingTheValue)
+{
+    // A text area that offers its whole text as its value too, as browsers' text areas and WPF and
+    // WinForms text boxes do.
+    const std::u16string head = u"The first sentence of a long text. ";
+    const std::u16string text = head + u"The clicked sentence is here. " + std::u16string(3000, u'x') + u".";
+    auto field = element_of(uia::EditControlTypeId);
+    field->value = FakeValuePattern::make(text);
+    auto pattern = text_over(field, text);
+    pattern->point_offset = static_cast<int>(head.size()) + 6; // inside "clicked"
+    automation->focused = field;
+    automation->at_point = field;
+    EXPECT_EQ(value_of(client->focus_text(ScreenPoint { 30, 40 })),
+              captured("Focused sentence", "The clicked sentence is here.", "uia text-pattern sentence"));
+    EXPECT_EQ(field->value->value_reads, 0);
+
+    // The field under the point without the focus: the same.
+    automation->focused = element_of(pane_control_type, u"Window");
+    EXPECT_EQ(value_of(client->text_at_point(30, 40)),
+              captured("Focused sentence", "The clicked sentence is here.", "uia text-pattern sentence"));
+    EXPECT_EQ(field->value->value_reads, 0);
+
+    // Without a text pattern the value it is, as before.
+    field->text = nullptr;
+    EXPECT_EQ(value_of(client->text_at_point(30, 40)).value_or(CapturedText {}).method, "uia value-pattern");
+}
+
 TEST_F(UiaClientTest, PointInAListOfItems)
 {
     auto list = element_of(pane_control_type, u"Files");

@@ -14,6 +14,10 @@
 // automation object waits at most uia_connection_timeout and uia_transaction_timeout for a provider,
 // where the system offers those settings (IUIAutomation2), instead of its 2 s and 20 s.
 //
+// A provider that answers slowly, but answers, is bounded by the thread's call budget
+// (src/uia/uia_call_budget.h): a call the budget refuses is not made, and a query cut short that way
+// finds nothing (the focus takes no typed text), whatever it had found before, and returns no error.
+//
 // Destruction releases the automation object, then COM (CoUninitialize, once), then the alert hook.
 
 #include <chrono>
@@ -73,6 +77,14 @@ public:
 
 private:
     UiaCaptureClient(AccessibilityProbe probe, ComApartmentGuard com, ComPtr<uia::IUIAutomation> automation);
+
+    // The queries themselves; the public ones drop what a query cut short by the call budget found.
+    Result<std::optional<CapturedText>> read_focus_text(CapturePoint point);
+    Result<std::optional<CapturedText>> read_selection_at_point(std::int32_t x, std::int32_t y);
+    Result<std::optional<CapturedText>> read_hover_text(std::int32_t x, std::int32_t y);
+    Result<std::optional<CapturedText>> read_text_at_point(std::int32_t x, std::int32_t y);
+    Result<std::optional<UiaCaretAnchor>> read_caret_anchor();
+    Result<bool> read_focus_accepts_typing();
 
     // Member order gives the release order: automation, then COM, then the probe's hook.
     AccessibilityProbe m_probe;

@@ -5,7 +5,9 @@
 #include "src/base/system_error.h"
 #include "src/base/utf.h"
 #include "src/model/capture_text_rules.h"
+#include "src/uia/uia_call_budget.h"
 #include "src/uia/uia_text_rules.h"
+#include "src/uia/win32/provider_call.h"
 #include "src/uia/win32/uia_element.h"
 #include "src/uia/win32/uia_text_reading.h"
 #include "src/win32/window_queries.h"
@@ -43,7 +45,8 @@ public:
         if (m_remaining <= 0 || !m_walker || !m_current)
             return;
         ComPtr<Element> parent;
-        if (FAILED(m_walker->GetParentElement(m_current.get(), parent.put())) || !parent)
+        if (FAILED(uia::provider_call([&] { return m_walker->GetParentElement(m_current.get(), parent.put()); })) ||
+            !parent)
             return;
         m_next = std::move(parent);
     }
@@ -75,6 +78,16 @@ std::optional<std::string> foreground_title(HWND window)
         return std::nullopt;
     buffer.resize(static_cast<std::size_t>(copied));
     return from_wide(buffer);
+}
+
+// A query that the thread's call budget cut short has no answer: what it found may be incomplete, and a
+// refused call may have looked like a missing pattern or property.
+template <typename T>
+Result<std::optional<T>> unless_cut_short(Result<std::optional<T>> found)
+{
+    if (uia::thread_budget_ran_out())
+        return std::optional<T>();
+    return found;
 }
 
 // Shorter waits for a provider that does not answer, where the automation object lets them be set; the
@@ -118,7 +131,12 @@ Result<UiaCaptureClient> UiaCaptureClient::make_with(ComPtr<uia::IUIAutomation> 
     return UiaCaptureClient(AccessibilityProbe(std::move(environment)), std::move(com), std::move(automation));
 }
 
-void UiaCaptureClient::wake_accessibility() { m_probe.wake(); }
+void UiaCaptureClient::wake_accessibility()
+{
+    // The request waits for the foreground window's answer like any call into a provider.
+    if (uia::thread_call_allowed())
+        m_probe.wake();
+}
 
 ComPtr<Element> UiaCaptureClient::focused_element()
 {
@@ -126,7 +144,7 @@ ComPtr<Element> UiaCaptureClient::focused_element()
         return nullptr;
     wake_accessibility();
     ComPtr<Element> element;
-    if (FAILED(m_automation->GetFocusedElement(element.put())))
+    if (FAILED(uia::provider_call([&] { return m_automation->GetFocusedElement(element.put()); })))
         return nullptr;
     return element;
 }
@@ -148,9 +166,12 @@ namespace {
 PointStart element_at(uia::IUIAutomation* automation, std::int32_t x, std::int32_t y)
 {
     PointStart start;
-    if (FAILED(automation->ElementFromPoint(POINT { x, y }, start.element.put())) || !start.element)
+    if (FAILED(uia::provider_call([&] {
+            return automation->ElementFromPoint(POINT { x, y }, start.element.put());
+        })) ||
+        !start.element)
         return PointStart {};
-    if (FAILED(automation->get_RawViewWalker(start.walker.put())))
+    if (FAILED(uia::provider_call([&] { return automation->get_RawViewWalker(start.walker.put()); })))
         start.walker = nullptr;
     return start;
 }
@@ -188,6 +209,11 @@ bool UiaCaptureClient::is_scroll_control_at(std::int32_t x, std::int32_t y)
 
 MaybeText UiaCaptureClient::selection_at_point(std::int32_t x, std::int32_t y)
 {
+    return unless_cut_short(read_selection_at_point(x, y));
+}
+
+MaybeText UiaCaptureClient::read_selection_at_point(std::int32_t x, std::int32_t y)
+{
     if (point_is_hung(x, y))
         return std::optional<CapturedText>();
     wake_accessibility();
@@ -197,6 +223,11 @@ MaybeText UiaCaptureClient::selection_at_point(std::int32_t x, std::int32_t y)
 }
 
 MaybeText UiaCaptureClient::hover_text(std::int32_t x, std::int32_t y)
+{
+    return unless_cut_short(read_hover_text(x, y));
+}
+
+MaybeText UiaCaptureClient::read_hover_text(std::int32_t x, std::int32_t y)
 {
     if (point_is_hung(x, y))
         return std::optional<CapturedText>();
@@ -217,6 +248,11 @@ MaybeText UiaCaptureClient::hover_text(std::int32_t x, std::int32_t y)
 
 MaybeText UiaCaptureClient::text_at_point(std::int32_t x, std::int32_t y)
 {
+    return unless_cut_short(read_text_at_point(x, y));
+}
+
+MaybeText UiaCaptureClient::read_text_at_point(std::int32_t x, std::int32_t y)
+{
     if (point_is_hung(x, y))
         return std::optional<CapturedText>();
     wake_accessibility();
@@ -224,12 +260,15 @@ MaybeText UiaCaptureClient::text_at_point(std::int32_t x, std::int32_t y)
     if (!start.element)
         return std::optional<CapturedText>();
 
-    // First pass: the nearest editable element decides alone.
+    // First pass: the nearest editable element decides alone. The sentence at the point comes before the
+    // value: a long field's value would be copied whole across processes, and shown from its start.
     AncestorWalk editable_walk(start.element, start.walker.get(), uia::point_walk_depth);
     while (ComPtr<Element> element = editable_walk.next()) {
         if (VX_TRY(uia::is_editable(element.get()))) {
             if (const auto selection = VX_TRY(uia::element_selection_text(element.get())))
                 return uia::make_capture(kind::selected_label, *selection, kind::selection_method);
+            if (const auto sentence = VX_TRY(uia::element_sentence(element.get(), ScreenPoint { x, y })))
+                return uia::make_capture(kind::sentence_label, *sentence, kind::sentence_method);
             if (const auto value = VX_TRY(uia::element_value_text(element.get())))
                 return uia::make_capture(kind::value_label, *value, kind::value_method);
             return std::optional<CapturedText>();
@@ -241,7 +280,9 @@ MaybeText UiaCaptureClient::text_at_point(std::int32_t x, std::int32_t y)
                          [x, y](Element* element) { return uia::element_point_capture(element, x, y); });
 }
 
-MaybeText UiaCaptureClient::focus_text(CapturePoint point)
+MaybeText UiaCaptureClient::focus_text(CapturePoint point) { return unless_cut_short(read_focus_text(point)); }
+
+MaybeText UiaCaptureClient::read_focus_text(CapturePoint point)
 {
     const ComPtr<Element> focused = focused_element();
     if (!focused || !uia::is_readable(focused.get())) {
@@ -277,7 +318,9 @@ MaybeText UiaCaptureClient::focus_text(CapturePoint point)
     return std::optional<CapturedText>();
 }
 
-Result<std::optional<UiaCaretAnchor>> UiaCaptureClient::caret_anchor()
+Result<std::optional<UiaCaretAnchor>> UiaCaptureClient::caret_anchor() { return unless_cut_short(read_caret_anchor()); }
+
+Result<std::optional<UiaCaretAnchor>> UiaCaptureClient::read_caret_anchor()
 {
     const ComPtr<Element> focused = focused_element();
     if (!focused || !uia::is_readable(focused.get()))
@@ -292,6 +335,15 @@ Result<std::optional<UiaCaretAnchor>> UiaCaptureClient::caret_anchor()
 }
 
 Result<bool> UiaCaptureClient::focus_accepts_typing()
+{
+    Result<bool> accepts = read_focus_accepts_typing();
+    // A test cut short proves nothing: no typed text is kept for it.
+    if (uia::thread_budget_ran_out())
+        return false;
+    return accepts;
+}
+
+Result<bool> UiaCaptureClient::read_focus_accepts_typing()
 {
     const ComPtr<Element> focused = focused_element();
     if (!focused)

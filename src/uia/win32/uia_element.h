@@ -6,7 +6,8 @@
 // Failures follow one rule set: a property read that fails counts as absent (control type: the
 // predicate is false; enabled: enabled; password: not a password); a pattern the element lacks is no
 // pattern; a pattern object that does not answer for its interface, and a failed read of a pattern, is
-// an error, passed on without a context.
+// an error, passed on without a context. Every call into the provider is a provider_call: one that the
+// thread's call budget refuses fails as a timed-out call.
 
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "src/base/com_ptr_win32.h"
 #include "src/base/error.h"
 #include "src/base/system_error.h"
+#include "src/uia/win32/provider_call.h"
 #include "src/uia/win32/uia_client_api.h"
 
 namespace vexilo::uia {
@@ -34,7 +36,7 @@ template <typename Interface>
 Result<ComPtr<Interface>> element_pattern(IUIAutomationElement* element, PATTERNID pattern, REFIID iid)
 {
     ComPtr<IUnknown> object;
-    if (FAILED(element->GetCurrentPattern(pattern, object.put())) || !object)
+    if (FAILED(provider_call([&] { return element->GetCurrentPattern(pattern, object.put()); })) || !object)
         return ComPtr<Interface>();
     HRESULT hr = S_OK;
     ComPtr<Interface> typed = object.template query<Interface>(iid, &hr);

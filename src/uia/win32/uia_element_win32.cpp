@@ -3,6 +3,7 @@
 #include "src/uia/uia_ids.h"
 #include "src/uia/uia_text_rules.h"
 #include "src/uia/win32/com_values.h"
+#include "src/uia/win32/provider_call.h"
 
 namespace vexilo::uia {
 namespace {
@@ -12,7 +13,7 @@ using StringGetter = HRESULT (STDMETHODCALLTYPE IUIAutomationElement::*)(BSTR*);
 std::optional<std::string> read_string(IUIAutomationElement* element, StringGetter getter)
 {
     UniqueBstr value;
-    if (FAILED((element->*getter)(value.put())))
+    if (FAILED(provider_call([&] { return (element->*getter)(value.put()); })))
         return std::nullopt;
     return value.to_utf8();
 }
@@ -42,7 +43,7 @@ std::optional<std::string> element_help_text(IUIAutomationElement* element)
 std::optional<int> element_control_type(IUIAutomationElement* element)
 {
     CONTROLTYPEID type = 0;
-    if (FAILED(element->get_CurrentControlType(&type)))
+    if (FAILED(provider_call([&] { return element->get_CurrentControlType(&type); })))
         return std::nullopt;
     return type;
 }
@@ -74,10 +75,10 @@ Result<ComPtr<IUIAutomationValuePattern>> value_pattern(IUIAutomationElement* el
 bool is_readable(IUIAutomationElement* element)
 {
     BOOL enabled = TRUE;
-    if (FAILED(element->get_CurrentIsEnabled(&enabled)))
+    if (FAILED(provider_call([&] { return element->get_CurrentIsEnabled(&enabled); })))
         enabled = TRUE;
     BOOL password = FALSE;
-    if (FAILED(element->get_CurrentIsPassword(&password)))
+    if (FAILED(provider_call([&] { return element->get_CurrentIsPassword(&password); })))
         password = FALSE;
     return enabled && !password;
 }
@@ -85,7 +86,7 @@ bool is_readable(IUIAutomationElement* element)
 bool may_be_password(IUIAutomationElement* element)
 {
     BOOL password = TRUE;
-    if (FAILED(element->get_CurrentIsPassword(&password)))
+    if (FAILED(provider_call([&] { return element->get_CurrentIsPassword(&password); })))
         return true;
     return password != FALSE;
 }
@@ -96,7 +97,7 @@ Result<std::optional<bool>> value_read_only(IUIAutomationElement* element)
     if (!pattern)
         return std::optional<bool>();
     BOOL read_only = FALSE;
-    if (const HRESULT hr = pattern->get_CurrentIsReadOnly(&read_only); FAILED(hr))
+    if (const HRESULT hr = provider_call([&] { return pattern->get_CurrentIsReadOnly(&read_only); }); FAILED(hr))
         return std::unexpected(hresult_error(hr));
     return std::optional<bool>(read_only != FALSE);
 }

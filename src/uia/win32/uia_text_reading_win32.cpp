@@ -6,6 +6,7 @@
 #include "src/model/capture_text_rules.h"
 #include "src/uia/uia_text_rules.h"
 #include "src/uia/win32/com_values.h"
+#include "src/uia/win32/provider_call.h"
 #include "src/uia/win32/uia_element.h"
 
 namespace vexilo::uia {
@@ -16,7 +17,7 @@ std::unexpected<Error> platform_error(HRESULT hr) { return std::unexpected(hresu
 Result<std::string> range_text(Range* range, int max_length)
 {
     UniqueBstr text;
-    if (const HRESULT hr = range->GetText(max_length, text.put()); FAILED(hr))
+    if (const HRESULT hr = provider_call([&] { return range->GetText(max_length, text.put()); }); FAILED(hr))
         return platform_error(hr);
     return text.to_utf8();
 }
@@ -24,7 +25,7 @@ Result<std::string> range_text(Range* range, int max_length)
 Result<ComPtr<Range>> clone_range(Range* range)
 {
     ComPtr<Range> clone;
-    if (const HRESULT hr = range->Clone(clone.put()); FAILED(hr))
+    if (const HRESULT hr = provider_call([&] { return range->Clone(clone.put()); }); FAILED(hr))
         return platform_error(hr);
     if (!clone)
         return platform_error(E_POINTER);
@@ -35,7 +36,7 @@ Result<ComPtr<Range>> clone_range(Range* range)
 Result<ComPtr<Range>> selection_range(IUIAutomationTextPattern* pattern)
 {
     ComPtr<IUIAutomationTextRangeArray> ranges;
-    if (FAILED(pattern->GetSelection(ranges.put())) || !ranges)
+    if (FAILED(provider_call([&] { return pattern->GetSelection(ranges.put()); })) || !ranges)
         return ComPtr<Range>();
     int length = 0;
     if (FAILED(ranges->get_Length(&length)))
@@ -58,7 +59,9 @@ CapturedText make_capture(std::string_view label, std::string_view text, std::st
 ComPtr<Range> range_from_point(IUIAutomationTextPattern* pattern, CapturePoint point)
 {
     ComPtr<Range> range;
-    if (!point || FAILED(pattern->RangeFromPoint(POINT { point->x, point->y }, range.put())))
+    if (!point || FAILED(provider_call([&] {
+            return pattern->RangeFromPoint(POINT { point->x, point->y }, range.put());
+        })))
         return ComPtr<Range>();
     return range;
 }
@@ -70,7 +73,7 @@ Result<ComPtr<Range>> caret_range(Element* element)
         return ComPtr<Range>();
     BOOL active = FALSE;
     ComPtr<Range> range;
-    if (FAILED(pattern->GetCaretRange(&active, range.put())) || !active)
+    if (FAILED(provider_call([&] { return pattern->GetCaretRange(&active, range.put()); })) || !active)
         return ComPtr<Range>();
     return range;
 }
@@ -80,12 +83,14 @@ Result<ComPtr<Range>> first_selection_range(IUIAutomationTextPattern* pattern) {
 Result<ComPtr<Range>> collapsed_range_start(Range* range)
 {
     ComPtr<Range> clone = VX_TRY(clone_range(range));
-    if (const HRESULT hr =
-            clone->MoveEndpointByRange(TextPatternRangeEndpoint_End, range, TextPatternRangeEndpoint_Start);
+    if (const HRESULT hr = provider_call([&] {
+            return clone->MoveEndpointByRange(TextPatternRangeEndpoint_End, range, TextPatternRangeEndpoint_Start);
+        });
         FAILED(hr))
         return platform_error(hr);
-    if (const HRESULT hr =
-            clone->MoveEndpointByRange(TextPatternRangeEndpoint_Start, range, TextPatternRangeEndpoint_Start);
+    if (const HRESULT hr = provider_call([&] {
+            return clone->MoveEndpointByRange(TextPatternRangeEndpoint_Start, range, TextPatternRangeEndpoint_Start);
+        });
         FAILED(hr))
         return platform_error(hr);
     return clone;
@@ -98,8 +103,14 @@ Result<std::optional<std::string>> sentence_around_range(Range* range)
     const ComPtr<Range> after = VX_TRY(clone_range(place.get()));
     // A range that cannot move stays where it is; the text on that side is then simply empty.
     int moved = 0;
-    before->MoveEndpointByUnit(TextPatternRangeEndpoint_Start, TextUnit_Character, -sentence_window_chars, &moved);
-    after->MoveEndpointByUnit(TextPatternRangeEndpoint_End, TextUnit_Character, sentence_window_chars, &moved);
+    provider_call([&] {
+        return before->MoveEndpointByUnit(TextPatternRangeEndpoint_Start, TextUnit_Character, -sentence_window_chars,
+                                          &moved);
+    });
+    provider_call([&] {
+        return after->MoveEndpointByUnit(TextPatternRangeEndpoint_End, TextUnit_Character, sentence_window_chars,
+                                         &moved);
+    });
     const std::string before_text = VX_TRY(range_text(before.get(), sentence_window_chars));
     const std::string after_text = VX_TRY(range_text(after.get(), sentence_window_chars));
     return sentence_from_text(before_text, after_text);
@@ -116,7 +127,7 @@ Result<std::optional<std::string>> element_selection_text(Element* element)
 Result<std::optional<std::string>> join_selection_ranges(IUIAutomationTextPattern* pattern)
 {
     ComPtr<IUIAutomationTextRangeArray> ranges;
-    if (FAILED(pattern->GetSelection(ranges.put())) || !ranges)
+    if (FAILED(provider_call([&] { return pattern->GetSelection(ranges.put()); })) || !ranges)
         return std::optional<std::string>();
     int length = 0;
     if (FAILED(ranges->get_Length(&length)))
@@ -164,7 +175,7 @@ Result<std::optional<std::string>> element_value_text(Element* element)
     if (!pattern)
         return std::optional<std::string>();
     UniqueBstr value;
-    if (const HRESULT hr = pattern->get_CurrentValue(value.put()); FAILED(hr))
+    if (const HRESULT hr = provider_call([&] { return pattern->get_CurrentValue(value.put()); }); FAILED(hr))
         return platform_error(hr);
     std::string text = value.to_utf8();
     if (!is_usable_text(text))
@@ -262,7 +273,7 @@ Result<std::optional<ScreenRect>> rect_from_bounding_array(SAFEARRAY* array)
 Result<std::optional<ScreenRect>> range_rect(Range* range)
 {
     UniqueSafeArray array;
-    if (const HRESULT hr = range->GetBoundingRectangles(array.put()); FAILED(hr))
+    if (const HRESULT hr = provider_call([&] { return range->GetBoundingRectangles(array.put()); }); FAILED(hr))
         return platform_error(hr);
     // The array is destroyed on every path: by release() here, or by its owner when reading it failed.
     const Result<std::optional<ScreenRect>> rect = rect_from_bounding_array(array.get());
