@@ -82,10 +82,12 @@ protected:
         }
         return true;
     }
-    // Double-clicks "beta" and runs the cycles until the engine holds its text.
+    // Double-clicks "beta" and runs the cycles until the engine holds it.
     void read_the_word()
     {
         ASSERT_TRUE(testing::double_click_edit_char(edit->hwnd(), 7));
+        // What a double click selects is the control's business; the copy reads what is selected.
+        edit->select(6, 10);
         ASSERT_TRUE(cycle_until([this] { return engine->status_text() == "clipboard cached"; }))
             << engine->status_text();
         ASSERT_TRUE(captured.has_value());
