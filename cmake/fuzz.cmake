@@ -11,6 +11,7 @@ set(fuzz_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno
 vexilo_sources(fuzz_core_sources
   ${PROJECT_SOURCE_DIR}/src/base/*.cpp
   ${PROJECT_SOURCE_DIR}/src/model/*.cpp
+  ${PROJECT_SOURCE_DIR}/src/clipboard/clipboard_text.cpp
   ${PROJECT_SOURCE_DIR}/src/appearance/*.cpp
   ${PROJECT_SOURCE_DIR}/src/settings/*.cpp
   ${PROJECT_SOURCE_DIR}/src/translator/*.cpp)

@@ -101,25 +101,33 @@ std::size_t code_point_count(std::string_view text) { return to_code_points(text
 
 std::string normalize_capture_text(std::string_view text)
 {
-    std::u32string out;
+    // Read only as far as the cut: a copied selection may run to megabytes.
+    std::string out;
+    std::size_t kept = 0;
+    const auto keep = [&out, &kept](char32_t c) {
+        if (kept == capture_text_max_chars)
+            return false;
+        append_utf8(out, c);
+        ++kept;
+        return true;
+    };
     bool pending_space = false;
-    for (const char32_t c : to_code_points(text)) {
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = next_code_point(text, i);
         if (is_invisible_char(c))
             continue;
         if (is_unicode_whitespace(c)) {
-            pending_space = !out.empty();
+            pending_space = kept > 0;
             continue;
         }
-        if (pending_space)
-            out += U' ';
+        // Something more to keep when all 220 are kept: the text is longer, and cut.
+        if ((pending_space && !keep(U' ')) || !keep(c)) {
+            out += "...";
+            break;
+        }
         pending_space = false;
-        out += c;
     }
-    if (out.size() > capture_text_max_chars) {
-        out.resize(capture_text_max_chars);
-        out += U"...";
-    }
-    return from_code_points(out);
+    return out;
 }
 
 bool is_usable_text(std::string_view text)

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "src/base/utf.h"
+#include "src/model/capture_text_rules.h"
+#include "src/text_capture/keyboard_buffer.h"
 #include "src/text_capture/window_classes.h"
 
 namespace vexilo {
@@ -15,6 +16,10 @@ std::int64_t squared_distance(std::int32_t x0, std::int32_t y0, std::int32_t x1,
     const std::int64_t dy = std::int64_t { y1 } - y0;
     return dx * dx + dy * dy;
 }
+
+constexpr std::uint16_t vk_back = 0x08;
+constexpr std::uint16_t vk_return = 0x0D;
+constexpr std::uint16_t vk_delete = 0x2E;
 
 CapturedText clipboard_capture(std::string text)
 {
@@ -35,8 +40,51 @@ Status ClipboardSelectionEngine::poll()
         take_mouse_events(*batch);
     else
         poll_button();
+    // After the clicks, so that each key is measured against the gesture that ended before it.
+    take_key_events();
+    // The selection belongs to its window: once another one is in front, the user has moved on.
+    if (is_active() && m_system.foreground_window() != m_selection_window)
+        drop_selection();
     sync_active_flag();
     return {};
+}
+
+void ClipboardSelectionEngine::take_key_events()
+{
+    // Taken on every poll, so that the reader never falls behind.
+    const std::optional<KeyEventBatch> keys = m_system.key_events ? m_system.key_events() : std::nullopt;
+    if (!keys || !is_active())
+        return;
+    // Lost events may have typed over the selection.
+    if (keys->overflowed) {
+        drop_selection();
+        return;
+    }
+    for (const KeyEvent& event : keys->events) {
+        if (event.at >= m_gesture_end && types_text(event)) {
+            drop_selection();
+            return;
+        }
+    }
+}
+
+bool ClipboardSelectionEngine::types_text(const KeyEvent& event) const
+{
+    // Injected keys are not the user's: the synthetic Ctrl+C among them.
+    if (!event.down || event.injected() || (event.modifiers & (key_modifier::left_win | key_modifier::right_win)))
+        return false;
+    // Ctrl or Alt alone make a shortcut (the user's own Ctrl+C keeps the selection); both together are
+    // AltGr on many layouts, which types.
+    const bool ctrl = (event.modifiers & key_modifier::ctrl) != 0;
+    const bool alt = (event.modifiers & key_modifier::alt) != 0;
+    if (ctrl != alt)
+        return false;
+    const std::uint16_t key = event.virtual_key;
+    if (key == vk_back || key == vk_delete || key == vk_return)
+        return !ctrl;
+    if (is_ignored_key(key) || !m_system.key_event_text)
+        return false;
+    return m_system.key_event_text(key, event.scan_code, event.modifiers).has_value();
 }
 
 void ClipboardSelectionEngine::take_mouse_events(const MouseEventBatch& batch)
@@ -87,12 +135,13 @@ void ClipboardSelectionEngine::begin_press(std::optional<ScreenPoint> at)
         return;
     }
     const bool eligible = press_is_eligible(at->x, at->y);
-    drop_read();
     // A click on a scroll bar keeps the cached text but breaks a click streak.
-    if (eligible)
-        m_cached_text.reset();
-    else
+    if (eligible) {
+        drop_selection();
+    } else {
+        drop_read();
         m_click_streak.reset();
+    }
     m_press =
         MousePress { m_system.foreground_window(), m_system.foreground_window_rect(), at->x, at->y, false, eligible };
 }
@@ -110,8 +159,7 @@ void ClipboardSelectionEngine::reset()
     retry_clipboard_restore();
     m_press.reset();
     m_click_streak.reset();
-    drop_read();
-    m_cached_text.reset();
+    drop_selection();
     sync_active_flag();
 }
 
@@ -142,7 +190,7 @@ Result<std::optional<CapturedText>> ClipboardSelectionEngine::take_capture()
     }
 
     // Ctrl+C goes to whatever is in front: only send it while the gesture's own window still is.
-    const std::optional<WindowHandle> target = m_read_window;
+    const std::optional<WindowHandle> target = m_selection_window;
     if (m_system.foreground_window() != target || !may_send_copy_to(target)) {
         drop_read();
         sync_active_flag();
@@ -161,12 +209,14 @@ Result<std::optional<CapturedText>> ClipboardSelectionEngine::take_capture()
     drop_read();
 
     const CopiedText copied = VX_TRY(m_system.copy_selection());
-    const std::string_view trimmed = copied ? trim_unicode_whitespace(*copied) : std::string_view {};
-    if (trimmed.empty()) {
+    // A dragged passage may run to pages: it is cut as UI Automation's texts are, which keeps the
+    // translation requests it goes into within what the endpoints take.
+    std::string text = copied ? normalize_capture_text(*copied) : std::string();
+    if (text.empty()) {
         sync_active_flag();
         return std::nullopt;
     }
-    m_cached_text = std::string(trimmed);
+    m_cached_text = std::move(text);
     sync_active_flag();
     return clipboard_capture(*m_cached_text);
 }
@@ -221,7 +271,8 @@ void ClipboardSelectionEngine::schedule_read(std::optional<WindowHandle> window,
     if (!may_send_copy_to(window))
         return;
     m_read_deadline = gesture_end + clipboard_read_delay;
-    m_read_window = window;
+    m_selection_window = window;
+    m_gesture_end = gesture_end;
 }
 
 bool ClipboardSelectionEngine::may_send_copy_to(std::optional<WindowHandle> window) const
@@ -238,10 +289,12 @@ bool ClipboardSelectionEngine::copy_blocking_key_down() const
                        [this](std::uint16_t key) { return m_system.key_down(key); });
 }
 
-void ClipboardSelectionEngine::drop_read()
+void ClipboardSelectionEngine::drop_read() { m_read_deadline.reset(); }
+
+void ClipboardSelectionEngine::drop_selection()
 {
     m_read_deadline.reset();
-    m_read_window.reset();
+    m_cached_text.reset();
 }
 
 void ClipboardSelectionEngine::retry_clipboard_restore()

@@ -7,7 +7,11 @@
 // order, each with its own point and time, so a click or a double click made between two polls counts;
 // otherwise it polls the button and the pointer, as a fallback. 180 ms after the gesture, the first
 // take_capture() copies the selection through the clipboard (the user's clipboard is put back) and caches
-// the text until the next press in a client area or reset(). The copy is sent only to the window the
+// the text, normalised and bounded as every captured text is (a dragged passage goes into a translation
+// request). The selection, read or still to be read, lasts until the next press in a client area,
+// reset(), another window in front, or the user's first key that types after the gesture (Backspace,
+// Delete and Enter included: each replaces a selection), as the keyboard hook saw them; without that
+// hook typing is not seen. The copy is sent only to the window the
 // gesture happened in, and only while it is still in front; never to a console or terminal window, where
 // Ctrl+C interrupts the running program. While the user still holds Shift, Ctrl, Alt or a Windows key
 // (after an Alt-drag block selection, say) the keystroke would arrive as another shortcut: the read waits
@@ -55,6 +59,12 @@ struct ClipboardEngineSystem {
     // The mouse hook's presses and releases since the last call; nothing (or an empty function) while
     // the hook does not run.
     std::function<std::optional<MouseEventBatch>()> mouse_events;
+    // The keyboard hook's key events since the last call; nothing (or an empty function) while the hook
+    // does not run.
+    std::function<std::optional<KeyEventBatch>()> key_events;
+    // The text a recorded key event types in the foreground application's layout; absent for none.
+    std::function<std::optional<KeyText>(std::uint16_t virtual_key, std::uint16_t scan_code, std::uint16_t modifiers)>
+        key_event_text;
     std::function<bool()> left_button_down;
     std::function<std::optional<ScreenPoint>()> cursor_position;
     std::function<std::optional<WindowHandle>()> foreground_window;
@@ -76,8 +86,8 @@ struct ClipboardEngineSystem {
     std::function<EngineInstant()> now;
 };
 
-// The real calls (Windows only; defined in clipboard_selection_engine_win32.cpp), with a reader of its
-// own of the mouse hook's ring, without a scroll control query.
+// The real calls (Windows only; defined in clipboard_selection_engine_win32.cpp), with readers of its
+// own of the hooks' rings, without a scroll control query.
 ClipboardEngineSystem win32_clipboard_engine_system();
 
 struct MousePress {
@@ -128,7 +138,10 @@ private:
     void schedule_read(std::optional<WindowHandle> window, EngineInstant gesture_end);
     bool may_send_copy_to(std::optional<WindowHandle> window) const;
     bool copy_blocking_key_down() const;
+    void take_key_events();
+    bool types_text(const KeyEvent& event) const;
     void drop_read();
+    void drop_selection();
     void retry_clipboard_restore();
     void sync_active_flag();
 
@@ -138,8 +151,11 @@ private:
     std::optional<ClickStreak> m_click_streak;
     std::optional<std::string> m_cached_text;
     std::optional<EngineInstant> m_read_deadline;
-    // The window of the gesture whose read is scheduled: the only window the copy may go to.
-    std::optional<WindowHandle> m_read_window;
+    // The window of the gesture whose read is scheduled or whose text is cached: the only window the copy
+    // may go to, and the one that must stay in front. Meaningful only while is_active().
+    std::optional<WindowHandle> m_selection_window;
+    // When that gesture ended: the user's typing after it replaces the selection.
+    EngineInstant m_gesture_end {};
     bool m_was_down = false;
 };
 

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+
+#include "src/base/utf.h"
+#include "src/model/capture_text_rules.h"
 
 namespace vexilo {
 namespace {
@@ -30,6 +34,41 @@ TEST(ClipboardText, DecodesUpToTheFirstNulAndTrims)
     };
     for (const auto& c : cases)
         EXPECT_EQ(decode_clipboard_text(c.units), c.text) << c.name;
+}
+
+// A selection may run to megabytes: only its beginning is decoded, and the capture made of it is the
+// one the whole text would give.
+TEST(ClipboardText, OfALongTextDecodesOnlyWhatTheCaptureKeeps)
+{
+    const auto repeat = [](std::u16string_view piece, std::size_t times) {
+        std::u16string out;
+        for (std::size_t i = 0; i < times; ++i)
+            out += piece;
+        return out;
+    };
+    struct LongCase {
+        const char* name;
+        std::u16string units;
+        std::size_t decoded_chars; // code points of the decoded beginning
+    };
+    const LongCase cases[] = {
+        { "220 letters as they are", repeat(u"a", 220), 220 },
+        { "221 letters as they are", repeat(u"a", 221), 221 },
+        { "a text without spaces", repeat(u"a", 20000), 221 },
+        { "words", repeat(u"word ", 20000), 276 },
+        { "CJK", repeat(u"\u6f22", 20000), 221 },
+        { "surrogate pairs", repeat(u"\U00020000", 20000), 221 },
+        { "invisible characters and unpaired surrogates are not counted",
+          repeat(std::u16string(u"\u200B\uFEFFa") + char16_t(0xDC00), 1000), 883 },
+        { "long runs of white space are not counted", repeat(std::u16string(300, u' ') + u"a", 300), 66221 },
+    };
+    for (const LongCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<std::string> decoded = decode_clipboard_text(c.units);
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(code_point_count(*decoded), c.decoded_chars);
+        EXPECT_TRUE(normalize_capture_text(*decoded) == normalize_capture_text(utf16_to_utf8(c.units)));
+    }
 }
 
 } // namespace

@@ -1,13 +1,18 @@
 // The capture text normalisation and the sentence cutting on arbitrary bytes: never a crash, the
 // normalised text is UTF-8, at most 220 characters and "...", and normalising it again changes nothing.
+// The same bytes as the UTF-16 units of a copied selection: the beginning the clipboard reading decodes
+// normalises exactly as the whole text does.
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "src/base/utf.h"
+#include "src/clipboard/clipboard_text.h"
 #include "src/model/capture_text_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -22,6 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)vexilo::is_usable_text(text);
     (void)vexilo::trim_capture_text(text);
     (void)vexilo::first_sentence(text);
+
+    std::u16string units(size / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+    const std::u16string_view until_nul(units.data(), std::min(units.find(u'\0'), units.size()));
+    const std::optional<std::string> decoded = vexilo::decode_clipboard_text(units);
+    if (vexilo::normalize_capture_text(decoded.value_or("")) !=
+        vexilo::normalize_capture_text(vexilo::utf16_to_utf8(until_nul)))
+        std::abort();
 
     // The first byte picks the place of the cursor; the rest is the text around it.
     if (size > 0) {

@@ -11,7 +11,11 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "src/model/capture_text_rules.h"
+#include "src/translator/url.h"
 
 namespace vexilo {
 namespace {
@@ -44,6 +48,11 @@ struct FakeDesktop {
     bool hooked = false;
     std::deque<MouseEventBatch> batches;
     int button_polls = 0;
+    // With the keyboard hook running: the key events of the next poll, and whether events were lost.
+    bool keys_hooked = false;
+    std::vector<KeyEvent> keys;
+    bool keys_overflowed = false;
+    int key_text_queries = 0;
 
     ClipboardEngineSystem system()
     {
@@ -61,6 +70,25 @@ struct FakeDesktop {
             return button;
         };
         s.cursor_position = [this] { return pointer; };
+        if (keys_hooked) {
+            s.key_events = [this] {
+                KeyEventBatch batch { std::exchange(keys, {}), std::exchange(keys_overflowed, false) };
+                return std::optional<KeyEventBatch>(std::move(batch));
+            };
+            // A US layout: letters, digits and the space type; with Ctrl or Alt alone nothing does.
+            s.key_event_text = [this](std::uint16_t key, std::uint16_t, std::uint16_t modifiers) {
+                ++key_text_queries;
+                const bool ctrl = (modifiers & key_modifier::ctrl) != 0;
+                const bool alt = (modifiers & key_modifier::alt) != 0;
+                if (ctrl != alt)
+                    return std::optional<KeyText>();
+                if (ctrl && alt) // AltGr: Ctrl+Alt+Q types @ on a German layout
+                    return key == 'Q' ? std::optional<KeyText>(KeyText { "@" }) : std::nullopt;
+                if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9') || key == 0x20)
+                    return std::optional<KeyText>(KeyText { std::string(1, static_cast<char>(key)) });
+                return std::optional<KeyText>();
+            };
+        }
         s.foreground_window = [this] { return foreground; };
         s.foreground_window_rect = [this] { return foreground_rect; };
         s.window_class_name = [this](WindowHandle w) { return classes[w]; };
@@ -529,6 +557,53 @@ TEST_F(ClipboardEngineTest, ActiveFlagFollowsEveryPoll)
     EXPECT_FALSE(active->load());
 }
 
+// A dragged passage goes into a translation request whole: it is bounded as every captured text is.
+TEST_F(ClipboardEngineTest, ACopiedPassageIsBoundedAsEveryCapturedTextIs)
+{
+    const auto repeat = [](std::string_view piece, std::size_t times) {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i)
+            out += piece;
+        return out;
+    };
+    const std::string words_219 = repeat("word ", 43) + "done";
+    struct Copied {
+        const char* name;
+        std::string copied;
+        std::optional<std::string> captured;
+    };
+    const std::vector<Copied> rows = {
+        { "a short text as it is", "Hello world", "Hello world" },
+        { "lines and runs of white space become single spaces", "  Hello\r\n\t world\u200B \n", "Hello world" },
+        { "ASCII of 220 characters as it is", words_219 + "!", words_219 + "!" },
+        { "ASCII of 221 characters cut after 220", words_219 + "!?", words_219 + "!..." },
+        { "a text without spaces cut after 220", std::string(5000, 'a'), std::string(220, 'a') + "..." },
+        { "CJK of 220 characters as it is", repeat("\u6f22", 220), repeat("\u6f22", 220) },
+        { "CJK of 2,000 characters cut after 220", repeat("\u6f22", 2000), repeat("\u6f22", 220) + "..." },
+        { "characters beyond the BMP counted once", repeat("\U00020000", 2000), repeat("\U00020000", 220) + "..." },
+        { "only invisible characters and white space", "\u200B \uFEFF\r\n", std::nullopt },
+    };
+    for (const Copied& row : rows) {
+        SCOPED_TRACE(row.name);
+        desktop = FakeDesktop {};
+        make_engine();
+        drag(100, 100, 200, 100);
+        wait(180ms);
+        desktop.copy_results.push_back(CopiedText { row.copied });
+        const std::optional<CapturedText> captured = take();
+        ASSERT_EQ(captured.has_value(), row.captured.has_value());
+        EXPECT_EQ(engine->is_active(), row.captured.has_value());
+        if (!captured)
+            continue;
+        // Compared as a whole, not printed: a wrong answer may run to pages.
+        EXPECT_TRUE(captured->text == *row.captured) << code_point_count(captured->text) << " characters";
+        EXPECT_TRUE(take() == captured) << "the cache holds the bounded text";
+        // The Google query carries the text percent-encoded from UTF-8: even the widest characters keep
+        // the request line within the 8 KiB that web servers commonly take.
+        EXPECT_LT(form_url_encode(captured->text).size(), 8192u);
+    }
+}
+
 // With the mouse hook running: each poll takes the presses and releases since the last one, with their
 // own points and times, however short they were.
 class ClipboardEngineRingTest : public ClipboardEngineTest {
@@ -633,6 +708,196 @@ TEST_F(ClipboardEngineRingTest, AnOverflowDropsThePressInProgressAndTheStreak)
     EXPECT_FALSE(engine->is_active());
     poll_events({ press_event(100, 100, 3ms), release_event(100, 100, 1ms) });
     EXPECT_FALSE(engine->is_active()) << "the first click of a new streak";
+}
+
+// With the keyboard hook running: the user typing over a selection that was read, or another window
+// coming to the front, ends it; the other keys leave it.
+class ClipboardEngineTypingTest : public ClipboardEngineTest {
+public:
+    void SetUp() override { fresh_desktop(); }
+    void fresh_desktop()
+    {
+        desktop = FakeDesktop {};
+        desktop.keys_hooked = true;
+        desktop.now = EngineInstant(1h);
+        make_engine();
+    }
+
+    // A key event at the clock's now.
+    KeyEvent key(std::uint16_t virtual_key, bool down = true, std::uint16_t modifiers = 0,
+                 std::uint16_t flags = 0) const
+    {
+        KeyEvent event;
+        event.at = desktop.now;
+        event.virtual_key = virtual_key;
+        event.modifiers = modifiers;
+        event.flags = flags;
+        event.down = down;
+        return event;
+    }
+    // One worker cycle's poll with these key events.
+    void type(std::vector<KeyEvent> events)
+    {
+        desktop.keys = std::move(events);
+        poll();
+    }
+    // A double click on a word, read 180 ms after it and cached.
+    void read_a_word()
+    {
+        click(100, 100);
+        wait(100ms);
+        click(100, 100);
+        wait(180ms);
+        desktop.copy_results.push_back(CopiedText { "word" });
+        ASSERT_TRUE(take().has_value());
+        ASSERT_EQ(engine->status_text(), "clipboard cached");
+    }
+};
+
+struct AfterTheRead {
+    const char* name;
+    std::function<void(ClipboardEngineTypingTest&)> act;
+    bool kept;
+};
+
+TEST_F(ClipboardEngineTypingTest, TypingOverTheSelectionOrAnotherWindowInFrontEndsTheCachedText)
+{
+    using T = ClipboardEngineTypingTest;
+    using namespace key_modifier;
+    const std::vector<AfterTheRead> rows = {
+        { "a letter typed over it",
+          [](T& t) {
+              t.type({ t.key('X'), t.key('X', false) });
+          },
+          false },
+        { "a capital, with Shift held",
+          [](T& t) {
+              t.type({ t.key(0x10, true, left_shift), t.key('X', true, left_shift) });
+          },
+          false },
+        { "a space", [](T& t) { t.type({ t.key(0x20) }); }, false },
+        { "Backspace", [](T& t) { t.type({ t.key(0x08) }); }, false },
+        { "Delete", [](T& t) { t.type({ t.key(0x2E) }); }, false },
+        { "Enter", [](T& t) { t.type({ t.key(0x0D) }); }, false },
+        { "a character typed with AltGr", [](T& t) { t.type({ t.key('Q', true, left_ctrl | right_alt) }); }, false },
+        { "a letter a while later",
+          [](T& t) {
+              t.wait(5s);
+              t.type({ t.key('X') });
+          },
+          false },
+        { "another window in front (Alt+Tab)",
+          [](T& t) {
+              t.type({ t.key(0x12, true, left_alt), t.key(0x09, true, left_alt), t.key(0x09, false, left_alt),
+                       t.key(0x12, false) });
+              EXPECT_TRUE(t.engine->is_active()) << "the keys of Alt+Tab type nothing";
+              t.desktop.foreground = other_window;
+              t.poll();
+          },
+          false },
+        { "no window in front",
+          [](T& t) {
+              t.desktop.foreground.reset();
+              t.poll();
+          },
+          false },
+        { "key events lost",
+          [](T& t) {
+              t.desktop.keys_overflowed = true;
+              t.poll();
+          },
+          false },
+        { "the user's own Ctrl+C",
+          [](T& t) {
+              t.type({ t.key(0x11, true, left_ctrl), t.key('C', true, left_ctrl), t.key('C', false, left_ctrl),
+                       t.key(0x11, false) });
+          },
+          true },
+        { "Ctrl+Backspace", [](T& t) { t.type({ t.key(0x08, true, left_ctrl) }); }, true },
+        { "an Alt shortcut", [](T& t) { t.type({ t.key('F', true, left_alt) }); }, true },
+        { "a Windows-key shortcut", [](T& t) { t.type({ t.key('E', true, left_win) }); }, true },
+        { "an injected key", [](T& t) { t.type({ t.key('V', true, 0, key_event_flag::injected) }); }, true },
+        { "Shift, an arrow, Escape and F5",
+          [](T& t) {
+              t.type({ t.key(0x10, true, left_shift), t.key(0x10, false), t.key(0x25), t.key(0x1B), t.key(0x74) });
+          },
+          true },
+        { "only a key-up", [](T& t) { t.type({ t.key('X', false) }); }, true },
+        { "a key typed before the double click ended, seen after the read",
+          [](T& t) {
+              KeyEvent early = t.key('X');
+              early.at -= 300ms;
+              t.type({ early });
+          },
+          true },
+        { "a poll with nothing new", [](T& t) { t.poll(); }, true },
+        { "a click on the scroll bar", [](T& t) { t.click(790, 100); }, true },
+    };
+    for (const AfterTheRead& row : rows) {
+        SCOPED_TRACE(row.name);
+        fresh_desktop();
+        ASSERT_NO_FATAL_FAILURE(read_a_word());
+        row.act(*this);
+        EXPECT_EQ(engine->is_active(), row.kept);
+        EXPECT_EQ(active->load(), row.kept);
+        EXPECT_EQ(engine->status_text(), row.kept ? "clipboard cached" : "idle");
+        EXPECT_EQ(take().has_value(), row.kept);
+        EXPECT_EQ(desktop.copies, 1);
+    }
+}
+
+TEST_F(ClipboardEngineTypingTest, TypingBeforeTheReadMeansNoRead)
+{
+    click(100, 100);
+    wait(100ms);
+    click(100, 100);
+    wait(60ms);
+    type({ key('X') });
+    EXPECT_FALSE(engine->is_active());
+    wait(120ms);
+    desktop.copy_results.push_back(CopiedText { "whatever is selected now" });
+    EXPECT_FALSE(take().has_value());
+    EXPECT_EQ(desktop.copies, 0);
+}
+
+TEST_F(ClipboardEngineTypingTest, KeysAreLookedUpOnlyWhileASelectionIsInPlay)
+{
+    type({ key('X'), key('Y') });
+    EXPECT_EQ(desktop.key_text_queries, 0);
+    ASSERT_NO_FATAL_FAILURE(read_a_word());
+    EXPECT_EQ(desktop.key_text_queries, 0);
+    type({ key('X'), key('Y') });
+    EXPECT_EQ(desktop.key_text_queries, 1) << "the first key that types ends it";
+}
+
+// Keys and clicks of one cycle come in two batches: each key is measured against the gesture of its time.
+TEST_F(ClipboardEngineRingTest, KeysOfTheCycleOfADoubleClickCountOnlyAfterIt)
+{
+    struct Order {
+        const char* name;
+        std::chrono::milliseconds key_ago;
+        bool reads;
+    };
+    const Order orders[] = {
+        { "typed before the double click", 200ms, true },
+        { "typed after the double click", 10ms, false },
+    };
+    for (const Order& order : orders) {
+        SCOPED_TRACE(order.name);
+        desktop = FakeDesktop {};
+        desktop.hooked = true;
+        desktop.keys_hooked = true;
+        desktop.now = EngineInstant(1h);
+        make_engine();
+        KeyEvent typed;
+        typed.at = desktop.now - order.key_ago;
+        typed.virtual_key = 'X';
+        typed.down = true;
+        desktop.keys = { typed };
+        poll_events({ press_event(100, 100, 170ms), release_event(100, 100, 140ms), press_event(101, 100, 60ms),
+                      release_event(101, 100, 30ms) });
+        EXPECT_EQ(engine->is_active(), order.reads);
+    }
 }
 
 } // namespace
