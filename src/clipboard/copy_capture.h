@@ -8,16 +8,22 @@
 //   after the restore;
 // - when the saved snapshot cannot give back everything the clipboard holds, no copy is attempted;
 // - when the sequence number is unchanged after the wait, nothing was written, so nothing is put back;
+// - when the user pressed a key or clicked during the wait and the clipboard was written, the write may
+//   be their own copy (their own Ctrl+C goes to the same window as ours): it is kept, the snapshot is
+//   dropped and no text is taken from it;
 // - otherwise the snapshot is restored, also when the wait failed;
 // - a restore that cannot get at the clipboard (another program holds it open) keeps the snapshot and is
-//   tried again by follow_up(), until it gets through or someone else writes the clipboard (its
-//   sequence number moves on: the user's newer contents win). No new copy is made while a restore is
-//   still owed, since its snapshot would save our own copied text.
+//   tried again by follow_up(), until it gets through or newer contents arrive: a write by anyone but the
+//   process the keystroke went to, or by it after the user's own input. A further write of that process
+//   without the user's input (a late answer, or a copy in several steps) leaves the restore owed. No new
+//   copy is made while a restore is still owed, since its snapshot would save our own copied text.
 // - an application may answer the keystroke after the wait, or write the clipboard once more after our
 //   restore: for late_copy_watch after the copy (or after an owed restore got through) follow_up() puts
 //   the snapshot back again when the clipboard was written by the process the keystroke went to. Not
 //   when the user pressed a key or clicked since the keystroke (the write may be their own copy, by
 //   Ctrl+C or a menu), nor when another program wrote: those contents are newer than the snapshot.
+// - at the end of the run finish() gives the last restore the patience of one right after a copy: a
+//   restore is owed only because the clipboard was busy, so it is likely still busy then.
 // Portable; one thread, which capture() blocks for the length of the wait. follow_up() never waits for a
 // busy clipboard: the caller runs it on every poll.
 
@@ -35,9 +41,15 @@ namespace vexilo {
 // How long after a copy a write by the application it went to is taken for a late answer.
 inline constexpr std::chrono::milliseconds late_copy_watch { 1000 };
 
-// How long a restore waits for a busy clipboard: about a second right after the copy, a single try on
-// the later polls, which come again soon.
+// How long a restore waits for a busy clipboard: patient_restore_wait right after the copy and at the end
+// of the run, a single try on the later polls, which come again soon.
 enum class RestoreWait { patient, once };
+inline constexpr std::chrono::milliseconds patient_restore_wait { 1000 };
+
+// The longest capture() and the finish() after it wait for the application and the clipboard: the whole
+// copy wait, a patient restore that finds the clipboard busy throughout, and the patient last try. The
+// clipboard's openings for the snapshot and the reads, and the formats' data, come on top.
+inline constexpr std::chrono::milliseconds copy_capture_longest_wait = copy_wait_timeout + 2 * patient_restore_wait;
 
 struct RestoreOutcome {
     // The clipboard was emptied and every saved format handed to it. False when the clipboard could not
@@ -104,6 +116,14 @@ public:
             keep(std::move(saved), sequence_copied, target, input);
             return copied;
         }
+        // The user pressed a key or clicked during the wait: the write may be their own copy (their Ctrl+C
+        // goes to the same window as ours), newer than the snapshot, and the text theirs, not the
+        // selection.
+        if (user_input_count() != input) {
+            if (!copied)
+                return copied;
+            return CopiedText {};
+        }
 
         RestoreOutcome restored = m_steps.restore(saved, RestoreWait::patient);
         if (!restored.written) {
@@ -121,18 +141,22 @@ public:
     }
 
     // One more try at a restore that found the clipboard busy, and the watch for a late answer; nothing
-    // when neither is due. Never waits for a busy clipboard.
-    void follow_up()
+    // when neither is due. With RestoreWait::once it never waits for a busy clipboard.
+    void follow_up(RestoreWait wait = RestoreWait::once)
     {
         if (!m_kept)
             return;
         const std::uint32_t sequence = m_steps.sequence_number();
         if (m_kept->restore_owed) {
             if (sequence != m_kept->sequence) {
-                m_kept.reset();
-                return;
+                if (!written_by_target_alone()) {
+                    m_kept.reset();
+                    return;
+                }
+                // Still the answer to our keystroke: the restore is owed over this write too.
+                m_kept->sequence = sequence;
             }
-            if (!m_steps.restore(m_kept->snapshot, RestoreWait::once).written)
+            if (!m_steps.restore(m_kept->snapshot, wait).written)
                 return;
             m_kept->restore_owed = false;
             m_kept->sequence = m_steps.sequence_number();
@@ -145,18 +169,25 @@ public:
         }
         if (sequence == m_kept->sequence)
             return;
-        const bool written_by_target = m_kept->target != 0 && m_steps.clipboard_owner_process() == m_kept->target;
-        if (!written_by_target || user_input_count() != m_kept->input) {
+        if (!written_by_target_alone()) {
             m_kept.reset();
             return;
         }
-        if (!m_steps.restore(m_kept->snapshot, RestoreWait::once).written) {
+        if (!m_steps.restore(m_kept->snapshot, wait).written) {
             // The application still holds the clipboard: owed, like a restore right after the copy.
             m_kept->restore_owed = true;
             m_kept->sequence = sequence;
             return;
         }
         m_kept->sequence = m_steps.sequence_number();
+    }
+
+    // The run is ending: a restore still owed, or one that a late answer calls for, gets its last try,
+    // with the patience of a restore right after a copy. Nothing is kept afterwards.
+    void finish()
+    {
+        follow_up(RestoreWait::patient);
+        m_kept.reset();
     }
 
     bool restore_pending() const { return m_kept && m_kept->restore_owed; }
@@ -176,6 +207,14 @@ private:
     };
 
     std::uint64_t user_input_count() const { return m_steps.user_input_count ? m_steps.user_input_count() : 0; }
+
+    // The clipboard was last written by the process the keystroke went to, and the user gave no input of
+    // their own since the keystroke: our copy's answer, not newer contents.
+    bool written_by_target_alone() const
+    {
+        return m_kept->target != 0 && m_steps.clipboard_owner_process() == m_kept->target &&
+            user_input_count() == m_kept->input;
+    }
 
     void keep(Snapshot saved, std::uint32_t sequence, std::uint32_t target, std::uint64_t input)
     {

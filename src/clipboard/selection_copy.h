@@ -41,6 +41,9 @@ public:
     // Tries an owed restore once more and puts the snapshot back after a late answer, without waiting for
     // a busy clipboard; for every poll.
     void follow_up();
+    // The run is ending: the last try of an owed restore, or of one a late answer calls for, waits for a
+    // busy clipboard like the restore right after a copy. Nothing is kept afterwards.
+    void finish();
     bool restore_pending() const;
     // A snapshot is still kept: a restore is owed, or a late answer is watched for.
     bool watching() const;

@@ -9,6 +9,8 @@
 namespace vexilo {
 namespace {
 
+static_assert(clipboard_restore_patience == patient_restore_wait);
+
 std::uint32_t clipboard_sequence_number() { return GetClipboardSequenceNumber(); }
 
 std::uint32_t process_of(HWND window)
@@ -72,6 +74,8 @@ SelectionCopier::SelectionCopier(std::function<std::uint64_t()> user_input_count
 Result<CopiedText> SelectionCopier::capture() { return m_capture.capture(); }
 
 void SelectionCopier::follow_up() { m_capture.follow_up(); }
+
+void SelectionCopier::finish() { m_capture.finish(); }
 
 bool SelectionCopier::restore_pending() const { return m_capture.restore_pending(); }
 

@@ -33,6 +33,9 @@ public:
     // deadline (none: no deadline). True when input woke it.
     bool wait_until(std::optional<EngineInstant> deadline);
     bool wait_for(std::chrono::milliseconds timeout) { return wait_until(EngineClock::now() + timeout); }
+    // Any thread: the current wait, or else the next one, returns at once, as after a report (true).
+    // Nothing while the waiter only sleeps out its fallback period, which is short.
+    void wake();
 
     // False when the waiter only sleeps out its fallback period.
     bool wakes_on_input() const { return m_slot != no_slot; }

@@ -95,6 +95,12 @@ InputWaiter::~InputWaiter()
     slot.taken.store(false, std::memory_order_release);
 }
 
+void InputWaiter::wake()
+{
+    if (m_slot != no_slot)
+        SetEvent(WAKE_SLOTS[m_slot].event.load(std::memory_order_relaxed));
+}
+
 bool InputWaiter::wait_until(std::optional<EngineInstant> deadline)
 {
     if (m_slot == no_slot) {

@@ -163,6 +163,13 @@ void ClipboardSelectionEngine::reset()
     sync_active_flag();
 }
 
+void ClipboardSelectionEngine::finish()
+{
+    if (m_system.finish_clipboard_restore)
+        m_system.finish_clipboard_restore();
+    reset();
+}
+
 bool ClipboardSelectionEngine::is_active() const { return m_read_deadline.has_value() || m_cached_text.has_value(); }
 
 std::string_view ClipboardSelectionEngine::status_text() const

@@ -83,6 +83,8 @@ struct ClipboardEngineSystem {
     // Tries again to put back a clipboard whose restore found it busy, and puts it back once more after a
     // late answer to the copy; empty when there is nothing to do.
     std::function<void()> retry_clipboard_restore;
+    // The run is ending: the last try of such a restore, waiting for a busy clipboard; empty: nothing.
+    std::function<void()> finish_clipboard_restore;
     std::function<EngineInstant()> now;
 };
 
@@ -116,6 +118,9 @@ public:
     Status poll();
     // Drops the press, the click streak, a scheduled read and the cached text.
     void reset();
+    // The run is ending: a clipboard restore still owed gets its last try, which waits for a busy
+    // clipboard; then as reset().
+    void finish();
     // A read is scheduled or a text is cached.
     bool is_active() const;
     // For the debug status line.

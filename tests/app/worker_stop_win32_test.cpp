@@ -18,6 +18,7 @@
 
 #include "src/clipboard/win32/clipboard_guard.h"
 #include "src/hotkey/input_hooks_win32.h"
+#include "src/hotkey/input_waiter.h"
 #include "tests/support/child_program_win32.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/sentence_window_win32.h"
@@ -123,6 +124,21 @@ TEST(WorkerStopWin32, AStopDuringACopyWaitsUntilTheUsersClipboardIsBack)
     script.join();
     EXPECT_TRUE(ran);
     SetWindowLongPtrW(sentence.hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(edit_proc));
+}
+
+// The idle worker sleeps until the hooks report input; the stop ends that sleep through the wake-up the
+// worker hands it, so a quiet worker ends at once rather than at its next look.
+TEST(WorkerStopWin32, TheStopEndsTheIdleWorkersSleepUntilInput)
+{
+    WorkerStop stop;
+    InputWaiter waiter({ .keys = true, .clicks = true }, 80ms);
+    ASSERT_TRUE(waiter.wakes_on_input());
+    stop.set_wake([&waiter] { waiter.wake(); });
+    std::thread asker([&] { stop.request(); }); // the UI thread, at the end of the run
+    asker.join();
+    // A wake-up made while nobody waited is kept, like a report: the worker's next sleep ends at once.
+    EXPECT_TRUE(waiter.wait_for(30s)) << "the stop did not wake the wait";
+    stop.set_wake({});
 }
 
 } // namespace

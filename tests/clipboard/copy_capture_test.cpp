@@ -26,6 +26,10 @@ struct FakeSystem {
     Result<CopiedText> wait_result = CopiedText("copied");
     int busy_restores = 0;    // restores that find the clipboard held by someone else
     std::string format_error; // a format the system refuses while the rest are set
+    // Run while the program waits for the answer: the user's own input then, such as their own Ctrl+C.
+    std::function<void(FakeSystem&)> during_wait;
+    // Each step takes as long as it may: the whole wait, a patient restore all of its patience.
+    bool steps_take_longest = false;
 
     std::uint32_t sequence = 40;
     std::uint32_t target_process = 7; // the process in front, which the keystroke goes to
@@ -69,6 +73,10 @@ struct FakeSystem {
                 sequence += 3; // one copy may move the number by several
                 owner_process = target_process;
             }
+            if (during_wait)
+                during_wait(*this);
+            if (steps_take_longest)
+                now += copy_wait_timeout;
             return wait_result;
         };
         s.restore = [this](const FakeSnapshot& snapshot, RestoreWait wait) -> RestoreOutcome {
@@ -76,6 +84,8 @@ struct FakeSystem {
                             std::to_string(snapshot.id));
             if (busy_restores > 0) {
                 --busy_restores;
+                if (steps_take_longest && wait == RestoreWait::patient)
+                    now += patient_restore_wait;
                 return { false, make_error("Access is denied. (os error 5)") };
             }
             sequence += 1;
@@ -201,6 +211,131 @@ TEST(CopyCapture, SomeoneElseWritingTheClipboardCancelsAnOwedRestore)
     capture.follow_up();
     EXPECT_FALSE(capture.restore_pending());
     EXPECT_EQ(system.calls, (Calls { "snapshot", "send", "wait 40", "restore 1" }));
+}
+
+// The application that answered the keystroke writes again while the clipboard is still busy (a late
+// answer, or a copy in several steps): its write is no newer contents of the user's, the restore stays owed.
+TEST(CopyCapture, ApplicationWritingAgainWhileARestoreIsOwedKeepsItOwed)
+{
+    FakeSystem system;
+    system.busy_restores = 2;
+    CopyCapture capture(system.steps());
+    ASSERT_TRUE(capture.capture().has_value());
+    ASSERT_TRUE(capture.restore_pending());
+
+    system.written_by(system.target_process);
+    capture.follow_up(); // still busy
+    EXPECT_TRUE(capture.restore_pending());
+    capture.follow_up();
+    EXPECT_FALSE(capture.restore_pending());
+    EXPECT_EQ(system.calls, (Calls { "snapshot", "send", "wait 40", "restore 1", "retry 1", "retry 1" }));
+}
+
+// Writes newer than the snapshot end an owed restore, whoever holds the clipboard.
+TEST(CopyCapture, NewerWritesEndAnOwedRestore)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FakeSystem&)> write;
+    };
+    const std::vector<Case> cases = {
+        { "a writer of no window", [](FakeSystem& s) { s.written_by(0); } },
+        { "the application after a key press or a click",
+          [](FakeSystem& s) {
+              s.user_input += 2;
+              s.written_by(s.target_process);
+          } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSystem system;
+        system.busy_restores = 1;
+        CopyCapture capture(system.steps());
+        ASSERT_TRUE(capture.capture().has_value());
+        ASSERT_TRUE(capture.restore_pending());
+
+        c.write(system);
+        capture.follow_up();
+        EXPECT_FALSE(capture.watching());
+        EXPECT_EQ(system.calls, (Calls { "snapshot", "send", "wait 40", "restore 1" }));
+    }
+}
+
+// The user presses Ctrl+C themselves (or any key, or clicks) while the program waits for the answer: the
+// clipboard may hold their own copy, which is kept, and nothing is taken from it.
+TEST(CopyCapture, UsersOwnInputDuringTheWaitKeepsWhatTheClipboardGot)
+{
+    struct Case {
+        const char* name;
+        bool application_answers;
+    };
+    const std::vector<Case> cases = {
+        { "the application writes nothing, the user's copy does", false },
+        { "the application answers and the user copies too", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSystem system;
+        system.copy_changes_clipboard = c.application_answers;
+        system.during_wait = [](FakeSystem& s) {
+            s.user_input += 2; // Ctrl and C
+            s.written_by(s.target_process);
+        };
+        CopyCapture capture(system.steps());
+        const auto result = capture.capture();
+        ASSERT_TRUE(result.has_value()) << result.error().to_string();
+        EXPECT_FALSE(result->has_value());
+        EXPECT_FALSE(capture.watching());
+
+        system.written_by(system.target_process); // and nothing later is put back either
+        capture.follow_up();
+        EXPECT_EQ(system.calls, (Calls { "snapshot", "send", "wait 40" }));
+    }
+}
+
+// At the end of the run the last restore gets the patience of one right after a copy: an owed restore
+// is owed because the clipboard was busy, and likely still is.
+TEST(CopyCapture, LastRestoreAtTheEndIsPatient)
+{
+    struct Case {
+        const char* name;
+        int busy_restores;
+        bool late_answer;
+    };
+    const std::vector<Case> cases = {
+        { "a restore owed after the copy", 1, false },
+        { "a late answer of the application", 0, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSystem system;
+        system.busy_restores = c.busy_restores;
+        CopyCapture capture(system.steps());
+        ASSERT_TRUE(capture.capture().has_value());
+        if (c.late_answer)
+            system.written_by(system.target_process);
+
+        capture.finish();
+        EXPECT_EQ(system.calls, (Calls { "snapshot", "send", "wait 40", "restore 1", "restore 1" }));
+        EXPECT_FALSE(capture.watching());
+        capture.follow_up(); // nothing is kept after the end
+        EXPECT_EQ(system.calls.size(), 5u);
+    }
+}
+
+// A stop that comes during a capture waits for the copy, its restore and the last try at the end; with
+// the application silent to the end of the wait and the clipboard busy throughout, that is the longest.
+TEST(CopyCapture, CaptureAndTheLastTryWaitAtMostTheLongestWait)
+{
+    FakeSystem system;
+    system.steps_take_longest = true;
+    system.busy_restores = 2;
+    CopyCapture capture(system.steps());
+    const auto started = system.now;
+    ASSERT_TRUE(capture.capture().has_value());
+    capture.finish();
+    EXPECT_EQ(system.calls, (Calls { "snapshot", "send", "wait 40", "restore 1", "restore 1" }));
+    EXPECT_LE(system.now - started, copy_capture_longest_wait);
 }
 
 TEST(CopyCapture, NoNewCopyWhileARestoreIsOwed)

@@ -43,6 +43,7 @@ struct FakeDesktop {
     int copies = 0;
     std::set<std::uint16_t> keys_down;
     int restore_retries = 0;
+    int restore_finishes = 0;
     EngineInstant now {};
     // With the mouse hook running: its batches, one per poll (an empty one when none is left).
     bool hooked = false;
@@ -96,6 +97,7 @@ struct FakeDesktop {
         s.is_on_scrollbar_band = [](std::int32_t x, std::int32_t) { return x >= 780; };
         s.key_down = [this](std::uint16_t key) { return keys_down.contains(key); };
         s.retry_clipboard_restore = [this] { ++restore_retries; };
+        s.finish_clipboard_restore = [this] { ++restore_finishes; };
         if (has_uia)
             s.is_scroll_control_at = [this](std::int32_t x, std::int32_t y) -> Result<bool> {
                 if (scroll_query_fails)
@@ -443,6 +445,18 @@ TEST_F(ClipboardEngineTest, ResetWhilePendingMeansNoRead)
     EXPECT_FALSE(engine->is_active());
     EXPECT_FALSE(active->load());
     EXPECT_EQ(engine->status_text(), "idle");
+    wait(1s);
+    EXPECT_FALSE(take().has_value());
+    EXPECT_EQ(desktop.copies, 0);
+}
+
+TEST_F(ClipboardEngineTest, FinishGivesTheClipboardRestoreItsLastTryAndDropsTheRead)
+{
+    drag(100, 100, 200, 100);
+    engine->finish();
+    EXPECT_EQ(desktop.restore_finishes, 1);
+    EXPECT_FALSE(engine->is_active());
+    EXPECT_FALSE(active->load());
     wait(1s);
     EXPECT_FALSE(take().has_value());
     EXPECT_EQ(desktop.copies, 0);

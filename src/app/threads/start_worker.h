@@ -8,15 +8,16 @@
 // | anchor tracker        | at a click or key; 20 ms while tracking | after a click, overlay to the caret   |
 // | refresh pulse         | 500 ms while a face is shown            | keeps the overlay in its work area    |
 // | worker                | 80 ms or at a due clipboard read; idle: | one capture-to-view cycle (WorkerLoop) |
-// |                       | at input, 500 ms at the longest         |                                       |
+// |                       | at input or the stop, 500 ms at longest |                                       |
 //
 // The sleepers wait on InputWaiter (src/hotkey/input_waiter.h), which the hooks wake; without a wake-up
 // they poll at the periods they replace (15 ms, 20 ms and 80 ms). The pulse waits on FaceWatch.
 //
 // Each thread reaches the UI thread only by posting closures and ends when a post is refused (the event
 // loop has ended); nothing joins them. The worker also ends when the run asks it to stop (WorkerStop):
-// after the cycle it is in, and after a clipboard restore it still owes. An exception escaping a thread ends that
-// thread with one line on standard error. Windows only (defined in start_worker_win32.cpp); the header is portable.
+// after the cycle it is in, and after the last, patient try of a clipboard restore it still owes. An
+// exception escaping a thread ends that thread with one line on standard error. Windows only (defined in
+// start_worker_win32.cpp); the header is portable.
 
 #include <functional>
 #include <memory>

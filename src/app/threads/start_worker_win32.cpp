@@ -135,6 +135,23 @@ struct WorkerEndMark {
     }
 };
 
+// While it lives, a stop request ends the worker's sleep until input at once.
+struct WakeOnStop {
+    const SharedWorkerStop& stop;
+    WakeOnStop(const SharedWorkerStop& stop, InputWaiter& waiter) : stop(stop)
+    {
+        if (stop)
+            stop->set_wake([&waiter] { waiter.wake(); });
+    }
+    ~WakeOnStop()
+    {
+        if (stop)
+            stop->set_wake({});
+    }
+    WakeOnStop(const WakeOnStop&) = delete;
+    WakeOnStop& operator=(const WakeOnStop&) = delete;
+};
+
 void worker_thread(const WorkerStart& start, const std::shared_ptr<const WorkerUiTarget>& target,
                    const WorkerShared& shared)
 {
@@ -172,6 +189,7 @@ void worker_thread(const WorkerStart& start, const std::shared_ptr<const WorkerU
     };
     // Made before the first cycle, so that no input falls between a cycle and its wait.
     InputWaiter waiter({ .keys = true, .clicks = true }, worker_cycle_period);
+    const WakeOnStop wake_on_stop(start.stop, waiter);
     const auto idle = [&] {
         WorkerIdleFacts facts;
         facts.hooks_running =
@@ -198,10 +216,11 @@ void worker_thread(const WorkerStart& start, const std::shared_ptr<const WorkerU
             break;
     }
     // The run is over (stopped, or its event loop has gone) and the process ends soon: the user's
-    // clipboard comes back first, as a restore the clipboard engine still owes gets its last try. The
-    // other parts need nothing at the end.
+    // clipboard comes back first. A restore the clipboard engine still owes found the clipboard busy, so
+    // its last try waits for it as long as a restore right after a copy. The other parts need nothing at
+    // the end.
     if (parts->clipboard)
-        parts->clipboard->reset();
+        parts->clipboard->finish();
     if (start.stop)
         start.stop->mark_ended();
 }

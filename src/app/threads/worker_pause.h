@@ -14,7 +14,8 @@
 namespace vexilo {
 
 inline constexpr std::chrono::milliseconds worker_cycle_period { 80 };
-// The longest the idle worker sleeps without input (see worker_may_wait_for_input).
+// The longest the idle worker sleeps without input (see worker_may_wait_for_input); a stop of the run
+// ends the sleep at once.
 inline constexpr std::chrono::milliseconds worker_idle_wait_limit { 500 };
 // How long after the user's last input the worker keeps its cycle: a foreground change that input causes
 // (a click's activation, Alt+Tab) comes after the hooks saw that input, and the keyboard buffer must see

@@ -1,12 +1,22 @@
 #include "src/app/threads/worker_stop.h"
 
+#include <utility>
+
 namespace vexilo {
+
+// The wake-up runs under the lock, so the worker never removes it while it runs.
+void WorkerStop::request_locked()
+{
+    m_requested = true;
+    if (m_wake)
+        m_wake();
+}
 
 void WorkerStop::request()
 {
     {
         const std::lock_guard lock(m_mutex);
-        m_requested = true;
+        request_locked();
     }
     m_changed.notify_all();
 }
@@ -21,6 +31,14 @@ bool WorkerStop::pause(std::chrono::milliseconds duration)
 {
     std::unique_lock lock(m_mutex);
     return !m_changed.wait_for(lock, duration, [this] { return m_requested; });
+}
+
+void WorkerStop::set_wake(std::function<void()> wake)
+{
+    const std::lock_guard lock(m_mutex);
+    m_wake = std::move(wake);
+    if (m_requested && m_wake)
+        m_wake();
 }
 
 void WorkerStop::mark_ended()
@@ -41,7 +59,7 @@ bool WorkerStop::ended() const
 bool WorkerStop::stop_and_wait(std::chrono::milliseconds limit)
 {
     std::unique_lock lock(m_mutex);
-    m_requested = true;
+    request_locked();
     m_changed.notify_all();
     return m_changed.wait_for(lock, limit, [this] { return m_ended; });
 }
