@@ -144,6 +144,11 @@ bool should_save_format(std::uint32_t format)
         handling == FormatHandling::enhanced_metafile;
 }
 
+bool system_makes_again(std::uint32_t format)
+{
+    return format_handling(format) == FormatHandling::recreated_from_dib || contains(metafile_forms, format);
+}
+
 bool snapshot_keeps_everything(std::span<const ListedFormat> listed)
 {
     const auto saved = [&](auto is_kind) {
@@ -154,13 +159,10 @@ bool snapshot_keeps_everything(std::span<const ListedFormat> listed)
     const auto other_metafile_saved = [&](std::uint32_t format) {
         return saved([&](std::uint32_t f) { return f != format && contains(metafile_forms, f); });
     };
-    // The handle formats the system makes again once what they come from is back.
     const auto made_again = [&](std::uint32_t format) {
-        if (format_handling(format) == FormatHandling::recreated_from_dib)
-            return dib_saved;
-        if (contains(metafile_forms, format))
-            return other_metafile_saved(format);
-        return false;
+        if (!system_makes_again(format))
+            return false;
+        return contains(metafile_forms, format) ? other_metafile_saved(format) : dib_saved;
     };
     return std::all_of(listed.begin(), listed.end(), [&](const ListedFormat& f) {
         switch (f.outcome) {

@@ -81,6 +81,10 @@ struct ListedFormat {
     SaveOutcome outcome = SaveOutcome::not_saved;
 };
 
+// The handle formats the system makes itself once what they come from is back: the bitmap and the
+// palette (from a DIB form) and each metafile form (from the other).
+bool system_makes_again(std::uint32_t format);
+
 // True when putting back the saved formats restores every format the clipboard listed: each was saved,
 // or is one the system makes itself from a saved format (the bitmap and the palette from a saved DIB
 // form, one DIB form from the other, one metafile form from the other). A format whose data could not

@@ -40,6 +40,8 @@ TEST(FormatPolicy, EachFormatIsHandledByWhatItHolds)
         EXPECT_EQ(format_handling(c.format), c.handling) << "format " << c.format;
         const bool saved = c.handling != FormatHandling::recreated_from_dib && c.handling != FormatHandling::unkeepable;
         EXPECT_EQ(should_save_format(c.format), saved) << "format " << c.format;
+        const bool made_again = c.handling == FormatHandling::recreated_from_dib || c.format == 3 || c.format == 14;
+        EXPECT_EQ(system_makes_again(c.format), made_again) << "format " << c.format;
     }
 }
 

@@ -194,8 +194,10 @@ Result<ClipboardSnapshot> snapshot_clipboard()
         }
         FormatRead read = read_clipboard_format(formats[i], budget);
         listed.push_back({ formats[i], read.outcome });
-        // Once the budget is spent the snapshot is incomplete anyway: no need to read on.
-        if (read.outcome == SaveOutcome::too_large)
+        // Once the budget is spent, or a format is lost that the system would not make again, the
+        // snapshot is incomplete anyway: no need to read on (perhaps a screenshot).
+        const bool lost = read.outcome == SaveOutcome::no_data || read.outcome == SaveOutcome::not_saved;
+        if (read.outcome == SaveOutcome::too_large || (lost && !system_makes_again(formats[i])))
             return ClipboardSnapshot({}, false);
         if (read.contents)
             saved.push_back({ formats[i], std::move(*read.contents) });
