@@ -8,7 +8,10 @@
 // measured the same way for comparison. After each capture the copier's follow-ups run every 80 ms, as
 // the clipboard engine's polls make them, until its watch for a late answer is over; then the clipboard
 // must hold the user's own text again (none, for the screenshot), or the capture counts as one that left
-// the copy behind.
+// the copy behind. After the last capture every format an application can read (the DIB forms the
+// system converts to included) must hold the same bytes as before the first. For the
+// screenshot it also prints how much longer its capture takes than the short text's (medians) and the
+// largest format placed on the clipboard, the floor its peak memory is measured against.
 //
 // Build with ninja -C build/cross clipboard_capture_win32_bench, then run
 // tools/wine-run build/cross/wine build/cross/clipboard_capture_win32_bench.exe
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,6 +123,29 @@ std::vector<std::byte> text_bytes(std::wstring_view text)
     return bytes;
 }
 
+// Every format an application can read as a memory block, as its bytes; without the markers a restore
+// adds, and without the handle formats (bitmap, palette, metafiles).
+std::map<UINT, std::vector<std::byte>> readable_contents()
+{
+    std::map<UINT, std::vector<std::byte>> contents;
+    const auto markers = history_marker_formats();
+    auto open = open_clipboard_with_retry();
+    if (!open)
+        return contents;
+    for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
+        if (std::find(markers.begin(), markers.end(), format) != markers.end() || format == CF_BITMAP ||
+            format == CF_PALETTE || format == CF_METAFILEPICT || format == CF_ENHMETAFILE)
+            continue;
+        std::vector<std::byte>& bytes = contents[format];
+        const HANDLE data = GetClipboardData(format);
+        const SIZE_T size = data != nullptr ? GlobalSize(data) : 0;
+        GlobalLockView lock(data);
+        if (size != 0 && lock.data() != nullptr)
+            bytes.assign(static_cast<const std::byte*>(lock.data()), static_cast<const std::byte*>(lock.data()) + size);
+    }
+    return contents;
+}
+
 // What the snapshot keeps, and per listed format the time to get its data and to copy it.
 void describe_snapshot()
 {
@@ -166,8 +193,10 @@ void settle(SelectionCopier& copier)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 }
 
-bool measure(const char* name, const char* figure_prefix, const char* floor_prefix, UINT format,
-             const std::vector<std::byte>& contents, const CopiedText& user_text, const testing::ForegroundWindow& edit)
+// The capture's median time, or a negative value when the clipboard could not be set.
+double measure(const char* name, const char* figure_prefix, const char* floor_prefix, UINT format,
+               const std::vector<std::byte>& contents, const CopiedText& user_text,
+               const testing::ForegroundWindow& edit)
 {
     bench::note("%s", name);
     const auto floor_of = [&](const char* what, const char* statistic) {
@@ -175,9 +204,10 @@ bool measure(const char* name, const char* figure_prefix, const char* floor_pref
     };
     if (!put_on_clipboard(format, contents)) {
         bench::note("  clipboard not set");
-        return false;
+        return -1;
     }
     describe_snapshot();
+    const auto before = readable_contents();
 
     std::vector<double> snapshots;
     std::vector<double> restores;
@@ -229,6 +259,19 @@ bool measure(const char* name, const char* figure_prefix, const char* floor_pref
                         text ? text->value_or("").c_str() : text.error().to_string().c_str());
         }
     }
+    // Only after the last capture: reading converts the DIB forms, whose blocks would stay in this
+    // process and change the next capture's memory baseline.
+    const auto after = readable_contents();
+    int changed_formats = 0;
+    for (const auto& [format, bytes] : before) {
+        const auto found = after.find(format);
+        if (found == after.end() || found->second != bytes) {
+            ++changed_formats;
+            bench::note("  format %u is not as it was", format);
+        }
+    }
+    for (const auto& entry : after)
+        changed_formats += before.contains(entry.first) ? 0 : 1;
     const std::string prefix = figure_prefix;
     const auto report_times = [&](const char* what, const std::vector<double>& times) {
         if (times.empty())
@@ -242,9 +285,14 @@ bool measure(const char* name, const char* figure_prefix, const char* floor_pref
     report_times("capture", captures);
     bench::report(prefix + ".captures_without_text", missed, "captures");
     bench::report(prefix + ".captures_leaving_the_copy", left_the_copy, "captures");
-    bench::report(prefix + ".peak_memory_median", median(peaks), "MiB");
-    bench::report(prefix + ".peak_memory_max", *std::max_element(peaks.begin(), peaks.end()), "MiB");
-    return true;
+    bench::report(prefix + ".formats_changed_after_the_captures", changed_formats, "formats");
+    // Peak memory against the largest format placed: the image, for the screenshot.
+    const std::string largest = floor_prefix == nullptr ? std::string {} : prefix + ".largest_placed_format";
+    if (!largest.empty())
+        bench::report(largest, static_cast<double>(contents.size()) / mb, "MiB");
+    bench::report(prefix + ".peak_memory_median", median(peaks), "MiB", largest);
+    bench::report(prefix + ".peak_memory_max", *std::max_element(peaks.begin(), peaks.end()), "MiB", largest);
+    return captures.empty() ? -1 : median(captures);
 }
 
 } // namespace
@@ -253,10 +301,13 @@ int main()
 {
     const testing::ForegroundWindow edit(L"EDIT", 0, L"hello world and the rest");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const bool measured =
+    const double text_capture =
         measure("a short text on the clipboard", "short_text", nullptr, CF_UNICODETEXT,
                 text_bytes(L"the user's own clipboard"), CopiedText("the user's own clipboard"), edit);
-    const bool measured_dib = measure("a 4K screenshot DIB on the clipboard", "screenshot_dib", "short_text", CF_DIB,
-                                      screenshot_dib(), CopiedText {}, edit);
-    return measured && measured_dib ? 0 : 1;
+    const double dib_capture = measure("a 4K screenshot DIB on the clipboard", "screenshot_dib", "short_text", CF_DIB,
+                                       screenshot_dib(), CopiedText {}, edit);
+    if (text_capture < 0 || dib_capture < 0)
+        return 1;
+    bench::report("screenshot_dib.capture_over_short_text_median", dib_capture - text_capture, "ms");
+    return 0;
 }

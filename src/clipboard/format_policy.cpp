@@ -1,16 +1,21 @@
 #include "src/clipboard/format_policy.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vexilo {
 namespace {
 
 // The system's format numbers (winuser.h).
+constexpr std::uint32_t cf_text = 1;
 constexpr std::uint32_t cf_bitmap = 2;
 constexpr std::uint32_t cf_metafilepict = 3;
+constexpr std::uint32_t cf_oemtext = 7;
 constexpr std::uint32_t cf_dib = 8;
 constexpr std::uint32_t cf_palette = 9;
+constexpr std::uint32_t cf_unicodetext = 13;
 constexpr std::uint32_t cf_enhmetafile = 14;
+constexpr std::uint32_t cf_locale = 16;
 constexpr std::uint32_t cf_dibv5 = 17;
 constexpr std::uint32_t cf_ownerdisplay = 0x80;
 constexpr std::uint32_t cf_dspbitmap = 0x82;
@@ -26,7 +31,68 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b)
         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
+bool is_dib_form(std::uint32_t format) { return format == cf_dib || format == cf_dibv5; }
+
+bool contains(std::span<const std::uint32_t> formats, std::uint32_t format)
+{
+    return std::find(formats.begin(), formats.end(), format) != formats.end();
+}
+
+// The formats of one kind the system converts into each other, in ascending number.
+constexpr std::array<std::uint32_t, 3> text_forms { cf_text, cf_oemtext, cf_unicodetext };
+constexpr std::array<std::uint32_t, 2> metafile_forms { cf_metafilepict, cf_enhmetafile };
+constexpr std::array<std::uint32_t, 3> image_forms { cf_bitmap, cf_dib, cf_dibv5 };
+
+// What the system appends to the placed formats when the clipboard is closed.
+std::vector<std::uint32_t> added_to(std::span<const std::uint32_t> placed)
+{
+    std::vector<std::uint32_t> added;
+    const auto add_missing = [&](std::span<const std::uint32_t> forms) {
+        if (std::none_of(forms.begin(), forms.end(), [&](std::uint32_t f) { return contains(placed, f); }))
+            return;
+        for (const std::uint32_t form : forms)
+            if (!contains(placed, form))
+                added.push_back(form);
+    };
+    const bool has_text =
+        std::any_of(text_forms.begin(), text_forms.end(), [&](std::uint32_t f) { return contains(placed, f); });
+    if (has_text && !contains(placed, cf_locale))
+        added.push_back(cf_locale);
+    add_missing(text_forms);
+    add_missing(metafile_forms);
+    add_missing(image_forms);
+    return added;
+}
+
 } // namespace
+
+std::vector<bool> formats_added_by_system(std::span<const std::uint32_t> listed)
+{
+    std::vector<bool> added_flags(listed.size(), false);
+    for (std::size_t split = 0; split < listed.size(); ++split) {
+        const std::vector<std::uint32_t> added = added_to(listed.first(split));
+        if (std::equal(added.begin(), added.end(), listed.begin() + split, listed.end())) {
+            std::fill(added_flags.begin() + split, added_flags.end(), true);
+            break;
+        }
+    }
+    return added_flags;
+}
+
+std::vector<bool> formats_left_to_the_system(std::span<const std::uint32_t> listed)
+{
+    const std::vector<bool> added = formats_added_by_system(listed);
+    const bool dib_form_placed = [&] {
+        for (std::size_t i = 0; i < listed.size(); ++i)
+            if (!added[i] && is_dib_form(listed[i]))
+                return true;
+        return false;
+    }();
+    std::vector<bool> left(listed.size(), false);
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        left[i] = dib_form_placed && added[i] && is_dib_form(listed[i]);
+    return left;
+}
 
 bool is_image_format(std::uint32_t format, std::string_view registered_name)
 {
@@ -78,20 +144,37 @@ bool should_save_format(std::uint32_t format)
         handling == FormatHandling::enhanced_metafile;
 }
 
+bool system_makes_again(std::uint32_t format)
+{
+    return format_handling(format) == FormatHandling::recreated_from_dib || contains(metafile_forms, format);
+}
+
 bool snapshot_keeps_everything(std::span<const ListedFormat> listed)
 {
-    const bool dib_saved = std::any_of(listed.begin(), listed.end(), [](const ListedFormat& f) {
-        return f.outcome == SaveOutcome::saved && (f.format == cf_dib || f.format == cf_dibv5);
-    });
+    const auto saved = [&](auto is_kind) {
+        return std::any_of(listed.begin(), listed.end(),
+                           [&](const ListedFormat& f) { return f.outcome == SaveOutcome::saved && is_kind(f.format); });
+    };
+    const bool dib_saved = saved(is_dib_form);
+    const auto other_metafile_saved = [&](std::uint32_t format) {
+        return saved([&](std::uint32_t f) { return f != format && contains(metafile_forms, f); });
+    };
+    const auto made_again = [&](std::uint32_t format) {
+        if (!system_makes_again(format))
+            return false;
+        return contains(metafile_forms, format) ? other_metafile_saved(format) : dib_saved;
+    };
     return std::all_of(listed.begin(), listed.end(), [&](const ListedFormat& f) {
         switch (f.outcome) {
         case SaveOutcome::saved:
-        case SaveOutcome::no_data:
             return true;
+        case SaveOutcome::left_to_the_system:
+            return dib_saved;
         case SaveOutcome::too_large:
             return false;
+        case SaveOutcome::no_data:
         case SaveOutcome::not_saved:
-            return format_handling(f.format) == FormatHandling::recreated_from_dib && dib_saved;
+            return made_again(f.format);
         }
         return false;
     });

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace vexilo {
 
@@ -51,11 +52,28 @@ private:
     std::size_t m_used = 0;
 };
 
+// Which listed formats the system added itself. Besides what applications place, the clipboard lists the
+// formats the system converts them to (text forms and the locale, the two metafile forms, the bitmap and
+// the two DIB forms), appended after every placed format: text, then metafiles, then images; within a
+// kind, the locale first and the missing forms in ascending format number. listed is in the order of
+// EnumClipboardFormats; the answer has one flag per listed format. The split between placed and added
+// is the first at which the rest of the list is exactly what the system adds to the formats before it;
+// when there is none, every format counts as placed.
+std::vector<bool> formats_added_by_system(std::span<const std::uint32_t> listed);
+
+// Per listed format, true when a snapshot need not read it: a DIB form (CF_DIB, CF_DIBV5) the system
+// added, converted from the other DIB form that an application placed. Putting that other form back
+// makes the system offer it again, converted the same way; reading it would make the system convert a
+// screenshot of tens of megabytes only for it to be copied. A DIB form the application placed itself
+// (a CF_DIBV5 with alpha beside its CF_DIB) is always read.
+std::vector<bool> formats_left_to_the_system(std::span<const std::uint32_t> listed);
+
 enum class SaveOutcome {
     saved,
-    no_data,   // the clipboard lists the format but hands out nothing for it
-    too_large, // over its cap, or over what is left of the snapshot's budget
-    not_saved, // never saved, or its copy could not be made
+    no_data,            // the clipboard lists the format but hands out nothing for it
+    too_large,          // over its cap, or over what is left of the snapshot's budget
+    not_saved,          // never saved, or its copy could not be made
+    left_to_the_system, // not read: the system makes it again from the other DIB form (see above)
 };
 
 struct ListedFormat {
@@ -63,8 +81,15 @@ struct ListedFormat {
     SaveOutcome outcome = SaveOutcome::not_saved;
 };
 
+// The handle formats the system makes itself once what they come from is back: the bitmap and the
+// palette (from a DIB form) and each metafile form (from the other).
+bool system_makes_again(std::uint32_t format);
+
 // True when putting back the saved formats restores every format the clipboard listed: each was saved,
-// had no data to lose, or is re-created by the system from a saved DIB.
+// or is one the system makes itself from a saved format (the bitmap and the palette from a saved DIB
+// form, one DIB form from the other, one metafile form from the other). A format whose data could not
+// be read (an OLE-only format, a delayed format its owner failed to render, an empty block) would be
+// missing after the restore, unless it is one of those the system makes again.
 bool snapshot_keeps_everything(std::span<const ListedFormat> listed);
 
 } // namespace vexilo

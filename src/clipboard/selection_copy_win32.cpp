@@ -1,5 +1,6 @@
 #include "src/clipboard/selection_copy.h"
 
+#include "src/base/system_error.h"
 #include "src/clipboard/win32/clipboard_guard.h"
 #include "src/clipboard/win32/clipboard_reading.h"
 #include "src/clipboard/win32/copy_keystroke.h"
@@ -30,6 +31,9 @@ RestoreOutcome restore_for_own_window(const ClipboardSnapshot& snapshot, Restore
 {
     const UniqueWindow owner(
         CreateWindowExW(0, L"Message", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr));
+    // Nothing is touched without an owner (restore_clipboard); the restore stays owed.
+    if (!owner)
+        return { false, std::unexpected(last_win32_error("failed to create clipboard owner window")) };
     const auto patience = wait == RestoreWait::patient ? clipboard_restore_patience : std::chrono::milliseconds(0);
     return restore_clipboard(snapshot, owner.get(), patience, set_data);
 }

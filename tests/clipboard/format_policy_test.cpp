@@ -40,6 +40,8 @@ TEST(FormatPolicy, EachFormatIsHandledByWhatItHolds)
         EXPECT_EQ(format_handling(c.format), c.handling) << "format " << c.format;
         const bool saved = c.handling != FormatHandling::recreated_from_dib && c.handling != FormatHandling::unkeepable;
         EXPECT_EQ(should_save_format(c.format), saved) << "format " << c.format;
+        const bool made_again = c.handling == FormatHandling::recreated_from_dib || c.format == 3 || c.format == 14;
+        EXPECT_EQ(system_makes_again(c.format), made_again) << "format " << c.format;
     }
 }
 
@@ -98,7 +100,20 @@ TEST(FormatPolicy, SnapshotKeepsEverythingOnlyWhenNothingWouldBeLost)
     const KeepCase cases[] = {
         { "empty clipboard", {}, true },
         { "all saved", { { 13, saved }, { 1, saved }, { 0xC100, saved } }, true },
-        { "a listed format without data", { { 13, saved }, { 0xC100, no_data } }, true },
+        { "a listed format without data", { { 13, saved }, { 0xC100, no_data } }, false },
+        { "a DIB form without data", { { 8, no_data }, { 2, not_saved } }, false },
+        { "bitmap and palette without data beside a saved DIB",
+          { { 8, saved }, { 2, no_data }, { 9, no_data } },
+          true },
+        { "metafile picture without data beside a saved enhanced metafile", { { 14, saved }, { 3, no_data } }, true },
+        { "a metafile without data alone", { { 3, no_data } }, false },
+        { "DIBV5 left to the system beside a saved DIB",
+          { { 8, saved }, { 2, not_saved }, { 17, left_to_the_system } },
+          true },
+        { "DIB left to the system beside a DIBV5 over the cap",
+          { { 17, too_large }, { 8, left_to_the_system } },
+          false },
+        { "DIB left to the system with nothing saved", { { 8, left_to_the_system } }, false },
         { "a block over its cap or the budget", { { 13, saved }, { 0xC100, too_large } }, false },
         { "bitmap beside a saved DIB", { { 2, not_saved }, { 8, saved }, { 9, not_saved } }, true },
         { "bitmap beside a saved DIBV5", { { 2, not_saved }, { 17, saved } }, true },
@@ -111,6 +126,55 @@ TEST(FormatPolicy, SnapshotKeepsEverythingOnlyWhenNothingWouldBeLost)
     };
     for (const auto& c : cases)
         EXPECT_EQ(snapshot_keeps_everything(c.listed), c.keeps_everything) << c.name;
+}
+
+struct ListingCase {
+    const char* name;
+    std::vector<std::uint32_t> listed;
+    std::vector<bool> added_by_system;
+    std::vector<bool> left_to_the_system;
+};
+
+// Listings as the system gives them: what the applications placed, then what the system converts it to.
+TEST(FormatPolicy, FormatsTheSystemAddedAreToldFromThosePlaced)
+{
+    constexpr std::uint32_t html = 0xC100;
+    constexpr std::uint32_t png = 0xC101;
+    const ListingCase cases[] = {
+        { "empty", {}, {}, {} },
+        { "a DIB", { 8, 2, 17 }, { false, true, true }, { false, false, true } },
+        { "a DIBV5 with alpha", { 17, 2, 8 }, { false, true, true }, { false, false, true } },
+        { "a DIB and a DIBV5, both placed", { 8, 17, 2 }, { false, false, true }, { false, false, false } },
+        { "a DIBV5 and a DIB, both placed", { 17, 8, 2 }, { false, false, true }, { false, false, false } },
+        { "a bitmap, its DIB forms converted from it", { 2, 8, 17 }, { false, true, true }, { false, false, false } },
+        { "a screenshot with PNG", { 8, png, 2, 17 }, { false, false, true, true }, { false, false, false, true } },
+        { "a DIB placed after PNG", { png, 8, 2, 17 }, { false, false, true, true }, { false, false, false, true } },
+        { "a DIB and then text",
+          { 8, 13, 16, 1, 7, 2, 17 },
+          { false, false, true, true, true, true, true },
+          { false, false, false, false, false, false, true } },
+        { "OEM text, an enhanced metafile and a DIB",
+          { 8, 14, 7, 16, 1, 13, 3, 2, 17 },
+          { false, false, false, true, true, true, true, true, true },
+          { false, false, false, false, false, false, false, false, true } },
+        { "text and HTML",
+          { 13, html, 16, 1, 7 },
+          { false, false, true, true, true },
+          { false, false, false, false, false } },
+        // Not the order the system appends in: everything counts as placed.
+        { "DIB forms in another order",
+          { 8, 17, 2, 9 },
+          { false, false, false, false },
+          { false, false, false, false } },
+        { "a format after the converted ones",
+          { 8, 2, 17, png },
+          { false, false, false, false },
+          { false, false, false, false } },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formats_added_by_system(c.listed), c.added_by_system) << c.name;
+        EXPECT_EQ(formats_left_to_the_system(c.listed), c.left_to_the_system) << c.name;
+    }
 }
 
 } // namespace

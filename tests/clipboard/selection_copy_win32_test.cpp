@@ -514,6 +514,113 @@ TEST_F(SelectionCopy, UnkeepableContentsAreNotCopiedOver)
     }
 }
 
+// A format listed but with nothing behind it: a delayed format whose owner renders nothing when asked,
+// as an OLE-only object gives nothing to GetClipboardData. The restore could not put it back, so the
+// copy is not tried.
+TEST_F(SelectionCopy, FormatWhoseDataCannotBeReadIsNotCopiedOver)
+{
+    ForegroundEdit edit(L"selected");
+    edit.select(0, 8);
+    const UniqueWindow owner(
+        CreateWindowExW(0, L"Message", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr));
+    ASSERT_TRUE(owner);
+    const UINT embedded = registered(L"Embed Source");
+    {
+        ASSERT_TRUE(OpenClipboard(owner.get()));
+        EXPECT_TRUE(EmptyClipboard());
+        const Bytes text = bytes_of(std::u16string_view(u"kept\0", 5));
+        auto block = alloc_global_copy(text);
+        ASSERT_TRUE(block.has_value());
+        EXPECT_NE(SetClipboardData(CF_UNICODETEXT, block->get()), nullptr);
+        block->release();
+        // Delayed: the window is asked to render it, and does not.
+        SetClipboardData(embedded, nullptr);
+        CloseClipboard();
+    }
+    const auto before = clipboard_contents();
+    ASSERT_TRUE(before.contains(embedded));
+    const DWORD sequence = GetClipboardSequenceNumber();
+    const std::uint64_t copies = load_synthetic_copy_count();
+
+    const auto copied = copier.capture();
+
+    ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
+    EXPECT_FALSE(copied->has_value());
+    EXPECT_EQ(load_synthetic_copy_count(), copies);
+    EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
+    expect_same_contents(before, clipboard_contents());
+}
+
+// A 32-bit DIBV5 whose alpha the system's conversion from a DIB would not give.
+Bytes dibv5_with_alpha(LONG width, LONG height)
+{
+    BITMAPV5HEADER header {};
+    header.bV5Size = sizeof header;
+    header.bV5Width = width;
+    header.bV5Height = height;
+    header.bV5Planes = 1;
+    header.bV5BitCount = 32;
+    header.bV5Compression = BI_BITFIELDS;
+    header.bV5RedMask = 0x00FF0000;
+    header.bV5GreenMask = 0x0000FF00;
+    header.bV5BlueMask = 0x000000FF;
+    header.bV5AlphaMask = 0xFF000000;
+    header.bV5CSType = 0x73524742; // LCS_sRGB, 'sRGB'
+    header.bV5SizeImage = static_cast<DWORD>(width * height * 4);
+    Bytes dib = bytes_of(&header, sizeof header);
+    const Bytes pixels = numbered_bytes(header.bV5SizeImage);
+    dib.insert(dib.end(), pixels.begin(), pixels.end());
+    return dib;
+}
+
+// The DIB form the system converts a placed one to is not read into the snapshot: it comes back by
+// itself once the placed one is back. One the application placed is read and put back as it was.
+TEST_F(SelectionCopy, DibFormTheSystemConvertsToIsLeftToItAndOnePlacedIsKept)
+{
+    ForegroundEdit edit(L"selected");
+    struct DibCase {
+        const char* name;
+        std::function<void(ClipboardWriter&)> fill;
+        std::vector<UINT> saved;
+    };
+    const std::vector<DibCase> cases = {
+        { "a DIB", [](ClipboardWriter& w) { w.set_bytes(CF_DIB, small_dib()); }, { CF_DIB } },
+        { "a DIBV5 with alpha",
+          [](ClipboardWriter& w) { w.set_bytes(CF_DIBV5, dibv5_with_alpha(4, 4)); },
+          { CF_DIBV5 } },
+        { "a DIB and a DIBV5 with alpha",
+          [](ClipboardWriter& w) {
+              w.set_bytes(CF_DIB, small_dib());
+              w.set_bytes(CF_DIBV5, dibv5_with_alpha(4, 4));
+          },
+          { CF_DIB, CF_DIBV5 } },
+        { "a screenshot and its PNG",
+          [](ClipboardWriter& w) {
+              w.set_bytes(CF_DIB, screenshot_dib(640, 480));
+              w.set_bytes(registered(L"PNG"), numbered_bytes(4096));
+          },
+          { CF_DIB, registered(L"PNG") } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill({ c.name, c.fill });
+        const auto snapshot = snapshot_clipboard();
+        ASSERT_TRUE(snapshot.has_value()) << snapshot.error().to_string();
+        EXPECT_TRUE(snapshot->keeps_everything());
+        std::vector<UINT> saved;
+        for (const SavedFormat& format : snapshot->formats())
+            saved.push_back(format.format);
+        EXPECT_EQ(saved, c.saved);
+
+        edit.select(0, 8);
+        const auto before = clipboard_contents();
+        const auto copied = copier.capture();
+        ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
+        EXPECT_EQ(*copied, CopiedText("selected"));
+        expect_same_contents(before, clipboard_contents());
+    }
+}
+
 // What the clipboard looked like each time the restore set a format.
 struct SetDataCall {
     UINT format = 0;
@@ -591,6 +698,48 @@ TEST_F(SelectionCopy, FormatTheSystemRefusesIsSkippedAndTheOthersAreRestored)
     EXPECT_FALSE(refusing.restore_pending());
     before.erase(registered(L"HTML Format"));
     expect_same_contents(before, clipboard_contents());
+}
+
+HANDLE WINAPI refusing_set_data(UINT, HANDLE)
+{
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+}
+
+// Without an owner window the system refuses every format after EmptyClipboard (Wine does not, so
+// here it is told apart by the owner given, and the refusal comes from a stand-in for SetClipboardData):
+// a restore that could put nothing back has not written the clipboard, and stays owed.
+TEST_F(SelectionCopy, RestoreThatPutsNothingBackIsNotWritten)
+{
+    fill(restored_cases()[2]);
+    const auto before = clipboard_contents();
+    const Result<ClipboardSnapshot> snapshot = snapshot_clipboard();
+    ASSERT_TRUE(snapshot.has_value()) << snapshot.error().to_string();
+    const DWORD sequence = GetClipboardSequenceNumber();
+
+    const RestoreOutcome ownerless = restore_clipboard(*snapshot, nullptr, clipboard_restore_patience);
+    EXPECT_FALSE(ownerless.written);
+    EXPECT_FALSE(ownerless.status.has_value());
+    EXPECT_EQ(GetClipboardSequenceNumber(), sequence) << "the clipboard was touched";
+    expect_same_contents(before, clipboard_contents());
+
+    const UniqueWindow owner(
+        CreateWindowExW(0, L"Message", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr));
+    const RestoreOutcome refused =
+        restore_clipboard(*snapshot, owner.get(), clipboard_restore_patience, refusing_set_data);
+    EXPECT_FALSE(refused.written);
+    ASSERT_FALSE(refused.status.has_value());
+    EXPECT_EQ(refused.status.error().code(), std::optional<std::int64_t>(ERROR_ACCESS_DENIED));
+
+    // Through the copier: the text is good, the user's clipboard is owed.
+    ForegroundEdit edit(L"selected");
+    edit.select(0, 8);
+    fill(restored_cases()[2]);
+    SelectionCopier refusing({}, refusing_set_data);
+    const auto copied = refusing.capture();
+    ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
+    EXPECT_EQ(*copied, CopiedText("selected"));
+    EXPECT_TRUE(refusing.restore_pending());
 }
 
 // An application whose Ctrl+C writes the clipboard, which is then kept open for a while, as a

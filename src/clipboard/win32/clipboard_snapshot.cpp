@@ -179,17 +179,28 @@ Result<UniqueGlobal> alloc_global_copy(std::span<const std::byte> bytes)
 Result<ClipboardSnapshot> snapshot_clipboard()
 {
     const ClipboardGuard open = VX_TRY(open_clipboard_with_retry());
+    std::vector<std::uint32_t> formats;
+    for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format))
+        formats.push_back(format);
+    // Listing costs nothing; asking for a format the system converts to makes it convert.
+    const std::vector<bool> left_to_the_system = formats_left_to_the_system(formats);
     std::vector<SavedFormat> saved;
     std::vector<ListedFormat> listed;
     SnapshotBudget budget;
-    for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
-        FormatRead read = read_clipboard_format(format, budget);
-        listed.push_back({ format, read.outcome });
-        // Once the budget is spent the snapshot is incomplete anyway: no need to read on.
-        if (read.outcome == SaveOutcome::too_large)
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        if (left_to_the_system[i]) {
+            listed.push_back({ formats[i], SaveOutcome::left_to_the_system });
+            continue;
+        }
+        FormatRead read = read_clipboard_format(formats[i], budget);
+        listed.push_back({ formats[i], read.outcome });
+        // Once the budget is spent, or a format is lost that the system would not make again, the
+        // snapshot is incomplete anyway: no need to read on (perhaps a screenshot).
+        const bool lost = read.outcome == SaveOutcome::no_data || read.outcome == SaveOutcome::not_saved;
+        if (read.outcome == SaveOutcome::too_large || (lost && !system_makes_again(formats[i])))
             return ClipboardSnapshot({}, false);
         if (read.contents)
-            saved.push_back({ format, std::move(*read.contents) });
+            saved.push_back({ formats[i], std::move(*read.contents) });
     }
     return ClipboardSnapshot(std::move(saved), snapshot_keeps_everything(listed));
 }
@@ -204,24 +215,36 @@ std::array<UINT, 3> history_marker_formats()
 RestoreOutcome restore_clipboard(const ClipboardSnapshot& snapshot, HWND owner, std::chrono::milliseconds patience,
                                  SetClipboardDataFunction set_data)
 {
+    // Without an owner EmptyClipboard leaves the clipboard to no one and the system refuses every
+    // SetClipboardData after it: the restore would only empty the user's clipboard.
+    if (owner == nullptr)
+        return { false, make_error("failed to restore clipboard: no owner window") };
     const std::array<UINT, 3> markers = history_marker_formats();
     Result<ClipboardGuard> open = open_clipboard_with_retry(owner, patience);
     if (!open)
         return { false, std::unexpected(std::move(open).error()) };
     if (!EmptyClipboard())
         return { false, std::unexpected(last_win32_error("failed to empty clipboard")) };
-    RestoreOutcome outcome { true, {} };
+    Status first_failure;
+    std::size_t to_set = 0;
+    std::size_t set = 0;
     // One format the system refuses must not cost the user the others.
     for (const SavedFormat& saved : snapshot.formats()) {
         // A marker saved from an earlier restore is set again below, with our own value.
         if (is_history_marker(saved.format, markers))
             continue;
-        Status set = set_saved_format(saved, set_data);
-        if (!set && outcome.status)
-            outcome.status = std::move(set);
+        ++to_set;
+        Status format_set = set_saved_format(saved, set_data);
+        if (format_set)
+            ++set;
+        else if (first_failure)
+            first_failure = std::move(format_set);
     }
+    // A clipboard that took none of the user's formats is not given back: the restore is still owed.
+    if (to_set != 0 && set == 0)
+        return { false, std::move(first_failure) };
     set_history_markers(markers, set_data);
-    return outcome;
+    return { true, std::move(first_failure) };
 }
 
 } // namespace vexilo

@@ -3,8 +3,9 @@
 //
 // A ClipboardSnapshot holds every format the clipboard listed that can be saved, in the order
 // EnumClipboardFormats gave them: memory blocks as their bytes, metafiles as deep copies of their own
-// (never the clipboard's handles, which die with the next EmptyClipboard). It also knows whether putting
-// those back would restore everything the clipboard held (format_policy.h: the caps per format and for
+// (never the clipboard's handles, which die with the next EmptyClipboard). A DIB form the system
+// converted from the other DIB form is not read (formats_left_to_the_system): it comes back by itself. It also knows
+// whether putting those back would restore everything the clipboard held (format_policy.h: the caps per format and for
 // the whole snapshot). Worker thread; each call opens and closes the clipboard once.
 
 #include <windows.h>
@@ -67,7 +68,9 @@ std::array<UINT, 3> history_marker_formats();
 // and sets every saved format again, in order, carrying on past a format that fails; then the history
 // markers, each a DWORD 0 (the user's contents are already in the history: putting them back is no new
 // entry; a marker the system refuses is left out). The system owns copies of what was set: the snapshot
-// stays whole, for another try or a second restore. set_data replaces SetClipboardData in tests.
+// stays whole, for another try or a second restore. Not written (the restore is still owed): no owner
+// window (the clipboard is not touched: the system would refuse every format), the clipboard could not
+// be opened or emptied, or it took none of the saved formats. set_data replaces SetClipboardData in tests.
 RestoreOutcome restore_clipboard(const ClipboardSnapshot& snapshot, HWND owner, std::chrono::milliseconds patience,
                                  SetClipboardDataFunction set_data = &SetClipboardData);
 
