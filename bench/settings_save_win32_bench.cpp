@@ -2,7 +2,8 @@
 // writing "settings.json" beside this executable atomically (a temporary file in the same folder, then
 // the replace with write-through), once with the deployment's empty key and once with a key that DPAPI
 // protects. A slider drag saves on every pointer step, so the figure to compare is one frame (16.7 ms).
-// The file is removed afterwards.
+// Then the saves over a read-only file, which fail: each must fail at once, not after the wait that a file
+// another program holds gets. The file is removed afterwards.
 //
 //   ninja -C build/cross settings_save_win32_bench
 //   tools/wine-run build/cross/wine build/cross/settings_save_win32_bench.exe
@@ -58,6 +59,33 @@ bool measure(const char* name, AppSettings settings)
     return true;
 }
 
+// Saves over the read-only file `failing_saves` times; false when one went through.
+bool measure_read_only(const std::filesystem::path& path)
+{
+    constexpr int failing_saves = 20;
+    if (!AppSettings::defaults().save() || !SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY)) {
+        bench::note("read-only file: cannot be made");
+        return false;
+    }
+    std::vector<double> times;
+    bool all_failed = true;
+    AppSettings settings = AppSettings::defaults();
+    for (int i = 0; i < failing_saves && all_failed; ++i) {
+        settings.overlay_width = 440.0f + static_cast<float>(i);
+        const auto started = Clock::now();
+        all_failed = !settings.save();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+    }
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!all_failed) {
+        bench::note("read-only file: a save went through");
+        return false;
+    }
+    bench::report("save_read_only.median", percentile(times, 0.5), "ms", "frame");
+    bench::report("save_read_only.max", *std::max_element(times.begin(), times.end()), "ms", "frame");
+    return true;
+}
+
 } // namespace
 
 int main()
@@ -74,8 +102,8 @@ int main()
 
     AppSettings with_key = AppSettings::defaults();
     with_key.ai_api_key = "sk-benchmark-0123456789abcdef0123456789abcdef";
-    const bool ok =
-        measure("save_default_settings", AppSettings::defaults()) && measure("save_with_protected_key", with_key);
+    const bool ok = measure("save_default_settings", AppSettings::defaults()) &&
+        measure("save_with_protected_key", with_key) && measure_read_only(*path);
 
     std::filesystem::remove(*path, ignored);
     return ok ? 0 : 1;

@@ -10,6 +10,14 @@
 // - A stored API key that cannot be unprotected here (the folder came from another Windows user or PC)
 //   reads as empty. Saves write it back as it was stored for as long as the record's key is only what an
 //   empty key stands for; the first save of a key the user entered drops it for good.
+// - A file that is there but cannot be examined (a share or a USB stick gone for a moment) fails to load
+//   and is kept in the same way; only "file not found" and "path not found" mean that there is no file.
+// - A file that another program holds (a sync client writing it, a scanner reading it) is read, and
+//   replaced, again for a short while before the load or the save fails.
+// - A read-only file, or one whose replacing is refused though no program holds it, fails the save at
+//   once, without that wait.
+// - No save writes more than a start reads (settings_file_size_limit): the texts are written bounded
+//   (settings_json.h), and a file that would still be larger is not written.
 // - A failed save leaves a save owed until one succeeds; the program makes it at quit.
 //
 // The file operations are Windows only (settings_file_win32.cpp); the rest is portable. Load runs on the
@@ -17,6 +25,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +37,13 @@ namespace vexilo {
 
 // A larger file is not read at all: it cannot be the settings.
 inline constexpr std::uintmax_t settings_file_size_limit = 1024 * 1024;
+
+// A file another program holds is tried this many times, this far apart (about half a second in all),
+// before a load or a save gives up on it.
+inline constexpr int held_file_attempts = 50;
+inline constexpr unsigned held_file_pause_ms = 10;
+
+struct SettingsFileCalls; // settings_file_calls_win32.h
 
 // Where an unreadable settings file may be kept, in the order tried.
 std::vector<std::filesystem::path> unreadable_file_names(const std::filesystem::path& file);
@@ -54,8 +70,9 @@ std::vector<std::string> settings_load_report(const SettingsLoad& load);
 
 class SettingsFile {
 public:
-    // A path that failed to resolve makes every load and save fail with its error.
-    explicit SettingsFile(Result<std::filesystem::path> path);
+    // A path that failed to resolve makes every load and save fail with its error. Without calls, the
+    // system's.
+    explicit SettingsFile(Result<std::filesystem::path> path, std::shared_ptr<const SettingsFileCalls> calls = {});
 
     const Result<std::filesystem::path>& path() const { return m_path; }
 
@@ -69,12 +86,18 @@ public:
 
     // The last save failed (or none succeeded since one failed).
     bool save_owed() const { return m_save_owed; }
+    // The last save failed just as the one before it, for a reason that lasts until someone changes the
+    // file (it is read-only): the user knows it already.
+    bool save_failure_repeats() const { return m_failure_repeats; }
 
 private:
     Result<std::filesystem::path> m_path;
+    std::shared_ptr<const SettingsFileCalls> m_calls;
+    std::optional<std::string> m_lasting_failure; // the last save's, while it lasts
     bool m_keep_before_save = false;
     std::optional<std::string> m_unreadable_key;
     bool m_save_owed = false;
+    bool m_failure_repeats = false;
 };
 
 } // namespace vexilo

@@ -4,9 +4,7 @@
 #include <windows.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +16,7 @@
 #include "src/settings/app_settings.h"
 #include "src/settings/key_protection.h"
 #include "src/settings/settings_file.h"
+#include "src/settings/settings_file_calls_win32.h"
 #include "src/settings/settings_json.h"
 
 namespace vexilo {
@@ -32,12 +31,36 @@ using FileHandle = UniqueHandle<FileHandleTraits>;
 
 std::string shown(const std::filesystem::path& path) { return from_wide(path.native()); }
 
-Result<std::string> read_whole_file(const std::filesystem::path& path)
+// What a path names, as the file system answers for it.
+struct Examined {
+    enum class Kind { nothing, file, folder, unknown };
+    Kind kind = Kind::unknown;
+    DWORD attributes = 0;
+    DWORD error = 0; // why the path could not be examined
+};
+
+Examined examine(const SettingsFileCalls& calls, const std::filesystem::path& path)
 {
-    const std::string context = "failed to read " + shown(path);
-    const FileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    WIN32_FILE_ATTRIBUTE_DATA data {};
+    if (calls.get_attributes(path.c_str(), &data))
+        return { (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Examined::Kind::folder : Examined::Kind::file,
+                 data.dwFileAttributes, 0 };
+    const DWORD code = GetLastError();
+    // Only these say that nothing is there; any other failure (a share or a drive gone for a moment, a
+    // folder that cannot be listed) leaves the file's existence open.
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+        return { Examined::Kind::nothing, 0, code };
+    return { Examined::Kind::unknown, 0, code };
+}
+
+// Another program has the file open in a way that keeps us out for now.
+bool is_held_error(DWORD code) { return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION; }
+
+Result<std::string> read_whole_file_once(const SettingsFileCalls& calls, const std::filesystem::path& path,
+                                         const std::string& context)
+{
+    const FileHandle file(
+        calls.open_existing(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
     if (!file)
         return std::unexpected(last_win32_error(context));
     LARGE_INTEGER size {};
@@ -67,6 +90,20 @@ Result<std::string> read_whole_file(const std::filesystem::path& path)
     return text;
 }
 
+// The whole file. One that another program holds without sharing it for reading (a sync client writing
+// it), or with a part locked, is read again for a short while before it counts as unreadable.
+Result<std::string> read_whole_file(const SettingsFileCalls& calls, const std::filesystem::path& path)
+{
+    const std::string context = "failed to read " + shown(path);
+    for (int attempt = 1;; ++attempt) {
+        Result<std::string> text = read_whole_file_once(calls, path, context);
+        const std::optional<std::int64_t> code = text ? std::nullopt : text.error().code();
+        if (!code || !is_held_error(static_cast<DWORD>(*code)) || attempt >= held_file_attempts)
+            return text;
+        calls.pause(held_file_pause_ms);
+    }
+}
+
 // A temporary file that is deleted unless it was moved into place.
 class TemporaryFile {
 public:
@@ -91,35 +128,70 @@ private:
     bool m_moved = false;
 };
 
+// Whether another program has the file open: it cannot be opened without sharing it. A file that cannot
+// be opened for another reason (it is gone, it may not be read) counts as not held.
+bool is_held(const SettingsFileCalls& calls, const std::filesystem::path& path)
+{
+    const FileHandle probe(calls.open_existing(path.c_str(), GENERIC_READ, 0));
+    return !probe && is_held_error(GetLastError());
+}
+
+struct Replacing {
+    bool replaced = false;
+    // Why not; and whether that lasts until someone changes the file (no program holds it).
+    DWORD error = 0;
+    bool lasting = false;
+};
+
 // Replaces the target with the file at `from`. A target that another program has open cannot be replaced,
 // even when that program shares it for deletion; a scanner, an indexer or an editor that reads the file
-// holds it for moments only, so the move is tried again for a short while before the save fails.
-bool move_over(const std::wstring& from, const std::filesystem::path& target)
+// holds it for moments only, so the move is tried again for a short while before the save fails. A
+// refusal while no program holds the file is tried once more at once: the same again, and it lasts.
+Replacing move_over(const SettingsFileCalls& calls, const std::wstring& from, const std::filesystem::path& target)
 {
-    using namespace std::chrono_literals;
-    constexpr auto held_file_patience = 500ms;
-    constexpr DWORD retry_pause_ms = 10;
-    const auto give_up = std::chrono::steady_clock::now() + held_file_patience;
-    for (;;) {
-        if (MoveFileExW(from.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return true;
+    bool refused_while_free = false;
+    for (int attempt = 1;; ++attempt) {
+        if (calls.replace(from.c_str(), target.c_str()))
+            return { .replaced = true };
         const DWORD code = GetLastError();
-        if ((code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) ||
-            std::chrono::steady_clock::now() >= give_up) {
-            SetLastError(code);
-            return false;
+        if (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION)
+            return { .error = code };
+        if (!is_held(calls, target)) {
+            if (refused_while_free)
+                return { .error = code, .lasting = true };
+            refused_while_free = true;
+            continue;
         }
-        Sleep(retry_pause_ms);
+        if (attempt >= held_file_attempts)
+            return { .error = code };
+        calls.pause(held_file_pause_ms);
     }
 }
 
 // Writes the bytes to a new file beside the target, flushes it to disk and only then moves it over the
-// target, so the target always holds either its old or its new contents in full.
-Status replace_file_contents(const std::filesystem::path& path, std::string_view bytes)
+// target, so the target always holds either its old or its new contents in full. A read-only target is
+// refused before anything is written; `lasting` tells a failure that stays until someone changes the
+// file.
+Status replace_file_contents(const SettingsFileCalls& calls, const std::filesystem::path& path, std::string_view bytes,
+                             bool* lasting = nullptr)
 {
     const std::string context = "failed to write " + shown(path);
-    if (bytes.size() > std::numeric_limits<DWORD>::max())
-        return std::unexpected(win32_error(context, ERROR_FILE_TOO_LARGE));
+    const auto lasting_failure = [&](Error error) {
+        if (lasting)
+            *lasting = true;
+        return std::unexpected(std::move(error));
+    };
+    // A start reads no more than this: a larger file would cost every setting at the next start.
+    if (bytes.size() > settings_file_size_limit)
+        return std::unexpected(Error("the settings would take " + std::to_string(bytes.size()) +
+                                     " bytes, more than the 1 MiB that is read at start")
+                                   .context(context));
+    const Examined target = examine(calls, path);
+    if (target.kind == Examined::Kind::file && (target.attributes & FILE_ATTRIBUTE_READONLY))
+        return lasting_failure(
+            Error("the file is read-only (changes are saved once its read-only attribute is cleared)")
+                .with_code(ERROR_ACCESS_DENIED)
+                .context(context));
 
     // A name of its own in the same folder, so that the final move stays on one volume. A leftover of an
     // earlier process with the same id is never touched: the next number is tried.
@@ -150,8 +222,11 @@ Status replace_file_contents(const std::filesystem::path& path, std::string_view
     if (!FlushFileBuffers(temporary->file().get()))
         return std::unexpected(last_win32_error(context));
     temporary->file().reset();
-    if (!move_over(temporary->path(), path))
-        return std::unexpected(last_win32_error(context));
+    const Replacing replacing = move_over(calls, temporary->path(), path);
+    if (!replacing.replaced) {
+        Error error = win32_error(context, replacing.error);
+        return replacing.lasting ? lasting_failure(std::move(error)) : std::unexpected(std::move(error));
+    }
     temporary->dismiss();
     return {};
 }
@@ -191,13 +266,6 @@ bool same_bytes(const std::filesystem::path& a, const std::filesystem::path& b)
     }
 }
 
-// A file (not a folder) is at the path.
-bool is_file(const std::filesystem::path& path)
-{
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 Error no_free_name(const std::filesystem::path& path, const std::vector<std::filesystem::path>& names)
 {
     return Error("every name from " + shown(names.front()) + " to " + shown(names.back()) + " holds another file")
@@ -216,11 +284,15 @@ Result<std::filesystem::path> keep_name(const std::filesystem::path& path)
 
 // Keeps the file at the path under the first name that is free (a hard link, which costs nothing whatever
 // the size; a copy where the volume has no links) or that already holds its bytes (kept by an earlier run).
-// A missing file or a folder has nothing to keep.
-Status keep_unreadable_file(const std::filesystem::path& path)
+// A missing file or a folder has nothing to keep; a path that cannot be examined may hide the file, so
+// nothing may replace it yet.
+Status keep_unreadable_file(const SettingsFileCalls& calls, const std::filesystem::path& path)
 {
-    if (!is_file(path))
+    const Examined at = examine(calls, path);
+    if (at.kind == Examined::Kind::nothing || at.kind == Examined::Kind::folder)
         return {};
+    if (at.kind == Examined::Kind::unknown)
+        return std::unexpected(win32_error("failed to keep " + shown(path), at.error));
     const std::vector<std::filesystem::path> names = unreadable_file_names(path);
     for (const std::filesystem::path& name : names) {
         if (CreateHardLinkW(name.c_str(), path.c_str(), nullptr))
@@ -239,13 +311,16 @@ Status keep_unreadable_file(const std::filesystem::path& path)
     return std::unexpected(no_free_name(path, names));
 }
 
-// The file's settings as parsed; nothing when there is no file (or its path cannot be examined).
-Result<std::optional<ParsedSettings>> read_settings_file(const std::filesystem::path& path)
+// The file's settings as parsed; nothing when there is no file.
+Result<std::optional<ParsedSettings>> read_settings_file(const SettingsFileCalls& calls,
+                                                         const std::filesystem::path& path)
 {
-    WIN32_FILE_ATTRIBUTE_DATA attributes {};
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes))
+    const Examined at = examine(calls, path);
+    if (at.kind == Examined::Kind::nothing)
         return std::nullopt; // no file yet: the first save creates it
-    const std::string text = VX_TRY(read_whole_file(path));
+    if (at.kind == Examined::Kind::unknown)
+        return std::unexpected(win32_error("failed to read " + shown(path), at.error));
+    const std::string text = VX_TRY(read_whole_file(calls, path));
     ParsedSettings parsed =
         VX_TRY_CONTEXT(parse_settings_text(text, current_user_key_protector()), "failed to parse " + shown(path));
     parsed.settings.migrate_mouse_text_anchor();
@@ -254,6 +329,26 @@ Result<std::optional<ParsedSettings>> read_settings_file(const std::filesystem::
 }
 
 } // namespace
+
+const SettingsFileCalls& system_settings_file_calls()
+{
+    static const SettingsFileCalls calls {
+        .get_attributes =
+            [](const wchar_t* path, WIN32_FILE_ATTRIBUTE_DATA* data) {
+                return GetFileAttributesExW(path, GetFileExInfoStandard, data);
+            },
+        .open_existing =
+            [](const wchar_t* path, DWORD access, DWORD share) {
+                return CreateFileW(path, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            },
+        .replace =
+            [](const wchar_t* from, const wchar_t* to) {
+                return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+            },
+        .pause = [](DWORD milliseconds) { Sleep(milliseconds); },
+    };
+    return calls;
+}
 
 Result<std::filesystem::path> settings_file_path()
 {
@@ -284,7 +379,7 @@ Result<AppSettings> AppSettings::load()
 
 Result<AppSettings> AppSettings::load(const std::filesystem::path& path)
 {
-    std::optional<ParsedSettings> parsed = VX_TRY(read_settings_file(path));
+    std::optional<ParsedSettings> parsed = VX_TRY(read_settings_file(system_settings_file_calls(), path));
     return parsed ? std::move(parsed->settings) : AppSettings::defaults();
 }
 
@@ -297,10 +392,15 @@ Status AppSettings::save() const
 Status AppSettings::save(const std::filesystem::path& path) const
 {
     const std::string text = VX_TRY(serialize_settings(*this, current_user_key_protector()));
-    return replace_file_contents(path, text);
+    return replace_file_contents(system_settings_file_calls(), path, text);
 }
 
-SettingsFile::SettingsFile(Result<std::filesystem::path> path) : m_path(std::move(path)) {}
+SettingsFile::SettingsFile(Result<std::filesystem::path> path, std::shared_ptr<const SettingsFileCalls> calls)
+    : m_path(std::move(path)),
+      m_calls(calls ? std::move(calls)
+                    : std::shared_ptr<const SettingsFileCalls>(std::shared_ptr<void>(), &system_settings_file_calls()))
+{
+}
 
 SettingsLoad SettingsFile::load()
 {
@@ -311,10 +411,12 @@ SettingsLoad SettingsFile::load()
         out.failure = m_path.error();
         return out;
     }
-    Result<std::optional<ParsedSettings>> read = read_settings_file(*m_path);
+    Result<std::optional<ParsedSettings>> read = read_settings_file(*m_calls, *m_path);
     if (!read) {
         out.failure = std::move(read.error());
-        if (is_file(*m_path)) {
+        // Kept unless nothing is there or a folder is: a file that could not be examined may still be.
+        const Examined::Kind at = examine(*m_calls, *m_path).kind;
+        if (at == Examined::Kind::file || at == Examined::Kind::unknown) {
             m_keep_before_save = true;
             out.keep_as = keep_name(*m_path);
         }
@@ -331,21 +433,35 @@ SettingsLoad SettingsFile::load()
 Status SettingsFile::save(const AppSettings& settings)
 {
     m_save_owed = true;
-    if (!m_path)
-        return std::unexpected(m_path.error());
-    const bool keep_key = m_unreadable_key && api_key_is_stand_in(settings);
-    const std::string text =
-        VX_TRY(serialize_settings(settings, current_user_key_protector(),
-                                  keep_key ? std::optional<std::string_view>(*m_unreadable_key) : std::nullopt));
-    if (m_keep_before_save) {
-        VX_TRY(keep_unreadable_file(*m_path));
-        m_keep_before_save = false;
+    bool lasting = false;
+    const Status saved = [&]() -> Status {
+        if (!m_path)
+            return std::unexpected(m_path.error());
+        const bool keep_key = m_unreadable_key && api_key_is_stand_in(settings);
+        const std::string text =
+            VX_TRY(serialize_settings(settings, current_user_key_protector(),
+                                      keep_key ? std::optional<std::string_view>(*m_unreadable_key) : std::nullopt));
+        if (m_keep_before_save) {
+            VX_TRY(keep_unreadable_file(*m_calls, *m_path));
+            m_keep_before_save = false;
+        }
+        VX_TRY(replace_file_contents(*m_calls, *m_path, text, &lasting));
+        if (!keep_key)
+            m_unreadable_key.reset();
+        return {};
+    }();
+    if (saved) {
+        m_save_owed = false;
+        m_failure_repeats = false;
+        m_lasting_failure.reset();
+        return saved;
     }
-    VX_TRY(replace_file_contents(*m_path, text));
-    if (!keep_key)
-        m_unreadable_key.reset();
-    m_save_owed = false;
-    return {};
+    std::optional<std::string> failure;
+    if (lasting)
+        failure = saved.error().to_string();
+    m_failure_repeats = failure && failure == m_lasting_failure;
+    m_lasting_failure = std::move(failure);
+    return saved;
 }
 
 } // namespace vexilo

@@ -606,7 +606,26 @@ void blank_huge_numbers(std::string& text)
     }
 }
 
+// The text cut to at most `limit` bytes, at a character boundary.
+void cut_to(std::string& text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) // inside a character
+        --end;
+    text.resize(end);
+}
+
 } // namespace
+
+AppSettings bounded_for_file(AppSettings settings)
+{
+    cut_to(settings.ai_base_url, saved_text_limit);
+    cut_to(settings.ai_api_key, saved_text_limit);
+    cut_to(settings.settings_test_text, saved_test_text_limit);
+    return settings;
+}
 
 Result<ParsedSettings> parse_settings_text(std::string_view text, const KeyProtector& protector)
 {
@@ -645,9 +664,10 @@ Result<AppSettings> parse_settings_json(std::string_view text, const KeyProtecto
     return std::move(parsed->settings);
 }
 
-Result<std::string> serialize_settings(const AppSettings& settings, const KeyProtector& protector,
+Result<std::string> serialize_settings(const AppSettings& record, const KeyProtector& protector,
                                        std::optional<std::string_view> stored_key)
 {
+    const AppSettings settings = bounded_for_file(record);
     std::string out = "{\n";
     bool first = true;
     for (const Field& field : fields) {

@@ -6,6 +6,7 @@
 // message names the line and column ("parse error at line 2, column 6: ..."). Writing gives the exact
 // bytes of the file. Pure functions; any thread.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,11 +31,21 @@ Result<ParsedSettings> parse_settings_text(std::string_view text, const KeyProte
 // parse_settings_text's record alone.
 Result<AppSettings> parse_settings_json(std::string_view text, const KeyProtector& protector);
 
+// The longest texts the file keeps, in UTF-8 bytes: a longer one is written cut at the last character
+// that fits. With every character escaped six-fold the file still stays far below the size a start
+// reads (settings_file_size_limit), so no save makes a file that the next start refuses.
+inline constexpr std::size_t saved_test_text_limit = 64 * 1024; // the settings window's test text
+inline constexpr std::size_t saved_text_limit = 8 * 1024;       // the AI base URL, and the AI API key
+
+// The record as the file keeps it: each text cut to its limit.
+AppSettings bounded_for_file(AppSettings settings);
+
 // The whole file: the 36 keys (all but mouse_text_anchor_enabled) pretty-printed with two-space indent,
 // floats in their shortest exact digits, non-ASCII text unescaped, the API key protected, and one line
 // feed after the closing brace. Fails (context "failed to serialize settings") on a float that is not
 // finite, a string that is not UTF-8, or a key that cannot be protected. With a stored key, that text is
-// written for the API key as it is, and the record's key is not used.
+// written for the API key as it is, and the record's key is not used. The texts are written as
+// bounded_for_file cuts them.
 Result<std::string> serialize_settings(const AppSettings& settings, const KeyProtector& protector,
                                        std::optional<std::string_view> stored_key = std::nullopt);
 

@@ -64,6 +64,31 @@ TEST(RunAppSettings, AChangeWhoseSaveFailedIsSavedAtQuit)
     EXPECT_EQ(saved->overlay_width, 640.0f);
 }
 
+TEST(RunAppSettings, AReadOnlySettingsFileIsToldOnceAndKeptAsItIs)
+{
+    TempFolder folder(L"vexilo-run-app-settings-");
+    const std::string before = "{\"overlay_width\": 500}";
+    write_bytes(folder.file(), before);
+    ASSERT_TRUE(SetFileAttributesW(folder.file().c_str(), FILE_ATTRIBUTE_READONLY));
+
+    RunAppOptions options = offline_options(folder);
+    options.on_running = [&](const RunningApp& app) {
+        for (const float width : { 600.0f, 610.0f, 620.0f, 630.0f })
+            move_panel_width_slider(app.settings, width);
+        app.settings.inner().quit_requested.call();
+    };
+    ::testing::internal::CaptureStderr();
+    const Status result = run_app_with(options);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    SetFileAttributesW(folder.file().c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    ASSERT_TRUE(result) << result.error().to_string();
+    EXPECT_EQ(count_of(errors, "failed to save portable settings: "), 1u) << errors;
+    EXPECT_NE(errors.find(": the file is read-only"), std::string::npos) << errors;
+    EXPECT_EQ(read_bytes(folder.file()), before);
+    EXPECT_EQ(folder.names().size(), 1u);
+}
+
 TEST(RunAppSettings, NothingIsWrittenAtQuitWhenEverySaveWentThrough)
 {
     TempFolder folder(L"vexilo-run-app-settings-");

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const vexilo::Result<vexilo::ParsedSettings> again = vexilo::parse_settings_text(*written, protector);
     if (!again)
         std::abort();
-    vexilo::AppSettings expected = parsed->settings;
+    vexilo::AppSettings expected = vexilo::bounded_for_file(parsed->settings);
     expected.mouse_text_anchor_enabled = vexilo::AppSettings {}.mouse_text_anchor_enabled;
     if (!(again->settings == expected) || again->unreadable_stored_key != parsed->unreadable_stored_key)
         std::abort();

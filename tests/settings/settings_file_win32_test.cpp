@@ -1,6 +1,7 @@
 #include "src/settings/app_settings.h"
 #include "src/settings/key_protection.h"
 #include "src/settings/settings_file.h"
+#include "src/settings/settings_file_calls_win32.h"
 #include "src/settings/settings_json.h"
 
 #include <windows.h>
@@ -10,10 +11,14 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "src/base/system_error.h"
 #include "src/base/utf.h"
 #include "tests/support/temp_folder_win32.h"
 
@@ -577,6 +582,332 @@ TEST(SettingsFileSave, FailedSaveIsOwedUntilOneSucceeds)
     EXPECT_EQ(saved.error().to_string(), "failed to resolve current executable path");
     EXPECT_TRUE(nowhere.save_owed());
     EXPECT_EQ(nowhere.load().failure, Error("failed to resolve current executable path"));
+}
+
+// ---- SettingsFile at the edges of the file system -------------------------------------------------------
+
+// The system's calls, counted, with a way to fail the attribute query or the replace, and pauses that
+// wait for nothing but run the test's hook: a test moves another program's handle on at a pause, so the
+// outcome does not depend on timing.
+struct CountedCalls {
+    int attribute_queries = 0;
+    int opens = 0;
+    int replaces = 0;
+    int pauses = 0;
+    // An error code for an attribute query of the path, or nothing for the system's answer.
+    std::function<std::optional<DWORD>(int query)> fail_attributes;
+    std::optional<DWORD> fail_replace;
+    std::function<void(int pause)> on_pause;
+
+    std::shared_ptr<const SettingsFileCalls> calls()
+    {
+        const SettingsFileCalls& system = system_settings_file_calls();
+        auto calls = std::make_shared<SettingsFileCalls>();
+        calls->get_attributes = [this, &system](const wchar_t* path, WIN32_FILE_ATTRIBUTE_DATA* data) -> BOOL {
+            if (fail_attributes)
+                if (const std::optional<DWORD> code = fail_attributes(++attribute_queries)) {
+                    SetLastError(*code);
+                    return FALSE;
+                }
+            return system.get_attributes(path, data);
+        };
+        calls->open_existing = [this, &system](const wchar_t* path, DWORD access, DWORD share) {
+            ++opens;
+            return system.open_existing(path, access, share);
+        };
+        calls->replace = [this, &system](const wchar_t* from, const wchar_t* to) -> BOOL {
+            ++replaces;
+            if (fail_replace) {
+                SetLastError(*fail_replace);
+                return FALSE;
+            }
+            return system.replace(from, to);
+        };
+        calls->pause = [this](DWORD) {
+            ++pauses;
+            if (on_pause)
+                on_pause(pauses);
+        };
+        return calls;
+    }
+};
+
+// Sets the file's read-only attribute, and clears it again when it goes (the folder is removed then).
+class ReadOnly {
+public:
+    explicit ReadOnly(fs::path file) : m_file(std::move(file))
+    {
+        m_set = SetFileAttributesW(m_file.c_str(), FILE_ATTRIBUTE_READONLY) != 0;
+    }
+    ~ReadOnly() { clear(); }
+    ReadOnly(const ReadOnly&) = delete;
+    ReadOnly& operator=(const ReadOnly&) = delete;
+    bool set() const { return m_set; }
+    void clear()
+    {
+        if (m_set)
+            SetFileAttributesW(m_file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        m_set = false;
+    }
+
+private:
+    fs::path m_file;
+    bool m_set = false;
+};
+
+TEST(SettingsFileEdges, ReadOnlyFileFailsEachSaveAtOnceAndTheSaveStaysOwed)
+{
+    TempFolder folder;
+    const std::string before = "{\"overlay_width\": 500}";
+    write_bytes(folder.file(), before);
+    ReadOnly read_only(folder.file());
+    ASSERT_TRUE(read_only.set());
+    CountedCalls counted;
+    SettingsFile file(folder.file(), counted.calls());
+    ASSERT_FALSE(file.load().failure);
+
+    const Status first = file.save(edited());
+    ASSERT_FALSE(first);
+    EXPECT_EQ(first.error().to_string(),
+              "failed to write " + shown(folder.file()) +
+                  ": the file is read-only (changes are saved once its read-only attribute is cleared)");
+    EXPECT_EQ(counted.replaces, 0) << "nothing waits for a read-only file";
+    EXPECT_EQ(counted.pauses, 0);
+    EXPECT_TRUE(file.save_owed());
+    EXPECT_FALSE(file.save_failure_repeats()) << "the first failure is news";
+
+    const Status second = file.save(edited());
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error(), first.error());
+    EXPECT_TRUE(file.save_failure_repeats());
+    EXPECT_EQ(counted.pauses, 0);
+    EXPECT_EQ(read_bytes(folder.file()), before);
+    EXPECT_EQ(folder.names(), std::vector<std::wstring> { L"settings.json" }) << "no temporary file is left";
+
+    read_only.clear();
+    ASSERT_TRUE(file.save(edited()));
+    EXPECT_FALSE(file.save_owed());
+    EXPECT_FALSE(file.save_failure_repeats());
+    EXPECT_EQ(AppSettings::load(folder.file()).value(), edited());
+}
+
+TEST(SettingsFileEdges, ReplaceRefusedWhileNoProgramHoldsTheFileIsTriedOnceMoreAtOnce)
+{
+    // Denied by the file's permissions, say: Wine cannot deny a replace that way, so the seam does.
+    TempFolder folder;
+    const std::string before = "{}";
+    write_bytes(folder.file(), before);
+    CountedCalls counted;
+    counted.fail_replace = ERROR_ACCESS_DENIED;
+    SettingsFile file(folder.file(), counted.calls());
+    (void)file.load();
+
+    const Status saved = file.save(edited());
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().to_string(),
+              win32_error("failed to write " + shown(folder.file()), ERROR_ACCESS_DENIED).to_string());
+    EXPECT_EQ(counted.replaces, 2);
+    EXPECT_EQ(counted.pauses, 0);
+    EXPECT_FALSE(file.save_failure_repeats());
+    ASSERT_FALSE(file.save(edited()));
+    EXPECT_TRUE(file.save_failure_repeats());
+    EXPECT_TRUE(file.save_owed());
+    EXPECT_EQ(read_bytes(folder.file()), before);
+    EXPECT_EQ(folder.names(), std::vector<std::wstring> { L"settings.json" });
+}
+
+TEST(SettingsFileEdges, HeldFileIsStillWaitedForAndItsFailuresAreNeverRepeats)
+{
+    TempFolder folder;
+    write_bytes(folder.file(), "{}");
+    CountedCalls counted;
+    SettingsFile file(folder.file(), counted.calls());
+    (void)file.load();
+    FileHolder holder(folder.file());
+    ASSERT_TRUE(holder.holds());
+
+    // Held throughout: each save waits its while and fails as a passing failure, told every time.
+    ASSERT_FALSE(file.save(edited()));
+    EXPECT_GT(counted.pauses, 2);
+    ASSERT_FALSE(file.save(edited()));
+    EXPECT_FALSE(file.save_failure_repeats());
+
+    // Let go at the third pause of a save: that save goes through.
+    counted.pauses = 0;
+    counted.replaces = 0;
+    counted.on_pause = [&](int pause) {
+        if (pause == 3)
+            holder.release();
+    };
+    ASSERT_TRUE(file.save(edited()));
+    EXPECT_EQ(counted.replaces, 4);
+    EXPECT_EQ(AppSettings::load(folder.file()).value(), edited());
+}
+
+TEST(SettingsFileEdges, OnlyAMissingFileOrFolderMeansNoFile)
+{
+    // A share or a USB stick gone for a moment: Wine cannot make the query fail for a file that is
+    // there, so the seam fails the first query of the load.
+    struct Case {
+        DWORD code;
+        bool is_load_error;
+    };
+    const Case cases[] = {
+        { ERROR_FILE_NOT_FOUND, false }, { ERROR_PATH_NOT_FOUND, false }, { ERROR_BAD_NETPATH, true },
+        { ERROR_NOT_READY, true },       { ERROR_ACCESS_DENIED, true },
+    };
+    const std::string before = "{\"overlay_width\": 500}";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        TempFolder folder;
+        write_bytes(folder.file(), before);
+        CountedCalls counted;
+        counted.fail_attributes = [&](int query) { return query == 1 ? std::optional<DWORD>(c.code) : std::nullopt; };
+        SettingsFile file(folder.file(), counted.calls());
+        SettingsLoad load = file.load();
+        EXPECT_EQ(load.settings, AppSettings::defaults());
+        if (!c.is_load_error) {
+            EXPECT_FALSE(load.failure);
+            continue;
+        }
+        ASSERT_TRUE(load.failure);
+        EXPECT_EQ(*load.failure, win32_error("failed to read " + shown(folder.file()), c.code));
+        ASSERT_TRUE(load.keep_as && *load.keep_as);
+        EXPECT_EQ(**load.keep_as, beside(folder.file(), L".bad"));
+
+        // The first save keeps the file before it replaces it.
+        ASSERT_TRUE(file.save(edited()));
+        EXPECT_EQ(read_bytes(beside(folder.file(), L".bad")), before);
+        EXPECT_EQ(AppSettings::load(folder.file()).value(), edited());
+    }
+}
+
+TEST(SettingsFileEdges, FileThatStaysOutOfReachIsNotReplacedUntilItCanBeKept)
+{
+    TempFolder folder;
+    const std::string before = "{\"overlay_width\": 500}";
+    write_bytes(folder.file(), before);
+    CountedCalls counted;
+    bool reachable = false;
+    counted.fail_attributes = [&](int) { return reachable ? std::nullopt : std::optional<DWORD>(ERROR_BAD_NETPATH); };
+    SettingsFile file(folder.file(), counted.calls());
+    ASSERT_TRUE(file.load().failure);
+
+    const Status refused = file.save(edited());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), win32_error("failed to keep " + shown(folder.file()), ERROR_BAD_NETPATH));
+    EXPECT_TRUE(file.save_owed());
+    EXPECT_EQ(read_bytes(folder.file()), before);
+
+    reachable = true;
+    ASSERT_TRUE(file.save(edited()));
+    EXPECT_EQ(read_bytes(beside(folder.file(), L".bad")), before);
+    EXPECT_EQ(AppSettings::load(folder.file()).value(), edited());
+}
+
+// Holds the file open without sharing it at all, as a program writing it does.
+HANDLE open_unshared(const fs::path& file)
+{
+    return CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+TEST(SettingsFileEdges, FileHeldForAMomentAtStartIsReadOnceItIsLetGo)
+{
+    TempFolder folder;
+    write_bytes(folder.file(), "{\"overlay_width\": 600}");
+    HANDLE writer = open_unshared(folder.file());
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    CountedCalls counted;
+    counted.on_pause = [&](int pause) {
+        if (pause == 2)
+            CloseHandle(writer);
+    };
+    SettingsFile file(folder.file(), counted.calls());
+    SettingsLoad load = file.load();
+    ASSERT_FALSE(load.failure) << load.failure->to_string();
+    EXPECT_EQ(load.settings, edited());
+    EXPECT_EQ(counted.pauses, 2);
+    EXPECT_FALSE(load.keep_as);
+    EXPECT_EQ(folder.names(), std::vector<std::wstring> { L"settings.json" });
+}
+
+TEST(SettingsFileEdges, FileHeldThroughoutTheStartIsALoadErrorAndIsKept)
+{
+    TempFolder folder;
+    const std::string before = "{\"overlay_width\": 500}";
+    write_bytes(folder.file(), before);
+    HANDLE writer = open_unshared(folder.file());
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    CountedCalls counted;
+    SettingsFile file(folder.file(), counted.calls());
+    SettingsLoad load = file.load();
+    EXPECT_EQ(counted.pauses, held_file_attempts - 1);
+    ASSERT_TRUE(load.failure);
+    EXPECT_EQ(*load.failure, win32_error("failed to read " + shown(folder.file()), ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(load.settings, AppSettings::defaults());
+    ASSERT_TRUE(load.keep_as && *load.keep_as);
+    EXPECT_EQ(**load.keep_as, beside(folder.file(), L".bad"));
+    EXPECT_EQ(folder.names(), std::vector<std::wstring> { L"settings.json" }) << "the load alone writes nothing";
+
+    // While the writer holds it nothing replaces it; once it is let go the first save keeps it.
+    EXPECT_FALSE(file.save(edited()));
+    CloseHandle(writer);
+    EXPECT_EQ(read_bytes(folder.file()), before);
+    ASSERT_TRUE(file.save(edited()));
+    EXPECT_EQ(read_bytes(beside(folder.file(), L".bad")), before);
+    EXPECT_EQ(AppSettings::load(folder.file()).value(), edited());
+}
+
+TEST(SettingsFileEdges, LongTextsAreSavedCutSoThatTheNextStartReadsTheFile)
+{
+    TempFolder folder;
+    AppSettings settings = AppSettings::defaults();
+    // A long paste into the test field, of characters that are each written six bytes long.
+    settings.settings_test_text = std::string(2 * settings_file_size_limit, '\x01');
+    settings.ai_base_url = "https://example.test/v1/" + std::string(settings_file_size_limit, 'a');
+    settings.ai_api_key = std::string(settings_file_size_limit, 'k');
+    SettingsFile file(folder.file());
+    ASSERT_TRUE(file.save(settings));
+
+    SettingsFile next_start(folder.file());
+    SettingsLoad load = next_start.load();
+    ASSERT_FALSE(load.failure) << load.failure->to_string();
+    EXPECT_EQ(load.settings, bounded_for_file(settings));
+    EXPECT_EQ(load.settings.settings_test_text.size(), saved_test_text_limit);
+    EXPECT_EQ(folder.names(), std::vector<std::wstring> { L"settings.json" });
+}
+
+TEST(SettingsFileEdges, SaveThatWouldStillBeTooLargeToLoadIsRefusedAndTheFileKept)
+{
+    // A stored key that cannot be read here is written back as it was stored, however long; with a long
+    // test text beside it the file would outgrow what a start reads.
+    TempFolder folder;
+    const std::string stored_key =
+        std::string(protected_key_prefix) + std::string(settings_file_size_limit - 4000, 'A');
+    const std::string before = "{\"ai_api_key\": \"" + stored_key + "\"}";
+    write_bytes(folder.file(), before);
+    SettingsFile file(folder.file());
+    SettingsLoad load = file.load();
+    ASSERT_FALSE(load.failure) << load.failure->to_string();
+    ASSERT_TRUE(load.stored_key_unreadable);
+
+    AppSettings settings = load.settings;
+    settings.settings_test_text = std::string(saved_test_text_limit, '\x01');
+    const Status saved = file.save(settings);
+    ASSERT_FALSE(saved);
+    EXPECT_TRUE(
+        saved.error().to_string().starts_with("failed to write " + shown(folder.file()) + ": the settings would take "))
+        << saved.error().to_string();
+    EXPECT_TRUE(saved.error().to_string().ends_with(" bytes, more than the 1 MiB that is read at start"))
+        << saved.error().to_string();
+    EXPECT_TRUE(file.save_owed());
+    EXPECT_EQ(read_bytes(folder.file()), before);
+    EXPECT_EQ(folder.names(), std::vector<std::wstring> { L"settings.json" });
+
+    settings.settings_test_text = "short";
+    ASSERT_TRUE(file.save(settings));
+    EXPECT_EQ(stored_key_of(folder.file()), stored_key);
 }
 
 } // namespace

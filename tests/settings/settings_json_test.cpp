@@ -1,4 +1,5 @@
 #include "src/settings/settings_json.h"
+#include "src/settings/settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -327,6 +328,54 @@ TEST(SettingsJson, WrittenRecordReadsBackTheSame)
     Result<std::string> again = serialize_settings(*back, protector);
     ASSERT_TRUE(again);
     EXPECT_EQ(*again, *text);
+}
+
+TEST(SettingsJson, TextsAreWrittenCutAtTheLastCharacterThatFits)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t kept; // bytes of the text written
+    };
+    // "é" is two bytes, "€" three, "😀" four.
+    const std::string filler(saved_text_limit - 1, 'a');
+    const Case cases[] = {
+        { "at the limit", std::string(saved_text_limit, 'a'), saved_text_limit },
+        { "one byte over", std::string(saved_text_limit + 1, 'a'), saved_text_limit },
+        { "a two-byte character across the limit", filler + "\u00e9", saved_text_limit - 1 },
+        { "a four-byte character across the limit", filler + "\U0001F600", saved_text_limit - 1 },
+        { "a three-byte character ending at the limit", std::string(saved_text_limit - 3, 'a') + "\u20ac",
+          saved_text_limit },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSettings settings = AppSettings::defaults();
+        settings.ai_base_url = c.text;
+        settings.ai_api_key = c.text;
+        settings.settings_test_text = std::string(saved_test_text_limit - saved_text_limit, 'b') + c.text;
+        Result<std::string> written = serialize_settings(settings, protector);
+        ASSERT_TRUE(written) << written.error().to_string();
+        Result<AppSettings> read = parse(*written);
+        ASSERT_TRUE(read) << read.error().to_string();
+        EXPECT_EQ(read->ai_base_url, c.text.substr(0, c.kept));
+        EXPECT_EQ(read->ai_api_key, c.text.substr(0, c.kept));
+        EXPECT_EQ(read->settings_test_text,
+                  settings.settings_test_text.substr(0, saved_test_text_limit - saved_text_limit + c.kept));
+        EXPECT_EQ(*read, bounded_for_file(settings));
+    }
+}
+
+TEST(SettingsJson, LongestWrittenFileIsReadAtStart)
+{
+    // Every text beyond its bound, of characters written six bytes long each (the stand-in protector
+    // makes the key no longer).
+    AppSettings settings = AppSettings::defaults();
+    settings.settings_test_text = std::string(settings_file_size_limit, '\x01');
+    settings.ai_base_url = std::string(settings_file_size_limit, '\x02');
+    settings.ai_api_key = std::string(settings_file_size_limit, '\x03');
+    Result<std::string> written = serialize_settings(settings, protector);
+    ASSERT_TRUE(written) << written.error().to_string();
+    EXPECT_LE(written->size(), settings_file_size_limit);
 }
 
 TEST(SettingsJson, UnwritableValuesFailToSerialize)

@@ -33,8 +33,10 @@ void report_settings_save_failure(const Error& error) noexcept;
 // save_settings_form when the window still exists; otherwise nothing.
 void save_settings_form_if_open(const SettingsWindowWeak& settings, const SettingsFileWriter& write);
 
-// The writer of the run's settings file (SettingsFile::save). Windows only, like the settings file
-// (defined in settings_form_win32.cpp).
+// The writer of the run's settings file (SettingsFile::save). Its failure is what the user is told: a
+// save that fails just as the one before, for a reason that lasts (a read-only file), comes back as
+// success, so that the line is written once while the file stays so; the file still owes the save
+// (SettingsFile::save_owed). Windows only, like the settings file (defined in settings_form_win32.cpp).
 SettingsFileWriter settings_file_writer(std::shared_ptr<SettingsFile> file);
 // save_settings_form_if_open to the settings file when its last save failed, so that a change whose save
 // failed is not lost at quit. Windows only.

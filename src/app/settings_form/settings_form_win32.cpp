@@ -9,7 +9,12 @@ SettingsFileWriter settings_file_writer(std::shared_ptr<SettingsFile> file)
     return [file = std::move(file)](const AppSettings& settings) -> Status {
         if (!file)
             return make_error("no settings file");
-        return file->save(settings);
+        Status saved = file->save(settings);
+        // A failure the user was told of at the save before (the file is still read-only) is not told
+        // again at every change; the file still owes the save.
+        if (!saved && file->save_failure_repeats())
+            return {};
+        return saved;
     };
 }
 
