@@ -13,6 +13,7 @@
 #include "src/win32/display.h"
 #include "src/win32/toolkit_window.h"
 #include "src/win32/window_queries.h"
+#include "src/win32/wine_detection.h"
 
 namespace vexilo {
 namespace {
@@ -155,19 +156,35 @@ Status style_overlay_window(const toolkit::Window& window, RelaxedCell<bool>& gu
     return {};
 }
 
+const OverlayStacking& win32_overlay_stacking()
+{
+    static const OverlayStacking system {
+        running_under_wine(),
+        [](HWND window) { return GetWindow(window, GW_HWNDFIRST); },
+        [](HWND window, HWND insert_after, int x, int y, UINT flags) {
+            return SetWindowPos(window, insert_after, x, y, 0, 0, flags) != FALSE;
+        },
+    };
+    return system;
+}
+
+void move_overlay_window(const OverlayStacking& system, HWND window, std::int32_t x, std::int32_t y)
+{
+    // Every placement puts the window back at the top of the topmost windows: a topmost window raised
+    // later covers it otherwise. Under Wine a window mapped or raised later also covers it in the X server
+    // while the Win32 z-order still has the overlay first, and a window that is already first takes
+    // HWND_TOPMOST as no change at all (Wine then restacks nothing): there it first steps behind the
+    // topmost windows, where it is still above every other one. Windows needs no such step, which would
+    // restack the window twice per view and drop it below the other topmost windows for a moment.
+    if (system.step_down_when_first && system.first_window(window) == window)
+        system.set_window_pos(window, HWND_NOTOPMOST, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    system.set_window_pos(window, HWND_TOPMOST, x, y, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
 void move_overlay_window(const toolkit::Window& window, std::int32_t x, std::int32_t y)
 {
-    const std::optional<HWND> hwnd = native_window_handle(window);
-    if (!hwnd)
-        return;
-    // Every placement puts the window back at the top of the topmost windows: on Windows a topmost window
-    // raised later covers it, and under Wine a window mapped or raised later covers it in the X server
-    // while the Win32 z-order still has the overlay first. A window that is already first takes
-    // HWND_TOPMOST as no change at all (Wine then restacks nothing), so it first steps behind the topmost
-    // windows, where it is still above every other one.
-    if (GetWindow(*hwnd, GW_HWNDFIRST) == *hwnd)
-        SetWindowPos(*hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SetWindowPos(*hwnd, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    if (const std::optional<HWND> hwnd = native_window_handle(window))
+        move_overlay_window(win32_overlay_stacking(), *hwnd, x, y);
 }
 
 std::optional<ScreenRect> native_window_rect(const toolkit::Window& window)

@@ -10,7 +10,10 @@
 // which reports the system's error and leaves its guard unset so that the next call tries again.
 // UI thread only.
 
+#include <windows.h>
+
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "src/anchor/anchor_snapshot.h"
@@ -57,6 +60,19 @@ Status style_overlay_window(const toolkit::Window& window, RelaxedCell<bool>& gu
 // Moves the native window to a physical position and shows it at the top of the topmost windows, without
 // activating it; its size stays.
 void move_overlay_window(const toolkit::Window& window, std::int32_t x, std::int32_t y);
+
+// What moving the overlay asks of Win32: the real calls, or recorded ones in tests. A failed call is
+// ignored.
+struct OverlayStacking {
+    // Whether a window that is already first steps behind the topmost windows before it is raised (under
+    // Wine, so that the X server's stacking follows).
+    bool step_down_when_first = false;
+    std::function<HWND(HWND window)> first_window; // the first window of the z-order
+    std::function<bool(HWND window, HWND insert_after, int x, int y, UINT flags)> set_window_pos; // size 0, 0
+};
+// The real calls; the step down only under Wine, detected once.
+const OverlayStacking& win32_overlay_stacking();
+void move_overlay_window(const OverlayStacking& system, HWND window, std::int32_t x, std::int32_t y);
 
 // GetWindowRect of the native window when it succeeds and is not empty.
 std::optional<ScreenRect> native_window_rect(const toolkit::Window& window);

@@ -1,7 +1,6 @@
 #include "src/tray/tray_icon_win32.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 #include "src/base/system_error.h"
@@ -16,6 +15,10 @@ struct TrayIcon::State {
     NOTIFYICONDATAW data {};
     // The shell's broadcast after the taskbar was created; 0 when it could not be registered.
     UINT taskbar_created = 0;
+    bool icon_added = false; // the shell holds the icon (the release deletes it)
+    bool icon_shown = false; // ... and took its version too
+    int refusals = 0;        // tries refused in a row since the last success or "TaskbarCreated"
+    bool retry_due = false;  // a retry timer was asked for and has not come yet
 };
 
 namespace {
@@ -41,35 +44,41 @@ bool shell_notify_icon(const TrayIcon::State& state, DWORD command, NOTIFYICONDA
 
 bool is_click_event(UINT event) { return event == WM_LBUTTONUP || event == WM_LBUTTONDBLCLK || event == NIN_SELECT; }
 
-struct AddFailure {
-    Error error;
-    bool icon_added = false; // the icon is there, only its version was refused
-};
-
-// Adds the icon, then asks for version-4 notifications; nothing when both went through. An add that the
+// Adds the icon, then asks for version-4 notifications; true when both went through. An add that the
 // shell answered late (at logon it may time out and still add the icon) leaves an icon that NIM_MODIFY
 // finds: that counts as added.
-std::optional<AddFailure> add_icon(TrayIcon::State& state)
+bool add_icon(TrayIcon::State& state)
 {
     NOTIFYICONDATAW& data = state.data;
     data.uVersion = 0;
-    if (!shell_notify_icon(state, NIM_ADD, data)) {
-        Error failed = last_win32_error("failed to add tray icon");
-        if (!shell_notify_icon(state, NIM_MODIFY, data))
-            return AddFailure { std::move(failed) };
-    }
+    if (!shell_notify_icon(state, NIM_ADD, data) && !shell_notify_icon(state, NIM_MODIFY, data))
+        return false;
+    state.icon_added = true;
     data.uVersion = NOTIFYICON_VERSION_4;
-    if (!shell_notify_icon(state, NIM_SETVERSION, data))
-        return AddFailure { last_win32_error("failed to set tray icon version"), true };
-    return std::nullopt;
+    return shell_notify_icon(state, NIM_SETVERSION, data);
 }
 
-void pause_before_next_add(const TrayIcon::State& state)
+void start_retry_timer(const TrayIcon::State& state, HWND window, std::chrono::milliseconds delay)
 {
-    if (state.shell.pause)
-        state.shell.pause(tray_add_pause);
+    if (state.shell.start_retry_timer)
+        state.shell.start_retry_timer(window, delay);
     else
-        Sleep(static_cast<DWORD>(tray_add_pause.count()));
+        // A timer that cannot be made leaves the icon to the next "TaskbarCreated".
+        (void)SetTimer(window, tray_retry_timer, static_cast<UINT>(delay.count()), nullptr);
+}
+
+// One try at the icon; a refusal asks for the next try after a growing delay.
+void try_to_show_icon(TrayIcon::State& state, HWND window)
+{
+    state.retry_due = false;
+    state.icon_shown = add_icon(state);
+    if (state.icon_shown) {
+        state.refusals = 0;
+        return;
+    }
+    ++state.refusals;
+    state.retry_due = true;
+    start_retry_timer(state, window, tray_retry_delay(state.refusals));
 }
 
 void run_action(const TrayIcon::Action& action) noexcept
@@ -111,11 +120,22 @@ LRESULT CALLBACK tray_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
             return 0;
         }
     } else if (state && state->taskbar_created != 0 && message == state->taskbar_created) {
-        // A new taskbar knows no icon: add ours again. Failing that, the icon stays away until the next
-        // taskbar; the program goes on.
+        // A new taskbar knows no icon: add ours again, and go on trying while it refuses.
+        state->icon_added = false;
+        state->icon_shown = false;
+        state->refusals = 0;
         try {
-            (void)add_icon(*state);
+            try_to_show_icon(*state, window);
         } catch (...) {
+        }
+        return 0;
+    } else if (message == WM_TIMER && wparam == tray_retry_timer) {
+        KillTimer(window, tray_retry_timer); // one try per timer; a refusal asks for the next
+        if (state && state->retry_due) {
+            try {
+                try_to_show_icon(*state, window);
+            } catch (...) {
+            }
         }
         return 0;
     } else if (message == WM_ENDSESSION) {
@@ -167,22 +187,12 @@ Result<TrayIcon> TrayIcon::make(std::string_view tooltip, Actions actions, TrayS
     data.hIcon = icon;
     copy_to_wide_buffer(data.szTip, std::size(data.szTip), to_wide(tooltip));
 
-    // A shell that is not ready yet refuses the add: try again for a while.
-    std::optional<AddFailure> failed = add_icon(state);
-    for (int attempt = 1; failed && !failed->icon_added && attempt < tray_add_attempts; ++attempt) {
-        pause_before_next_add(state);
-        failed = add_icon(state);
-    }
-    tray.m_icon_added = !failed || failed->icon_added; // the release deletes an icon that is there
-    if (failed)
-        return std::unexpected(std::move(failed->error));
+    // A shell that is not ready yet refuses the icon: the program goes on, and the window tries again.
+    try_to_show_icon(state, tray.m_window.get());
     return tray;
 }
 
-TrayIcon::TrayIcon(TrayIcon&& other) noexcept
-    : m_window(std::move(other.m_window)),
-      m_state(std::move(other.m_state)),
-      m_icon_added(std::exchange(other.m_icon_added, false))
+TrayIcon::TrayIcon(TrayIcon&& other) noexcept : m_window(std::move(other.m_window)), m_state(std::move(other.m_state))
 {
 }
 
@@ -192,7 +202,6 @@ TrayIcon& TrayIcon::operator=(TrayIcon&& other) noexcept
         release();
         m_window = std::move(other.m_window);
         m_state = std::move(other.m_state);
-        m_icon_added = std::exchange(other.m_icon_added, false);
     }
     return *this;
 }
@@ -205,13 +214,14 @@ const NOTIFYICONDATAW& TrayIcon::notify_data() const
     return m_state ? m_state->data : none;
 }
 
+bool TrayIcon::icon_shown() const { return m_state && m_state->icon_shown; }
+
 void TrayIcon::release()
 {
-    if (m_icon_added && m_state)
+    if (m_state && m_state->icon_added)
         shell_notify_icon(*m_state, NIM_DELETE, m_state->data);
-    m_icon_added = false;
     if (m_window) {
-        // No later message may reach the actions.
+        // No later message may reach the actions or start another try; destroying the window ends its timer.
         SetWindowLongPtrW(m_window.get(), GWLP_USERDATA, 0);
         m_window.reset();
     }

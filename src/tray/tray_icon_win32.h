@@ -7,8 +7,10 @@
 // tells top-level windows only: the shell's "TaskbarCreated" broadcast after Explorer (re)starts, on
 // which the icon is added again, and the end of the session (WM_ENDSESSION), which runs the
 // session-ending action before Windows ends the process. A close request (WM_CLOSE) leaves it alone.
-// At start-up a shell that is not ready yet (at logon the taskbar may come after the program) gets a
-// few seconds: a failed add is tried again before start-up gives up.
+// A shell that refuses the icon (at logon the taskbar may come after the program, or be too busy to
+// answer) does not stop the program: the icon is added when the shell broadcasts "TaskbarCreated" and,
+// meanwhile, tried again on a timer of the window (tray_retry_delay), so the thread goes on dispatching
+// its messages while it waits. A refused add after "TaskbarCreated" is tried again the same way.
 //
 // UI thread only: created, dispatched (its window is pumped by the thread's event loop) and destroyed
 // there. Destroying the TrayIcon deletes the icon and destroys its window before the actions are freed,
@@ -24,20 +26,22 @@
 #include <utility>
 
 #include "src/base/error.h"
+#include "src/tray/tray_retry.h"
 #include "src/win32/owners.h"
 
 namespace vexilo {
 
 inline constexpr UINT tray_callback_message = WM_APP + 1;
-// A failed add at start-up is tried this often in all, this far apart (about ten seconds).
-inline constexpr int tray_add_attempts = 20;
-inline constexpr std::chrono::milliseconds tray_add_pause { 500 };
+// The id of the window's timer for the next try of a refused icon.
+inline constexpr UINT_PTR tray_retry_timer = 1;
 
-// What the tray asks of the shell; the program passes nothing (Shell_NotifyIconW and Sleep), tests a
-// scripted shell.
+// What the tray asks of the system; the program passes nothing (Shell_NotifyIconW and SetTimer), tests a
+// scripted shell and scripted timers.
 struct TrayShell {
     std::function<bool(DWORD command, NOTIFYICONDATAW& data)> notify_icon;
-    std::function<void(std::chrono::milliseconds)> pause;
+    // Asks for one WM_TIMER with tray_retry_timer at the window after the delay; it replaces one asked for
+    // before.
+    std::function<void(HWND window, std::chrono::milliseconds delay)> start_retry_timer;
 };
 
 class TrayIcon {
@@ -50,8 +54,8 @@ public:
         Action session_ending;
     };
 
-    // Adds the icon with the tooltip (cut to 127 UTF-16 units) and the actions. "failed to add tray
-    // icon" once every attempt has failed.
+    // Makes the window and adds the icon with the tooltip (cut to 127 UTF-16 units) and the actions. A
+    // refused icon is no error: it is tried again (see above) and icon_shown() tells whether it is there.
     static Result<TrayIcon> make(std::string_view tooltip, Actions actions, TrayShell shell = {});
     static Result<TrayIcon> make(std::string_view tooltip, Action click)
     {
@@ -66,6 +70,8 @@ public:
 
     HWND window() const { return m_window.get(); }
     const NOTIFYICONDATAW& notify_data() const;
+    // Whether the shell took the icon and its version-4 notifications.
+    bool icon_shown() const;
 
     // What the window procedure works with; the window's GWLP_USERDATA points to it while it exists.
     struct State;
@@ -76,7 +82,6 @@ private:
 
     UniqueWindow m_window;
     std::unique_ptr<State> m_state;
-    bool m_icon_added = false;
 };
 
 LRESULT CALLBACK tray_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;

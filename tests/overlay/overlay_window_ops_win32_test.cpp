@@ -16,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "src/overlay/overlay_units.h"
 #include "src/overlay/placement.h"
@@ -294,6 +295,53 @@ TEST_F(OverlayWindowOpsTest, PlacingLiftsThePanelAboveAWindowOpenedOverIt)
         EXPECT_EQ(GetForegroundWindow(), opened.get()) << c.name;
         EXPECT_NE(GetActiveWindow(), hwnd()) << c.name;
     }
+}
+
+// One SetWindowPos as the stacking seam records it.
+struct Restack {
+    HWND insert_after;
+    int x, y;
+    UINT flags;
+    bool operator==(const Restack&) const = default;
+};
+
+TEST(OverlayStacking, OnlyUnderWineDoesAWindowAlreadyFirstStepDownBeforeItIsRaised)
+{
+    HWND overlay = reinterpret_cast<HWND>(0x1234), other = reinterpret_cast<HWND>(0x5678);
+    constexpr UINT raise = SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW;
+    constexpr UINT step_down = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    const Restack raised { HWND_TOPMOST, 40, 60, raise };
+    struct Case {
+        const char* name;
+        bool wine;
+        HWND first;
+        std::vector<Restack> calls;
+    };
+    const Case cases[] = {
+        { "Windows, first", false, overlay, { raised } },
+        { "Windows, covered", false, other, { raised } },
+        { "Wine, first", true, overlay, { { HWND_NOTOPMOST, 0, 0, step_down }, raised } },
+        { "Wine, covered", true, other, { raised } },
+    };
+    for (const Case& c : cases) {
+        std::vector<Restack> calls;
+        OverlayStacking system;
+        system.step_down_when_first = c.wine;
+        system.first_window = [&](HWND) { return c.first; };
+        system.set_window_pos = [&](HWND window, HWND after, int x, int y, UINT flags) {
+            EXPECT_EQ(window, overlay) << c.name;
+            calls.push_back({ after, x, y, flags });
+            return true;
+        };
+        move_overlay_window(system, overlay, 40, 60);
+        EXPECT_EQ(calls, c.calls) << c.name;
+    }
+}
+
+TEST(OverlayStacking, TheProgramStepsDownOnlyWhereItRunsUnderWine)
+{
+    // The test programs run under Wine, and so does the window whose opening over the panel is tested above.
+    EXPECT_TRUE(win32_overlay_stacking().step_down_when_first);
 }
 
 // A left click at a screen point through SendInput.

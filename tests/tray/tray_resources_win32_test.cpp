@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,12 +19,15 @@ using testing::pump_until;
 
 LPARAM event_lparam(UINT event) { return MAKELPARAM(event, 1); }
 
-// A shell that refuses the first `refusals` adds and records every command and pause.
+// A shell on a fake clock that refuses every add (timing out, as a busy shell does) while it is not
+// ready, and scripted retry timers: each asked delay is recorded, and `fire_retry` lets it pass on the
+// clock and sends the timer's message, as the event loop would dispatch it.
 struct ScriptedShell {
-    int refusals = 0;
+    std::chrono::milliseconds now { 0 };
+    std::function<bool(std::chrono::milliseconds now)> ready = [](std::chrono::milliseconds) { return true; };
     bool icon_there = false;
     std::vector<DWORD> commands {};
-    std::vector<std::chrono::milliseconds> pauses {};
+    std::vector<std::chrono::milliseconds> timers {};
 
     TrayShell shell()
     {
@@ -31,24 +35,33 @@ struct ScriptedShell {
         s.notify_icon = [this](DWORD command, NOTIFYICONDATAW&) {
             commands.push_back(command);
             if (command == NIM_ADD) {
-                if (refusals > 0) {
-                    --refusals;
+                if (!ready(now) || icon_there) {
                     SetLastError(ERROR_TIMEOUT);
                     return false;
                 }
                 icon_there = true;
                 return true;
             }
-            if (command == NIM_MODIFY)
+            if (command == NIM_MODIFY || command == NIM_SETVERSION)
                 return icon_there;
             if (command == NIM_DELETE)
                 icon_there = false;
             return true;
         };
-        s.pause = [this](std::chrono::milliseconds pause) { pauses.push_back(pause); };
+        s.start_retry_timer = [this](HWND, std::chrono::milliseconds delay) { timers.push_back(delay); };
         return s;
     }
     int adds() const { return static_cast<int>(std::count(commands.begin(), commands.end(), DWORD(NIM_ADD))); }
+    // Lets the last asked delay pass and delivers its timer; false when no timer was asked for.
+    bool fire_retry(HWND window)
+    {
+        if (timers.empty())
+            return false;
+        now += timers.back();
+        timers.clear();
+        SendMessageW(window, WM_TIMER, tray_retry_timer, 0);
+        return true;
+    }
 };
 
 TEST(TrayIcon, AddedWithItsRecord)
@@ -86,28 +99,119 @@ TEST(TrayIcon, WindowIsAHiddenTopLevelWindowThatAWindowCloseLeavesAlone)
     EXPECT_TRUE(IsWindow(window));
 }
 
-TEST(TrayIcon, AnAddTheShellRefusesAtFirstIsTriedAgainAfterAPause)
+TEST(TrayIcon, AShellThatRefusesTheIconForHalfAMinuteGetsItOnALaterTryAndStartUpGoesOn)
 {
-    ScriptedShell shell { .refusals = 3 };
+    using namespace std::chrono;
+    ScriptedShell shell { .ready = [](milliseconds now) { return now >= 30s; } };
     auto tray = TrayIcon::make("Vexilo", TrayIcon::Actions { [] {}, {} }, shell.shell());
-    ASSERT_TRUE(tray) << tray.error().to_string();
-    EXPECT_EQ(shell.adds(), 4);
-    EXPECT_EQ(shell.pauses, std::vector<std::chrono::milliseconds>(3, tray_add_pause));
+    ASSERT_TRUE(tray) << "a refused icon ends nothing: " << tray.error().to_string();
+    EXPECT_FALSE(tray->icon_shown());
+    EXPECT_EQ(shell.adds(), 1) << "one try, then back to the event loop";
+    ASSERT_EQ(shell.timers, std::vector<milliseconds> { tray_retry_first });
+
+    // Each refusal asks for the next try a little later; the first try at or after 30 s takes it.
+    std::vector<milliseconds> delays;
+    while (!tray->icon_shown() && shell.now < 10min) {
+        if (!shell.timers.empty())
+            delays.push_back(shell.timers.back());
+        ASSERT_TRUE(shell.fire_retry(tray->window())) << "a refusal at " << shell.now.count() << " ms asked no retry";
+    }
+    ASSERT_TRUE(tray->icon_shown());
+    EXPECT_TRUE(shell.icon_there);
+    EXPECT_GE(shell.now, 30s);
+    EXPECT_LT(shell.now, 30s + tray_retry_longest);
+    EXPECT_TRUE(std::is_sorted(delays.begin(), delays.end()));
+    EXPECT_LE(delays.back(), tray_retry_longest);
     EXPECT_EQ(shell.commands.back(), DWORD(NIM_SETVERSION));
     EXPECT_EQ(tray->notify_data().uVersion, UINT(NOTIFYICON_VERSION_4));
+    EXPECT_TRUE(shell.timers.empty()) << "no further try once the icon is there";
+
+    // A timer message that comes late does nothing.
+    const std::size_t commands = shell.commands.size();
+    SendMessageW(tray->window(), WM_TIMER, tray_retry_timer, 0);
+    EXPECT_EQ(shell.commands.size(), commands);
 }
 
-TEST(TrayIcon, AShellThatRefusesEveryAddEndsStartUpAfterSomeSeconds)
+TEST(TrayIcon, AShellThatRefusesEveryAddIsAskedAgainAtMostTheLongestDelayApart)
 {
-    ScriptedShell shell { .refusals = 1000 };
-    auto tray = TrayIcon::make("Vexilo", TrayIcon::Actions { [] {}, {} }, shell.shell());
-    ASSERT_FALSE(tray);
-    EXPECT_EQ(tray.error().message(), "failed to add tray icon");
-    EXPECT_EQ(shell.adds(), tray_add_attempts);
-    EXPECT_EQ(shell.pauses.size(), std::size_t(tray_add_attempts - 1));
-    EXPECT_GE(tray_add_pause * (tray_add_attempts - 1), std::chrono::seconds(5));
-    EXPECT_LE(tray_add_pause * (tray_add_attempts - 1), std::chrono::seconds(15));
+    ScriptedShell shell { .ready = [](std::chrono::milliseconds) { return false; } };
+    {
+        auto tray = TrayIcon::make("Vexilo", TrayIcon::Actions { [] {}, {} }, shell.shell());
+        ASSERT_TRUE(tray);
+        for (int i = 0; i < 40; ++i)
+            ASSERT_TRUE(shell.fire_retry(tray->window())) << i;
+        EXPECT_EQ(shell.adds(), 41);
+        EXPECT_EQ(shell.timers, std::vector<std::chrono::milliseconds> { tray_retry_longest });
+        EXPECT_FALSE(tray->icon_shown());
+    }
     EXPECT_EQ(std::count(shell.commands.begin(), shell.commands.end(), DWORD(NIM_DELETE)), 0) << "no icon to delete";
+}
+
+TEST(TrayIcon, AShellThatRefusesUntilTheTaskbarIsCreatedGetsTheIconOnItsBroadcast)
+{
+    bool taskbar_created = false;
+    ScriptedShell shell { .ready = [&](std::chrono::milliseconds) { return taskbar_created; } };
+    auto tray = TrayIcon::make("Vexilo", TrayIcon::Actions { [] {}, {} }, shell.shell());
+    ASSERT_TRUE(tray);
+    ASSERT_TRUE(shell.fire_retry(tray->window()));
+    ASSERT_TRUE(shell.fire_retry(tray->window()));
+    EXPECT_FALSE(tray->icon_shown());
+
+    taskbar_created = true;
+    shell.commands.clear();
+    SendMessageW(tray->window(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(tray->icon_shown());
+    EXPECT_EQ(shell.commands, (std::vector<DWORD> { NIM_ADD, NIM_SETVERSION }));
+
+    // The retry asked for before the broadcast finds nothing left to do.
+    shell.commands.clear();
+    shell.fire_retry(tray->window());
+    EXPECT_TRUE(shell.commands.empty());
+}
+
+TEST(TrayIcon, ARefusedAddAfterTheTaskbarIsCreatedAgainIsTriedAgainTheSameWay)
+{
+    using namespace std::chrono;
+    milliseconds restarted_at { -1 };
+    ScriptedShell shell;
+    shell.ready = [&](milliseconds now) { return restarted_at < 0ms || now >= restarted_at + 5s; };
+    auto tray = TrayIcon::make("Vexilo", TrayIcon::Actions { [] {}, {} }, shell.shell());
+    ASSERT_TRUE(tray);
+    ASSERT_TRUE(tray->icon_shown());
+    EXPECT_TRUE(shell.timers.empty());
+
+    // Explorer restarts: its new taskbar knows no icon and is too busy for a few seconds.
+    restarted_at = shell.now;
+    shell.icon_there = false;
+    SendMessageW(tray->window(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_FALSE(tray->icon_shown());
+    EXPECT_EQ(shell.timers, std::vector<milliseconds> { tray_retry_first }) << "the schedule starts again";
+    while (!tray->icon_shown() && shell.now < restarted_at + 1min)
+        ASSERT_TRUE(shell.fire_retry(tray->window()));
+    EXPECT_TRUE(tray->icon_shown());
+    EXPECT_GE(shell.now, restarted_at + 5s);
+    EXPECT_EQ(shell.commands.back(), DWORD(NIM_SETVERSION));
+}
+
+TEST(TrayIcon, ARefusedIconIsTriedAgainOnTheWindowsTimerWhileTheThreadPumpsMessages)
+{
+    // The real timer: the one refused add is tried again by the message loop, not inside make.
+    int refusals = 1;
+    TrayShell shell;
+    shell.notify_icon = [&](DWORD command, NOTIFYICONDATAW& data) {
+        if (command == NIM_ADD && refusals > 0) {
+            --refusals;
+            SetLastError(ERROR_TIMEOUT);
+            return false;
+        }
+        return Shell_NotifyIconW(command, &data) != FALSE;
+    };
+    auto tray = TrayIcon::make("Vexilo", TrayIcon::Actions { [] {}, {} }, shell);
+    ASSERT_TRUE(tray);
+    EXPECT_FALSE(tray->icon_shown());
+    EXPECT_TRUE(pump_until([&] { return tray->icon_shown(); }, 5000ms)) << "the retry timer never came";
+    NOTIFYICONDATAW data = tray->notify_data();
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &data)) << "the shell holds the icon";
 }
 
 TEST(TrayIcon, AnAddAnsweredLateStillCountsWhenTheIconIsThere)
@@ -123,8 +227,9 @@ TEST(TrayIcon, AnAddAnsweredLateStillCountsWhenTheIconIsThere)
     };
     auto tray = TrayIcon::make("Vexilo", TrayIcon::Actions { [] {}, {} }, late);
     ASSERT_TRUE(tray) << tray.error().to_string();
+    EXPECT_TRUE(tray->icon_shown());
     EXPECT_EQ(shell.adds(), 1);
-    EXPECT_TRUE(shell.pauses.empty());
+    EXPECT_TRUE(shell.timers.empty());
 }
 
 TEST(TrayIcon, TheTaskbarCreatedBroadcastAddsTheIconAgain)
@@ -133,6 +238,7 @@ TEST(TrayIcon, TheTaskbarCreatedBroadcastAddsTheIconAgain)
     auto tray = TrayIcon::make("Vexilo", TrayIcon::Actions { [] {}, {} }, shell.shell());
     ASSERT_TRUE(tray);
     shell.commands.clear();
+    shell.icon_there = false;
     SendMessageW(tray->window(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
     EXPECT_EQ(shell.commands, (std::vector<DWORD> { NIM_ADD, NIM_SETVERSION }));
 }

@@ -1,0 +1,24 @@
+#pragma once
+// When the tray icon asks the shell again after a refusal: soon at first, since a shell busy at logon
+// takes the icon within seconds, then less and less often, since each refused call can hold the UI thread
+// for the shell's own time-out (seconds). Portable; any thread.
+
+#include <algorithm>
+#include <chrono>
+
+namespace vexilo {
+
+inline constexpr std::chrono::milliseconds tray_retry_first { 1000 };
+inline constexpr std::chrono::milliseconds tray_retry_longest { 16000 };
+
+// The wait after the given number of refusals in a row (1 for the first): the first delay, doubled for
+// each further refusal, at most the longest.
+constexpr std::chrono::milliseconds tray_retry_delay(int refusals)
+{
+    std::chrono::milliseconds delay = tray_retry_first;
+    for (int n = 1; n < refusals && delay < tray_retry_longest; ++n)
+        delay *= 2;
+    return std::min(delay, tray_retry_longest);
+}
+
+} // namespace vexilo
