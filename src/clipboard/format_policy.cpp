@@ -70,8 +70,16 @@ std::vector<bool> formats_added_by_system(std::span<const std::uint32_t> listed)
 {
     std::vector<bool> added_flags(listed.size(), false);
     for (std::size_t split = 0; split < listed.size(); ++split) {
-        const std::vector<std::uint32_t> added = added_to(listed.first(split));
-        if (std::equal(added.begin(), added.end(), listed.begin() + split, listed.end())) {
+        const std::span<const std::uint32_t> placed = listed.first(split);
+        const std::vector<std::uint32_t> added = added_to(placed);
+        // Some systems also offer the palette of a DIB; where they list it is not known, so it may come
+        // anywhere among the added formats.
+        const bool image_placed =
+            std::any_of(image_forms.begin(), image_forms.end(), [&](std::uint32_t f) { return contains(placed, f); });
+        std::vector<std::uint32_t> rest(listed.begin() + split, listed.end());
+        if (image_placed && !contains(placed, cf_palette))
+            std::erase(rest, cf_palette);
+        if (added == rest) {
             std::fill(added_flags.begin() + split, added_flags.end(), true);
             break;
         }
