@@ -303,6 +303,11 @@ struct Restack {
     int x, y;
     UINT flags;
     bool operator==(const Restack&) const = default;
+    friend void PrintTo(const Restack& r, std::ostream* out)
+    {
+        *out << "{ after " << r.insert_after << ", " << r.x << ", " << r.y << ", flags 0x" << std::hex << r.flags
+             << std::dec << " }";
+    }
 };
 
 TEST(OverlayStacking, OnlyUnderWineDoesAWindowAlreadyFirstStepDownBeforeItIsRaised)
