@@ -52,9 +52,12 @@ inline constexpr std::chrono::milliseconds patient_restore_wait { 1000 };
 inline constexpr std::chrono::milliseconds copy_capture_longest_wait = copy_wait_timeout + 2 * patient_restore_wait;
 
 struct RestoreOutcome {
-    // The clipboard was emptied and every saved format handed to it. False when the clipboard could not
-    // be opened or emptied.
+    // The clipboard was emptied and the saved formats handed to it. False when the clipboard could not be
+    // opened or emptied, or took none of the formats.
     bool written = false;
+    // The clipboard was opened and emptied, also by a restore that is not written: the sequence number
+    // then moved for our own write, which is no newer contents of anyone's.
+    bool emptied = false;
     // The first failure: opening or emptying, or else a format that could not be set (the others were
     // still set).
     Status status;
@@ -128,7 +131,7 @@ public:
         RestoreOutcome restored = m_steps.restore(saved, RestoreWait::patient);
         if (!restored.written) {
             // Owed, not lost: the text is good, and the clipboard comes back on a later try.
-            keep(std::move(saved), sequence_copied, target, input);
+            keep(std::move(saved), sequence_after(restored, sequence_copied), target, input);
             m_kept->restore_owed = true;
             return copied;
         }
@@ -156,8 +159,11 @@ public:
                 // Still the answer to our keystroke: the restore is owed over this write too.
                 m_kept->sequence = sequence;
             }
-            if (!m_steps.restore(m_kept->snapshot, wait).written)
+            const RestoreOutcome restored = m_steps.restore(m_kept->snapshot, wait);
+            if (!restored.written) {
+                m_kept->sequence = sequence_after(restored, m_kept->sequence);
                 return;
+            }
             m_kept->restore_owed = false;
             m_kept->sequence = m_steps.sequence_number();
             m_kept->watch_until = m_steps.now() + late_copy_watch;
@@ -173,10 +179,10 @@ public:
             m_kept.reset();
             return;
         }
-        if (!m_steps.restore(m_kept->snapshot, wait).written) {
+        if (const RestoreOutcome restored = m_steps.restore(m_kept->snapshot, wait); !restored.written) {
             // The application still holds the clipboard: owed, like a restore right after the copy.
             m_kept->restore_owed = true;
-            m_kept->sequence = sequence;
+            m_kept->sequence = sequence_after(restored, sequence);
             return;
         }
         m_kept->sequence = m_steps.sequence_number();
@@ -214,6 +220,14 @@ private:
     {
         return m_kept->target != 0 && m_steps.clipboard_owner_process() == m_kept->target &&
             user_input_count() == m_kept->input;
+    }
+
+    // The sequence number to watch after a restore that was not written: a restore that emptied the
+    // clipboard moved it itself, and taking that for someone's newer write would drop the owed restore and
+    // leave the user's clipboard empty.
+    std::uint32_t sequence_after(const RestoreOutcome& restored, std::uint32_t sequence) const
+    {
+        return restored.emptied ? m_steps.sequence_number() : sequence;
     }
 
     void keep(Snapshot saved, std::uint32_t sequence, std::uint32_t target, std::uint64_t input)

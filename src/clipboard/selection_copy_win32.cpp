@@ -33,7 +33,7 @@ RestoreOutcome restore_for_own_window(const ClipboardSnapshot& snapshot, Restore
         CreateWindowExW(0, L"Message", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr));
     // Nothing is touched without an owner (restore_clipboard); the restore stays owed.
     if (!owner)
-        return { false, std::unexpected(last_win32_error("failed to create clipboard owner window")) };
+        return { false, false, std::unexpected(last_win32_error("failed to create clipboard owner window")) };
     const auto patience = wait == RestoreWait::patient ? clipboard_restore_patience : std::chrono::milliseconds(0);
     return restore_clipboard(snapshot, owner.get(), patience, set_data);
 }

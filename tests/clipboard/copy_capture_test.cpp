@@ -25,6 +25,7 @@ struct FakeSystem {
     bool copy_changes_clipboard = true;
     Result<CopiedText> wait_result = CopiedText("copied");
     int busy_restores = 0;    // restores that find the clipboard held by someone else
+    int refused_restores = 0; // restores that empty the clipboard, which then takes none of the formats
     std::string format_error; // a format the system refuses while the rest are set
     // Run while the program waits for the answer: the user's own input then, such as their own Ctrl+C.
     std::function<void(FakeSystem&)> during_wait;
@@ -86,13 +87,19 @@ struct FakeSystem {
                 --busy_restores;
                 if (steps_take_longest && wait == RestoreWait::patient)
                     now += patient_restore_wait;
-                return { false, make_error("Access is denied. (os error 5)") };
+                return { false, false, make_error("Access is denied. (os error 5)") };
+            }
+            if (refused_restores > 0) {
+                --refused_restores;
+                sequence += 1; // our own EmptyClipboard
+                owner_process = 0;
+                return { false, true, make_error("failed to restore clipboard format 13") };
             }
             sequence += 1;
             owner_process = 0; // our restore window is gone with the restore
             if (!format_error.empty())
-                return { true, make_error(format_error) };
-            return { true, {} };
+                return { true, true, make_error(format_error) };
+            return { true, true, {} };
         };
         return s;
     }
@@ -225,6 +232,24 @@ TEST(CopyCapture, ApplicationWritingAgainWhileARestoreIsOwedKeepsItOwed)
 
     system.written_by(system.target_process);
     capture.follow_up(); // still busy
+    EXPECT_TRUE(capture.restore_pending());
+    capture.follow_up();
+    EXPECT_FALSE(capture.restore_pending());
+    EXPECT_EQ(system.calls, (Calls { "snapshot", "send", "wait 40", "restore 1", "retry 1", "retry 1" }));
+}
+
+// A restore that emptied the clipboard and could set none of the formats moved the sequence number
+// itself: that is no newer write, so the restore stays owed (after the copy and on a retry alike) and the
+// user's clipboard is not left empty.
+TEST(CopyCapture, RestoreThatEmptiedTheClipboardButSetNothingStaysOwed)
+{
+    FakeSystem system;
+    system.refused_restores = 2;
+    CopyCapture capture(system.steps());
+    ASSERT_TRUE(capture.capture().has_value());
+    ASSERT_TRUE(capture.restore_pending());
+
+    capture.follow_up();
     EXPECT_TRUE(capture.restore_pending());
     capture.follow_up();
     EXPECT_FALSE(capture.restore_pending());

@@ -728,6 +728,7 @@ TEST_F(SelectionCopy, RestoreThatPutsNothingBackIsNotWritten)
     const RestoreOutcome refused =
         restore_clipboard(*snapshot, owner.get(), clipboard_restore_patience, refusing_set_data);
     EXPECT_FALSE(refused.written);
+    EXPECT_TRUE(refused.emptied);
     ASSERT_FALSE(refused.status.has_value());
     EXPECT_EQ(refused.status.error().code(), std::optional<std::int64_t>(ERROR_ACCESS_DENIED));
 
@@ -739,6 +740,9 @@ TEST_F(SelectionCopy, RestoreThatPutsNothingBackIsNotWritten)
     const auto copied = refusing.capture();
     ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
     EXPECT_EQ(*copied, CopiedText("selected"));
+    EXPECT_TRUE(refusing.restore_pending());
+    // The refused restore emptied the clipboard itself: a retry takes that for no newer write.
+    refusing.follow_up();
     EXPECT_TRUE(refusing.restore_pending());
 }
 

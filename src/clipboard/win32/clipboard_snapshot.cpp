@@ -218,13 +218,13 @@ RestoreOutcome restore_clipboard(const ClipboardSnapshot& snapshot, HWND owner, 
     // Without an owner EmptyClipboard leaves the clipboard to no one and the system refuses every
     // SetClipboardData after it: the restore would only empty the user's clipboard.
     if (owner == nullptr)
-        return { false, make_error("failed to restore clipboard: no owner window") };
+        return { false, false, make_error("failed to restore clipboard: no owner window") };
     const std::array<UINT, 3> markers = history_marker_formats();
     Result<ClipboardGuard> open = open_clipboard_with_retry(owner, patience);
     if (!open)
-        return { false, std::unexpected(std::move(open).error()) };
+        return { false, false, std::unexpected(std::move(open).error()) };
     if (!EmptyClipboard())
-        return { false, std::unexpected(last_win32_error("failed to empty clipboard")) };
+        return { false, false, std::unexpected(last_win32_error("failed to empty clipboard")) };
     Status first_failure;
     std::size_t to_set = 0;
     std::size_t set = 0;
@@ -242,9 +242,9 @@ RestoreOutcome restore_clipboard(const ClipboardSnapshot& snapshot, HWND owner, 
     }
     // A clipboard that took none of the user's formats is not given back: the restore is still owed.
     if (to_set != 0 && set == 0)
-        return { false, std::move(first_failure) };
+        return { false, true, std::move(first_failure) };
     set_history_markers(markers, set_data);
-    return { true, std::move(first_failure) };
+    return { true, true, std::move(first_failure) };
 }
 
 } // namespace vexilo
