@@ -17,6 +17,7 @@ std::atomic<std::uint64_t> CLICK_SEQUENCE { 0 };
 // The latest press point, x in the high half and y in the low half; written before the sequence grows.
 std::atomic<std::uint64_t> LAST_CLICK_POINT { 0 };
 std::atomic<std::uint64_t> TYPED_KEY_COUNT { 0 };
+std::atomic<std::uint64_t> CLIPBOARD_KEY_COUNT { 0 };
 std::atomic<std::uint64_t> SHIFT_TAP_TOTAL { 0 };
 std::atomic<std::uint64_t> TRIPLE_SHIFT_COUNT { 0 };
 std::atomic<InputEventListener> INPUT_EVENT_LISTENER { nullptr };
@@ -107,6 +108,17 @@ std::optional<LastClick> load_last_click()
 }
 
 std::uint64_t load_typed_key_count() { return TYPED_KEY_COUNT.load(relaxed); }
+std::uint64_t load_clipboard_key_count() { return CLIPBOARD_KEY_COUNT.load(relaxed); }
+
+bool key_can_write_clipboard(std::uint32_t virtual_key, std::uint16_t modifiers)
+{
+    constexpr std::uint32_t vk_delete = 0x2E, vk_snapshot = 0x2C, vk_apps = 0x5D, vk_f10 = 0x79;
+    if (modifiers & (key_modifier::ctrl | key_modifier::alt | key_modifier::win))
+        return true;
+    if (virtual_key == vk_delete)
+        return (modifiers & key_modifier::shift) != 0;
+    return virtual_key == vk_snapshot || virtual_key == vk_apps || virtual_key == vk_f10;
+}
 
 std::uint64_t load_shift_tap_total()
 {
@@ -163,6 +175,8 @@ void report_key_event(KeyModifierTracker& modifiers, const KeyHookInput& input) 
     key_event_ring().push(event);
     if (event.down && !event.injected() && !is_shift_key(input.virtual_key))
         TYPED_KEY_COUNT.fetch_add(1, relaxed);
+    if (event.down && !event.injected() && key_can_write_clipboard(input.virtual_key, event.modifiers))
+        CLIPBOARD_KEY_COUNT.fetch_add(1, relaxed);
     tell_listener(InputEventKind::key);
 }
 

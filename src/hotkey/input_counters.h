@@ -34,6 +34,11 @@ struct LastClick {
 // press's point or a newer one, never an older one.
 std::optional<LastClick> load_last_click();
 std::uint64_t load_typed_key_count();
+// The user's own key presses that can write the clipboard, or open a menu that can: any chord with Ctrl,
+// Alt or Win (Ctrl+C, Ctrl+Insert, Ctrl+X, Alt and the menu bar, Win+Shift+S), Shift+Delete, Print Screen,
+// the menu key and F10. Plain typing is not among them, so it never passes for the user's own copy.
+std::uint64_t load_clipboard_key_count();
+bool key_can_write_clipboard(std::uint32_t virtual_key, std::uint16_t modifiers);
 // Both first take the key events since the last look and end a pending Shift sequence whose time is up,
 // so a lone tap shows about 500 ms after it.
 std::uint64_t load_shift_tap_total();

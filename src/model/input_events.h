@@ -27,6 +27,7 @@ inline constexpr std::uint16_t caps_lock_on = 1u << 8;
 inline constexpr std::uint16_t shift = left_shift | right_shift;
 inline constexpr std::uint16_t ctrl = left_ctrl | right_ctrl;
 inline constexpr std::uint16_t alt = left_alt | right_alt;
+inline constexpr std::uint16_t win = left_win | right_win;
 } // namespace key_modifier
 
 // The low-level hook's flags of a key event that matter here (KBDLLHOOKSTRUCT::flags).

@@ -4,6 +4,7 @@
 
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "src/hotkey/input_rings.h"
 #include "src/model/input_events.h"
@@ -72,6 +73,47 @@ TEST(InputCounters, TypedKeysCountKeyDownsOnly)
     handle_key_event(wm_keydown, vk_left_shift, t + 50ms);
     handle_key_event(wm_keyup, vk_left_shift, t + 900ms);
     EXPECT_EQ(load_typed_key_count(), before + 2);
+}
+
+// Only the keys that can copy, cut or open a menu count as input that may have written the clipboard:
+// plain typing never passes for the user's own copy.
+TEST(InputCounters, KeysThatCanWriteTheClipboardAreCountedApart)
+{
+    constexpr std::uint32_t vk_control = 0x11, vk_left_alt = 0xA4, vk_left_win = 0x5B, vk_delete = 0x2E;
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> held;
+        std::uint32_t key;
+        bool counts;
+    };
+    const Case cases[] = {
+        { "a letter", {}, 'C', false },
+        { "a shifted letter", { vk_left_shift }, 'C', false },
+        { "Enter", {}, 0x0D, false },
+        { "Delete", {}, vk_delete, false },
+        { "Ctrl+C", { vk_control }, 'C', true },
+        { "Ctrl+Insert", { vk_control }, 0x2D, true },
+        { "Shift+Delete", { vk_left_shift }, vk_delete, true },
+        { "Alt+E", { vk_left_alt }, 'E', true },
+        { "Win+Shift+S", { vk_left_win, vk_left_shift }, 'S', true },
+        { "Print Screen", {}, 0x2C, true },
+        { "the menu key", {}, 0x5D, true },
+        { "F10", {}, 0x79, true },
+    };
+    const GestureInstant t = long_ago();
+    for (const Case& c : cases) {
+        KeyModifierTracker modifiers;
+        for (std::uint32_t key : c.held)
+            report_key_event(modifiers, KeyHookInput { wm_keydown, key, 0, 0, t });
+        const std::uint64_t before = load_clipboard_key_count();
+        report_key_event(modifiers, KeyHookInput { wm_keydown, c.key, 0, 0, t + 10ms });
+        EXPECT_EQ(load_clipboard_key_count() - before, c.counts ? 1u : 0u) << c.name;
+        constexpr std::uint32_t injected = 0x10;
+        report_key_event(modifiers, KeyHookInput { wm_keydown, c.key, 0, injected, t + 20ms });
+        EXPECT_EQ(load_clipboard_key_count() - before, c.counts ? 1u : 0u) << c.name << ", injected";
+        for (std::uint32_t key : c.held)
+            report_key_event(modifiers, KeyHookInput { wm_keyup, key, 0, 0, t + 30ms });
+    }
 }
 
 TEST(InputCounters, KeyEventsGoToTheRingWithTheirModifiersAndInjectedOnesAreNoTypedKeys)
