@@ -160,10 +160,17 @@ TEST_F(MainRoad, RefusingEndpointIsAskedAgainOnlyAfterItsBackOffWhileThePanelKee
     ASSERT_TRUE(failed) << (worker.latest() && worker.latest()->view ? worker.latest()->view->translated_text : "");
     const std::size_t records = worker.record_count();
 
+    // The worker translated the keyboard buffer's placeholder before the drag; only the selection counts.
+    const auto selection_requests = [&] {
+        std::size_t count = 0;
+        for (const testing::RecordedRequest& request : server.requests())
+            count += testing::query_value(request.target, "q") == "Hello world" ? 1 : 0;
+        return count;
+    };
     // An observation window, not a wait for something to happen.
     std::this_thread::sleep_for(2500ms);
-    EXPECT_LE(server.request_count(), 2u);
-    EXPECT_GE(server.request_count(), 1u);
+    EXPECT_LE(selection_requests(), 2u);
+    EXPECT_GE(selection_requests(), 1u);
     EXPECT_EQ(worker.record_count(), records)
         << "the panel changed: " << (worker.latest()->view ? worker.latest()->view->translated_text : "");
 }
