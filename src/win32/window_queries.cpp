@@ -47,7 +47,11 @@ std::optional<HWND> foreground_window()
     return window;
 }
 
-std::optional<HWND> foreground_focus_window()
+namespace {
+
+// The focus and caret of the foreground window's thread; absent when there is no foreground window or
+// its thread cannot be asked.
+std::optional<GUITHREADINFO> foreground_thread_info()
 {
     const auto window = foreground_window();
     if (!window)
@@ -59,7 +63,17 @@ std::optional<HWND> foreground_focus_window()
     info.cbSize = sizeof info;
     if (!GetGUIThreadInfo(thread, &info))
         return std::nullopt;
-    return info.hwndFocus;
+    return info;
+}
+
+} // namespace
+
+std::optional<HWND> foreground_focus_window()
+{
+    const std::optional<GUITHREADINFO> info = foreground_thread_info();
+    if (!info)
+        return std::nullopt;
+    return info->hwndFocus;
 }
 
 std::optional<ScreenRect> foreground_window_rect()
@@ -83,16 +97,10 @@ std::optional<ScreenRect> window_rect(HWND window)
 
 Result<std::optional<ScreenRect>> caret_rect()
 {
-    const auto window = foreground_window();
-    if (!window)
+    const std::optional<GUITHREADINFO> thread_info = foreground_thread_info();
+    if (!thread_info)
         return std::nullopt;
-    const DWORD thread = GetWindowThreadProcessId(*window, nullptr);
-    if (thread == 0)
-        return std::nullopt;
-    GUITHREADINFO info {};
-    info.cbSize = sizeof info;
-    if (!GetGUIThreadInfo(thread, &info))
-        return std::nullopt;
+    const GUITHREADINFO& info = *thread_info;
     if (!info.hwndCaret)
         return std::nullopt;
     POINT top_left { info.rcCaret.left, info.rcCaret.top };
