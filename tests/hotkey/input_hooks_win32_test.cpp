@@ -257,6 +257,49 @@ TEST_F(InputHooks, FocusMovesBetweenFieldsReachTheFocusRingInOrder)
     SetFocus(s_suite.get());
 }
 
+// Every thread has a focus of its own: a background application that moves it within its own window is
+// not where the user types, and its move must not cut the keys typed in front.
+TEST_F(InputHooks, FocusMovesInABackgroundWindowAreNotTold)
+{
+    ASSERT_TRUE(pump_until([] { return input_hook_running(InputHook::focus); }));
+    FocusEventReader reader;
+    ASSERT_TRUE(reader.take()); // the reader's first look only learns the hook's installation
+    std::atomic<std::uintptr_t> background_edit { 0 };
+    std::thread background([&] {
+        const UniqueWindow top(CreateWindowExW(WS_EX_NOACTIVATE, L"STATIC", L"background", WS_POPUP, 10, 600, 300, 100,
+                                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+        if (!top)
+            return;
+        const UniqueWindow edit(CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 24,
+                                                top.get(), nullptr, GetModuleHandleW(nullptr), nullptr));
+        ShowWindow(top.get(), SW_SHOWNOACTIVATE);
+        SetFocus(edit.get());
+        background_edit = reinterpret_cast<std::uintptr_t>(edit.get());
+        pump_messages();
+    });
+    background.join();
+    ASSERT_NE(background_edit.load(), 0u);
+    ASSERT_EQ(GetForegroundWindow(), s_suite.get());
+
+    // A move in front afterwards marks the end of what the ring has to tell.
+    const UniqueWindow front(CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 90, 200, 24,
+                                             s_suite.get(), nullptr, GetModuleHandleW(nullptr), nullptr));
+    ASSERT_TRUE(front);
+    SetFocus(front.get());
+    std::vector<FocusEvent> seen;
+    const auto heard = [&](std::uintptr_t window) {
+        return std::ranges::any_of(seen, [&](const FocusEvent& event) { return event.window == window; });
+    };
+    EXPECT_TRUE(pump_until([&] {
+        if (std::optional<FocusEventBatch> batch = reader.take())
+            seen.insert(seen.end(), batch->events.begin(), batch->events.end());
+        return heard(reinterpret_cast<std::uintptr_t>(front.get()));
+    })) << seen.size()
+        << " moves heard";
+    EXPECT_FALSE(heard(background_edit.load())) << "the background window's move was told";
+    SetFocus(s_suite.get());
+}
+
 TEST_F(InputHooks, AHookProcedureRunsWhileAReaderHoldsTheGestureLock)
 {
     const std::unique_lock<std::mutex> held = lock_shift_gesture_readers();
