@@ -211,6 +211,29 @@ struct Desktop {
     std::size_t cycles() const { return key_batches.size(); }
 };
 
+// What a new buffer holds after the stream, polled once to meet the window in front and then once for
+// each recorded cycle, and how many generations the stream began.
+struct Typed {
+    std::string text;
+    std::uint64_t generations = 0;
+};
+
+Typed typed_through(Desktop& desktop, const std::vector<Recorded>& stream)
+{
+    SharedBool active = make_shared_bool();
+    KeyboardBuffer buffer(active, desktop.system());
+    EXPECT_TRUE(buffer.poll(true));
+    const std::uint64_t start = buffer.generation();
+    desktop.record(stream);
+    while (!desktop.key_batches.empty()) {
+        if (!buffer.poll(true)) {
+            ADD_FAILURE() << "a poll failed";
+            break;
+        }
+    }
+    return { buffer.text(), buffer.generation() - start };
+}
+
 struct Case {
     const char* name;
     std::vector<Recorded> stream;
@@ -265,15 +288,9 @@ TEST(KeyboardBufferEvents, RecordedStreamsGiveTheTextAsTyped)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Desktop desktop;
-        SharedBool active = make_shared_bool();
-        KeyboardBuffer buffer(active, desktop.system());
-        ASSERT_TRUE(buffer.poll(true)); // meets the window in front
-        const std::uint64_t start = buffer.generation();
-        desktop.record(c.stream);
-        while (!desktop.key_batches.empty())
-            ASSERT_TRUE(buffer.poll(true));
-        EXPECT_EQ(buffer.text(), c.text);
-        EXPECT_EQ(buffer.generation() - start, c.generations);
+        const Typed typed = typed_through(desktop, c.stream);
+        EXPECT_EQ(typed.text, c.text);
+        EXPECT_EQ(typed.generations, c.generations);
         EXPECT_EQ(desktop.key_scans, 0) << "no key state is polled while the hooks run";
     }
 }
@@ -332,15 +349,9 @@ TEST(KeyboardBufferEvents, EachKeyIsJudgedByTheFieldItWentTo)
         SCOPED_TRACE(c.name);
         Desktop desktop;
         desktop.focus = c.first_focus;
-        SharedBool active = make_shared_bool();
-        KeyboardBuffer buffer(active, desktop.system());
-        ASSERT_TRUE(buffer.poll(true)); // meets the window in front
-        const std::uint64_t start = buffer.generation();
-        desktop.record(c.stream);
-        while (!desktop.key_batches.empty())
-            ASSERT_TRUE(buffer.poll(true));
-        EXPECT_EQ(buffer.text(), c.text);
-        EXPECT_EQ(buffer.generation() - start, c.generations);
+        const Typed typed = typed_through(desktop, c.stream);
+        EXPECT_EQ(typed.text, c.text);
+        EXPECT_EQ(typed.generations, c.generations);
     }
 }
 
