@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+
+#include "src/base/doubling_delay.h"
 
 namespace vexilo {
 
@@ -15,10 +18,7 @@ inline constexpr std::chrono::milliseconds tray_retry_longest { 16000 };
 // each further refusal, at most the longest.
 constexpr std::chrono::milliseconds tray_retry_delay(int refusals)
 {
-    std::chrono::milliseconds delay = tray_retry_first;
-    for (int n = 1; n < refusals && delay < tray_retry_longest; ++n)
-        delay *= 2;
-    return std::min(delay, tray_retry_longest);
+    return doubling_delay(tray_retry_first, tray_retry_longest, static_cast<std::uint32_t>(std::max(refusals, 1)));
 }
 
 } // namespace vexilo
