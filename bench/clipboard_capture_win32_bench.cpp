@@ -11,7 +11,11 @@
 // the copy behind. After the last capture every format an application can read (the DIB forms the
 // system converts to included) must hold the same bytes as before the first. For the
 // screenshot it also prints how much longer its capture takes than the short text's (medians) and the
-// largest format placed on the clipboard, the floor its peak memory is measured against.
+// largest format placed on the clipboard, the floor its peak memory is measured against. The first
+// capture's time and peak are printed on their own: it is the one that copies the application's block,
+// while the later ones meet the copier's own restore (a screenshot is put back by delayed rendering,
+// and its bytes are still the copier's). The restore alone is the one made at once, for a window of
+// this thread.
 //
 // Build with ninja -C build/cross clipboard_capture_win32_bench, then run
 // tools/wine-run build/cross/wine build/cross/clipboard_capture_win32_bench.exe
@@ -156,8 +160,8 @@ void describe_snapshot()
     }
     std::size_t total = 0;
     for (const SavedFormat& saved : snapshot->formats())
-        if (const auto* bytes = std::get_if<std::vector<std::byte>>(&saved.contents))
-            total += bytes->size();
+        if (const auto* bytes = std::get_if<SharedBytes>(&saved.contents))
+            total += (*bytes)->size();
     bench::note("  snapshot keeps everything: %s, %.1f MB in all", snapshot->keeps_everything() ? "yes" : "no",
                 static_cast<double>(total) / 1e6);
 
@@ -290,6 +294,10 @@ double measure(const char* name, const char* figure_prefix, const char* floor_pr
     const std::string largest = floor_prefix == nullptr ? std::string {} : prefix + ".largest_placed_format";
     if (!largest.empty())
         bench::report(largest, static_cast<double>(contents.size()) / mb, "MiB");
+    // The first capture reads the application's own block; the later ones find the copier's own
+    // restore on the clipboard, whose bytes it still holds.
+    bench::report(prefix + ".first_capture", captures.front(), "ms");
+    bench::report(prefix + ".first_capture_peak_memory", peaks.front(), "MiB", largest);
     bench::report(prefix + ".peak_memory_median", median(peaks), "MiB", largest);
     bench::report(prefix + ".peak_memory_max", *std::max_element(peaks.begin(), peaks.end()), "MiB", largest);
     return captures.empty() ? -1 : median(captures);

@@ -3,8 +3,9 @@
 //
 // A SelectionCopier saves the clipboard, sends Ctrl+C, waits up to 1.2 s for text to arrive, and puts
 // the saved clipboard back (see copy_capture.h for how the user's clipboard is kept whole). The restore
-// opens the clipboard for a hidden message-only window of the calling thread, since the system may
-// refuse SetClipboardData after EmptyClipboard on a clipboard opened without an owner. A restore that
+// opens the clipboard for an owner window, since the system may refuse SetClipboardData after
+// EmptyClipboard on a clipboard opened without one: a hidden message-only window of the calling thread,
+// or for a screenshot the window of a thread that renders it late (clipboard_restorer.h). A restore that
 // finds the clipboard busy for about a second is owed and tried again by follow_up(), which also puts the
 // snapshot back once more when the application answers the keystroke late (see copy_capture.h); the
 // restored contents carry the markers that keep them out of the clipboard history and the cloud
@@ -16,10 +17,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "src/base/error.h"
 #include "src/clipboard/copy_capture.h"
 #include "src/clipboard/copy_wait.h"
+#include "src/clipboard/win32/clipboard_restorer.h"
 #include "src/clipboard/win32/clipboard_snapshot.h"
 
 namespace vexilo {
@@ -42,13 +45,15 @@ public:
     // a busy clipboard; for every poll.
     void follow_up();
     // The run is ending: the last try of an owed restore, or of one a late answer calls for, waits for a
-    // busy clipboard like the restore right after a copy. Nothing is kept afterwards.
+    // busy clipboard like the restore right after a copy, and is made at once; a screenshot left to
+    // delayed rendering gets its data. Nothing is kept afterwards.
     void finish();
     bool restore_pending() const;
     // A snapshot is still kept: a restore is owed, or a late answer is watched for.
     bool watching() const;
 
 private:
+    std::shared_ptr<ClipboardRestorer> m_restorer;
     CopyCapture<ClipboardSnapshot> m_capture;
 };
 

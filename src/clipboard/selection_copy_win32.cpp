@@ -23,38 +23,28 @@ std::uint32_t process_of(HWND window)
     return process;
 }
 
-// The clipboard is written for a hidden message-only window of this thread, which lives only while the
-// restore has the clipboard open. Once it is gone the clipboard keeps the data with no owner, so no other
-// program ever waits for this thread, which pumps no messages, to answer an owner's messages.
-RestoreOutcome restore_for_own_window(const ClipboardSnapshot& snapshot, RestoreWait wait,
-                                      SetClipboardDataFunction set_data)
-{
-    const UniqueWindow owner(
-        CreateWindowExW(0, L"Message", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr));
-    // Nothing is touched without an owner (restore_clipboard); the restore stays owed.
-    if (!owner)
-        return { false, false, std::unexpected(last_win32_error("failed to create clipboard owner window")) };
-    const auto patience = wait == RestoreWait::patient ? clipboard_restore_patience : std::chrono::milliseconds(0);
-    return restore_clipboard(snapshot, owner.get(), patience, set_data);
-}
-
 CopyCaptureSteps<ClipboardSnapshot> copy_steps(std::function<std::uint64_t()> user_input_count,
-                                               SetClipboardDataFunction set_data)
+                                               const std::shared_ptr<ClipboardRestorer>& restorer)
 {
     CopyCaptureSteps<ClipboardSnapshot> steps;
     // The keystroke goes to the foreground window.
     steps.hung_window_in_the_way = [] {
         return is_hung_window(GetClipboardOwner()) || is_hung_window(GetForegroundWindow());
     };
-    steps.snapshot = snapshot_clipboard;
+    // What the copier put back itself is taken from its own memory, not copied out again.
+    steps.snapshot = [restorer] { return snapshot_clipboard(restorer->held_formats()); };
     steps.sequence_number = clipboard_sequence_number;
     steps.copy_target_process = [] { return process_of(GetForegroundWindow()); };
-    steps.clipboard_owner_process = [] { return process_of(GetClipboardOwner()); };
+    // Our own owner window's contents are our restore, never an application's answer.
+    steps.clipboard_owner_process = [restorer] {
+        const HWND owner = GetClipboardOwner();
+        return restorer->is_own_window(owner) ? 0 : process_of(owner);
+    };
     steps.user_input_count = std::move(user_input_count);
     steps.send_keystroke = [] { return send_copy_keystroke(); };
     steps.wait_for_text = [](std::uint32_t sequence_before) { return wait_for_copied_text(sequence_before); };
-    steps.restore = [set_data](const ClipboardSnapshot& snapshot, RestoreWait wait) {
-        return restore_for_own_window(snapshot, wait, set_data);
+    steps.restore = [restorer](const ClipboardSnapshot& snapshot, RestoreWait wait) {
+        return restorer->restore(snapshot, wait);
     };
     steps.now = [] { return std::chrono::steady_clock::now(); };
     return steps;
@@ -71,7 +61,8 @@ Result<CopiedText> wait_for_copied_text(std::uint32_t sequence_before)
 }
 
 SelectionCopier::SelectionCopier(std::function<std::uint64_t()> user_input_count, SetClipboardDataFunction set_data)
-    : m_capture(copy_steps(std::move(user_input_count), set_data))
+    : m_restorer(std::make_shared<ClipboardRestorer>(set_data)),
+      m_capture(copy_steps(std::move(user_input_count), m_restorer))
 {
 }
 
@@ -79,7 +70,12 @@ Result<CopiedText> SelectionCopier::capture() { return m_capture.capture(); }
 
 void SelectionCopier::follow_up() { m_capture.follow_up(); }
 
-void SelectionCopier::finish() { m_capture.finish(); }
+void SelectionCopier::finish()
+{
+    m_restorer->start_finishing();
+    m_capture.finish();
+    m_restorer->finish_delayed();
+}
 
 bool SelectionCopier::restore_pending() const { return m_capture.restore_pending(); }
 

@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <future>
 #include <map>
+#include <mutex>
 #include <span>
 #include <string>
 #include <thread>
@@ -985,6 +987,146 @@ TEST_F(SelectionCopy, HungClipboardOwnerOrWindowInFrontIsNotCopiedFrom)
         EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
         EXPECT_FALSE(copier.watching());
     }
+}
+
+// Each SetClipboardData of a restore or a render, seen from the thread that made it.
+struct DataCall {
+    UINT format = 0;
+    bool with_data = false;
+    DWORD thread = 0;
+};
+std::mutex data_calls_mutex;
+std::vector<DataCall> data_calls;
+
+HANDLE WINAPI data_recording_set_data(UINT format, HANDLE data)
+{
+    {
+        const std::lock_guard lock(data_calls_mutex);
+        data_calls.push_back({ format, data != nullptr, GetCurrentThreadId() });
+    }
+    return SetClipboardData(format, data);
+}
+
+std::vector<DataCall> take_data_calls(UINT format)
+{
+    const std::lock_guard lock(data_calls_mutex);
+    std::vector<DataCall> calls;
+    for (const DataCall& call : data_calls)
+        if (call.format == format)
+            calls.push_back(call);
+    data_calls.clear();
+    return calls;
+}
+
+// A text beside two blocks large enough for delayed rendering.
+void fill_with_large_blocks(UINT first, UINT second)
+{
+    ClipboardWriter writer;
+    writer.set_bytes(CF_UNICODETEXT, bytes_of(std::u16string_view(u"Hello\0", 6)));
+    writer.set_bytes(first, numbered_bytes(delayed_rendering_min_bytes + 3));
+    writer.set_bytes(second, numbered_bytes(2 * delayed_rendering_min_bytes));
+}
+
+// A screenshot is put back as a format with no data, by a thread of the copier's own that hands out a
+// copy when an application asks; the next capture's snapshot takes the bytes the copier holds instead
+// of having them rendered and copied again.
+TEST_F(SelectionCopy, LargeBlockIsRenderedOnlyWhenAnApplicationAsksForIt)
+{
+    const UINT large = registered(L"Vexilo Large Format");
+    const UINT larger = registered(L"Vexilo Larger Format");
+    ForegroundEdit edit(L"selected");
+    fill_with_large_blocks(large, larger);
+    const auto before = clipboard_contents();
+    take_data_calls(0);
+    SelectionCopier delaying({}, data_recording_set_data);
+
+    for (const char* capture : { "first capture", "second capture" }) {
+        SCOPED_TRACE(capture);
+        edit.select(0, 8);
+        const auto copied = delaying.capture();
+        ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
+        EXPECT_EQ(*copied, CopiedText("selected"));
+        const std::vector<DataCall> calls = take_data_calls(large);
+        ASSERT_EQ(calls.size(), 1u) << "the block was rendered during the capture";
+        EXPECT_FALSE(calls[0].with_data);
+        EXPECT_NE(calls[0].thread, GetCurrentThreadId());
+    }
+    const DWORD owner_thread = GetWindowThreadProcessId(GetClipboardOwner(), nullptr);
+
+    expect_same_contents(before, clipboard_contents());
+    const std::vector<DataCall> renders = take_data_calls(large);
+    ASSERT_EQ(renders.size(), 1u);
+    EXPECT_TRUE(renders[0].with_data);
+    EXPECT_EQ(renders[0].thread, owner_thread);
+    // Asked once, rendered once.
+    expect_same_contents(before, clipboard_contents());
+    EXPECT_TRUE(take_data_calls(large).empty());
+}
+
+// An owner window that goes takes its delayed formats off the clipboard, and the program ends by
+// TerminateProcess: before the copier ends, every delayed format gets its data.
+TEST_F(SelectionCopy, DelayedBlocksGetTheirDataBeforeTheCopierEnds)
+{
+    const UINT large = registered(L"Vexilo Large Format");
+    const UINT larger = registered(L"Vexilo Larger Format");
+    ForegroundEdit edit(L"selected");
+    for (const bool finished : { true, false }) {
+        SCOPED_TRACE(finished ? "finish()" : "destroyed without finish()");
+        fill_with_large_blocks(large, larger);
+        const auto before = clipboard_contents();
+        HWND owner = nullptr;
+        {
+            SelectionCopier delaying;
+            edit.select(0, 8);
+            const auto copied = delaying.capture();
+            ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
+            owner = GetClipboardOwner();
+            ASSERT_NE(owner, nullptr);
+            if (finished)
+                delaying.finish();
+        }
+        EXPECT_FALSE(IsWindow(owner));
+        expect_same_contents(before, clipboard_contents());
+    }
+}
+
+// While the copier's owner thread waits to open the clipboard for its last renders, the application
+// holding the clipboard open may be asking it for a delayed format: it is answered during the wait.
+TEST_F(SelectionCopy, ApplicationHoldingTheClipboardIsAnsweredWhileTheLastRenderWaits)
+{
+    const UINT large = registered(L"Vexilo Large Format");
+    const UINT larger = registered(L"Vexilo Larger Format");
+    ForegroundEdit edit(L"selected");
+    fill_with_large_blocks(large, larger);
+    const auto before = clipboard_contents();
+    SelectionCopier delaying;
+    edit.select(0, 8);
+    const auto copied = delaying.capture();
+    ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
+
+    std::atomic<int> order { 0 };
+    int answered_at = 0;
+    SIZE_T answered_size = 0;
+    const UniqueKernelHandle holding(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::thread application([&] {
+        if (!OpenClipboard(nullptr))
+            return;
+        SetEvent(holding.get());
+        // Long enough for the last render to be waiting for the clipboard.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const HANDLE data = GetClipboardData(large);
+        answered_size = data != nullptr ? GlobalSize(data) : 0;
+        answered_at = ++order;
+        CloseClipboard();
+    });
+    ASSERT_EQ(WaitForSingleObject(holding.get(), 10000), WAIT_OBJECT_0);
+    delaying.finish();
+    const int finished_at = ++order;
+    application.join();
+
+    EXPECT_LT(answered_at, finished_at) << "the application was answered only after the wait";
+    EXPECT_EQ(answered_size, delayed_rendering_min_bytes + 3);
+    expect_same_contents(before, clipboard_contents());
 }
 
 } // namespace

@@ -30,7 +30,7 @@ public:
     ~ClipboardGuard();
 
 private:
-    friend Result<ClipboardGuard> open_clipboard_with_retry(HWND, std::chrono::milliseconds);
+    friend Result<ClipboardGuard> open_clipboard_with_retry(HWND, std::chrono::milliseconds, bool);
     ClipboardGuard() = default;
     bool m_open = true;
 };
@@ -38,8 +38,11 @@ private:
 // OpenClipboard for the owner window (none: null), tried again after a short sleep until the patience
 // has run out (a patience of 0 tries once). Writing needs an owner: after EmptyClipboard the system
 // refuses SetClipboardData to a clipboard opened without one. The error is the platform error of the
-// last attempt, without context.
+// last attempt, without context. With answer_sent_messages the waits between tries answer the messages
+// other threads send to this thread's windows: the thread of a clipboard owner must, since the
+// application holding the clipboard open may be waiting for it to render a format.
 Result<ClipboardGuard> open_clipboard_with_retry(HWND owner = nullptr,
-                                                 std::chrono::milliseconds patience = clipboard_read_patience);
+                                                 std::chrono::milliseconds patience = clipboard_read_patience,
+                                                 bool answer_sent_messages = false);
 
 } // namespace vexilo

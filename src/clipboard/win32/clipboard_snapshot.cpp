@@ -54,7 +54,18 @@ FormatRead read_bytes(HANDLE data, const FormatToRead& what)
         return outcome_only(SaveOutcome::no_data);
     // One pass over the block: a screenshot is tens of megabytes.
     const auto* first = static_cast<const std::byte*>(lock.data());
-    return { SaveOutcome::saved, SavedFormatContents(std::vector<std::byte>(first, first + size)) };
+    return { SaveOutcome::saved,
+             SavedFormatContents(std::make_shared<const std::vector<std::byte>>(first, first + size)) };
+}
+
+// The bytes this process put on the clipboard itself, taken as they are.
+FormatRead take_held_bytes(SharedBytes bytes, const FormatToRead& what)
+{
+    if (bytes->empty())
+        return outcome_only(SaveOutcome::no_data);
+    if (!what.admit(bytes->size()))
+        return outcome_only(SaveOutcome::too_large);
+    return { SaveOutcome::saved, SavedFormatContents(std::move(bytes)) };
 }
 
 FormatRead read_metafile_picture(HANDLE data, const FormatToRead& what)
@@ -88,10 +99,15 @@ FormatRead read_enhanced_metafile(HANDLE data, const FormatToRead& what)
 }
 
 // Reads one listed format while the clipboard is open.
-FormatRead read_clipboard_format(std::uint32_t format, SnapshotBudget& budget)
+FormatRead read_clipboard_format(std::uint32_t format, SnapshotBudget& budget, const HeldFormatBytes& held)
 {
     if (!should_save_format(format))
         return outcome_only(SaveOutcome::not_saved);
+    if (held && format_handling(format) == FormatHandling::bytes) {
+        // Before GetClipboardData, which would have the owner render a delayed format.
+        if (SharedBytes bytes = held(format))
+            return take_held_bytes(std::move(bytes), { format, registered_format_name(format), budget });
+    }
     const HANDLE data = GetClipboardData(format);
     if (data == nullptr)
         return outcome_only(SaveOutcome::no_data);
@@ -111,11 +127,17 @@ Error restore_format_error(std::uint32_t format, DWORD code)
     return win32_error("failed to restore clipboard format " + std::to_string(format), code);
 }
 
+bool is_delayed(const SavedFormat& saved, std::size_t delay_from)
+{
+    const auto* bytes = std::get_if<SharedBytes>(&saved.contents);
+    return bytes != nullptr && (*bytes)->size() >= delay_from;
+}
+
 // Hands a copy of one saved format to the clipboard, which then owns the copy.
 Status set_saved_format(const SavedFormat& saved, SetClipboardDataFunction set_data)
 {
-    if (const auto* bytes = std::get_if<std::vector<std::byte>>(&saved.contents)) {
-        UniqueGlobal block = VX_TRY(alloc_global_copy(*bytes));
+    if (const auto* bytes = std::get_if<SharedBytes>(&saved.contents)) {
+        UniqueGlobal block = VX_TRY(alloc_global_copy(**bytes));
         if (set_data(saved.format, block.get()) == nullptr)
             return std::unexpected(restore_format_error(saved.format, GetLastError()));
         block.release();
@@ -139,6 +161,16 @@ Status set_saved_format(const SavedFormat& saved, SetClipboardDataFunction set_d
     if (!copy || set_data(saved.format, copy.get()) == nullptr)
         return std::unexpected(restore_format_error(saved.format, GetLastError()));
     copy.release();
+    return {};
+}
+
+// Lists the format with no data: the clipboard's owner renders it when an application asks.
+Status set_delayed_format(std::uint32_t format, SetClipboardDataFunction set_data)
+{
+    // SetClipboardData answers null for a delayed format too: only the error tells a refusal.
+    SetLastError(ERROR_SUCCESS);
+    if (set_data(format, nullptr) == nullptr && GetLastError() != ERROR_SUCCESS)
+        return std::unexpected(restore_format_error(format, GetLastError()));
     return {};
 }
 
@@ -176,7 +208,7 @@ Result<UniqueGlobal> alloc_global_copy(std::span<const std::byte> bytes)
     return block;
 }
 
-Result<ClipboardSnapshot> snapshot_clipboard()
+Result<ClipboardSnapshot> snapshot_clipboard(const HeldFormatBytes& held)
 {
     const ClipboardGuard open = VX_TRY(open_clipboard_with_retry());
     std::vector<std::uint32_t> formats;
@@ -192,7 +224,7 @@ Result<ClipboardSnapshot> snapshot_clipboard()
             listed.push_back({ formats[i], SaveOutcome::left_to_the_system });
             continue;
         }
-        FormatRead read = read_clipboard_format(formats[i], budget);
+        FormatRead read = read_clipboard_format(formats[i], budget, held);
         listed.push_back({ formats[i], read.outcome });
         // Once the budget is spent, or a format is lost that the system would not make again, the
         // snapshot is incomplete anyway: no need to read on (perhaps a screenshot).
@@ -212,7 +244,19 @@ std::array<UINT, 3> history_marker_formats()
              RegisterClipboardFormatW(L"CanUploadToCloudClipboard") };
 }
 
+bool restore_delays_a_format(const ClipboardSnapshot& snapshot, std::size_t delay_from)
+{
+    return std::any_of(snapshot.formats().begin(), snapshot.formats().end(),
+                       [&](const SavedFormat& saved) { return is_delayed(saved, delay_from); });
+}
+
 RestoreOutcome restore_clipboard(const ClipboardSnapshot& snapshot, HWND owner, std::chrono::milliseconds patience,
+                                 SetClipboardDataFunction set_data)
+{
+    return restore_clipboard(snapshot, owner, RestoreOptions { .patience = patience }, set_data);
+}
+
+RestoreOutcome restore_clipboard(const ClipboardSnapshot& snapshot, HWND owner, const RestoreOptions& options,
                                  SetClipboardDataFunction set_data)
 {
     // Without an owner EmptyClipboard leaves the clipboard to no one and the system refuses every
@@ -220,7 +264,7 @@ RestoreOutcome restore_clipboard(const ClipboardSnapshot& snapshot, HWND owner, 
     if (owner == nullptr)
         return { false, false, make_error("failed to restore clipboard: no owner window") };
     const std::array<UINT, 3> markers = history_marker_formats();
-    Result<ClipboardGuard> open = open_clipboard_with_retry(owner, patience);
+    Result<ClipboardGuard> open = open_clipboard_with_retry(owner, options.patience, options.answer_sent_messages);
     if (!open)
         return { false, false, std::unexpected(std::move(open).error()) };
     if (!EmptyClipboard())
@@ -234,7 +278,8 @@ RestoreOutcome restore_clipboard(const ClipboardSnapshot& snapshot, HWND owner, 
         if (is_history_marker(saved.format, markers))
             continue;
         ++to_set;
-        Status format_set = set_saved_format(saved, set_data);
+        Status format_set = is_delayed(saved, options.delay_from) ? set_delayed_format(saved.format, set_data)
+                                                                  : set_saved_format(saved, set_data);
         if (format_set)
             ++set;
         else if (first_failure)
@@ -245,6 +290,26 @@ RestoreOutcome restore_clipboard(const ClipboardSnapshot& snapshot, HWND owner, 
         return { false, true, std::move(first_failure) };
     set_history_markers(markers, set_data);
     return { true, true, std::move(first_failure) };
+}
+
+SharedBytes saved_bytes(const ClipboardSnapshot& snapshot, std::uint32_t format)
+{
+    for (const SavedFormat& saved : snapshot.formats()) {
+        if (saved.format != format)
+            continue;
+        const auto* bytes = std::get_if<SharedBytes>(&saved.contents);
+        return bytes != nullptr ? *bytes : nullptr;
+    }
+    return nullptr;
+}
+
+Status render_saved_format(const ClipboardSnapshot& snapshot, std::uint32_t format, SetClipboardDataFunction set_data)
+{
+    const auto saved = std::find_if(snapshot.formats().begin(), snapshot.formats().end(),
+                                    [&](const SavedFormat& candidate) { return candidate.format == format; });
+    if (saved == snapshot.formats().end())
+        return make_error("failed to render clipboard format " + std::to_string(format) + ": it was not saved");
+    return set_saved_format(*saved, set_data);
 }
 
 } // namespace vexilo
