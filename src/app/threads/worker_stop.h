@@ -17,9 +17,10 @@
 namespace vexilo {
 
 // How long the end of the run waits for the worker: a stop in the middle of a capture waits for the whole
-// copy wait, a restore that finds the clipboard busy and the last patient try (3.2 s), and the rest of
-// the cycle: the clipboard's openings for the snapshot and the last read (0.1 s each at most) and the
-// formats' data. Well within what Windows waits for a program at the session's end.
+// copy wait, a restore that finds the clipboard busy and the last patient try (3.2 s; that try is the
+// owed restore, or else the renders of a screenshot put back by delayed rendering, never both), and the
+// rest of the cycle: the clipboard's openings for the snapshot and the last read (0.1 s each at most)
+// and the formats' data. Well within what Windows waits for a program at the session's end.
 inline constexpr std::chrono::milliseconds worker_stop_limit =
     copy_capture_longest_wait + std::chrono::milliseconds(800);
 
