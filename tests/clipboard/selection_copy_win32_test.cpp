@@ -1018,24 +1018,28 @@ std::vector<DataCall> take_data_calls(UINT format)
     return calls;
 }
 
-// A text beside two blocks large enough for delayed rendering.
-void fill_with_large_blocks(UINT first, UINT second)
-{
-    ClipboardWriter writer;
-    writer.set_bytes(CF_UNICODETEXT, bytes_of(std::u16string_view(u"Hello\0", 6)));
-    writer.set_bytes(first, numbered_bytes(delayed_rendering_min_bytes + 3));
-    writer.set_bytes(second, numbered_bytes(2 * delayed_rendering_min_bytes));
-}
+// A selection in front, and a clipboard with a text beside two blocks large enough for delayed rendering.
+class LargeBlocks : public SelectionCopy {
+protected:
+    void fill_with_large_blocks()
+    {
+        ClipboardWriter writer;
+        writer.set_bytes(CF_UNICODETEXT, bytes_of(std::u16string_view(u"Hello\0", 6)));
+        writer.set_bytes(large, numbered_bytes(delayed_rendering_min_bytes + 3));
+        writer.set_bytes(larger, numbered_bytes(2 * delayed_rendering_min_bytes));
+    }
+
+    const UINT large = registered(L"Vexilo Large Format");
+    const UINT larger = registered(L"Vexilo Larger Format");
+    ForegroundEdit edit { L"selected" };
+};
 
 // A screenshot is put back as a format with no data, by a thread of the copier's own that hands out a
 // copy when an application asks; the next capture's snapshot takes the bytes the copier holds instead
 // of having them rendered and copied again.
-TEST_F(SelectionCopy, LargeBlockIsRenderedOnlyWhenAnApplicationAsksForIt)
+TEST_F(LargeBlocks, LargeBlockIsRenderedOnlyWhenAnApplicationAsksForIt)
 {
-    const UINT large = registered(L"Vexilo Large Format");
-    const UINT larger = registered(L"Vexilo Larger Format");
-    ForegroundEdit edit(L"selected");
-    fill_with_large_blocks(large, larger);
+    fill_with_large_blocks();
     const auto before = clipboard_contents();
     take_data_calls(0);
     SelectionCopier delaying({}, data_recording_set_data);
@@ -1065,14 +1069,11 @@ TEST_F(SelectionCopy, LargeBlockIsRenderedOnlyWhenAnApplicationAsksForIt)
 
 // An owner window that goes takes its delayed formats off the clipboard, and the program ends by
 // TerminateProcess: before the copier ends, every delayed format gets its data.
-TEST_F(SelectionCopy, DelayedBlocksGetTheirDataBeforeTheCopierEnds)
+TEST_F(LargeBlocks, DelayedBlocksGetTheirDataBeforeTheCopierEnds)
 {
-    const UINT large = registered(L"Vexilo Large Format");
-    const UINT larger = registered(L"Vexilo Larger Format");
-    ForegroundEdit edit(L"selected");
     for (const bool finished : { true, false }) {
         SCOPED_TRACE(finished ? "finish()" : "destroyed without finish()");
-        fill_with_large_blocks(large, larger);
+        fill_with_large_blocks();
         const auto before = clipboard_contents();
         HWND owner = nullptr;
         {
@@ -1092,12 +1093,9 @@ TEST_F(SelectionCopy, DelayedBlocksGetTheirDataBeforeTheCopierEnds)
 
 // While the copier's owner thread waits to open the clipboard for its last renders, the application
 // holding the clipboard open may be asking it for a delayed format: it is answered during the wait.
-TEST_F(SelectionCopy, ApplicationHoldingTheClipboardIsAnsweredWhileTheLastRenderWaits)
+TEST_F(LargeBlocks, ApplicationHoldingTheClipboardIsAnsweredWhileTheLastRenderWaits)
 {
-    const UINT large = registered(L"Vexilo Large Format");
-    const UINT larger = registered(L"Vexilo Larger Format");
-    ForegroundEdit edit(L"selected");
-    fill_with_large_blocks(large, larger);
+    fill_with_large_blocks();
     const auto before = clipboard_contents();
     SelectionCopier delaying;
     edit.select(0, 8);
