@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -25,6 +24,7 @@
 
 #include "src/clipboard/synthetic_copy_count.h"
 #include "src/clipboard/win32/clipboard_guard.h"
+#include "src/clipboard/win32/clipboard_owner_thread.h"
 #include "src/clipboard/win32/clipboard_reading.h"
 #include "src/clipboard/win32/clipboard_snapshot.h"
 #include "src/clipboard/win32/copy_keystroke.h"
@@ -1091,39 +1091,38 @@ TEST_F(LargeBlocks, DelayedBlocksGetTheirDataBeforeTheCopierEnds)
     }
 }
 
-// While the copier's owner thread waits to open the clipboard for its last renders, the application
-// holding the clipboard open may be asking it for a delayed format: it is answered during the wait.
+// While the owner thread waits to open the clipboard for its last renders, the application holding the
+// clipboard open may be asking it for a delayed format: it is answered during the wait, so the
+// application lets go in time for the last renders to get the clipboard.
 TEST_F(LargeBlocks, ApplicationHoldingTheClipboardIsAnsweredWhileTheLastRenderWaits)
 {
     fill_with_large_blocks();
     const auto before = clipboard_contents();
-    SelectionCopier delaying;
-    edit.select(0, 8);
-    const auto copied = delaying.capture();
-    ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
+    Result<std::unique_ptr<ClipboardOwnerThread>> owner = ClipboardOwnerThread::start();
+    ASSERT_TRUE(owner.has_value()) << owner.error().to_string();
+    const Result<ClipboardSnapshot> snapshot = snapshot_clipboard();
+    ASSERT_TRUE(snapshot.has_value()) << snapshot.error().to_string();
+    ASSERT_TRUE((*owner)->restore(*snapshot, clipboard_restore_patience).written);
 
-    std::atomic<int> order { 0 };
-    int answered_at = 0;
     SIZE_T answered_size = 0;
     const UniqueKernelHandle holding(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     std::thread application([&] {
         if (!OpenClipboard(nullptr))
             return;
         SetEvent(holding.get());
-        // Long enough for the last render to be waiting for the clipboard.
+        // Long enough for the last renders to be waiting for the clipboard.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         const HANDLE data = GetClipboardData(large);
         answered_size = data != nullptr ? GlobalSize(data) : 0;
-        answered_at = ++order;
         CloseClipboard();
     });
     ASSERT_EQ(WaitForSingleObject(holding.get(), 10000), WAIT_OBJECT_0);
-    delaying.finish();
-    const int finished_at = ++order;
+    const Status rendered = (*owner)->finish(clipboard_restore_patience);
     application.join();
 
-    EXPECT_LT(answered_at, finished_at) << "the application was answered only after the wait";
+    EXPECT_TRUE(rendered.has_value()) << rendered.error().to_string();
     EXPECT_EQ(answered_size, delayed_rendering_min_bytes + 3);
+    owner->reset();
     expect_same_contents(before, clipboard_contents());
 }
 

@@ -106,19 +106,20 @@ void render(State& state, const std::vector<std::uint32_t>& formats)
 // Every format still delayed gets its data, while this window still owns the clipboard; then nothing
 // is held. A clipboard busy past the patience keeps them delayed (they may still be rendered on request
 // until the window goes).
-void render_remaining(HWND window, State& state, std::chrono::milliseconds patience)
+Status render_remaining(HWND window, State& state, std::chrono::milliseconds patience)
 {
     if (!state.has_delayed() || GetClipboardOwner() != window) {
         state.drop();
-        return;
+        return {};
     }
-    const Result<ClipboardGuard> open = open_clipboard_with_retry(window, patience, true);
+    Result<ClipboardGuard> open = open_clipboard_with_retry(window, patience, true);
     if (!open)
-        return;
+        return std::unexpected(std::move(open).error().context("failed to render the delayed clipboard formats"));
     // The clipboard may have changed hands while we waited.
     if (GetClipboardOwner() == window)
         render(state, state.take_all_delayed());
     state.drop();
+    return {};
 }
 
 LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -141,7 +142,7 @@ LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_RENDERALLFORMATS:
         // The window is being destroyed while it still owns delayed formats.
         if (state != nullptr)
-            render_remaining(window, *state, clipboard_read_patience);
+            (void)render_remaining(window, *state, clipboard_read_patience);
         return 0;
     case WM_DESTROYCLIPBOARD:
         // Emptied, by someone else or by our own next restore: what we put there is gone.
@@ -244,7 +245,9 @@ ClipboardOwnerThread::ClipboardOwnerThread(std::shared_ptr<State> state, HWND wi
 
 ClipboardOwnerThread::~ClipboardOwnerThread()
 {
-    finish(clipboard_restore_patience);
+    // After finish() a second patient try would stretch the end of the run past its bound.
+    if (!m_finished)
+        (void)finish(clipboard_restore_patience);
     const HWND window = m_window;
     run_on_owner_thread(m_window, [window] {
         DestroyWindow(window);
@@ -278,11 +281,14 @@ SharedBytes ClipboardOwnerThread::held_bytes(std::uint32_t format) const
     return saved_bytes(m_state->held, format);
 }
 
-void ClipboardOwnerThread::finish(std::chrono::milliseconds patience)
+Status ClipboardOwnerThread::finish(std::chrono::milliseconds patience)
 {
+    m_finished = true;
+    Status rendered = make_error("failed to render the delayed clipboard formats on their owner thread");
     const HWND window = m_window;
     State& state = *m_state;
-    run_on_owner_thread(m_window, [&] { render_remaining(window, state, patience); });
+    run_on_owner_thread(m_window, [&] { rendered = render_remaining(window, state, patience); });
+    return rendered;
 }
 
 } // namespace vexilo

@@ -37,7 +37,8 @@ public:
 
     ClipboardOwnerThread(const ClipboardOwnerThread&) = delete;
     ClipboardOwnerThread& operator=(const ClipboardOwnerThread&) = delete;
-    // finish(clipboard_restore_patience), then the window and the thread end.
+    // finish(clipboard_restore_patience) unless finish() was called, then the window and the thread end
+    // (a format still delayed then gets one short try at the window's end).
     ~ClipboardOwnerThread();
 
     // restore_clipboard for this thread's window, the blocks of delayed_rendering_min_bytes and more left
@@ -50,8 +51,9 @@ public:
     // True for this thread's window.
     bool is_owner_window(HWND window) const { return window != nullptr && window == m_window; }
     // Renders every format still delayed, when this window still owns the clipboard: opened for it,
-    // waiting for a busy clipboard up to the patience. Then nothing is held.
-    void finish(std::chrono::milliseconds patience);
+    // waiting for a busy clipboard up to the patience. Then nothing is held. The error says the clipboard
+    // stayed busy: the formats are still delayed.
+    Status finish(std::chrono::milliseconds patience);
 
     // What the window knows of the contents it put on the clipboard (defined with the window).
     struct State;
@@ -62,6 +64,7 @@ private:
     std::shared_ptr<State> m_state;
     HWND m_window = nullptr;
     std::thread m_thread;
+    bool m_finished = false;
 };
 
 } // namespace vexilo

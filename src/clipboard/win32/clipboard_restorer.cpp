@@ -47,8 +47,9 @@ bool ClipboardRestorer::is_own_window(HWND window) const { return m_owner && m_o
 
 void ClipboardRestorer::finish_delayed()
 {
+    // A clipboard busy throughout leaves the formats delayed: the owner's end gives them one more short try.
     if (m_owner)
-        m_owner->finish(clipboard_restore_patience);
+        (void)m_owner->finish(clipboard_restore_patience);
     m_owner.reset();
 }
 
