@@ -1,6 +1,7 @@
 #include "src/clipboard/win32/clipboard_owner_thread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -23,6 +24,9 @@ struct ClipboardOwnerThread::State {
     bool holding = false;
     std::vector<std::uint32_t> delayed;
     DWORD sequence = 0;
+    // The job the capturing thread is waiting on. The message that runs it carries no pointer, since any
+    // program on the desktop can send one to this window.
+    std::atomic<const std::function<void()>*> job { nullptr };
 
     void hold(const ClipboardSnapshot& snapshot)
     {
@@ -127,7 +131,10 @@ LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     State* state = state_of(window);
     switch (message) {
     case run_job_message:
-        (*reinterpret_cast<std::function<void()>*>(lparam))();
+        if (state != nullptr) {
+            if (const std::function<void()>* job = state->job.exchange(nullptr))
+                (*job)();
+        }
         return 0;
     case WM_RENDERFORMAT:
         // The application asking holds the clipboard open: no opening here.
@@ -200,9 +207,12 @@ void run_owner_thread(const std::shared_ptr<State>& state, std::promise<Result<H
 }
 
 // Runs the job on the owner thread, from its window procedure, and waits for it.
-void run_on_owner_thread(HWND window, const std::function<void()>& job)
+void run_on_owner_thread(HWND window, State& state, const std::function<void()>& job)
 {
-    SendMessageW(window, run_job_message, 0, reinterpret_cast<LPARAM>(&job));
+    state.job.store(&job);
+    SendMessageW(window, run_job_message, 0, 0);
+    // Not run (the window was already gone): nothing may point at the job once it is over.
+    state.job.store(nullptr);
 }
 
 } // namespace
@@ -249,7 +259,7 @@ ClipboardOwnerThread::~ClipboardOwnerThread()
     if (!m_finished)
         (void)finish(clipboard_restore_patience);
     const HWND window = m_window;
-    run_on_owner_thread(m_window, [window] {
+    run_on_owner_thread(m_window, *m_state, [window] {
         DestroyWindow(window);
         PostQuitMessage(0);
     });
@@ -261,7 +271,7 @@ RestoreOutcome ClipboardOwnerThread::restore(const ClipboardSnapshot& snapshot, 
     RestoreOutcome outcome { false, false, make_error("failed to restore clipboard on its owner thread") };
     const HWND window = m_window;
     State& state = *m_state;
-    run_on_owner_thread(m_window, [&] {
+    run_on_owner_thread(m_window, *m_state, [&] {
         const RestoreOptions options { .patience = patience,
                                        .delay_from = delayed_rendering_min_bytes,
                                        .answer_sent_messages = true };
@@ -287,7 +297,7 @@ Status ClipboardOwnerThread::finish(std::chrono::milliseconds patience)
     Status rendered = make_error("failed to render the delayed clipboard formats on their owner thread");
     const HWND window = m_window;
     State& state = *m_state;
-    run_on_owner_thread(m_window, [&] { rendered = render_remaining(window, state, patience); });
+    run_on_owner_thread(m_window, *m_state, [&] { rendered = render_remaining(window, state, patience); });
     return rendered;
 }
 
