@@ -1,7 +1,8 @@
 #pragma once
 // SettingsWindow: the public handle of the settings window, the frameless 980 x 590 window with the settings
 // page and the how-to-use page. The application creates it once, pushes the loaded settings through the
-// setters, installs the 45 callbacks, shows it, and reads the properties back after every edit.
+// setters, installs the callbacks, shows it, and reads the properties back after every edit. The
+// properties and callbacks of the settings are made from the settings list (ui/settings/public_interface.h).
 //
 // Every public property is the very property of its control or of the window's root: get_enable_overlay
 // reads the switch's checked, set_panel_width moves the slider, get_test_text reads the test field. Nothing
@@ -32,11 +33,17 @@ class SettingsWindow : public PublicWindowHandle<SettingsWindowInner> {
 public:
     using PublicWindowHandle::PublicWindowHandle;
 
-#define VEXILO_SETTINGS_CONTROL_ACCESSORS(type, name, property, initial)                                               \
-    type get_##name() const { return inner().property.get(); }                                                         \
-    void set_##name(type value) const { inner().property.set(std::move(value)); }
-    VEXILO_SETTINGS_CONTROL_PROPERTIES(VEXILO_SETTINGS_CONTROL_ACCESSORS)
-#undef VEXILO_SETTINGS_CONTROL_ACCESSORS
+#define VEXILO_SETTING_ACCESSORS(member, type, name, kind, control)                                                    \
+    type get_##name() const { return inner().VEXILO_SETTING_PROPERTY(kind, control).get(); }                           \
+    void set_##name(type value) const { inner().VEXILO_SETTING_PROPERTY(kind, control).set(std::move(value)); }        \
+    void on_##member##_changed(std::function<void(type)> handler) const                                                \
+    {                                                                                                                  \
+        inner().member##_changed.set_handler(std::move(handler));                                                      \
+    }
+#define VEXILO_SETTING_ROW(...) VEXILO_SETTING_WINDOW(VEXILO_SETTING_ACCESSORS, __VA_ARGS__)
+    VEXILO_SETTINGS(VEXILO_SETTING_ROW)
+#undef VEXILO_SETTING_ROW
+#undef VEXILO_SETTING_ACCESSORS
 
 #define VEXILO_SETTINGS_ROOT_ACCESSORS_get_set(type, name)                                                             \
     type get_##name() const { return inner().name.get(); }                                                             \
@@ -45,14 +52,14 @@ public:
     void set_##name(type value) const { inner().name.set(std::move(value)); }
 #define VEXILO_SETTINGS_ROOT_ACCESSORS(type, name, initial, accessors)                                                 \
     VEXILO_SETTINGS_ROOT_ACCESSORS_##accessors(type, name)
-    VEXILO_SETTINGS_ROOT_PROPERTIES(VEXILO_SETTINGS_ROOT_ACCESSORS)
+    VEXILO_SETTINGS_WINDOW_PROPERTIES(VEXILO_SETTINGS_ROOT_ACCESSORS)
 #undef VEXILO_SETTINGS_ROOT_ACCESSORS
 #undef VEXILO_SETTINGS_ROOT_ACCESSORS_set_only
 #undef VEXILO_SETTINGS_ROOT_ACCESSORS_get_set
 
 #define VEXILO_SETTINGS_CALLBACK_SETTER(name, signature)                                                               \
     void on_##name(std::function<signature> handler) const { inner().name.set_handler(std::move(handler)); }
-    VEXILO_SETTINGS_CALLBACKS(VEXILO_SETTINGS_CALLBACK_SETTER)
+    VEXILO_SETTINGS_WINDOW_CALLBACKS(VEXILO_SETTINGS_CALLBACK_SETTER)
 #undef VEXILO_SETTINGS_CALLBACK_SETTER
 };
 

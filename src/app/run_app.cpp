@@ -15,7 +15,7 @@ AppSettings startup_values(const AppSettings& loaded) { return loaded.normalized
 void push_settings_into_settings_window(const SettingsWindow& window, const AppSettings& values)
 {
     // Each setting into the property that shows it, then what the window shows beside them.
-#define VEXILO_PUSH(member, property) window.set_##property(values.member);
+#define VEXILO_PUSH(member, property, ...) window.set_##property(values.member);
 #define VEXILO_SETTING(member, type, initial, file, rule, cell, worker, property, ...)                                 \
     VEXILO_WITH(VEXILO_PUSH, property, member)
     VEXILO_SETTINGS(VEXILO_SETTING)

@@ -34,8 +34,8 @@ struct AppSettings {
     static Result<AppSettings> load();
     static Result<AppSettings> load(const std::filesystem::path& path);
 
-    // Writes the whole file (36 keys, the API key protected for the current user). The old file is
-    // replaced only once the new one is complete on disk.
+    // Writes the whole file (every key of the settings list but the read-only ones, the API key protected
+    // for the current user). The old file is replaced only once the new one is complete on disk.
     Status save() const;
     Status save(const std::filesystem::path& path) const;
 

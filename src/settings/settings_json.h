@@ -40,12 +40,11 @@ inline constexpr std::size_t saved_text_limit = 8 * 1024;       // the AI base U
 // The record as the file keeps it: each text cut to its limit.
 AppSettings bounded_for_file(AppSettings settings);
 
-// The whole file: the 36 keys (all but mouse_text_anchor_enabled) pretty-printed with two-space indent,
-// floats in their shortest exact digits, non-ASCII text unescaped, the API key protected, and one line
-// feed after the closing brace. Fails (context "failed to serialize settings") on a float that is not
-// finite, a string that is not UTF-8, or a key that cannot be protected. With a stored key, that text is
-// written for the API key as it is, and the record's key is not used. The texts are written as
-// bounded_for_file cuts them.
+// The whole file: every key of the settings list but the read-only mouse_text_anchor_enabled, pretty-printed with
+// two-space indent, floats in their shortest exact digits, non-ASCII text unescaped, the API key protected, and one
+// line feed after the closing brace. Fails (context "failed to serialize settings") on a float that is not finite, a
+// string that is not UTF-8, or a key that cannot be protected. With a stored key, that text is written for the API key
+// as it is, and the record's key is not used. The texts are written as bounded_for_file cuts them.
 Result<std::string> serialize_settings(const AppSettings& settings, const KeyProtector& protector,
                                        std::optional<std::string_view> stored_key = std::nullopt);
 

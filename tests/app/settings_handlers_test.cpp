@@ -7,18 +7,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "src/app/ai_endpoint/ai_endpoint.h"
 #include "src/app/handlers/window_size.h"
 #include "src/app/settings_form/settings_form.h"
-#include "src/overlay/panel_size.h"
 #include "tests/app/handler_windows.h"
 #include "toolkit/core/clock.h"
+#include "toolkit/core/items.h"
+#include "toolkit/core/window.h"
 #include "toolkit/headless/headless_backend.h"
+#include "toolkit/headless/test_driver.h"
 
 namespace vexilo {
 namespace {
@@ -271,7 +275,7 @@ TEST_F(SettingsHandlersTest, FixedHeightGrowsWithTheFontSizeAndKeepsItsHeightFor
     inner().translated_font_size_changed.call(30.0f);
     EXPECT_EQ(settings->get_panel_height(), 144.0f);
     EXPECT_EQ(cells.overlay_panel_height->load(), 144u);
-    EXPECT_EQ(overlay->get_panel_height(), float(panel_total_height(144, false)));
+    EXPECT_EQ(overlay->get_panel_height(), 144.0f);
     EXPECT_EQ(overlay->get_font_size(), 30.0f);
     EXPECT_EQ(cells.translated_font_size->load(), 30.0f);
     EXPECT_EQ(last_saved().overlay_panel_height, 144.0f);
@@ -294,16 +298,19 @@ TEST_F(SettingsHandlersTest, AutoHeightRemeasuresTheShownPanelForTheLineLimit)
     const float line = overlay->get_line_height();
     const float text = overlay->get_text_height();
     ASSERT_GT(line, 0.0f);
-    ASSERT_GT(text, 2 * line) << "the text needs more than two lines";
+    // The headless backend's lines are 15 px high; the text takes three.
+    ASSERT_EQ(line, 15.0f);
+    ASSERT_EQ(text, 45.0f);
 
+    // One line and 20 px of chrome is below the least panel height, 44.
     inner().overlay_line_limit_changed.call(1);
-    const std::int32_t one_line = panel_height_for_text(line, 420);
-    EXPECT_EQ(settings->get_panel_height(), float(one_line));
-    EXPECT_EQ(cells.overlay_panel_height->load(), std::uint32_t(one_line));
-    EXPECT_EQ(overlay->get_panel_height(), float(panel_total_height(one_line, false)));
+    EXPECT_EQ(settings->get_panel_height(), 44.0f);
+    EXPECT_EQ(cells.overlay_panel_height->load(), 44u);
+    EXPECT_EQ(overlay->get_panel_height(), 44.0f);
 
+    // Eight lines hold the whole text: 45 and the chrome.
     inner().overlay_line_limit_changed.call(8);
-    EXPECT_EQ(settings->get_panel_height(), float(panel_height_for_text(std::min(text, 8 * line), 420)));
+    EXPECT_EQ(settings->get_panel_height(), 65.0f);
 
     // With the automatic height off the line limit changes nothing until the next view.
     settings->set_auto_panel_height(false);
@@ -327,7 +334,7 @@ TEST_F(SettingsHandlersTest, GlassThemeSetsItsOpacityAndALaterOpacityKeepsTheThe
     inner().panel_opacity_changed.call(0.8f);
     EXPECT_EQ(overlay->get_panel_opacity(), 0.8f);
     EXPECT_EQ(settings->get_selected_theme(), 4);
-    EXPECT_EQ(overlay->get_panel_background().alpha(), opacity_alpha(0.8f));
+    EXPECT_EQ(overlay->get_panel_background().alpha(), 204) << "0.8 of 255";
     EXPECT_EQ(last_saved().theme_index, 4);
 }
 
@@ -351,9 +358,11 @@ TEST_F(SettingsHandlersTest, TurningTheOverlayOffHidesItWithItsReasonAndSaves)
     EXPECT_TRUE(posted.empty()) << "the worker's next cycle shows what it finds";
 }
 
-// Each switch's callback, the cell it writes and the key it is saved as.
+// Each switch, the cell it writes (none for the stroke, which only the overlay shows) and the key it is
+// saved as, written out here.
 struct SwitchWiring {
-    toolkit::Callback<void(bool)> SettingsWindowInner::*callback;
+    const char* name;
+    ToggleSwitch SettingsWindowInner::*toggle;
     SharedBool SharedSettings::*cell;
     bool AppSettings::*key;
 };
@@ -365,46 +374,155 @@ TEST_F(SettingsHandlersTest, EverySwitchStoresItsCellAndSavesItsKey)
     using S = SharedSettings;
     using A = AppSettings;
     const std::vector<SwitchWiring> wiring {
-        { &I::last_click_only_enabled_changed, &S::last_click_only_enabled, &A::last_click_only_enabled },
-        { &I::click_to_translate_enabled_changed, &S::click_to_translate_enabled, &A::click_to_translate_enabled },
-        { &I::hover_to_translate_enabled_changed, &S::hover_to_translate_enabled, &A::hover_to_translate_enabled },
-        { &I::select_to_translate_enabled_changed, &S::select_to_translate_enabled, &A::select_to_translate_enabled },
-        { &I::compact_until_typing_enabled_changed, &S::compact_until_typing_enabled,
-          &A::compact_until_typing_enabled },
-        { &I::always_dot_enabled_changed, &S::always_dot_enabled, &A::always_dot_enabled },
-        { &I::compact_selected_text_enabled_changed, &S::compact_selected_text_enabled,
-          &A::compact_selected_text_enabled },
-        { &I::compact_clicked_text_enabled_changed, &S::compact_clicked_text_enabled,
-          &A::compact_clicked_text_enabled },
-        { &I::compact_hovered_text_enabled_changed, &S::compact_hovered_text_enabled,
-          &A::compact_hovered_text_enabled },
-        { &I::selected_text_auto_hide_enabled_changed, &S::selected_text_auto_hide_enabled,
-          &A::selected_text_auto_hide_enabled },
-        { &I::clicked_text_auto_hide_enabled_changed, &S::clicked_text_auto_hide_enabled,
-          &A::clicked_text_auto_hide_enabled },
-        { &I::hovered_text_auto_hide_enabled_changed, &S::hovered_text_auto_hide_enabled,
-          &A::hovered_text_auto_hide_enabled },
-        { &I::selected_text_follow_mouse_enabled_changed, &S::selected_text_follow_mouse_enabled,
-          &A::selected_text_follow_mouse_enabled },
-        { &I::clicked_text_follow_mouse_enabled_changed, &S::clicked_text_follow_mouse_enabled,
-          &A::clicked_text_follow_mouse_enabled },
-        { &I::hovered_text_follow_mouse_enabled_changed, &S::hovered_text_follow_mouse_enabled,
-          &A::hovered_text_follow_mouse_enabled },
-        { &I::lock_horizontal_anchor_enabled_changed, &S::lock_horizontal_anchor_enabled,
+        { "enable overlay", &I::enable_overlay_toggle, &S::overlay_enabled, &A::overlay_enabled },
+        { "lock horizontal anchor", &I::lock_horizontal_anchor_toggle, &S::lock_horizontal_anchor_enabled,
           &A::lock_horizontal_anchor_enabled },
-        { &I::debug_overlay_enabled_changed, &S::debug_overlay_enabled, &A::debug_overlay_enabled },
+        { "unlimited lines", &I::unlimited_lines_toggle, &S::overlay_unlimited_lines_enabled,
+          &A::overlay_unlimited_lines_enabled },
+        { "dot until typing", &I::show_dot_until_typing_toggle, &S::compact_until_typing_enabled,
+          &A::compact_until_typing_enabled },
+        { "typing always dot", &I::typing_always_dot_toggle, &S::always_dot_enabled, &A::always_dot_enabled },
+        { "select to translate", &I::select_to_translate_toggle, &S::select_to_translate_enabled,
+          &A::select_to_translate_enabled },
+        { "selecting always dot", &I::selecting_always_dot_toggle, &S::compact_selected_text_enabled,
+          &A::compact_selected_text_enabled },
+        { "selecting follow mouse", &I::selecting_follow_mouse_toggle, &S::selected_text_follow_mouse_enabled,
+          &A::selected_text_follow_mouse_enabled },
+        { "auto-hide selected", &I::auto_hide_selected_text_toggle, &S::selected_text_auto_hide_enabled,
+          &A::selected_text_auto_hide_enabled },
+        { "click to translate", &I::click_to_translate_toggle, &S::click_to_translate_enabled,
+          &A::click_to_translate_enabled },
+        { "clicking always dot", &I::clicking_always_dot_toggle, &S::compact_clicked_text_enabled,
+          &A::compact_clicked_text_enabled },
+        { "clicking follow mouse", &I::clicking_follow_mouse_toggle, &S::clicked_text_follow_mouse_enabled,
+          &A::clicked_text_follow_mouse_enabled },
+        { "auto-hide clicked", &I::auto_hide_clicked_text_toggle, &S::clicked_text_auto_hide_enabled,
+          &A::clicked_text_auto_hide_enabled },
+        { "hover to translate", &I::hover_to_translate_toggle, &S::hover_to_translate_enabled,
+          &A::hover_to_translate_enabled },
+        { "hovering always dot", &I::hovering_always_dot_toggle, &S::compact_hovered_text_enabled,
+          &A::compact_hovered_text_enabled },
+        { "hovering follow mouse", &I::hovering_follow_mouse_toggle, &S::hovered_text_follow_mouse_enabled,
+          &A::hovered_text_follow_mouse_enabled },
+        { "auto-hide hovered", &I::auto_hide_hovered_text_toggle, &S::hovered_text_auto_hide_enabled,
+          &A::hovered_text_auto_hide_enabled },
+        { "last click only", &I::anchor_at_last_click_only_toggle, &S::last_click_only_enabled,
+          &A::last_click_only_enabled },
+        { "debug overlay", &I::show_debug_overlay_toggle, &S::debug_overlay_enabled, &A::debug_overlay_enabled },
+        { "overlay stroke", &I::overlay_stroke_toggle, nullptr, &A::overlay_stroke_enabled },
+        { "auto panel height", &I::auto_panel_height_toggle, &S::overlay_auto_height_enabled,
+          &A::overlay_auto_height_enabled },
     };
+    // Each flip is a user's: the switch writes its own state and raises its callback. Every save holds the
+    // whole record, so a switch saved under another key, or under none, shows as a difference.
+    AppSettings expected = AppSettings::defaults();
     for (const SwitchWiring& w : wiring) {
-        const bool flipped = !(cells.*w.cell)->load();
+        ToggleSwitch& toggle = inner().*w.toggle;
+        const bool flipped = !toggle.checked.get();
+        ASSERT_EQ(flipped, !(expected.*w.key)) << w.name << " starts at its default";
         const std::size_t saves = saved.size();
-        (inner().*w.callback).call(flipped);
-        EXPECT_EQ((cells.*w.cell)->load(), flipped);
-        EXPECT_EQ(saved.size(), saves + 1);
+        toggle.checked.set(flipped);
+        toggle.toggled.call(flipped);
+        if (w.cell)
+            EXPECT_EQ((cells.*w.cell)->load(), flipped) << w.name;
+        ASSERT_EQ(saved.size(), saves + 1) << w.name;
+        expected.*w.key = flipped;
+        // With the height following the text, the line setting measures the empty panel again: its least.
+        if (w.key == &A::overlay_unlimited_lines_enabled)
+            expected.overlay_panel_height = 44.0f;
+        EXPECT_EQ(last_saved(), expected) << w.name;
     }
-    // The control writes its own property; the save reads it from there.
-    settings->set_hovering_always_dot(true);
-    inner().compact_hovered_text_enabled_changed.call(true);
-    EXPECT_TRUE(last_saved().compact_hovered_text_enabled);
+}
+
+// ---- every control
+
+TEST_F(SettingsHandlersTest, EveryCallbackOfTheWindowHasItsHandler)
+{
+    ASSERT_TRUE(settings);
+#define EXPECT_HANDLED(name, ...) EXPECT_TRUE(inner().name.has_handler()) << #name;
+    VEXILO_SETTINGS_WINDOW_CALLBACKS(EXPECT_HANDLED)
+#define EXPECT_SETTING_HANDLED(member, ...) EXPECT_HANDLED(member##_changed)
+#define VEXILO_SETTING_ROW(...) VEXILO_SETTING_WINDOW(EXPECT_SETTING_HANDLED, __VA_ARGS__)
+    VEXILO_SETTINGS(VEXILO_SETTING_ROW)
+#undef VEXILO_SETTING_ROW
+#undef EXPECT_SETTING_HANDLED
+#undef EXPECT_HANDLED
+}
+
+// The scroll content a node lies in, if any, by its ancestors' names.
+std::optional<std::uint32_t> scroll_content_of(const toolkit::ItemTreeTables& tables, std::uint32_t node)
+{
+    for (std::uint32_t at = node; at != 0;) {
+        at = tables.nodes[at].parent;
+        if (tables.names[at].ends_with("_scroll_content"))
+            return at;
+    }
+    return std::nullopt;
+}
+
+// Walks every node a user can press or type into, in tree order, as the user would: shows its page,
+// scrolls it into view, then clicks its centre, or types a letter into a text input (which may lie in
+// the never shown advanced area, so it is given the focus directly). A control that reaches no handler
+// saves nothing and shows in the list; the ones that save nothing by design are written out below.
+TEST_F(SettingsHandlersTest, EveryControlAUserCanClickOrTypeIntoReachesAHandlerAndASave)
+{
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(settings_window_show(*settings).has_value());
+    toolkit::Window& w = adapter->window();
+    toolkit::headless::TestDriver driver(w);
+    settings->set_language_count(8); // as the program pushes it
+    const toolkit::ItemTreeTables& tables = inner().tree_tables();
+    std::vector<std::string> saved_nothing;
+    std::vector<std::string> never_shown;
+    for (std::uint32_t node = 0; node < tables.nodes.size(); ++node) {
+        const toolkit::ItemRef item = inner().item_ref(node);
+        const bool text_input = toolkit::item_cast<toolkit::TextInput>(item) != nullptr;
+        if (!text_input && !toolkit::item_cast<toolkit::TouchArea>(item))
+            continue;
+        const std::string& name = tables.names[node];
+        adapter->set_minimized(false);
+        inner().current_page.set(0);
+        if (w.is_hidden(node))
+            inner().current_page.set(1);
+        if (const std::optional<std::uint32_t> content = scroll_content_of(tables, node)) {
+            toolkit::Viewport& viewport = *toolkit::item_cast<toolkit::Viewport>(inner().item_ref(*content));
+            viewport.y.set(0);
+            const float scroll_top = w.absolute_geometry(tables.nodes[*content].parent).y;
+            const float overflow = viewport.height.get() - w.absolute_geometry(tables.nodes[*content].parent).height;
+            const float top = w.absolute_geometry(node).y - scroll_top;
+            viewport.y.set(-std::clamp(top - 100, 0.0f, std::max(overflow, 0.0f)));
+        }
+        turn();
+        const std::size_t saves = saved.size();
+        if (text_input) {
+            w.set_focus_item(node, toolkit::FocusReason::programmatic);
+            driver.type_text("x");
+        } else {
+            if (w.is_hidden(node)) {
+                never_shown.push_back(name);
+                continue;
+            }
+            const toolkit::LogicalRect r = w.absolute_geometry(node);
+            const toolkit::LogicalPoint centre { r.x + r.width / 2, r.y + r.height / 2 };
+            ASSERT_EQ(w.item_at(centre), std::optional<std::uint32_t>(node)) << name << " is under another item";
+            w.dispatch_pointer_moved(centre);
+            w.dispatch_pointer_pressed(centre, toolkit::PointerButton::left);
+            w.dispatch_pointer_released(centre, toolkit::PointerButton::left);
+        }
+        turn();
+        if (saved.size() == saves)
+            saved_nothing.push_back(name);
+    }
+    // The title bar's drag, the page tabs, the title bar's buttons (which minimise), the scrollbars' strips
+    // and the quit button.
+    const std::vector<std::string> act_on_the_window_or_the_program {
+        "title_bar_drag_area",          "settings_nav_item.pointer_area", "how_to_use_nav_item.pointer_area",
+        "minimise_button.pointer_area", "close_button.pointer_area",      "general_scrollbar_strip",
+        "translate_scrollbar_strip",    "appearance_scrollbar_strip",     "quit_button.pointer_area",
+    };
+    EXPECT_EQ(saved_nothing, act_on_the_window_or_the_program);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(never_shown, std::vector<std::string> { "advanced_button.pointer_area" });
 }
 
 // ---- the resets
@@ -427,7 +545,7 @@ TEST_F(SettingsHandlersTest, AppearanceResetShowsTheDefaultsInBothWindows)
     EXPECT_EQ(overlay->get_panel_width(), 560.0f);
     EXPECT_EQ(cells.overlay_width->load(), 560u);
     EXPECT_EQ(cells.translated_font_size->load(), 15.0f);
-    EXPECT_EQ(last_saved(), read_settings_form(*settings));
+    EXPECT_EQ(last_saved(), AppSettings::defaults());
     EXPECT_EQ(last_saved().translated_font_size, 15.0f);
 }
 

@@ -374,7 +374,12 @@ TEST_F(SettingsAccessibilityTest, NoItemPerformsOrAdvertisesAnAction)
     ASSERT_TRUE(window);
     int raised = 0;
 #define VEXILO_COUNT_CALLBACK(name, signature) window->on_##name([&raised](auto&&...) { ++raised; });
-    VEXILO_SETTINGS_CALLBACKS(VEXILO_COUNT_CALLBACK)
+    VEXILO_SETTINGS_WINDOW_CALLBACKS(VEXILO_COUNT_CALLBACK)
+#define VEXILO_COUNT_SETTING_CALLBACK(member, ...) VEXILO_COUNT_CALLBACK(member##_changed, )
+#define VEXILO_SETTING_ROW(...) VEXILO_SETTING_WINDOW(VEXILO_COUNT_SETTING_CALLBACK, __VA_ARGS__)
+    VEXILO_SETTINGS(VEXILO_SETTING_ROW)
+#undef VEXILO_SETTING_ROW
+#undef VEXILO_COUNT_SETTING_CALLBACK
 #undef VEXILO_COUNT_CALLBACK
     window->set_test_text("kept");
     const std::uint32_t nodes = std::uint32_t(inner().tree_tables().nodes.size());

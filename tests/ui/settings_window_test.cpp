@@ -7,14 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <variant>
 
 #include "tests/ui/headless_settings_window.h"
 #include "toolkit/core/context.h"
+#include "toolkit/core/widget.h"
 #include "toolkit/headless/headless_backend.h"
 
 namespace vexilo {
@@ -22,6 +25,7 @@ namespace {
 
 using toolkit::Milliseconds;
 using toolkit::headless::HeadlessWindowAdapter;
+using namespace std::string_literals;
 
 // The manual clock is in place before the window is made, and outlives it.
 struct ManualClockInPlace {
@@ -65,19 +69,102 @@ TEST_F(SettingsWindowTest, WindowIsFramelessTransparentAndFixedAt980By590)
     EXPECT_EQ(inner().settings_root_window.background.get(), toolkit::Brush(toolkit::Color::from_argb(0)));
 }
 
+using PublicValue = std::variant<bool, float, int, std::string>;
+
+// Every public property of the window by name, as the window holds it now.
+std::map<std::string, PublicValue> public_values(const SettingsWindowInner& inner)
+{
+    std::map<std::string, PublicValue> values;
+#define VEXILO_READ_SETTING(member, type, name, kind, control)                                                         \
+    values.emplace(#name, PublicValue(inner.VEXILO_SETTING_PROPERTY(kind, control).get()));
+#define VEXILO_SETTING_ROW(...) VEXILO_SETTING_WINDOW(VEXILO_READ_SETTING, __VA_ARGS__)
+    VEXILO_SETTINGS(VEXILO_SETTING_ROW)
+#undef VEXILO_SETTING_ROW
+#undef VEXILO_READ_SETTING
+#define VEXILO_READ_ROOT(type, name, initial, accessors) values.emplace(#name, PublicValue(inner.name.get()));
+    VEXILO_SETTINGS_WINDOW_PROPERTIES(VEXILO_READ_ROOT)
+#undef VEXILO_READ_ROOT
+    return values;
+}
+
 TEST_F(SettingsWindowTest, EveryPublicPropertyStartsAtItsInitialValue)
 {
     ASSERT_TRUE(window);
-    const SettingsWindow& w = *window;
-#define EXPECT_CONTROL_INITIAL(type, name, property, initial)                                                          \
-    EXPECT_EQ(w.get_##name(), type(initial)) << #name;                                                                 \
-    EXPECT_TRUE(inner().property.has_binding()) << #name;
-    VEXILO_SETTINGS_CONTROL_PROPERTIES(EXPECT_CONTROL_INITIAL)
-#undef EXPECT_CONTROL_INITIAL
-#define EXPECT_ROOT_INITIAL(type, name, initial, accessors) EXPECT_EQ(inner().name.get(), type(initial)) << #name;
-    VEXILO_SETTINGS_ROOT_PROPERTIES(EXPECT_ROOT_INITIAL)
-#undef EXPECT_ROOT_INITIAL
-    EXPECT_EQ(w.get_selected_language_name(), "English");
+    // A fresh settings file's values, and the names the window shows beside them, written out here.
+    const std::map<std::string, PublicValue> fresh {
+        { "enable_overlay", true },
+        { "show_debug_overlay", false },
+        { "anchor_at_last_click_only", false },
+        { "click_to_translate", true },
+        { "hover_to_translate", false },
+        { "trigger_delay", 0.35f },
+        { "select_to_translate", true },
+        { "show_dot_until_typing", true },
+        { "typing_always_dot", false },
+        { "selecting_always_dot", false },
+        { "clicking_always_dot", false },
+        { "hovering_always_dot", false },
+        { "selecting_follow_mouse", false },
+        { "clicking_follow_mouse", false },
+        { "hovering_follow_mouse", false },
+        { "auto_hide_selected_text", false },
+        { "auto_hide_clicked_text", false },
+        { "auto_hide_hovered_text", false },
+        { "lock_horizontal_anchor", true },
+        { "max_overlay_lines", 2 },
+        { "unlimited_lines", false },
+        { "overlay_stroke", true },
+        { "panel_width", 560.0f },
+        { "auto_panel_height", true },
+        { "panel_height", 72.0f },
+        { "status_bar_thickness", 4.0f },
+        { "translated_text_size", 15.0f },
+        { "selected_language", 1 },
+        { "selected_engine", 0 },
+        { "ai_base_url_text", ""s },
+        { "ai_api_key_text", ""s },
+        { "selected_theme", 15 },
+        { "panel_opacity_level", 0.94f },
+        { "panel_round", 12.0f },
+        { "selected_font", 0 },
+        { "test_text", ""s },
+        { "selected_language_name", "English"s },
+        { "language_count", 1 },
+        { "selected_theme_name", "Default Light"s },
+        { "selected_font_name", "Default"s },
+    };
+    EXPECT_EQ(public_values(inner()), fresh);
+    // A control's start value is a binding, which the first write replaces.
+#define VEXILO_EXPECT_BOUND_root(property, name)
+#define VEXILO_EXPECT_BOUND_control(property, name) EXPECT_TRUE(inner().property.has_binding()) << name;
+#define VEXILO_EXPECT_BOUND_toggle VEXILO_EXPECT_BOUND_control
+#define VEXILO_EXPECT_BOUND_slider VEXILO_EXPECT_BOUND_control
+#define VEXILO_EXPECT_BOUND_field VEXILO_EXPECT_BOUND_control
+#define VEXILO_EXPECT_BOUND_test_field VEXILO_EXPECT_BOUND_control
+#define VEXILO_EXPECT_BOUND(member, type, name, kind, control)                                                         \
+    VEXILO_EXPECT_BOUND_##kind(VEXILO_SETTING_PROPERTY(kind, control), #name)
+#define VEXILO_SETTING_ROW(...) VEXILO_SETTING_WINDOW(VEXILO_EXPECT_BOUND, __VA_ARGS__)
+    VEXILO_SETTINGS(VEXILO_SETTING_ROW)
+#undef VEXILO_SETTING_ROW
+#undef VEXILO_EXPECT_BOUND
+}
+
+// The control of every setting the window shows is a node of its tree: the region tables have its row.
+TEST_F(SettingsWindowTest, EverySettingsControlHasItsPlaceInTheTree)
+{
+    ASSERT_TRUE(window);
+#define VEXILO_EXPECT_PLACED_root(control)
+#define VEXILO_EXPECT_PLACED_control(control)                                                                          \
+    EXPECT_TRUE(toolkit::place_of(inner(), &inner().control)) << #control << " has no row in the region tables";
+#define VEXILO_EXPECT_PLACED_toggle VEXILO_EXPECT_PLACED_control
+#define VEXILO_EXPECT_PLACED_slider VEXILO_EXPECT_PLACED_control
+#define VEXILO_EXPECT_PLACED_field VEXILO_EXPECT_PLACED_control
+#define VEXILO_EXPECT_PLACED_test_field VEXILO_EXPECT_PLACED_control
+#define VEXILO_EXPECT_PLACED(member, type, name, kind, control) VEXILO_EXPECT_PLACED_##kind(control)
+#define VEXILO_SETTING_ROW(...) VEXILO_SETTING_WINDOW(VEXILO_EXPECT_PLACED, __VA_ARGS__)
+    VEXILO_SETTINGS(VEXILO_SETTING_ROW)
+#undef VEXILO_SETTING_ROW
+#undef VEXILO_EXPECT_PLACED
 }
 
 TEST_F(SettingsWindowTest, PrivateRootPropertiesAndTimersStartInTheirStartState)
@@ -95,9 +182,10 @@ TEST_F(SettingsWindowTest, PrivateRootPropertiesAndTimersStartInTheirStartState)
     }
 }
 
-// A value other than the initial one, per type.
+// A value other than the one held, per type.
 bool other(bool v) { return !v; }
 float other(float v) { return v + 1000; }
+int other(int v) { return v + 1000; }
 std::string other(const std::string& v) { return v + "changed"; }
 
 TEST_F(SettingsWindowTest, ControlPropertiesAreTheControlsOwnProperties)
@@ -106,13 +194,31 @@ TEST_F(SettingsWindowTest, ControlPropertiesAreTheControlsOwnProperties)
     const SettingsWindow& w = *window;
     // The setter moves the control, replacing its initial binding; the control's own write is what the
     // getter reads.
-#define EXPECT_SAME_PROPERTY(type, name, property, initial)                                                            \
-    w.set_##name(other(type(initial)));                                                                                \
-    EXPECT_EQ(inner().property.get(), other(type(initial))) << #name;                                                  \
-    EXPECT_FALSE(inner().property.has_binding()) << #name;                                                             \
-    inner().property.set(type(initial));                                                                               \
-    EXPECT_EQ(w.get_##name(), type(initial)) << #name;
-    VEXILO_SETTINGS_CONTROL_PROPERTIES(EXPECT_SAME_PROPERTY)
+    inner().enable_overlay_toggle.checked.set(false);
+    EXPECT_FALSE(w.get_enable_overlay());
+    w.set_panel_width(612.5f);
+    EXPECT_EQ(inner().panel_width_slider.value.get(), 612.5f);
+    w.set_translated_text_size(21.0f);
+    EXPECT_EQ(inner().translated_font_size_slider.value.get(), 21.0f);
+    inner().ai_api_key_field.text.set("sk-own");
+    EXPECT_EQ(w.get_ai_api_key_text(), "sk-own");
+    w.set_test_text("typed");
+    EXPECT_EQ(inner().test_input.text.get(), "typed");
+    w.set_max_overlay_lines(5);
+    EXPECT_EQ(inner().max_overlay_lines.get(), 5);
+#define EXPECT_SAME_PROPERTY(member, type, name, kind, control)                                                        \
+    {                                                                                                                  \
+        auto& property = inner().VEXILO_SETTING_PROPERTY(kind, control);                                               \
+        const type held = w.get_##name();                                                                              \
+        w.set_##name(other(held));                                                                                     \
+        EXPECT_EQ(property.get(), other(held)) << #name;                                                               \
+        EXPECT_FALSE(property.has_binding()) << #name;                                                                 \
+        property.set(held);                                                                                            \
+        EXPECT_EQ(w.get_##name(), held) << #name;                                                                      \
+    }
+#define VEXILO_SETTING_ROW(...) VEXILO_SETTING_WINDOW(EXPECT_SAME_PROPERTY, __VA_ARGS__)
+    VEXILO_SETTINGS(VEXILO_SETTING_ROW)
+#undef VEXILO_SETTING_ROW
 #undef EXPECT_SAME_PROPERTY
 }
 
@@ -197,7 +303,12 @@ TEST_F(SettingsWindowTest, EveryCallbackReachesItsHandlerWithItsArgument)
 #define EXPECT_CALLBACK_REACHES(name, signature)                                                                       \
     expect_reaches_handler(                                                                                            \
         #name, [&w](std::function<signature> handler) { w.on_##name(std::move(handler)); }, inner().name);
-    VEXILO_SETTINGS_CALLBACKS(EXPECT_CALLBACK_REACHES)
+    VEXILO_SETTINGS_WINDOW_CALLBACKS(EXPECT_CALLBACK_REACHES)
+#define EXPECT_SETTING_CALLBACK_REACHES(member, type, ...) EXPECT_CALLBACK_REACHES(member##_changed, void(type))
+#define VEXILO_SETTING_ROW(...) VEXILO_SETTING_WINDOW(EXPECT_SETTING_CALLBACK_REACHES, __VA_ARGS__)
+    VEXILO_SETTINGS(VEXILO_SETTING_ROW)
+#undef VEXILO_SETTING_ROW
+#undef EXPECT_SETTING_CALLBACK_REACHES
 #undef EXPECT_CALLBACK_REACHES
 }
 

@@ -9,9 +9,10 @@
 #include <string>
 
 #include "src/appearance/themes.h"
-#include "src/settings/app_settings.h"
 #include "ui/settings/region_styles.h"
 #include "ui/settings/regions.h"
+#include "ui/settings/section_metrics.h"
+#include "ui/settings/setting_defaults.h"
 #include "ui/theme_application.h"
 
 namespace vexilo::settings {
@@ -22,12 +23,10 @@ using toolkit::Text;
 using HAlign = toolkit::TextHorizontalAlignment;
 using VAlign = toolkit::TextVerticalAlignment;
 
-constexpr float section_width = 301.33333f;
-constexpr float inner_width = 269.33333f; // the section less 16 on each side
-constexpr float column = 245.33333f;      // the scroll content's width
-constexpr float card_width = 118.666667f;
+constexpr float column = scroll_column;
+constexpr float card_width = half_button_width;
 constexpr float card_height = 30;
-constexpr float right_card = 126.666667f;
+constexpr float right_card = right_half_x;
 
 constexpr Node content = node<&Inner::appearance_scroll_content>;
 
@@ -35,12 +34,12 @@ constexpr Node content = node<&Inner::appearance_scroll_content>;
 // the column goes on with the sliders of appearance_value_rows(). The cards' labels are their themes' names.
 constexpr Row rows[] = {
     { node<&Inner::appearance_section_visibility>, root },
-    { node<&Inner::appearance_section>, node<&Inner::appearance_section_visibility>, 654.66667f, 134, section_width,
-      432 },
-    { node<&Inner::appearance_section_frame>, node<&Inner::appearance_section>, 0, 0, section_width, 432 },
-    { node<&Inner::appearance_title>, node<&Inner::appearance_section_frame>, 16, 14, inner_width, 24 },
+    { node<&Inner::appearance_section>, node<&Inner::appearance_section_visibility>, 654.66667f, section_top,
+      section_width, section_height },
+    { node<&Inner::appearance_section_frame>, node<&Inner::appearance_section>, 0, 0, section_width, section_height },
+    { node<&Inner::appearance_title>, node<&Inner::appearance_section_frame>, 16, 14, section_inner_width, 24 },
 
-    { node<&Inner::theme_caption>, content, 0, below(0), 181.33333f, 22 },
+    { node<&Inner::theme_caption>, content, 0, below(0), caption_width, 22 },
     { node<&Inner::theme_value>, content, 153.33333f, beside(), 92, 22 },
     { node<&Inner::default_themes_heading>, content, 0, below(10), column, 18 },
     { node<&Inner::default_light_theme_card>, content, 0, below(6), card_width, card_height },
@@ -81,11 +80,7 @@ constexpr Card cards[] = {
 };
 
 // The theme a fresh settings file has.
-std::int32_t default_theme()
-{
-    static const std::int32_t theme = AppSettings {}.theme_index;
-    return theme;
-}
+constexpr std::int32_t default_theme() { return record_defaults.theme_index; }
 
 bool theme_modified(const Inner& window) { return window.selected_theme.get() != default_theme(); }
 

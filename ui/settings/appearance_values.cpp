@@ -5,16 +5,17 @@
 // beside them are drawn heavier while a value differs from its built-in default (AppSettings), and the
 // panel height row is muted, its slider off, while the height follows the text. Every edit is handed on
 // as the control produced it (a slider's value unrounded): clamping, rounding and saving are the
-// application's.
+// application's. The sliders and switches themselves, with their ranges and callbacks, are wired from the
+// settings list (setting_controls.h); this file places them and adds their captions and readouts.
 
 #include <cstdint>
 #include <string>
 
 #include "src/appearance/panel_fonts.h"
-#include "src/settings/app_settings.h"
-#include "src/settings/setting_rules.h"
 #include "ui/settings/region_styles.h"
 #include "ui/settings/regions.h"
+#include "ui/settings/section_metrics.h"
+#include "ui/settings/setting_defaults.h"
 
 namespace vexilo::settings {
 
@@ -25,12 +26,9 @@ using toolkit::NamedMember;
 using HAlign = toolkit::TextHorizontalAlignment;
 using VAlign = toolkit::TextVerticalAlignment;
 
-constexpr float column = 245.33333f; // the scroll content's width
-constexpr float caption_width = 181.33333f;
-constexpr float value_x = 187.33333f;
-constexpr float value_width = 58;
-constexpr float button_width = 118.666667f;
-constexpr float right_button = 126.666667f;
+constexpr float column = scroll_column;
+constexpr float button_width = half_button_width;
+constexpr float right_button = right_half_x;
 
 constexpr Node content = node<&Inner::appearance_scroll_content>;
 
@@ -43,9 +41,9 @@ constexpr Row rows[] = {
     { node<&Inner::panel_width_value>, content, value_x, beside(), value_width, 22 },
     { node<&Inner::panel_width_slider>, content, 0, below(8), column, 24 },
     { node<&Inner::overlay_stroke_caption>, content, 0, below(18, 6), caption_width, 22 },
-    { node<&Inner::overlay_stroke_toggle>, content, 183.33333f, beside(), 62, 34 },
+    { node<&Inner::overlay_stroke_toggle>, content, 183.33333f, beside(), 62, switch_height },
     { node<&Inner::auto_panel_height_caption>, content, 0, below(12, 6), caption_width, 22 },
-    { node<&Inner::auto_panel_height_toggle>, content, 183.33333f, beside(), 62, 34 },
+    { node<&Inner::auto_panel_height_toggle>, content, 183.33333f, beside(), 62, switch_height },
     { node<&Inner::panel_height_caption>, content, 0, below(18), caption_width, 22 },
     { node<&Inner::panel_height_value>, content, value_x, beside(), value_width, 22 },
     { node<&Inner::panel_height_slider>, content, 0, below(8), column, 24 },
@@ -70,87 +68,72 @@ constexpr Row rows[] = {
     { node<&Inner::appearance_reset_button>, content, 0, below(18), column, 32, "Reset to default" },
 };
 
-// What a fresh settings file holds: the values the texts compare with.
-const AppSettings& built_in()
-{
-    static const AppSettings settings;
-    return settings;
-}
-
 // Whether the slider's value differs from the setting's built-in default (the 0.000001 rule).
 template <auto Slider, auto Setting>
 bool slider_differs(const Inner& window)
 {
-    return !numbers_equal((window.*Slider).value.get(), built_in().*Setting);
+    return !numbers_equal((window.*Slider).value.get(), record_defaults.*Setting);
 }
 
 // Whether the switch's state differs from the setting's built-in default.
 template <auto Switch, auto Setting>
 bool switch_differs(const Inner& window)
 {
-    return (window.*Switch).checked.get() != built_in().*Setting;
+    return (window.*Switch).checked.get() != record_defaults.*Setting;
 }
 
 bool font_differs(const Inner& window)
 {
-    return !numbers_equal(window.selected_font.get(), built_in().overlay_font_index);
+    return !numbers_equal(window.selected_font.get(), record_defaults.overlay_font_index);
 }
 
 // While the panel's height follows its text, the fixed height is not in use.
 bool height_follows_text(const Inner& window) { return window.auto_panel_height_toggle.checked.get(); }
 
-// One slider row: its caption and readout, the slider with its range (the setting's own), whether the
-// value differs from its default, the callback it raises, and when the row is muted and its slider off.
+// One slider row: its caption and readout, the slider, whether the value differs from its default, and
+// when the row is muted and its slider off.
 struct SliderRow {
     toolkit::Text Inner::*caption;
     const char* caption_text;
     toolkit::Text Inner::*value;
     NamedMember<Inner, ValueSlider> slider;
-    float minimum, maximum;
     bool (*modified)(const Inner& window);
-    toolkit::Callback<void(float)> Inner::*raises;
     bool (*muted)(const Inner& window) = nullptr;
 };
 
-// A row's slider, its range from the setting's rule, and its comparison with the setting's default.
+// A row's slider and its comparison with the setting's default.
 #define VEXILO_SLIDER(item, setting)                                                                                   \
-    named<&Inner::item##_slider>, setting_rules::setting.low, setting_rules::setting.high,                             \
-        slider_differs<&Inner::item##_slider, &AppSettings::setting>
+    named<&Inner::item##_slider>, slider_differs<&Inner::item##_slider, &AppSettings::setting>
 
 constexpr SliderRow sliders[] = {
-    { &Inner::panel_width_caption, "Panel width", &Inner::panel_width_value, VEXILO_SLIDER(panel_width, overlay_width),
-      &Inner::overlay_width_changed },
+    { &Inner::panel_width_caption, "Panel width", &Inner::panel_width_value,
+      VEXILO_SLIDER(panel_width, overlay_width) },
     { &Inner::panel_height_caption, "Panel height", &Inner::panel_height_value,
-      VEXILO_SLIDER(panel_height, overlay_panel_height), &Inner::overlay_panel_height_changed, height_follows_text },
+      VEXILO_SLIDER(panel_height, overlay_panel_height), height_follows_text },
     { &Inner::status_bar_thickness_caption, "Status bar thickness", &Inner::status_bar_thickness_value,
-      VEXILO_SLIDER(status_bar_thickness, accent_bar_height), &Inner::accent_bar_height_changed },
+      VEXILO_SLIDER(status_bar_thickness, accent_bar_height) },
     { &Inner::translated_font_size_caption, "Translated font size", &Inner::translated_font_size_value,
-      VEXILO_SLIDER(translated_font_size, translated_font_size), &Inner::translated_font_size_changed },
+      VEXILO_SLIDER(translated_font_size, translated_font_size) },
     { &Inner::panel_opacity_caption, "Panel opacity", &Inner::panel_opacity_value,
-      VEXILO_SLIDER(panel_opacity, panel_opacity), &Inner::panel_opacity_changed },
-    { &Inner::panel_round_caption, "Panel round", &Inner::panel_round_value, VEXILO_SLIDER(panel_round, panel_radius),
-      &Inner::panel_radius_changed },
+      VEXILO_SLIDER(panel_opacity, panel_opacity) },
+    { &Inner::panel_round_caption, "Panel round", &Inner::panel_round_value, VEXILO_SLIDER(panel_round, panel_radius) },
 };
 
 #undef VEXILO_SLIDER
 
-// One switch row: the caption beside the switch (the switch's own label stays empty), whether its state
-// differs from its default, and the callback it raises with the new state.
+// One switch row: the caption beside the switch (the switch's own label stays empty) and whether the
+// switch's state differs from its default, which the caption's weight follows.
 struct SwitchRow {
     toolkit::Text Inner::*caption;
     const char* caption_text;
-    NamedMember<Inner, ToggleSwitch> toggle;
     bool (*modified)(const Inner& window);
-    toolkit::Callback<void(bool)> Inner::*raises;
 };
 
 constexpr SwitchRow switches[] = {
-    { &Inner::overlay_stroke_caption, "Overlay stroke", named<&Inner::overlay_stroke_toggle>,
-      switch_differs<&Inner::overlay_stroke_toggle, &AppSettings::overlay_stroke_enabled>,
-      &Inner::overlay_stroke_enabled_changed },
-    { &Inner::auto_panel_height_caption, "Auto panel height", named<&Inner::auto_panel_height_toggle>,
-      switch_differs<&Inner::auto_panel_height_toggle, &AppSettings::overlay_auto_height_enabled>,
-      &Inner::overlay_auto_height_enabled_changed },
+    { &Inner::overlay_stroke_caption, "Overlay stroke",
+      switch_differs<&Inner::overlay_stroke_toggle, &AppSettings::overlay_stroke_enabled> },
+    { &Inner::auto_panel_height_caption, "Auto panel height",
+      switch_differs<&Inner::auto_panel_height_toggle, &AppSettings::overlay_auto_height_enabled> },
 };
 
 // The four font buttons and the font index each chooses.
@@ -195,12 +178,9 @@ void set_up_slider(Inner& window, const SliderRow& row)
     bind_setting_texts(window, texts);
 
     ValueSlider& slider = row.slider.of(window);
-    slider.minimum.set(row.minimum);
-    slider.maximum.set(row.maximum);
     (window.*row.value).text.set_binding([&value = slider.value] { return number_text(value.get()); });
     if (row.muted)
         slider.enabled.set_binding([&window, muted = row.muted] { return !muted(window); });
-    slider.changed.set_handler([&window, raises = row.raises](float value) { (window.*raises).call(value); });
 }
 
 void set_up_switch(Inner& window, const SwitchRow& row)
@@ -208,10 +188,6 @@ void set_up_switch(Inner& window, const SwitchRow& row)
     set_caption(window, row.caption, row.caption_text);
     const SettingText texts[] = { { row.caption, caption_weights, row.modified } };
     bind_setting_texts(window, texts);
-
-    ToggleSwitch& toggle = row.toggle.of(window);
-    toggle.modified.set_binding([&window, modified = row.modified] { return modified(window); });
-    toggle.toggled.set_handler([&window, raises = row.raises](bool checked) { (window.*raises).call(checked); });
 }
 
 void set_up_font_choice(Inner& window)

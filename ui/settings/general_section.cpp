@@ -5,15 +5,18 @@
 // The section keeps no state: each switch's checked and the slider's value are window properties, and the
 // line limit is the window's max_overlay_lines. A click writes the property first and then raises the
 // window's callback; the application stores, clamps and saves. Writing a property from outside raises
-// nothing. Defaults and bounds are the settings record's, so a reset leaves nothing marked.
+// nothing. Defaults and bounds are the settings record's, so a reset leaves nothing marked. The switches
+// and the slider are wired from the settings list (setting_controls.h); this file places them and adds
+// what the rows show beside them.
 
 #include <cmath>
 #include <string>
 
-#include "src/settings/app_settings.h"
 #include "src/settings/setting_rules.h"
 #include "ui/settings/region_styles.h"
 #include "ui/settings/regions.h"
+#include "ui/settings/section_metrics.h"
+#include "ui/settings/setting_defaults.h"
 
 namespace vexilo::settings {
 
@@ -23,10 +26,8 @@ using toolkit::Text;
 using HAlign = toolkit::TextHorizontalAlignment;
 using VAlign = toolkit::TextVerticalAlignment;
 
-constexpr float section_width = 301.33333f;
-constexpr float inner_width = 269.33333f; // the section less 16 on each side
-constexpr float column = 245.33333f;      // the scroll content's width
-constexpr float switch_row = 34;
+constexpr float column = scroll_column;
+constexpr float switch_row = switch_height;
 
 constexpr Node frame = node<&Inner::general_section_frame>;
 constexpr Node content = node<&Inner::general_scroll_content>;
@@ -35,9 +36,10 @@ constexpr Node content = node<&Inner::general_scroll_content>;
 // switches 4 apart, groups 18 apart; the content reaches 18 below the reset button (scroll_areas.cpp).
 constexpr Row rows[] = {
     { node<&Inner::general_section_visibility>, root },
-    { node<&Inner::general_section>, node<&Inner::general_section_visibility>, 24, 134, section_width, 432 },
-    { node<&Inner::general_section_frame>, node<&Inner::general_section>, 0, 0, section_width, 432 },
-    { node<&Inner::general_title>, frame, 16, 14, inner_width, 24 },
+    { node<&Inner::general_section>, node<&Inner::general_section_visibility>, 24, section_top, section_width,
+      section_height },
+    { node<&Inner::general_section_frame>, node<&Inner::general_section>, 0, 0, section_width, section_height },
+    { node<&Inner::general_title>, frame, 16, 14, section_inner_width, 24 },
 
     { node<&Inner::general_heading>, content, 0, below(0), column, 22 },
     { node<&Inner::enable_overlay_toggle>, content, 0, below(10), column, switch_row, "Enable overlay" },
@@ -64,8 +66,8 @@ constexpr Row rows[] = {
     { node<&Inner::auto_hide_clicked_text_toggle>, content, 0, below(4), column, switch_row, "Auto-hide clicked text" },
     { node<&Inner::when_hovering_heading>, content, 0, below(18), column, 22 },
     { node<&Inner::hover_to_translate_toggle>, content, 0, below(10), column, switch_row, "Hover to translate" },
-    { node<&Inner::trigger_delay_caption>, content, 0, below(8), 181.33333f, 22 },
-    { node<&Inner::trigger_delay_value>, content, 187.33333f, beside(), 58, 22 },
+    { node<&Inner::trigger_delay_caption>, content, 0, below(8), caption_width, 22 },
+    { node<&Inner::trigger_delay_value>, content, value_x, beside(), value_width, 22 },
     { node<&Inner::trigger_delay_slider>, content, 0, below(6), column, 24 },
     { node<&Inner::hovering_always_dot_toggle>, content, 0, below(14), column, switch_row, "Always dot" },
     { node<&Inner::hovering_follow_mouse_toggle>, content, 0, below(4), column, switch_row, "Follow mouse" },
@@ -102,15 +104,15 @@ constexpr PaletteBrush colours[] = {
     { brush_of<&Inner::fallbacks_heading, &Text::color>, &Palette::heading },
 };
 
-// The defaults the rows compare against: the settings record's own.
-constexpr AppSettings built_in {};
-
-bool line_limit_modified(const Inner& window) { return window.max_overlay_lines.get() != built_in.overlay_line_limit; }
+bool line_limit_modified(const Inner& window)
+{
+    return window.max_overlay_lines.get() != record_defaults.overlay_line_limit;
+}
 // The steppers do nothing while the lines are unlimited; the row's muted colour is the only sign of it.
 bool line_limit_muted(const Inner& window) { return window.unlimited_lines_toggle.checked.get(); }
 bool delay_modified(const Inner& window)
 {
-    return !numbers_equal(window.trigger_delay_slider.value.get(), built_in.hover_trigger_delay);
+    return !numbers_equal(window.trigger_delay_slider.value.get(), record_defaults.hover_trigger_delay);
 }
 // The slider ignores the pointer while hovering does not translate.
 bool delay_muted(const Inner& window) { return !window.hover_to_translate_toggle.checked.get(); }
@@ -121,48 +123,6 @@ constexpr SettingText setting_texts[] = {
     { &Inner::trigger_delay_caption, caption_weights, delay_modified, delay_muted },
     { &Inner::trigger_delay_value, value_weights, delay_modified, delay_muted },
 };
-
-// One switch: the window callback its toggle raises, and the setting whose default it shows unmarked.
-struct Switch {
-    ToggleSwitch Inner::*item;
-    toolkit::Callback<void(bool)> Inner::*callback;
-    bool AppSettings::*setting;
-};
-
-// clang-format off
-constexpr Switch switches[] = {
-    { &Inner::enable_overlay_toggle,            &Inner::overlay_enabled_changed,                   &AppSettings::overlay_enabled },
-    { &Inner::lock_horizontal_anchor_toggle,    &Inner::lock_horizontal_anchor_enabled_changed,    &AppSettings::lock_horizontal_anchor_enabled },
-    { &Inner::unlimited_lines_toggle,           &Inner::overlay_unlimited_lines_enabled_changed,   &AppSettings::overlay_unlimited_lines_enabled },
-    { &Inner::show_dot_until_typing_toggle,     &Inner::compact_until_typing_enabled_changed,      &AppSettings::compact_until_typing_enabled },
-    { &Inner::typing_always_dot_toggle,         &Inner::always_dot_enabled_changed,                &AppSettings::always_dot_enabled },
-    { &Inner::select_to_translate_toggle,       &Inner::select_to_translate_enabled_changed,       &AppSettings::select_to_translate_enabled },
-    { &Inner::selecting_always_dot_toggle,      &Inner::compact_selected_text_enabled_changed,     &AppSettings::compact_selected_text_enabled },
-    { &Inner::selecting_follow_mouse_toggle,    &Inner::selected_text_follow_mouse_enabled_changed, &AppSettings::selected_text_follow_mouse_enabled },
-    { &Inner::auto_hide_selected_text_toggle,   &Inner::selected_text_auto_hide_enabled_changed,   &AppSettings::selected_text_auto_hide_enabled },
-    { &Inner::click_to_translate_toggle,        &Inner::click_to_translate_enabled_changed,        &AppSettings::click_to_translate_enabled },
-    { &Inner::clicking_always_dot_toggle,       &Inner::compact_clicked_text_enabled_changed,      &AppSettings::compact_clicked_text_enabled },
-    { &Inner::clicking_follow_mouse_toggle,     &Inner::clicked_text_follow_mouse_enabled_changed, &AppSettings::clicked_text_follow_mouse_enabled },
-    { &Inner::auto_hide_clicked_text_toggle,    &Inner::clicked_text_auto_hide_enabled_changed,    &AppSettings::clicked_text_auto_hide_enabled },
-    { &Inner::hover_to_translate_toggle,        &Inner::hover_to_translate_enabled_changed,        &AppSettings::hover_to_translate_enabled },
-    { &Inner::hovering_always_dot_toggle,       &Inner::compact_hovered_text_enabled_changed,      &AppSettings::compact_hovered_text_enabled },
-    { &Inner::hovering_follow_mouse_toggle,     &Inner::hovered_text_follow_mouse_enabled_changed, &AppSettings::hovered_text_follow_mouse_enabled },
-    { &Inner::auto_hide_hovered_text_toggle,    &Inner::hovered_text_auto_hide_enabled_changed,    &AppSettings::hovered_text_auto_hide_enabled },
-    { &Inner::anchor_at_last_click_only_toggle, &Inner::last_click_only_enabled_changed,           &AppSettings::last_click_only_enabled },
-    { &Inner::show_debug_overlay_toggle,        &Inner::debug_overlay_enabled_changed,             &AppSettings::debug_overlay_enabled },
-};
-// clang-format on
-
-void set_up_switches(Inner& window)
-{
-    for (const Switch& row : switches) {
-        ToggleSwitch& toggle = window.*row.item;
-        toggle.modified.set_binding(
-            [&checked = toggle.checked, initial = built_in.*row.setting] { return checked.get() != initial; });
-        // The switch has flipped checked already: the callback gets the state the window now holds.
-        toggle.toggled.set_handler([&callback = window.*row.callback](bool state) { callback.call(state); });
-    }
-}
 
 // The delay to two decimals, halves away from zero, in seconds: 0.125 reads "0.13 s".
 std::string delay_text(float seconds) { return number_text(std::round(double(seconds) * 100) / 100) + " s"; }
@@ -191,13 +151,8 @@ void set_up_line_limit(Inner& window)
 void set_up_delay(Inner& window)
 {
     ValueSlider& slider = window.trigger_delay_slider;
-    constexpr auto range = setting_rules::hover_trigger_delay;
-    slider.minimum.set(range.low);
-    slider.maximum.set(range.high);
     slider.enabled.set_binding([&hover = window.hover_to_translate_toggle.checked] { return hover.get(); });
     window.trigger_delay_value.text.set_binding([&value = slider.value] { return delay_text(value.get()); });
-    // Handed on as the slider gives it: neither rounded to what the row shows nor clamped.
-    slider.changed.set_handler([&window](float seconds) { window.hover_trigger_delay_changed.call(seconds); });
 }
 
 } // namespace
@@ -209,7 +164,6 @@ void set_up_general_section(Inner& window)
     set_text_styles(window, texts);
     bind_palette_brushes(window, colours);
     bind_setting_texts(window, setting_texts);
-    set_up_switches(window);
     set_up_line_limit(window);
     set_up_delay(window);
     // The section changes nothing itself: the application writes the defaults back.

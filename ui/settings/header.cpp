@@ -88,9 +88,7 @@ void set_up_header(Inner& window)
 
     window.test_input.font_size.set(13);
     window.test_input.placeholder.set("Type here to test");
-    // Hands on the field's whole text; the application writes it back and saves it.
-    window.test_input.edited.set_handler(
-        [&window](std::string text) { window.settings_test_text_changed.call(std::move(text)); });
+    // Its edits raise settings_test_text_changed (setting_controls.h).
 
     window.quit_button.danger.set(true);
     window.quit_button.clicked.set_handler([&window] { window.quit_requested.call(); });

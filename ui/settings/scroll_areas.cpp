@@ -18,6 +18,7 @@
 
 #include "ui/settings/regions.h"
 #include "ui/settings/scrollbars.h"
+#include "ui/settings/section_metrics.h"
 
 namespace vexilo::settings {
 
@@ -79,11 +80,11 @@ struct Area {
 };
 
 constexpr Area areas[] = {
-    { VEXILO_SCROLL_AREA_NODES(general), VEXILO_SCROLL_AREA_ITEMS(general), &general_scrollbar, 14, 50, 245.33333f },
+    { VEXILO_SCROLL_AREA_NODES(general), VEXILO_SCROLL_AREA_ITEMS(general), &general_scrollbar, 14, 50, scroll_column },
     { VEXILO_SCROLL_AREA_NODES(translate), VEXILO_SCROLL_AREA_ITEMS(translate), &translate_scrollbar, 16, 228,
-      241.33333f, &Inner::translate_scroll_more_below, &Inner::translate_thumb_offset },
+      translate_scroll_column, &Inner::translate_scroll_more_below, &Inner::translate_thumb_offset },
     { VEXILO_SCROLL_AREA_NODES(appearance), VEXILO_SCROLL_AREA_ITEMS(appearance), &appearance_scrollbar, 14, 50,
-      245.33333f },
+      scroll_column },
 };
 
 #undef VEXILO_SCROLL_AREA_ITEMS

@@ -7,6 +7,7 @@
 #include "toolkit/core/bindings.h"
 #include "toolkit/core/widget.h"
 #include "ui/settings/regions.h"
+#include "ui/settings/setting_controls.h"
 
 namespace vexilo {
 
@@ -73,7 +74,7 @@ void set_up_timers(Inner& window)
 void set_up_root_properties(Inner& window)
 {
 #define VEXILO_SETTINGS_ROOT_INITIAL(type, name, initial, accessors) window.name.set(type(initial));
-    VEXILO_SETTINGS_ROOT_PROPERTIES(VEXILO_SETTINGS_ROOT_INITIAL)
+    VEXILO_SETTINGS_WINDOW_PROPERTIES(VEXILO_SETTINGS_ROOT_INITIAL)
 #undef VEXILO_SETTINGS_ROOT_INITIAL
     window.current_page.set(0);
     window.show_advanced.set(false);
@@ -82,15 +83,6 @@ void set_up_root_properties(Inner& window)
     window.appearance_scrollbar_shown.set(false);
     // translate_content_height and translate_drag_content_height follow the translate content's height once
     // the rows are placed (scroll_areas.cpp).
-}
-
-// The controls' own properties start bound to their defaults, so the first write replaces the binding.
-void set_up_control_properties(Inner& window)
-{
-#define VEXILO_SETTINGS_CONTROL_INITIAL(type, name, property, initial)                                                 \
-    window.property.set_binding([] { return type(initial); });
-    VEXILO_SETTINGS_CONTROL_PROPERTIES(VEXILO_SETTINGS_CONTROL_INITIAL)
-#undef VEXILO_SETTINGS_CONTROL_INITIAL
 }
 
 void set_up_pages(Inner& window)
@@ -157,7 +149,7 @@ void settings_window_init(SettingsWindowInner& window, std::shared_ptr<WindowGlo
     set_up_window_item(window.settings_root_window);
     set_up_timers(window);
     set_up_root_properties(window);
-    set_up_control_properties(window);
+    settings::set_up_setting_controls(window);
 
     const auto tables = settings::window_tables();
     settings::place_rows(window, tables);

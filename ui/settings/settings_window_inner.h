@@ -1,9 +1,10 @@
 #pragma once
 // SettingsWindowInner: the settings window's record. It holds every built-in item and widget instance of the
-// window, its root properties, its 45 public callbacks and the three scrollbar timers with their change
-// trackers. The tree is declared from the region tables of ui/settings/ (layout_table.h), one file per region
-// of the window; the numbering, the item array and the eighteen tree operations come from the toolkit's
-// declared components, built once per process and shared by every instance.
+// window, its root properties, its public callbacks and the three scrollbar timers with their change
+// trackers. The properties, controls and callbacks of the settings come from the settings list
+// (public_interface.h). The tree is declared from the region tables of ui/settings/ (layout_table.h), one file per
+// region of the window; the numbering, the item array and the eighteen tree operations come from the toolkit's declared
+// components, built once per process and shared by every instance.
 //
 // Lifetime rules:
 // - Making the window's adapter attaches this component to the adapter's window, which asks for the window's
@@ -82,9 +83,7 @@ struct SettingsWindowInner : toolkit::DeclaredComponent {
     Property<bool> ai_api_key_is_custom;
     Property<bool> ai_base_url_is_custom;
     Property<int> current_page;
-    Property<int> selected_font;
     Property<std::string> selected_font_name;
-    Property<int> max_overlay_lines;
     Property<bool> general_scrollbar_shown;
     Property<bool> general_scrollbar_visible;
     Property<bool> translate_scroll_more_below;
@@ -98,7 +97,6 @@ struct SettingsWindowInner : toolkit::DeclaredComponent {
     Property<bool> appearance_scrollbar_shown;
     Property<bool> appearance_scrollbar_visible;
     Property<int> language_count;
-    Property<int> selected_language;
     Property<std::string> selected_language_name;
     Property<float> brand_heading_min_height;
     Property<float> brand_heading_min_width;
@@ -106,15 +104,23 @@ struct SettingsWindowInner : toolkit::DeclaredComponent {
     Property<float> brand_heading_preferred_width;
     Property<float> status_line_min_height;
     Property<float> status_line_preferred_height;
-    Property<int> selected_theme;
     Property<std::string> selected_theme_name;
     Property<bool> show_advanced;
     Property<float> translate_content_height;
-    Property<int> selected_engine;
 
-    // ---- the 45 public callbacks
+    // ---- for each setting the window shows, its root property or control and its callback; the controls'
+    // places and labels are in the region tables
+#define VEXILO_SETTING_MEMBERS(member, type, name, kind, control)                                                      \
+    VEXILO_SETTING_MEMBER_TYPE(kind, type) control;                                                                    \
+    toolkit::Callback<void(type)> member##_changed;
+#define VEXILO_SETTING_ROW(...) VEXILO_SETTING_WINDOW(VEXILO_SETTING_MEMBERS, __VA_ARGS__)
+    VEXILO_SETTINGS(VEXILO_SETTING_ROW)
+#undef VEXILO_SETTING_ROW
+#undef VEXILO_SETTING_MEMBERS
+
+    // ---- the public callbacks that no setting raises
 #define VEXILO_SETTINGS_CALLBACK_SLOT(name, signature) toolkit::Callback<signature> name;
-    VEXILO_SETTINGS_CALLBACKS(VEXILO_SETTINGS_CALLBACK_SLOT)
+    VEXILO_SETTINGS_WINDOW_CALLBACKS(VEXILO_SETTINGS_CALLBACK_SLOT)
 #undef VEXILO_SETTINGS_CALLBACK_SLOT
 
     // ---- window item
@@ -231,34 +237,13 @@ struct SettingsWindowInner : toolkit::DeclaredComponent {
     Text guide_intro;
     FillRectangle guide_divider;
 
-    // ---- the 78 widget instances, in the order they are set up
+    // ---- the other widget instances; their order in the tree is the region tables'
     NavItem settings_nav_item;
     NavItem how_to_use_nav_item;
     TextButton minimise_button;
     TextButton close_button;
-    TestInput test_input;
-    ToggleSwitch enable_overlay_toggle;
-    ToggleSwitch lock_horizontal_anchor_toggle;
     PushButton max_lines_minus_button;
     PushButton max_lines_plus_button;
-    ToggleSwitch unlimited_lines_toggle;
-    ToggleSwitch show_dot_until_typing_toggle;
-    ToggleSwitch typing_always_dot_toggle;
-    ToggleSwitch select_to_translate_toggle;
-    ToggleSwitch selecting_always_dot_toggle;
-    ToggleSwitch selecting_follow_mouse_toggle;
-    ToggleSwitch auto_hide_selected_text_toggle;
-    ToggleSwitch click_to_translate_toggle;
-    ToggleSwitch clicking_always_dot_toggle;
-    ToggleSwitch clicking_follow_mouse_toggle;
-    ToggleSwitch auto_hide_clicked_text_toggle;
-    ToggleSwitch hover_to_translate_toggle;
-    ValueSlider trigger_delay_slider;
-    ToggleSwitch hovering_always_dot_toggle;
-    ToggleSwitch hovering_follow_mouse_toggle;
-    ToggleSwitch auto_hide_hovered_text_toggle;
-    ToggleSwitch anchor_at_last_click_only_toggle;
-    ToggleSwitch show_debug_overlay_toggle;
     PushButton general_reset_button;
     PushButton google_engine_button;
     PushButton ai_engine_button;
@@ -273,8 +258,6 @@ struct SettingsWindowInner : toolkit::DeclaredComponent {
     LanguageOption german_language_option;
     LanguageOption spanish_language_option;
     PushButton advanced_button;
-    LabeledField ai_base_url_field;
-    LabeledField ai_api_key_field;
     PushButton translate_reset_button;
     ThemeCard default_light_theme_card;
     ThemeCard default_dark_theme_card;
@@ -292,14 +275,6 @@ struct SettingsWindowInner : toolkit::DeclaredComponent {
     ThemeCard pink_theme_card;
     ThemeCard ocean_theme_card;
     ThemeCard graphite_theme_card;
-    ValueSlider panel_width_slider;
-    ToggleSwitch overlay_stroke_toggle;
-    ToggleSwitch auto_panel_height_toggle;
-    ValueSlider panel_height_slider;
-    ValueSlider status_bar_thickness_slider;
-    ValueSlider translated_font_size_slider;
-    ValueSlider panel_opacity_slider;
-    ValueSlider panel_round_slider;
     PushButton default_font_button;
     PushButton segoe_font_button;
     PushButton mono_font_button;

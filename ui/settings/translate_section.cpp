@@ -12,10 +12,11 @@
 #include <span>
 #include <string>
 
-#include "src/settings/app_settings.h"
 #include "src/translator/languages/target_languages.h"
 #include "ui/settings/region_styles.h"
 #include "ui/settings/regions.h"
+#include "ui/settings/section_metrics.h"
+#include "ui/settings/setting_defaults.h"
 
 namespace vexilo::settings {
 
@@ -26,10 +27,9 @@ using toolkit::Text;
 using HAlign = toolkit::TextHorizontalAlignment;
 using VAlign = toolkit::TextVerticalAlignment;
 
-constexpr float section_width = 301.33333f;
-constexpr float inner_width = 269.33333f; // the section less 16 on each side
+constexpr float inner_width = section_inner_width;
 constexpr float engine_width = 130.66667f;
-constexpr float column = 241.33333f; // the scroll content's width
+constexpr float column = translate_scroll_column;
 constexpr float language_row = 32;
 
 constexpr Node frame = node<&Inner::translate_section_frame>;
@@ -43,9 +43,9 @@ constexpr Node advanced = node<&Inner::advanced_area>;
 // application's table of target languages (set_up_languages).
 constexpr Row rows[] = {
     { node<&Inner::translate_section_visibility>, root },
-    { node<&Inner::translate_section>, node<&Inner::translate_section_visibility>, 339.33333f, 134, section_width,
-      432 },
-    { node<&Inner::translate_section_frame>, node<&Inner::translate_section>, 0, 0, section_width, 432 },
+    { node<&Inner::translate_section>, node<&Inner::translate_section_visibility>, 339.33333f, section_top,
+      section_width, section_height },
+    { node<&Inner::translate_section_frame>, node<&Inner::translate_section>, 0, 0, section_width, section_height },
     { node<&Inner::translate_title>, frame, 16, 14, inner_width, 24 },
     { node<&Inner::engine_caption>, frame, 16, 60, inner_width, 22 },
     { node<&Inner::google_engine_button>, frame, 16, 94, engine_width, 30, "Google Translate" },
@@ -92,20 +92,13 @@ constexpr PaletteBrush colours[] = {
     { brush_of<&Inner::advanced_divider, &FillRectangle::background>, &Palette::border },
 };
 
-// The settings' own defaults, against which the choices and the AI texts count as changed.
-const AppSettings& built_in()
-{
-    static const AppSettings settings = AppSettings::defaults();
-    return settings;
-}
-
 bool engine_modified(const Inner& window)
 {
-    return window.selected_engine.get() != built_in().translation_provider_index;
+    return window.selected_engine.get() != record_defaults.translation_provider_index;
 }
 bool language_modified(const Inner& window)
 {
-    return window.selected_language.get() != built_in().target_language_index;
+    return window.selected_language.get() != record_defaults.target_language_index;
 }
 bool base_url_custom(const Inner& window) { return window.ai_base_url_is_custom.get(); }
 bool api_key_custom(const Inner& window) { return window.ai_api_key_is_custom.get(); }
@@ -164,7 +157,7 @@ template <typename Button>
 void set_up_choices(Inner& window, const ChoiceGroup<Button>& group)
 {
     toolkit::Property<int>& property = window.*group.property;
-    const std::int32_t fallback = built_in().*group.setting;
+    const std::int32_t fallback = record_defaults.*group.setting;
     for (const Choice<Button>& choice : group.choices) {
         Button& button = window.*choice.item;
         const std::int32_t k = choice.index;
@@ -208,33 +201,27 @@ void set_up_arrows(Inner& window)
     });
 }
 
-// An AI field: the callback its edits and Enter raise, the flag of its text differing from the setting's
-// default, and that default.
+// An AI field, the flag of its text differing from the deployment's, and the setting it shows. The field's
+// edits and Enter raise its callback (setting_controls.h).
 struct AiField {
     LabeledField Inner::*field;
-    toolkit::Callback<void(std::string)> Inner::*changed;
     toolkit::Property<bool> Inner::*is_custom;
     std::string AppSettings::*setting;
 };
 
 constexpr AiField ai_fields[] = {
-    { &Inner::ai_base_url_field, &Inner::ai_base_url_changed, &Inner::ai_base_url_is_custom,
-      &AppSettings::ai_base_url },
-    { &Inner::ai_api_key_field, &Inner::ai_api_key_changed, &Inner::ai_api_key_is_custom, &AppSettings::ai_api_key },
+    { &Inner::ai_base_url_field, &Inner::ai_base_url_is_custom, &AppSettings::ai_base_url },
+    { &Inner::ai_api_key_field, &Inner::ai_api_key_is_custom, &AppSettings::ai_api_key },
 };
 
-// The fields' texts are the window's properties already: the handlers only pass the text on. The flags
-// compare the whole text exactly, without trimming, so an empty text equals an empty default: with no key
-// built in, a fresh install's empty key is not shown as changed.
+// The flags compare the whole text exactly, without trimming, so an empty text equals an empty default:
+// with no key built in, a fresh install's empty key is not shown as changed.
 void set_up_ai_fields(Inner& window)
 {
     for (const AiField& row : ai_fields) {
         LabeledField& field = window.*row.field;
-        const std::string& fallback = built_in().*row.setting;
+        const std::string& fallback = deployment_defaults().*row.setting;
         (window.*row.is_custom).set_binding([&text = field.text, &fallback] { return text.get() != fallback; });
-        auto pass_on = [&window, changed = row.changed](std::string text) { (window.*changed).call(std::move(text)); };
-        field.edited.set_handler(pass_on);
-        field.accepted.set_handler(pass_on);
     }
     window.ai_base_url_field.font_size.set(12);
     window.ai_base_url_field.placeholder.set("http://host:port/v1");

@@ -22,8 +22,7 @@ struct StoredSwitch {
 // The rows of the settings list whose handler family is stored_switch, in the list's order.
 #define VEXILO_STORED_SWITCH_stored_switch(member, cell, property)                                                     \
     StoredSwitch { &SharedSettings::VEXILO_CELL_NAME cell, &AppSettings::member,                                       \
-                   &SettingsWindow::on_##member##_changed,                                                             \
-                   &SettingsWindow::VEXILO_CAT(set_, VEXILO_UNPACK property) },
+                   &SettingsWindow::on_##member##_changed, &SettingsWindow::VEXILO_CAT(set_, VEXILO_FIRST property) },
 #define VEXILO_STORED_SWITCH_own(...)
 #define VEXILO_STORED_SWITCH_none(...)
 #define VEXILO_CELL_NAME(kind, name) name

@@ -21,13 +21,13 @@ SharedHandlerEnv make_env(const SettingsHandlerContext& context, SettingsHandler
 
 // A handler of one argument that takes the environment by reference.
 template <typename Arg>
-std::function<void(Arg)> bind_env(const SharedHandlerEnv& env, void (*handler)(const HandlerEnv&, Arg))
+std::function<void(Arg)> bind_handler(const SharedHandlerEnv& env, void (*handler)(const HandlerEnv&, Arg))
 {
     return [env, handler](Arg value) { handler(*env, value); };
 }
 
-std::function<void(std::string)> bind_text(const SharedHandlerEnv& env,
-                                           void (*handler)(const HandlerEnv&, const std::string&))
+std::function<void(std::string)> bind_handler(const SharedHandlerEnv& env,
+                                              void (*handler)(const HandlerEnv&, const std::string&))
 {
     return [env, handler](std::string text) { handler(*env, text); };
 }
@@ -35,6 +35,29 @@ std::function<void(std::string)> bind_text(const SharedHandlerEnv& env,
 std::function<void()> bind_action(const SharedHandlerEnv& env, void (*handler)(const HandlerEnv&))
 {
     return [env, handler] { handler(*env); };
+}
+
+// A handler that keeps the shared environment itself (one that posts a closure holding it).
+template <typename Arg>
+std::function<void(Arg)> bind_handler(const SharedHandlerEnv& env, void (*handler)(const SharedHandlerEnv&, Arg))
+{
+    return [env, handler](Arg value) { handler(env, value); };
+}
+
+// The handler of a setting whose handler family is `own`: apply_MEMBER, installed as the callback of the
+// window property that shows the setting. A setting without its apply_MEMBER fails the build.
+void install_own_handlers(const SettingsWindow& window, const SharedHandlerEnv& env)
+{
+#define VEXILO_INSTALL_own(member) window.on_##member##_changed(bind_handler(env, &apply_##member));
+#define VEXILO_INSTALL_stored_switch(member)
+#define VEXILO_INSTALL_none(member)
+#define VEXILO_INSTALL(member, type, initial, file, rule, cell, worker, window, handler)                               \
+    VEXILO_INSTALL_##handler(member)
+    VEXILO_SETTINGS(VEXILO_INSTALL)
+#undef VEXILO_INSTALL
+#undef VEXILO_INSTALL_none
+#undef VEXILO_INSTALL_stored_switch
+#undef VEXILO_INSTALL_own
 }
 
 } // namespace
@@ -53,26 +76,8 @@ void install_settings_window_handlers(const SettingsWindow& window, const Settin
     window.on_close_requested(bind_action(env, minimize_settings_window));
     settings_window_get_window(window).close_requested.set_handler([env] { return minimize_on_close_request(*env); });
 
-    window.on_overlay_enabled_changed([env](bool enabled) { apply_overlay_enabled(env, enabled); });
+    install_own_handlers(window, env);
     install_stored_switches(window, env);
-    window.on_hover_trigger_delay_changed(bind_env(env, apply_hover_trigger_delay));
-    window.on_overlay_line_limit_changed(bind_env(env, apply_overlay_line_limit));
-    window.on_overlay_unlimited_lines_enabled_changed(bind_env(env, apply_overlay_unlimited_lines_enabled));
-    window.on_overlay_stroke_enabled_changed(bind_env(env, apply_overlay_stroke_enabled));
-    window.on_target_language_index_changed(bind_env(env, apply_target_language_index));
-    window.on_translation_provider_index_changed(bind_env(env, apply_translation_provider_index));
-    window.on_ai_base_url_changed(bind_text(env, apply_ai_base_url));
-    window.on_ai_api_key_changed(bind_text(env, apply_ai_api_key));
-    window.on_settings_test_text_changed(bind_text(env, apply_settings_test_text));
-    window.on_translated_font_size_changed(bind_env(env, apply_translated_font_size));
-    window.on_overlay_width_changed(bind_env(env, apply_overlay_width));
-    window.on_overlay_auto_height_enabled_changed(bind_env(env, apply_overlay_auto_height_enabled));
-    window.on_overlay_panel_height_changed(bind_env(env, apply_overlay_panel_height));
-    window.on_accent_bar_height_changed(bind_env(env, apply_accent_bar_height));
-    window.on_theme_index_changed(bind_env(env, apply_theme_index));
-    window.on_panel_opacity_changed(bind_env(env, apply_panel_opacity));
-    window.on_panel_radius_changed(bind_env(env, apply_panel_radius));
-    window.on_overlay_font_index_changed(bind_env(env, apply_overlay_font_index));
     window.on_reset_behaviour_defaults(bind_action(env, reset_behaviour_settings));
     window.on_reset_translation_defaults(bind_action(env, reset_translation_settings));
     window.on_reset_appearance_defaults(bind_action(env, reset_appearance_settings));

@@ -1,5 +1,5 @@
 #pragma once
-// The settings window's handlers: what the program does on each of the window's 45 callbacks and on the
+// The settings window's handlers: what the program does on each of the window's callbacks and on the
 // window manager's close request. Each handler clamps its value, stores it in the shared cells where a
 // background thread needs it, applies it to the overlay or back to the settings window at once, and saves
 // the settings file read back from the whole window. UI thread only.

@@ -26,7 +26,7 @@ AppSettings read_settings_form(const SettingsWindow& window)
     // Each setting from the property that shows it; a setting without one (the legacy mouse anchor
     // switch, migrated at load) keeps its default.
     AppSettings s;
-#define VEXILO_READ(member, property) s.member = window.get_##property();
+#define VEXILO_READ(member, property, ...) s.member = window.get_##property();
 #define VEXILO_SETTING(member, type, initial, file, rule, cell, worker, property, ...)                                 \
     VEXILO_WITH(VEXILO_READ, property, member)
     VEXILO_SETTINGS(VEXILO_SETTING)
