@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "bench/bench_report.h"
-#include "src/clipboard/selection_copy.h"
+#include "src/clipboard/selection_copy_win32.h"
 #include "src/clipboard/win32/clipboard_guard.h"
 #include "src/clipboard/win32/clipboard_reading.h"
 #include "src/clipboard/win32/clipboard_snapshot.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bench/bench_report.h"
-#include "src/clipboard/selection_copy.h"
+#include "src/clipboard/selection_copy_win32.h"
 #include "src/hotkey/input_hooks_win32.h"
 #include "src/hotkey/input_rings.h"
 #include "tests/support/sentence_window_win32.h"

@@ -9,6 +9,7 @@ endif()
 
 set(fuzz_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g)
 vexilo_sources(fuzz_core_sources
+  ${PROJECT_SOURCE_DIR}/platform/*.cpp
   ${PROJECT_SOURCE_DIR}/src/base/*.cpp
   ${PROJECT_SOURCE_DIR}/src/model/*.cpp
   ${PROJECT_SOURCE_DIR}/src/clipboard/clipboard_text.cpp

@@ -55,6 +55,11 @@ if(NOT VEXILO_NATIVE)
     shell32 shlwapi uxtheme msimg32 windowscodecs)
 endif()
 
+# The Win32 base under the toolkit and the program (owners, COM, UTF-16, the system's error texts).
+vexilo_sources(platform_sources ${PROJECT_SOURCE_DIR}/platform/*.cpp)
+vexilo_library(vexilo_platform ${platform_sources})
+target_link_libraries(vexilo_platform PUBLIC ${vexilo_system_libs})
+
 # The toolkit: a general retained-mode UI runtime (portable core, Win32 backend).
 vexilo_sources(toolkit_sources ${PROJECT_SOURCE_DIR}/toolkit/*.cpp)
 vexilo_library(vexilo_toolkit ${toolkit_sources})
@@ -72,7 +77,9 @@ else()
   target_link_libraries(vexilo_core INTERFACE vexilo_toolkit ${vexilo_system_libs})
 endif()
 if(toolkit_sources)
-  target_link_libraries(vexilo_toolkit PUBLIC ${vexilo_system_libs})
+  target_link_libraries(vexilo_toolkit PUBLIC vexilo_platform ${vexilo_system_libs})
+else()
+  target_link_libraries(vexilo_toolkit INTERFACE vexilo_platform ${vexilo_system_libs})
 endif()
 
 # The program itself: one GUI exe with its resources.

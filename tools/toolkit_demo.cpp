@@ -126,7 +126,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     auto* demo = static_cast<Demo*>(rc.record());
     auto made = demo->window_adapter_try_get();
     if (!made) {
-        MessageBoxW(nullptr, win32::widen(made.error().message).c_str(), L"Toolkit demo", MB_ICONERROR);
+        MessageBoxW(nullptr, platform::to_wide(made.error().message).c_str(), L"Toolkit demo", MB_ICONERROR);
         return 1;
     }
     auto adapter = std::static_pointer_cast<win32::Win32WindowAdapter>(*made);

@@ -9,9 +9,6 @@
 
 namespace vexilo {
 
-// The system's text for a Win32 error code or HRESULT, without trailing line breaks; empty when unknown.
-std::string system_message(std::uint32_t code);
-
 // A Win32 error code alone, as a cause without context ("Access is denied. (os error 5)").
 Error win32_cause(std::uint32_t code);
 // A Win32 error code (GetLastError) with a context.

@@ -2,7 +2,7 @@
 // Waiting for the text of a synthetic copy to arrive on the clipboard.
 //
 // Portable: the clipboard and the clock come in as functions, so the loop runs against fakes in tests
-// and against the system in wait_for_copied_text (selection_copy.h). Blocks the calling thread for up to
+// and against the system in wait_for_copied_text (selection_copy_win32.h). Blocks the calling thread for up to
 // copy_wait_timeout.
 
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "src/clipboard/selection_copy.h"
+#include "src/clipboard/selection_copy_win32.h"
 
 #include "src/base/system_error.h"
 #include "src/clipboard/win32/clipboard_guard.h"

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <new>
 
+#include "platform/win32/system_message.h"
+#include "platform/win32/winhttp_handle.h"
 #include "src/base/system_error.h"
 #include "src/base/utf.h"
 #include "src/translator/url.h"
@@ -22,35 +24,7 @@
 namespace vexilo {
 namespace {
 
-class WinHttpHandle {
-public:
-    WinHttpHandle() = default;
-    explicit WinHttpHandle(HINTERNET handle) : m_handle(handle) {}
-    WinHttpHandle(WinHttpHandle&& other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
-    WinHttpHandle& operator=(WinHttpHandle&& other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            m_handle = std::exchange(other.m_handle, nullptr);
-        }
-        return *this;
-    }
-    WinHttpHandle(const WinHttpHandle&) = delete;
-    WinHttpHandle& operator=(const WinHttpHandle&) = delete;
-    ~WinHttpHandle() { reset(); }
-
-    HINTERNET get() const { return m_handle; }
-    explicit operator bool() const { return m_handle != nullptr; }
-
-private:
-    void reset()
-    {
-        if (m_handle)
-            WinHttpCloseHandle(m_handle);
-        m_handle = nullptr;
-    }
-    HINTERNET m_handle = nullptr;
-};
+using WinHttpHandle = platform::UniqueWinHttpHandle;
 
 // Wine reports a receive time-out as the socket's WSAETIMEDOUT.
 constexpr DWORD wsa_timed_out = 10060;
@@ -71,19 +45,8 @@ std::string winhttp_message(DWORD code)
     if (is_tls_failure(code))
         return "The secure connection could not be established (certificate or TLS failure)";
     if (HMODULE module = GetModuleHandleW(L"winhttp.dll")) {
-        wchar_t* buffer = nullptr;
-        const DWORD length =
-            FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS,
-                           module, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-        if (length != 0 && buffer != nullptr) {
-            std::wstring text(buffer, length);
-            LocalFree(buffer);
-            while (!text.empty() &&
-                   (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' || text.back() == L'.'))
-                text.pop_back();
-            if (!text.empty())
-                return from_wide(text);
-        }
+        if (std::string text = platform::system_message(code, module); !text.empty())
+            return text;
     }
     switch (code) {
     case ERROR_WINHTTP_NAME_NOT_RESOLVED:
@@ -103,9 +66,7 @@ std::string winhttp_message(DWORD code)
     default:
         break;
     }
-    std::string text = system_message(code);
-    while (!text.empty() && text.back() == '.')
-        text.pop_back();
+    std::string text = platform::system_message(code);
     return text.empty() ? "WinHTTP error" : text;
 }
 

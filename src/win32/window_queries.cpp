@@ -19,10 +19,7 @@ constexpr UINT hit_test_timeout_ms = 100;
 
 ScreenRect to_screen_rect(const RECT& rect) { return ScreenRect::make(rect.left, rect.top, rect.right, rect.bottom); }
 
-std::string decode_utf16(const wchar_t* units, std::size_t count)
-{
-    return utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(units), count));
-}
+std::string decode_utf16(const wchar_t* units, std::size_t count) { return from_wide(std::wstring_view(units, count)); }
 
 bool is_control_character(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
 

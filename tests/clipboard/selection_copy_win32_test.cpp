@@ -4,7 +4,7 @@
 // it found it, also when another program holds the clipboard open for a while after the copy.
 // All in one program because the clipboard is shared by every process on the desktop.
 
-#include "src/clipboard/selection_copy.h"
+#include "src/clipboard/selection_copy_win32.h"
 
 #include <windows.h>
 #include <shlobj.h>

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "src/win32/owners.h"
-#include "toolkit/win32/native.h"
 
 namespace vexilo::testing {
 
@@ -40,7 +39,7 @@ inline ScreenShot screen_shot_at(POINT origin, std::uint32_t width, std::uint32_
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    toolkit::win32::GdiObject<HBITMAP> bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    platform::UniqueGdiObject<HBITMAP> bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!screen || !memory || !bitmap || !bits)
         return shot;
     {

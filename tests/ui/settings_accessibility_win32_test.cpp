@@ -52,7 +52,7 @@ struct Element {
     toolkit::win32::UiaElement* operator->() const { return p; }
 };
 
-std::wstring wide(std::string_view utf8) { return toolkit::win32::widen(std::string(utf8)); }
+std::wstring wide(std::string_view utf8) { return platform::to_wide(utf8); }
 
 class SettingsAccessibilityWin32 : public testing::RealSettingsWindowTest {
 protected:

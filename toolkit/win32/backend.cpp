@@ -27,8 +27,8 @@ Win32EventLoop::Win32EventLoop() : m_queue([this] { wake(); })
         return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
     }();
     if (registered)
-        m_message_window = OwnedWindow(CreateWindowExW(0, message_window_class, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                                       nullptr, GetModuleHandleW(nullptr), nullptr));
+        m_message_window = platform::UniqueWindow(CreateWindowExW(
+            0, message_window_class, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr));
     if (m_message_window)
         SetWindowLongPtrW(m_message_window.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }

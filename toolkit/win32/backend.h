@@ -46,7 +46,7 @@ private:
     void turn() noexcept;
     void arm_timer();
 
-    OwnedWindow m_message_window;
+    platform::UniqueWindow m_message_window;
     std::atomic<bool> m_wake_pending { false };
     // Declared after what its wake-up touches, so it is closed (and stops waking) first.
     PostQueue m_queue;
@@ -72,7 +72,7 @@ public:
     bool in_ole_apartment() const { return m_apartment.entered(); }
 
 private:
-    OleApartment m_apartment;
+    platform::ComApartment m_apartment { platform::ApartmentKind::ole };
     GdiplusSession m_gdiplus;
     std::unique_ptr<FontCache> m_fonts;
     Win32EventLoop m_loop;

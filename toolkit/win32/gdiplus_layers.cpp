@@ -92,7 +92,7 @@ Layer rasterise_layer(const LayerKey& key, const Gdiplus::Font* font, const Gdip
             break;
         case LayerShape::text:
             if (font && format) {
-                std::wstring wide = widen(key.text);
+                std::wstring wide = platform::to_wide(key.text);
                 graphics.DrawString(wide.c_str(), INT(wide.size()), font, bounds, format, brush.get());
             }
             break;

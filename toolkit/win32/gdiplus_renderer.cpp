@@ -371,7 +371,7 @@ void GdiplusRenderer::draw_text(LogicalRect rect, const TextDrawing& text)
         return;
     Gdiplus::Font& font = m_fonts.font(text.font);
     const Gdiplus::StringFormat& format = m_formats.get(text.horizontal, text.vertical, text.wrap, text.overflow);
-    std::wstring wide = widen(text.text);
+    std::wstring wide = platform::to_wide(text.text);
     Gdiplus::RectF bounds = to_rectf(rect);
     auto brush = make_brush(text.color, bounds);
     g->DrawString(wide.c_str(), INT(wide.size()), &font, bounds, &format, brush.get());
@@ -382,7 +382,7 @@ namespace {
 std::unique_ptr<Gdiplus::Bitmap> decode_png(std::span<const std::uint8_t> bytes)
 {
     std::unique_ptr<Gdiplus::Bitmap> bitmap;
-    ComRef<IStream> stream;
+    platform::ComPtr<IStream> stream;
     *stream.put() = SHCreateMemStream(bytes.data(), UINT(bytes.size()));
     if (stream) {
         bitmap.reset(Gdiplus::Bitmap::FromStream(stream.get()));

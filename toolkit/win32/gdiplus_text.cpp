@@ -37,9 +37,10 @@ std::wstring FontCache::resolve_family(const std::string& family)
     if (found != m_families.end())
         return found->second;
     // Wine has no Segoe UI and GDI+ does not find every GDI family by name: try the usual sans-serif ones.
-    std::vector<std::wstring> candidates { widen(family),          L"Segoe UI",        L"Arial",
-                                           L"DejaVu Sans",         L"Liberation Sans", L"Tahoma",
-                                           L"Microsoft Sans Serif" };
+    std::vector<std::wstring> candidates {
+        platform::to_wide(family), L"Segoe UI", L"Arial", L"DejaVu Sans", L"Liberation Sans", L"Tahoma",
+        L"Microsoft Sans Serif"
+    };
     std::wstring chosen;
     for (const auto& candidate : candidates)
         if (family_available(candidate)) {
@@ -76,7 +77,7 @@ Gdiplus::Font& FontCache::font(const FontRequest& request)
     wcsncpy(logfont.lfFaceName, family.c_str(), LF_FACESIZE - 1);
     std::unique_ptr<Gdiplus::Font> font;
     {
-        MemoryDc dc;
+        const platform::UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
         font = std::make_unique<Gdiplus::Font>(dc.get(), &logfont);
     }
     if (font->GetLastStatus() != Gdiplus::Ok || !font->IsAvailable()) {
@@ -170,7 +171,7 @@ LogicalSize GdiplusTextLayout::measure(std::string_view text, const FontRequest&
     if (const LogicalSize* known = m_measured.find(key))
         return *known;
     Gdiplus::Font& font = m_fonts.font(request);
-    std::wstring wide = widen(text);
+    std::wstring wide = platform::to_wide(text);
     LogicalSize size { 0, line_height(font) };
     if (!wide.empty()) {
         const Gdiplus::StringFormat& format =
@@ -215,7 +216,7 @@ std::size_t GdiplusTextLayout::offset_at(std::string_view text, const FontReques
                                          std::optional<float> wrap_width, LogicalPoint point)
 {
     Gdiplus::Font& font = m_fonts.font(request);
-    std::wstring wide = widen(text);
+    std::wstring wide = platform::to_wide(text);
     if (wide.empty())
         return 0;
     auto boxes = character_boxes(wide, font, wrap_width);
@@ -250,7 +251,7 @@ LogicalRect GdiplusTextLayout::caret_rect(std::string_view text, const FontReque
 {
     Gdiplus::Font& font = m_fonts.font(request);
     float height = line_height(font);
-    std::wstring wide = widen(text);
+    std::wstring wide = platform::to_wide(text);
     std::size_t index = utf16_index_of(text, offset);
     if (wide.empty())
         return { 0, 0, 1, height };

@@ -176,7 +176,7 @@ HRESULT set_bool(VARIANT* out, bool value)
 
 BSTR make_bstr(const std::string& utf8)
 {
-    std::wstring wide = widen(utf8);
+    std::wstring wide = platform::to_wide(utf8);
     return SysAllocStringLen(wide.data(), UINT(wide.size()));
 }
 
@@ -197,7 +197,7 @@ LRESULT answer_uia_request(HWND hwnd, WPARAM wparam, LPARAM lparam, const Compon
     constexpr LONG uia_root_object_id = -25;
     if (LONG(lparam) != uia_root_object_id)
         return 0;
-    ComRef<UiaElement> root(UiaElement::create(hwnd, component, 0));
+    const auto root = platform::ComPtr<UiaElement>::adopt(UiaElement::create(hwnd, component, 0));
     if (!root)
         return 0;
     return UiaReturnRawElementProvider(hwnd, wparam, lparam, root.get()); // UIA takes its own reference
@@ -493,7 +493,7 @@ HRESULT UiaElement::SetValue(LPCWSTR value) noexcept
         if (node.read_only())
             return E_ACCESSDENIED;
         // The user's editing path, so the input's change callbacks run as for typing.
-        if (!replace_text_by_editing(*input, narrow(value)))
+        if (!replace_text_by_editing(*input, platform::from_wide(value)))
             return invalid_operation;
         return S_OK;
     });

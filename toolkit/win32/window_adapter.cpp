@@ -133,7 +133,7 @@ PlatformResult<std::shared_ptr<Win32WindowAdapter>> Win32WindowAdapter::create(F
                                 GetModuleHandleW(nullptr), adapter.get());
     if (!hwnd)
         return platform_error(system_error_text("failed to create a window", GetLastError()));
-    adapter->m_owned_window = OwnedWindow(hwnd);
+    adapter->m_owned_window = platform::UniqueWindow(hwnd);
     adapter->m_created = true;
     UINT dpi = GetDpiForWindow(hwnd);
     adapter->m_window.dispatch_scale_factor_change(dpi ? float(dpi) / 96.0f : 1.0f);
@@ -167,7 +167,7 @@ void Win32WindowAdapter::update_window_properties(const WindowProperties& p)
     m_properties = p;
     m_properties_known = true;
     if (first || old.title != p.title)
-        SetWindowTextW(m_hwnd, widen(p.title).c_str());
+        SetWindowTextW(m_hwnd, platform::to_wide(p.title).c_str());
     if (first || old.no_frame != p.no_frame || fixed_size(old) != fixed_size(p)) {
         PhysicalSize client = m_size; // the new frame changes it on the way
         SetWindowLongPtrW(m_hwnd, GWL_STYLE, LONG_PTR(style_for(p)));
@@ -212,13 +212,13 @@ void Win32WindowAdapter::pay_owed_icon()
 
 void Win32WindowAdapter::apply_icon(const ImageSource& image)
 {
-    OwnedIcon big, little;
+    platform::UniqueIcon big, little;
     if (!image.empty()) {
         UINT dpi = GetDpiForWindow(m_hwnd);
         if (!dpi)
             dpi = USER_DEFAULT_SCREEN_DPI;
         const int sizes[] = { GetSystemMetricsForDpi(SM_CXICON, dpi), GetSystemMetricsForDpi(SM_CXSMICON, dpi) };
-        std::vector<PlatformResult<OwnedIcon>> made = icons_from_png(image.bytes(), sizes);
+        std::vector<PlatformResult<platform::UniqueIcon>> made = icons_from_png(image.bytes(), sizes);
         if (made[0])
             big = std::move(*made[0]);
         if (made[1])
@@ -306,26 +306,25 @@ std::string Win32WindowAdapter::clipboard_text()
     HANDLE data = GetClipboardData(CF_UNICODETEXT);
     if (!data)
         return {};
-    const wchar_t* text = static_cast<const wchar_t*>(GlobalLock(data));
+    const platform::GlobalLockView view(data);
+    const auto* text = static_cast<const wchar_t*>(view.data());
     if (!text)
         return {};
     std::size_t limit = GlobalSize(data) / sizeof(wchar_t);
-    std::wstring copy(text, wcsnlen(text, limit));
-    GlobalUnlock(data);
-    return narrow(copy);
+    return platform::from_wide(std::wstring_view(text, wcsnlen(text, limit)));
 }
 
 void Win32WindowAdapter::set_clipboard_text(const std::string& text)
 {
-    std::wstring wide = widen(text);
-    GlobalMemory memory((wide.size() + 1) * sizeof(wchar_t));
-    if (!memory.get())
+    std::wstring wide = platform::to_wide(text);
+    platform::UniqueGlobal memory(GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(wchar_t)));
+    if (!memory)
         return;
-    if (void* target = GlobalLock(memory.get())) {
-        std::memcpy(target, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
-        GlobalUnlock(memory.get());
-    } else {
-        return;
+    {
+        const platform::GlobalLockView view(memory.get());
+        if (!view.data())
+            return;
+        std::memcpy(view.data(), wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
     }
     OpenClipboardScope clipboard(m_hwnd);
     if (!clipboard.ok() || !EmptyClipboard())
@@ -390,7 +389,8 @@ bool Win32WindowAdapter::render_frame()
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         void* pixels = nullptr;
-        GdiObject<HBITMAP> bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+        platform::UniqueGdiObject<HBITMAP> bitmap(
+            CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
         if (!bitmap || !pixels)
             return false;
         if (m_frame_dc_previous)
@@ -547,7 +547,7 @@ void Win32WindowAdapter::deliver_characters(std::wstring_view text)
         m_high_surrogate = 0;
         if (c < 0x20 || c == 0x7f)
             continue; // keys without a character arrive through WM_KEYDOWN
-        deliver_key(KeyEvent::Kind::pressed, narrow(unit));
+        deliver_key(KeyEvent::Kind::pressed, platform::from_wide(unit));
     }
 }
 

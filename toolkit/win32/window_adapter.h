@@ -105,7 +105,7 @@ private:
     void deliver_characters(std::wstring_view text);
 
     struct FrameBuffer {
-        GdiObject<HBITMAP> bitmap;
+        platform::UniqueGdiObject<HBITMAP> bitmap;
         void* pixels = nullptr;
         std::uint32_t width = 0, height = 0;
     };
@@ -116,8 +116,8 @@ private:
     Window m_window;
     // The window while it exists (from its first message on); owned from creation until it is destroyed.
     HWND m_hwnd = nullptr;
-    OwnedWindow m_owned_window;
-    MemoryDc m_frame_dc;
+    platform::UniqueWindow m_owned_window;
+    platform::UniqueMemoryDc m_frame_dc { CreateCompatibleDC(nullptr) };
     FrameBuffer m_frame;
     HGDIOBJ m_frame_dc_previous = nullptr;
     PhysicalSize m_size;
@@ -130,7 +130,7 @@ private:
     int m_buttons_down = 0;
     wchar_t m_high_surrogate = 0;
     int m_layered_restorations = 0;
-    OwnedIcon m_big_icon, m_small_icon;
+    platform::UniqueIcon m_big_icon, m_small_icon;
     bool m_icon_owed = false;
     bool m_icon_replaced = false;
     bool m_setting_icon = false;

@@ -16,7 +16,7 @@ namespace {
 
 std::unique_ptr<Gdiplus::Bitmap> decode(std::span<const std::uint8_t> png)
 {
-    ComRef<IStream> stream;
+    platform::ComPtr<IStream> stream;
     *stream.put() = SHCreateMemStream(png.data(), UINT(png.size()));
     if (!stream)
         return nullptr;
@@ -28,16 +28,17 @@ std::unique_ptr<Gdiplus::Bitmap> decode(std::span<const std::uint8_t> png)
 
 } // namespace
 
-PlatformResult<OwnedIcon> icon_from_png(std::span<const std::uint8_t> png, int size)
+PlatformResult<platform::UniqueIcon> icon_from_png(std::span<const std::uint8_t> png, int size)
 {
     return IconImage(png).icon(size);
 }
 
-std::vector<PlatformResult<OwnedIcon>> icons_from_png(std::span<const std::uint8_t> png, std::span<const int> sizes)
+std::vector<PlatformResult<platform::UniqueIcon>> icons_from_png(std::span<const std::uint8_t> png,
+                                                                 std::span<const int> sizes)
 {
     struct Kept {
         int size;
-        OwnedIcon icon;
+        platform::UniqueIcon icon;
     };
     // The last image's bytes and its icons, one per size.
     thread_local std::vector<std::uint8_t> kept_png;
@@ -47,21 +48,21 @@ std::vector<PlatformResult<OwnedIcon>> icons_from_png(std::span<const std::uint8
         kept_png.assign(png.begin(), png.end());
     }
     std::optional<IconImage> decoded;
-    std::vector<PlatformResult<OwnedIcon>> icons;
+    std::vector<PlatformResult<platform::UniqueIcon>> icons;
     for (const int size : sizes) {
         const auto found = std::ranges::find(kept, size, &Kept::size);
         if (found != kept.end()) {
             if (HICON copy = CopyIcon(found->icon.get())) {
-                icons.emplace_back(OwnedIcon(copy));
+                icons.emplace_back(platform::UniqueIcon(copy));
                 continue;
             }
         }
         if (!decoded)
             decoded.emplace(png);
-        PlatformResult<OwnedIcon> made = decoded->icon(size);
+        PlatformResult<platform::UniqueIcon> made = decoded->icon(size);
         if (made && found == kept.end())
             if (HICON copy = CopyIcon(made->get()))
-                kept.push_back(Kept { size, OwnedIcon(copy) });
+                kept.push_back(Kept { size, platform::UniqueIcon(copy) });
         icons.push_back(std::move(made));
     }
     return icons;
@@ -71,7 +72,7 @@ IconImage::IconImage(std::span<const std::uint8_t> png) : m_image(png.empty() ? 
 
 IconImage::~IconImage() = default;
 
-PlatformResult<OwnedIcon> IconImage::icon(int size) const
+PlatformResult<platform::UniqueIcon> IconImage::icon(int size) const
 {
     if (!m_image || size <= 0)
         return platform_error("failed to decode the icon image");
@@ -107,7 +108,7 @@ PlatformResult<OwnedIcon> IconImage::icon(int size) const
     header.bV5BlueMask = 0x000000ff;
     header.bV5AlphaMask = 0xff000000;
     void* pixels = nullptr;
-    GdiObject<HBITMAP> color(
+    platform::UniqueGdiObject<HBITMAP> color(
         CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &pixels, nullptr, 0));
     if (color && pixels) {
         for (int row = 0; row < size; ++row)
@@ -118,7 +119,7 @@ PlatformResult<OwnedIcon> IconImage::icon(int size) const
     square.UnlockBits(&data);
     // With an alpha channel the mask is not used for drawing, but an icon needs one: all zero (opaque).
     std::vector<std::uint8_t> mask_bits(std::size_t((size + 15) / 16 * 2) * std::size_t(size), 0); // word-aligned rows
-    GdiObject<HBITMAP> mask(CreateBitmap(size, size, 1, 1, mask_bits.data()));
+    platform::UniqueGdiObject<HBITMAP> mask(CreateBitmap(size, size, 1, 1, mask_bits.data()));
     if (!color || !pixels || !mask)
         return platform_error(system_error_text("failed to create an icon", GetLastError()));
     GdiFlush();
@@ -126,7 +127,7 @@ PlatformResult<OwnedIcon> IconImage::icon(int size) const
     info.fIcon = TRUE;
     info.hbmMask = mask.get();
     info.hbmColor = color.get();
-    OwnedIcon icon(CreateIconIndirect(&info)); // copies both bitmaps
+    platform::UniqueIcon icon(CreateIconIndirect(&info)); // copies both bitmaps
     if (!icon)
         return platform_error(system_error_text("failed to create an icon", GetLastError()));
     return icon;

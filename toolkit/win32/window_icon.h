@@ -17,12 +17,13 @@
 namespace toolkit::win32 {
 
 // A `size` x `size` icon of the PNG bytes. "failed to decode the icon image" or "failed to create an icon".
-PlatformResult<OwnedIcon> icon_from_png(std::span<const std::uint8_t> png, int size);
+PlatformResult<platform::UniqueIcon> icon_from_png(std::span<const std::uint8_t> png, int size);
 
 // Icons of the PNG at each of `sizes`, each like icon_from_png's. The icons of the last image made this way
 // on the thread are kept and copied for later callers, so that windows showing one image decode it once
 // (a large image takes long to decode); otherwise the image is decoded once for all the sizes.
-std::vector<PlatformResult<OwnedIcon>> icons_from_png(std::span<const std::uint8_t> png, std::span<const int> sizes);
+std::vector<PlatformResult<platform::UniqueIcon>> icons_from_png(std::span<const std::uint8_t> png,
+                                                                 std::span<const int> sizes);
 
 // The PNG decoded once, for icons of several sizes.
 class IconImage {
@@ -31,7 +32,7 @@ public:
     IconImage(const IconImage&) = delete;
     IconImage& operator=(const IconImage&) = delete;
     ~IconImage();
-    PlatformResult<OwnedIcon> icon(int size) const;
+    PlatformResult<platform::UniqueIcon> icon(int size) const;
 
 private:
     std::unique_ptr<Gdiplus::Bitmap> m_image;

@@ -76,7 +76,7 @@ public:
     const AccessibilityProbe& probe() const { return m_probe; }
 
 private:
-    UiaCaptureClient(AccessibilityProbe probe, ComApartmentGuard com, ComPtr<uia::IUIAutomation> automation);
+    UiaCaptureClient(AccessibilityProbe probe, platform::ComApartment com, ComPtr<uia::IUIAutomation> automation);
 
     // The queries themselves; the public ones drop what a query cut short by the call budget found.
     Result<std::optional<CapturedText>> read_focus_text(CapturePoint point);
@@ -88,7 +88,7 @@ private:
 
     // Member order gives the release order: automation, then COM, then the probe's hook.
     AccessibilityProbe m_probe;
-    ComApartmentGuard m_com;
+    platform::ComApartment m_com;
     ComPtr<uia::IUIAutomation> m_automation;
 };
 

@@ -103,7 +103,7 @@ void shorten_timeouts(uia::IUIAutomation* automation)
 
 } // namespace
 
-UiaCaptureClient::UiaCaptureClient(AccessibilityProbe probe, ComApartmentGuard com,
+UiaCaptureClient::UiaCaptureClient(AccessibilityProbe probe, platform::ComApartment com,
                                    ComPtr<uia::IUIAutomation> automation)
     : m_probe(std::move(probe)), m_com(std::move(com)), m_automation(std::move(automation))
 {
@@ -111,7 +111,7 @@ UiaCaptureClient::UiaCaptureClient(AccessibilityProbe probe, ComApartmentGuard c
 
 Result<UiaCaptureClient> UiaCaptureClient::make()
 {
-    ComApartmentGuard com = VX_TRY(ComApartmentGuard::enter());
+    platform::ComApartment com = VX_TRY(enter_com_apartment());
     ComPtr<uia::IUIAutomation> automation;
     const HRESULT hr = CoCreateInstance(uia::CLSID_CUIAutomation8, nullptr, CLSCTX_INPROC_SERVER,
                                         uia::IID_IUIAutomation, automation.put_void());
@@ -124,7 +124,7 @@ Result<UiaCaptureClient> UiaCaptureClient::make()
 Result<UiaCaptureClient> UiaCaptureClient::make_with(ComPtr<uia::IUIAutomation> automation,
                                                      AccessibilityEnvironment environment)
 {
-    ComApartmentGuard com = VX_TRY(ComApartmentGuard::enter());
+    platform::ComApartment com = VX_TRY(enter_com_apartment());
     if (!automation)
         return std::unexpected(hresult_error("failed to create CUIAutomation8", E_POINTER));
     shorten_timeouts(automation.get());

@@ -60,7 +60,7 @@ std::vector<std::uint8_t> pattern_png(int size)
     }
     bitmap.UnlockBits(&data);
     const std::optional<CLSID> encoder = png_encoder();
-    win32::ComRef<IStream> stream;
+    platform::ComPtr<IStream> stream;
     *stream.put() = SHCreateMemStream(nullptr, 0);
     if (!encoder || !stream || bitmap.Save(stream.get(), &*encoder, nullptr) != Gdiplus::Ok)
         return {};
@@ -93,7 +93,7 @@ std::vector<std::uint32_t> drawn_by_renderer(win32::GdiplusRenderer& renderer, c
 std::vector<std::uint32_t> drawn_by_gdiplus(const std::vector<std::uint8_t>& png, LogicalRect box)
 {
     std::vector<std::uint32_t> pixels(frame_width * frame_height, 0);
-    win32::ComRef<IStream> stream;
+    platform::ComPtr<IStream> stream;
     *stream.put() = SHCreateMemStream(png.data(), UINT(png.size()));
     std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromStream(stream.get()));
     Gdiplus::Bitmap target(frame_width, frame_height, frame_width * 4, PixelFormat32bppPARGB,

@@ -107,7 +107,7 @@ protected:
     {
         BSTR text = nullptr;
         EXPECT_EQ(e->get_Value(&text), S_OK);
-        std::string value = text ? win32::narrow(std::wstring_view(text, SysStringLen(text))) : "";
+        std::string value = text ? platform::from_wide(std::wstring_view(text, SysStringLen(text))) : "";
         SysFreeString(text);
         return value;
     }

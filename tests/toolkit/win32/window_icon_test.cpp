@@ -36,13 +36,13 @@ protected:
 
 TEST_F(WindowIconTest, EachCallerOwnsIconsOfEverySizeAlsoWhenTheImageWasMadeBefore)
 {
-    std::vector<PlatformResult<win32::OwnedIcon>> first = win32::icons_from_png(test::green_png, sizes);
+    std::vector<PlatformResult<platform::UniqueIcon>> first = win32::icons_from_png(test::green_png, sizes);
     ASSERT_EQ(first.size(), 2u);
     ASSERT_TRUE(first[0] && first[1]);
     EXPECT_EQ(icon_width(first[0]->get()), 32);
     EXPECT_EQ(icon_width(first[1]->get()), 16);
 
-    std::vector<PlatformResult<win32::OwnedIcon>> second = win32::icons_from_png(test::green_png, sizes);
+    std::vector<PlatformResult<platform::UniqueIcon>> second = win32::icons_from_png(test::green_png, sizes);
     ASSERT_TRUE(second[0] && second[1]);
     EXPECT_NE(second[0]->get(), first[0]->get()) << "a copy of its own";
     first.clear(); // the first window lets go of its icons
@@ -51,7 +51,7 @@ TEST_F(WindowIconTest, EachCallerOwnsIconsOfEverySizeAlsoWhenTheImageWasMadeBefo
 
     // A size not made before is made from the image.
     const std::vector<int> larger { 48 };
-    std::vector<PlatformResult<win32::OwnedIcon>> third = win32::icons_from_png(test::green_png, larger);
+    std::vector<PlatformResult<platform::UniqueIcon>> third = win32::icons_from_png(test::green_png, larger);
     ASSERT_TRUE(third[0]);
     EXPECT_EQ(icon_width(third[0]->get()), 48);
 }
@@ -60,7 +60,7 @@ TEST_F(WindowIconTest, BytesThatDoNotDecodeGiveAnErrorForEverySize)
 {
     const std::vector<std::uint8_t> broken { 0x89, 'P', 'N', 'G', 1, 2, 3 };
     for (int round = 0; round < 2; ++round) {
-        std::vector<PlatformResult<win32::OwnedIcon>> icons = win32::icons_from_png(broken, sizes);
+        std::vector<PlatformResult<platform::UniqueIcon>> icons = win32::icons_from_png(broken, sizes);
         ASSERT_EQ(icons.size(), 2u);
         for (const auto& icon : icons) {
             ASSERT_FALSE(icon);
@@ -68,7 +68,7 @@ TEST_F(WindowIconTest, BytesThatDoNotDecodeGiveAnErrorForEverySize)
         }
     }
     // The good image after the broken one is made again.
-    std::vector<PlatformResult<win32::OwnedIcon>> icons = win32::icons_from_png(test::green_png, sizes);
+    std::vector<PlatformResult<platform::UniqueIcon>> icons = win32::icons_from_png(test::green_png, sizes);
     ASSERT_TRUE(icons[0]);
     EXPECT_EQ(icon_width(icons[0]->get()), 32);
 }
