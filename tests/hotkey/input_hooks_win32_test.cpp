@@ -374,10 +374,8 @@ TEST_F(InputHooks, LiveHooksAreLeftAloneByTheWatch)
     // Moves a person's few tens of milliseconds apart.
     InputHookWatchSamples watch;
     for (int step = 0; step < 30; ++step) {
-        ASSERT_TRUE(watch.after([&] {
-            return testing::send_mouse(MOUSEEVENTF_MOVE, { 1350 + step, 120 });
-        })) << "move "
-            << step << " was never reported: " << watch.last();
+        const auto move = [&] { return testing::send_mouse(MOUSEEVENTF_MOVE, { 1350 + step, 120 }); };
+        ASSERT_TRUE(watch.after(move)) << "move " << step << " was never reported: " << watch.last();
         EXPECT_FALSE(watch.trips_after(2 * std::chrono::milliseconds(unreported_input_limit_ms))) << "move " << step;
         pump_messages(40ms);
     }

@@ -415,7 +415,7 @@ TEST_F(OverlayWindowOpsTest, ScreenShowsThePanelWhereTheViewPutsIt)
     EXPECT_EQ(r.top, view.y);
     const float s = scale();
     const int right = view.x + int(view.width * s), bottom = view.y + int(view.height * s);
-    // The screen shows the panel's frame once its body does, the point near the bottom edge too.
+    // Once the screen shows the new frame: the panel's fill at both points inside its body.
     EXPECT_TRUE(testing::pump_until(
         [&] {
             return near_rgb(screen_pixel({ right - 30, view.y + int(50 * s) }), dracula_panel_rgb) &&
