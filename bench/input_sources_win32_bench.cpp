@@ -4,8 +4,9 @@
 // the X server (xdotool) into an EDIT in front, typed fast (no pause), at a person's speed (60 ms
 // between keys) and as 30 ms presses; SendInput keys stand for the program's own synthetic copy. For
 // each source: how many events arrived and whether in order, how late Raw Input is after the hook, what
-// each source tells of a press's point and of injected keys, and the work per event. Run through
-// tools/bench or directly (it needs xdotool and an X display, as Wine does).
+// each source tells of a press's point and of injected keys, and the work per event. And how often a
+// Shift poller that sleeps until the hook's input wakes for one real tap, against a 15 ms poll. Run
+// through tools/bench or directly (it needs xdotool and an X display, as Wine does).
 
 #include <windows.h>
 
@@ -22,7 +23,9 @@
 #include "bench/bench_report.h"
 #include "src/hotkey/input_counters.h"
 #include "src/hotkey/input_hooks_win32.h"
+#include "src/hotkey/input_listener.h"
 #include "src/hotkey/input_rings.h"
+#include "src/hotkey/input_waiter.h"
 #include "tests/support/foreground_window_win32.h"
 #include "tests/win32/test_window.h"
 
@@ -331,6 +334,54 @@ void compare_injected(RawInputListener& raw)
                   static_cast<double>(raw_key_downs(listened, true).keys.size()), "keys");
 }
 
+// A Shift poller's loop as the program runs it: it sleeps until a key event or the end of a pending
+// sequence. For real taps of 60 ms, 600 ms apart (each a sequence of its own): its wake-ups until the tap
+// counted, and a 15 ms poll's over the same time.
+void shift_poller_wakes(HWND target)
+{
+    constexpr int taps = 5;
+    const std::string x11 = std::to_string(testing::x11_window_of(target));
+    std::vector<double> wakes_per_tap, polls_per_tap;
+    for (int tap = 0; tap < taps; ++tap) {
+        const std::uint64_t before = load_shift_tap_total();
+        std::promise<void> ready;
+        std::future<void> waiting = ready.get_future();
+        int wakes = 0;
+        bool seen = false;
+        Clock::duration waited {};
+        std::thread poller([&] {
+            InputWaiter waiter({ .keys = true }, 15ms);
+            const auto started = Clock::now();
+            const auto give_up = started + 10s;
+            ready.set_value();
+            while (Clock::now() < give_up) {
+                if (load_shift_tap_total() != before) {
+                    seen = true;
+                    break;
+                }
+                waiter.wait_until(pending_shift_sequence_end().value_or(give_up));
+                ++wakes;
+            }
+            waited = Clock::now() - started;
+        });
+        waiting.wait();
+        const bool sent =
+            testing::run_unix_shell("xdotool windowfocus --sync " + x11 + " keydown shift sleep 0.06 keyup shift");
+        poller.join();
+        if (!sent || !seen) {
+            bench::note("Shift tap %d: %s", tap, sent ? "never counted" : "xdotool failed");
+            continue;
+        }
+        wakes_per_tap.push_back(wakes);
+        polls_per_tap.push_back(ms(waited) / 15.0);
+        std::this_thread::sleep_for(600ms);
+    }
+    if (wakes_per_tap.empty())
+        return;
+    bench::report("Shift poller's wake-ups for one real tap, median", median(wakes_per_tap), "wake-ups");
+    bench::report("15 ms poll's wake-ups over the same time, median", median(polls_per_tap), "wake-ups");
+}
+
 // The hook procedure's own work for one key event: stamping and appending to the ring.
 void hook_work()
 {
@@ -372,6 +423,7 @@ int main()
         bench::report("Raw Input message handling, wall time", (raw.handling_us() - raw_handling_before) / messages,
                       "us");
     }
+    shift_poller_wakes(edit.hwnd());
     hook_work();
     return 0;
 }

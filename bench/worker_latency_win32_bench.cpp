@@ -119,7 +119,7 @@ void latency(const testing::HttpTestServer& server, const testing::SentenceWindo
         // Two selections in turn, so that every run asks the server (the translator caches one text).
         const int chars = run % 2 == 0 ? 11 : 5;
         const std::size_t before = worker.record_count();
-        const auto released = testing::drag_over_first_chars(window, chars, 3 * testing::worker_cycle);
+        const auto released = testing::drag_over_first_chars(window, chars);
         if (!released) {
             bench::note("run %d: input not sent", run);
             continue;
@@ -311,6 +311,10 @@ bool shows_translation_unavailable(const OverlayView& view)
     return is_clipboard_panel(view) && view.translated_text.starts_with("Translation unavailable: ");
 }
 
+// Any view: the worker has made its first step, and its engines' readers of the hooks' rings have had
+// their first look (input before it would be lost to them).
+bool any_view(const OverlayView&) { return true; }
+
 // One unchanged text against a Google endpoint that refuses every request (HTTP 429), for 30 s after its
 // first failure.
 void failing_google(const testing::SentenceWindow& window)
@@ -318,7 +322,7 @@ void failing_google(const testing::SentenceWindow& window)
     testing::HttpTestServer failing;
     failing.set_default(testing::CannedReply::status_only(429));
     SteppingWorker worker(parts_options(failing), testing::plain_cycle_settings());
-    if (!testing::drag_over_first_chars(window, 11, 3 * testing::worker_cycle) ||
+    if (!worker.wait_for(any_view, 10s) || !testing::drag_over_first_chars(window, 11) ||
         !worker.wait_for(shows_translation_unavailable, 10s)) {
         bench::note("failing Google: no error panel");
         return;
@@ -340,7 +344,7 @@ void hanging_google(const testing::SentenceWindow& window)
     SteppingWorker worker(parts_options(hanging), testing::plain_cycle_settings());
     std::this_thread::sleep_for(500ms);
     (void)worker.take_longest_step_ms();
-    const auto released = testing::drag_over_first_chars(window, 5, 3 * testing::worker_cycle);
+    const auto released = testing::drag_over_first_chars(window, 5);
     if (!released || !worker.wait_for(is_clipboard_panel, 10s)) {
         bench::note("hanging Google: no panel");
         return;
@@ -362,7 +366,7 @@ void switch_mid_request(const testing::HttpTestServer& google, const testing::Se
     settings.ai_base_url = ai.base_url() + "/v1";
     settings.ai_api_key = "sk-bench";
     SteppingWorker worker(parts_options(google), settings);
-    if (!testing::drag_over_first_chars(window, 11, 3 * testing::worker_cycle)) {
+    if (!worker.wait_for(any_view, 10s) || !testing::drag_over_first_chars(window, 11)) {
         bench::note("engine switch: input not sent");
         return;
     }

@@ -1,10 +1,10 @@
 // The main road under Wine, with the real parts: an EDIT holding a sentence on a UI thread of its own,
 // the real input hooks, the clipboard selection engine, the anchor providers, the Google translator over
 // WinHTTP talking to a local server that plays the Google endpoint, and the coordinator; a worker thread
-// runs steps every 80 ms. A SendInput drag over the sentence must end in a panel with the server's
-// translation, 12 px below the selection's caret, inside the work area, with the user's clipboard as it
-// was. Wine registers no UI Automation client, so the worker runs without one, except where a client
-// over our fake providers is needed to see a selection while selecting is off.
+// runs steps every 80 ms. A SendInput drag over the sentence at a person's speed must end in a panel with
+// the server's translation, 12 px below the selection's caret, inside the work area, with the user's
+// clipboard as it was. Wine registers no UI Automation client, so the worker runs without one, except
+// where a client over our fake providers is needed to see a selection while selecting is off.
 
 #include <windows.h>
 
@@ -45,7 +45,7 @@ constexpr std::chrono::milliseconds generous = 10s;
 
 void drag_over_the_first_words(const testing::SentenceWindow& window)
 {
-    ASSERT_TRUE(testing::drag_over_first_chars(window, selected_chars, 3 * testing::worker_cycle));
+    ASSERT_TRUE(testing::drag_over_first_chars(window, selected_chars));
 }
 
 bool is_clipboard_panel(const OverlayView& view)

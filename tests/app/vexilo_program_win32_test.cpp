@@ -55,7 +55,7 @@ using testing::window_rect_of;
 constexpr std::uint16_t guard_port = testing::single_instance_port;
 constexpr std::chrono::milliseconds generous = 60s;
 // Input at a person's speed, shorter than the worker's 80 ms cycle: the program hears it from the hooks.
-constexpr std::chrono::milliseconds drag_step = 60ms; // each state of a drag
+constexpr std::chrono::milliseconds click_rest = 60ms; // the pointer's rest before and after a click
 constexpr std::chrono::milliseconds click_press = 30ms;
 
 // Typed into notepad. "morning" is the double-clicked word, "dear friends" (characters 13 to 25) the
@@ -386,7 +386,7 @@ TEST_F(VexiloProgram, DragOverAPhraseShowsTheAnswerBelowIt)
 {
     expect_translated_below_selection("dear friends", "liebe Freunde", [] {
         ASSERT_TRUE(testing::drag_between(testing::edit_char_point(s_edit, phrase_first),
-                                          testing::edit_char_point(s_edit, phrase_end), drag_step));
+                                          testing::edit_char_point(s_edit, phrase_end)));
     });
 }
 
@@ -400,11 +400,11 @@ TEST_F(VexiloProgram, TypingSixtyMillisecondsAKeyReachesTheServerExactlyAsTyped)
             POINT end = testing::edit_char_point(s_edit, static_cast<int>(std::string(sentence).size()) - 1);
             end.x += 20; // past the last character
             ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, end));
-            std::this_thread::sleep_for(drag_step);
+            std::this_thread::sleep_for(click_rest);
             ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTDOWN));
             std::this_thread::sleep_for(click_press);
             ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTUP));
-            std::this_thread::sleep_for(drag_step);
+            std::this_thread::sleep_for(click_rest);
             ASSERT_TRUE(xdotool("type --delay 60 ' " + typed + "'"));
         },
         Left::kept);

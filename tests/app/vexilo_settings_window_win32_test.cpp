@@ -80,6 +80,14 @@ public:
     std::uint32_t client_pixel(POINT client) const { return testing::client_pixel(window(), client); }
     bool shown_at(POINT client) const { return testing::window_shown_at(window(), client); }
     bool click(POINT client) const { return testing::click_window_at(window(), client, generous); }
+    // Which page the screen shows: the settings with the header's line in the border colour, the guide
+    // with its first card's strip in the accent and no header line.
+    bool settings_page_shown() const { return client_pixel({ 500, 116 }) == testing::rgb_of(colours().border); }
+    bool guide_page_shown() const
+    {
+        return client_pixel({ 25, 200 }) == testing::rgb_of(colours().accent) && !settings_page_shown();
+    }
+    ThemePalette colours() const { return theme_palette(m_theme); }
     // Whether the shell still knows the program's tray icon.
     bool tray_icon_present(HWND tray_window) const
     {
@@ -113,12 +121,20 @@ protected:
         ASSERT_TRUE(program->open_from_tray()) << "the tray icon did not open the settings window";
     }
 
-    // The client area as the screen shows it, written out when asked for.
+    // The client area as the screen shows it once it has stopped changing (the click's hover and the
+    // page's frame drawn: two shots in a row agree), written out when asked for.
     testing::ScreenShot shoot(const char* page) const
     {
-        // Let the click's hover and the page's frame settle.
-        std::this_thread::sleep_for(300ms);
-        const testing::ScreenShot shot = testing::client_screen_shot(program->window());
+        testing::ScreenShot shot;
+        const bool settled = wait_until(
+            [&] {
+                testing::ScreenShot next = testing::client_screen_shot(program->window());
+                const bool same = !next.pixels.empty() && next.width == shot.width && next.pixels == shot.pixels;
+                shot = std::move(next);
+                return same;
+            },
+            generous);
+        EXPECT_TRUE(settled) << "the " << page << " page never stopped changing";
         testing::save_screenshot_if_asked(
             "settings-" + std::string(program->theme() == dracula ? "dracula" : "default-light") + "-" + page + ".bmp",
             shot);
@@ -129,7 +145,8 @@ protected:
     // header's line in its border colour, the first guide card's strip in its accent.
     void expect_pages_in_theme_colours()
     {
-        const ThemePalette colours = theme_palette(program->theme());
+        const ThemePalette colours = program->colours();
+        ASSERT_TRUE(wait_until([&] { return program->settings_page_shown(); }, generous)) << "no settings page";
         const testing::ScreenShot settings = shoot("settings");
         // The program gives the window two pixels more than its content, for the border.
         ASSERT_GE(settings.width, 980u);
@@ -141,11 +158,7 @@ protected:
         EXPECT_TRUE(divider_at(settings, 647, 300, colours.border)) << "no right divider";
 
         ASSERT_TRUE(program->click(guide_entry));
-        ASSERT_TRUE(wait_until(
-            [&] {
-                return program->client_pixel({ 25, 200 }) == rgb_of(colours.accent);
-            },
-            generous))
+        ASSERT_TRUE(wait_until([&] { return program->guide_page_shown(); }, generous))
             << "no guide card: " << std::hex << program->client_pixel({ 25, 200 });
         const testing::ScreenShot guide = shoot("guide");
         EXPECT_EQ(guide.at(500, 15), rgb_of(colours.background));
@@ -155,11 +168,7 @@ protected:
         EXPECT_EQ(guide.at(490, 300), rgb_of(colours.background)); // between the cards
 
         ASSERT_TRUE(program->click(settings_entry));
-        EXPECT_TRUE(wait_until(
-            [&] {
-                return program->client_pixel({ 500, 116 }) == rgb_of(colours.border);
-            },
-            generous));
+        EXPECT_TRUE(wait_until([&] { return program->settings_page_shown(); }, generous));
     }
 
     // A divider a third of a pixel off the grid falls on one of two columns.
@@ -202,12 +211,14 @@ TEST_F(VexiloSettingsWindow, LeftDragOnTheTitleBarMovesTheWindowWithThePointer)
     EXPECT_EQ(after.right - after.left, before.right - before.left);
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
 
-    // Right- and middle-button drags leave it where it is.
+    // Right- and middle-button drags leave it where it is: once a left drag made after them has moved
+    // the window, they have been handled, and the window has moved by the left drag alone.
     ASSERT_TRUE(xdotool_pointer(drag_commands(program->screen_point(drag_area), 3, 3, 30, 0)));
     ASSERT_TRUE(xdotool_pointer(drag_commands(program->screen_point(drag_area), 2, 3, 30, 0)));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(xdotool_pointer(drag_commands(program->screen_point(drag_area), 1, 2, 0, 20)));
+    EXPECT_TRUE(wait_until([&] { return window_rect_of(window).top == after.top + 40; }, generous))
+        << "the left drag after them did not move the window: at " << window_rect_of(window).top;
     EXPECT_EQ(window_rect_of(window).left, after.left);
-    EXPECT_EQ(window_rect_of(window).top, after.top);
 }
 
 TEST_F(VexiloSettingsWindow, MinusAndCrossMinimiseTheWindowAndTheProgramGoesOn)
@@ -217,9 +228,9 @@ TEST_F(VexiloSettingsWindow, MinusAndCrossMinimiseTheWindowAndTheProgramGoesOn)
     for (POINT button : { minimise_button, close_button }) {
         ASSERT_TRUE(program->click(button)) << "another window lies over the button at " << button.x;
         EXPECT_TRUE(wait_until([&] { return IsIconic(window) != FALSE; }, generous)) << "button at " << button.x;
-        std::this_thread::sleep_for(300ms);
-        EXPECT_TRUE(program->process().running());
+        // The tray icon still answers, so the program went on.
         ASSERT_TRUE(program->open_from_tray());
+        EXPECT_TRUE(program->process().running());
     }
 }
 
@@ -242,11 +253,11 @@ TEST_F(VexiloSettingsWindow, QuitCompletelyEndsTheProgramWithZeroAndTakesItsTray
     ASSERT_TRUE(program->tray_icon_present(tray));
     // On the guide the button is hidden: a click there ends nothing.
     ASSERT_TRUE(program->click(guide_entry));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(wait_until([&] { return program->guide_page_shown(); }, generous)) << "no guide page";
     ASSERT_TRUE(program->click(quit_button));
     EXPECT_FALSE(program->process().wait_for_exit(1s));
     ASSERT_TRUE(program->click(settings_entry));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(wait_until([&] { return program->settings_page_shown(); }, generous)) << "no settings page";
     ASSERT_TRUE(program->click(quit_button));
     EXPECT_EQ(program->process().wait_for_exit(generous), std::optional<DWORD>(0));
     EXPECT_FALSE(program->tray_icon_present(tray));

@@ -1,9 +1,9 @@
 // The worker and its background threads under Wine, as start_worker starts them, with the real overlay
 // window, the real event loop running on this thread, the real input hooks, the clipboard selection engine
 // over an EDIT in front, and the Google translator talking to a local server. A script on a thread of its
-// own acts like the user (a SendInput drag; Shift taps fed to the hook's gesture counter, since injected
-// keys never reach it) and looks at the overlay through closures posted to the loop. The loop runs once
-// per process, so one test walks the whole road and ends with the loop.
+// own acts like the user (a SendInput drag at a person's speed; Shift taps fed to the hook's gesture
+// counter, since injected keys never reach it) and looks at the overlay through closures posted to the
+// loop. The loop runs once per process, so one test walks the whole road and ends with the loop.
 
 #include "src/app/threads/start_worker.h"
 
@@ -23,6 +23,7 @@
 
 #include "src/hotkey/input_counters.h"
 #include "src/hotkey/input_hooks_win32.h"
+#include "src/hotkey/input_rings.h"
 #include "src/overlay/overlay_units.h"
 #include "src/overlay_window/overlay_window_ops_win32.h"
 #include "src/win32/display.h"
@@ -98,6 +99,10 @@ void tap_shift(int taps)
 TEST(WorkerThreads, DragShowsThePanelShiftTapsSwitchItAndTheThreadsEndWithTheLoop)
 {
     ASSERT_TRUE(start_input_hooks());
+    // The engines take the hooks' events once the hooks run; a drag at a person's speed is too short for
+    // their polls.
+    ASSERT_TRUE(testing::pump_until(
+        [] { return input_hook_running(InputHook::keyboard) && input_hook_running(InputHook::mouse); }));
     testing::ForegroundLock lock;
     auto* desktop = new Desktop; // never freed: detached threads may still hold what it owns
     toolkit::EventLoop& loop = desktop->backend.event_loop();
@@ -159,7 +164,7 @@ TEST(WorkerThreads, DragShowsThePanelShiftTapsSwitchItAndTheThreadsEndWithTheLoo
         EXPECT_TRUE(eventually(loop, [&] { return cells.overlay_window_styled->load(); }));
         EXPECT_TRUE(on_ui(loop, [&] { return log.language_names; }) == std::vector<std::string> { "English" });
 
-        ASSERT_TRUE(testing::drag_over_first_chars(sentence, 11, 240ms));
+        ASSERT_TRUE(testing::drag_over_first_chars(sentence, 11));
         EXPECT_TRUE(eventually(loop, [&] { return panel_shown() && overlay.get_translated_text() == "Hallo Welt"; }));
         // The view and the mirrored width agree with the window.
         EXPECT_EQ(on_ui(loop, [&] { return overlay.get_panel_width(); }), 640.0f);

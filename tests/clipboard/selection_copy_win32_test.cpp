@@ -748,20 +748,39 @@ TEST_F(SelectionCopy, RestoreThatPutsNothingBackIsNotWritten)
     EXPECT_TRUE(refusing.restore_pending());
 }
 
-// An application whose Ctrl+C writes the clipboard, which is then kept open for a while, as a
-// clipboard-history tool does right after each change; with a new text set at the end of the hold, as
-// if the user had copied something meanwhile.
+// An application whose Ctrl+C writes the clipboard, which it then keeps open, as a clipboard-history
+// tool does right after each change: until the copier's restore is waiting for it, or until the test
+// lets go; with a new text set at the end of the hold, as if the user had copied something meanwhile.
+enum class BusyHold { until_the_restore_waits, until_let_go };
 struct BusyCopyScript {
-    std::chrono::milliseconds hold {};
+    BusyHold hold = BusyHold::until_let_go;
+    DWORD copier_thread = 0;
+    HANDLE let_go = nullptr; // manual reset, set by the test
     std::optional<std::wstring> written_at_the_end;
 };
 BusyCopyScript busy_copy;
+
+// How long the application still holds the clipboard once the restore waits, so that the restore's
+// first tries find it busy; the restore's patience is a second.
+constexpr DWORD busy_after_the_restore_began_ms = 50;
 
 void put_text(const std::wstring& text)
 {
     auto block = alloc_global_copy(std::as_bytes(std::span(text.c_str(), text.size() + 1)));
     if (block && SetClipboardData(CF_UNICODETEXT, block->get()) != nullptr)
         block->release();
+}
+
+// The restore opens the clipboard for a message-only window of the copier's thread, made for it alone:
+// while that window exists the restore is trying to get at the clipboard.
+bool restore_owner_window_exists(DWORD copier_thread)
+{
+    for (HWND window = FindWindowExW(HWND_MESSAGE, nullptr, L"Message", nullptr); window != nullptr;
+         window = FindWindowExW(HWND_MESSAGE, window, L"Message", nullptr)) {
+        if (GetWindowThreadProcessId(window, nullptr) == copier_thread)
+            return true;
+    }
+    return false;
 }
 
 LRESULT CALLBACK busy_copy_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -775,7 +794,14 @@ LRESULT CALLBACK busy_copy_proc(HWND window, UINT message, WPARAM wparam, LPARAM
         // The history tool's turn, at once: it only reads while it holds the clipboard. (Under Wine a
         // holder that writes can be overtaken by another opener.)
         if (OpenClipboard(window)) {
-            Sleep(static_cast<DWORD>(busy_copy.hold.count()));
+            if (busy_copy.hold == BusyHold::until_the_restore_waits) {
+                const ULONGLONG give_up = GetTickCount64() + 10000;
+                while (!restore_owner_window_exists(busy_copy.copier_thread) && GetTickCount64() < give_up)
+                    Sleep(2);
+                Sleep(busy_after_the_restore_began_ms);
+            } else {
+                WaitForSingleObject(busy_copy.let_go, 30000);
+            }
             if (busy_copy.written_at_the_end) {
                 EmptyClipboard();
                 put_text(*busy_copy.written_at_the_end);
@@ -796,22 +822,32 @@ protected:
         window_class.hInstance = GetModuleHandleW(nullptr);
         window_class.lpszClassName = L"VexiloBusyCopy";
         RegisterClassW(&window_class);
+        busy_copy.let_go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     }
+    static void TearDownTestSuite() { CloseHandle(busy_copy.let_go); }
+    void TearDown() override { let_go(); }
 
     // Copies in the busy application with the user's text, HTML and RTF on the clipboard; the
-    // application holds the clipboard on until let_go().
-    Result<CopiedText> copy_while_busy(std::chrono::milliseconds hold,
-                                       std::optional<std::wstring> written_at_the_end = {})
+    // application holds the clipboard as `hold` says.
+    Result<CopiedText> copy_while_busy(BusyHold hold, std::optional<std::wstring> written_at_the_end = {})
     {
-        busy_copy = { hold, std::move(written_at_the_end) };
+        ResetEvent(busy_copy.let_go);
+        busy_copy.hold = hold;
+        busy_copy.copier_thread = GetCurrentThreadId();
+        busy_copy.written_at_the_end = std::move(written_at_the_end);
+        EXPECT_FALSE(restore_owner_window_exists(busy_copy.copier_thread)) << "a window would pass for the restore's";
         fill(restored_cases()[2]);
         m_before = clipboard_contents();
         m_app.emplace(L"VexiloBusyCopy", 0, L"");
         EXPECT_EQ(GetForegroundWindow(), m_app->hwnd());
         return copier.capture();
     }
-    // Waits for the end of the hold (the application's window goes with it).
-    void let_go() { m_app.reset(); }
+    // Ends the hold and waits for it to be over (the application's window goes with it).
+    void let_go()
+    {
+        SetEvent(busy_copy.let_go);
+        m_app.reset();
+    }
 
     std::optional<testing::ForegroundWindow> m_app;
     std::map<UINT, Bytes> m_before;
@@ -820,8 +856,8 @@ protected:
 TEST_F(BusyAfterTheCopy, RestoreWaitsForAClipboardHeldForLessThanASecond)
 {
     // The read gives up first (the text is lost to the busy moment); the restore waits until the
-    // application lets go.
-    (void)copy_while_busy(std::chrono::milliseconds(400));
+    // application lets go, a moment after the restore began.
+    (void)copy_while_busy(BusyHold::until_the_restore_waits);
     let_go();
     EXPECT_FALSE(copier.restore_pending());
     expect_same_contents(m_before, clipboard_contents());
@@ -829,7 +865,7 @@ TEST_F(BusyAfterTheCopy, RestoreWaitsForAClipboardHeldForLessThanASecond)
 
 TEST_F(BusyAfterTheCopy, ClipboardHeldPastTheRestoreIsRestoredByALaterTry)
 {
-    (void)copy_while_busy(std::chrono::milliseconds(1600));
+    (void)copy_while_busy(BusyHold::until_let_go);
     ASSERT_TRUE(copier.restore_pending());
     // No new copy while the user's clipboard is owed and the clipboard still busy.
     const std::uint64_t copies = load_synthetic_copy_count();
@@ -847,7 +883,7 @@ TEST_F(BusyAfterTheCopy, ClipboardHeldPastTheRestoreIsRestoredByALaterTry)
 
 TEST_F(BusyAfterTheCopy, NewerContentsWinOverAnOwedRestore)
 {
-    (void)copy_while_busy(std::chrono::milliseconds(1600), L"the user's newer copy");
+    (void)copy_while_busy(BusyHold::until_let_go, L"the user's newer copy");
     ASSERT_TRUE(copier.restore_pending());
     let_go();
     copier.follow_up();

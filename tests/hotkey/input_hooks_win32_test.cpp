@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "src/hotkey/hook_watchdog.h"
 #include "src/hotkey/input_counters.h"
 #include "src/hotkey/input_listener.h"
 #include "src/hotkey/input_rings.h"
@@ -143,8 +148,8 @@ TEST_F(InputHooks, RealSingleShiftTapIsReportedAfterTheSequenceEnds)
 }
 
 // A Shift poller's loop as the program runs it: it sleeps until a key event or the end of a pending
-// sequence. A tap of a person's speed wakes it, and the tap counts when its sequence ends, after a
-// handful of wake-ups where a 15 ms poll would have made dozens.
+// sequence. A tap of a person's speed wakes it, and the tap counts when its sequence ends. (How few
+// wake-ups that takes, where a 15 ms poll would make dozens, is input_sources_win32_bench's figure.)
 TEST_F(InputHooks, ARealShiftTapWakesASleepingPollerWhichSeesItWhenItsSequenceEnds)
 {
     const std::uint64_t taps = load_shift_tap_total();
@@ -174,7 +179,6 @@ TEST_F(InputHooks, ARealShiftTapWakesASleepingPollerWhichSeesItWhenItsSequenceEn
     poller.join();
     EXPECT_EQ(seen, taps + 1);
     EXPECT_GE(wakes, 1);
-    EXPECT_LE(wakes, 8);
 }
 
 TEST_F(InputHooks, AClickWakesAWaiterForClicksAndNotOneForKeys)
@@ -321,29 +325,70 @@ TEST_F(InputHooks, AHookProcedureRunsWhileAReaderHoldsTheGestureLock)
     }));
 }
 
+// The watch on samples of the real system, each taken once the hooks have reported the input just made
+// (the system's stamp of it is no later than the hooks' last run, within the slack), and looked at with a
+// clock that leaps past the watch's second at every look: live hooks leave nothing unreported, however
+// long the watch waits. (The watch's own timing is hook_watchdog_test's; a real second here would be a
+// margin a loaded machine can eat.)
+class InputHookWatchSamples {
+public:
+    // Makes the input, then samples until the hooks' report covers it; false when it could not be made or
+    // no hook reported it in time.
+    bool after(const std::function<bool()>& input)
+    {
+        const std::uint32_t made = GetTickCount();
+        if (!input())
+            return false;
+        return pump_until(
+            [&] {
+                m_sample = hook_watch_sample();
+                return m_sample && !tick_after(made, m_sample->last_input_tick) &&
+                    !tick_after(m_sample->last_input_tick, m_sample->last_hook_tick + stamp_slack_ms);
+            },
+            10s);
+    }
+    // The latest sample's input and report, looked at `leap` after the last look.
+    bool trips_after(std::chrono::milliseconds leap)
+    {
+        m_now += static_cast<std::uint32_t>(leap.count());
+        HookWatchSample at = *m_sample;
+        at.now_tick = m_now;
+        return m_watchdog.check(at);
+    }
+    std::string last() const
+    {
+        if (!m_sample)
+            return "no sample";
+        return "input at " + std::to_string(m_sample->last_input_tick) + ", hook at " +
+            std::to_string(m_sample->last_hook_tick);
+    }
+
+private:
+    HookWatchdog m_watchdog;
+    std::optional<HookWatchSample> m_sample;
+    std::uint32_t m_now = GetTickCount();
+};
+
 TEST_F(InputHooks, LiveHooksAreLeftAloneByTheWatch)
 {
-    InputHookWatch watch;
-    const auto until = std::chrono::steady_clock::now() + 2500ms;
-    int step = 0;
-    while (std::chrono::steady_clock::now() < until) {
-        ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, { 1350 + (step++ % 40), 120 }));
-        EXPECT_FALSE(watch.check());
-        pump_messages(80ms);
+    // Moves a person's few tens of milliseconds apart.
+    InputHookWatchSamples watch;
+    for (int step = 0; step < 30; ++step) {
+        const auto move = [&] { return testing::send_mouse(MOUSEEVENTF_MOVE, { 1350 + step, 120 }); };
+        ASSERT_TRUE(watch.after(move)) << "move " << step << " was never reported: " << watch.last();
+        EXPECT_FALSE(watch.trips_after(2 * std::chrono::milliseconds(unreported_input_limit_ms))) << "move " << step;
+        pump_messages(40ms);
     }
 }
 
 // Wine stamps the last input a millisecond after the hook ran; nothing follows it here.
 TEST_F(InputHooks, LiveHooksAreLeftAloneAfterTheLastInput)
 {
-    InputHookWatch watch;
-    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, { 1360, 130 }));
-    ASSERT_TRUE(xdotool_keys("x"));
-    const auto until = std::chrono::steady_clock::now() + 1500ms;
-    while (std::chrono::steady_clock::now() < until) {
-        EXPECT_FALSE(watch.check());
-        pump_messages(80ms);
-    }
+    InputHookWatchSamples watch;
+    ASSERT_TRUE(watch.after([] { return testing::send_mouse(MOUSEEVENTF_MOVE, { 1360, 130 }); })) << watch.last();
+    ASSERT_TRUE(watch.after([] { return xdotool_keys("x"); })) << watch.last();
+    for (int look = 0; look < 3; ++look)
+        EXPECT_FALSE(watch.trips_after(1500ms)) << "look " << look;
 }
 
 TEST_F(InputHooks, RemovedHooksAreInstalledAgainOnceInputWentUnreportedForASecond)

@@ -38,6 +38,8 @@ using toolkit::Color;
 
 constexpr std::uint32_t dracula_panel_rgb = 0x0f172a; // theme 0's panel background
 constexpr LONG_PTR styled_bits = WS_EX_LAYERED | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT;
+// How long the X server and the screen may take to show a change: ample, since only a failure waits it out.
+constexpr std::chrono::milliseconds screen_patience { 15000 };
 
 // The helper window below the overlay counts the left presses that reach it.
 std::atomic<int> helper_presses { 0 };
@@ -287,7 +289,10 @@ TEST_F(OverlayWindowOpsTest, PlacingLiftsThePanelAboveAWindowOpenedOverIt)
         // The next placement puts the panel back on top, on the screen too, and leaves the foreground.
         c.place();
         settle();
-        testing::pump_messages(std::chrono::milliseconds(100));
+        EXPECT_TRUE(testing::pump_until(
+            [&] { return x_stacked_above(hwnd(), opened.get()) && near_rgb(screen_pixel(c.body), dracula_panel_rgb); },
+            screen_patience))
+            << c.name;
         EXPECT_TRUE(x_stacked_above(hwnd(), opened.get())) << c.name;
         const COLORREF inside = screen_pixel(c.body);
         EXPECT_TRUE(near_rgb(inside, dracula_panel_rgb)) << c.name << " " << std::hex << inside;
@@ -404,13 +409,20 @@ TEST_F(OverlayWindowOpsTest, ScreenShowsThePanelWhereTheViewPutsIt)
     ASSERT_EQ(view.y, 350 + 12);
     apply_view(overlay(), view);
     settle();
-    testing::pump_messages(std::chrono::milliseconds(100));
 
     const RECT r = rect();
     EXPECT_EQ(r.left, view.x);
     EXPECT_EQ(r.top, view.y);
     const float s = scale();
     const int right = view.x + int(view.width * s), bottom = view.y + int(view.height * s);
+    // Once the screen shows the new frame: the panel's fill at both points inside its body.
+    EXPECT_TRUE(testing::pump_until(
+        [&] {
+            return near_rgb(screen_pixel({ right - 30, view.y + int(50 * s) }), dracula_panel_rgb) &&
+                near_rgb(screen_pixel({ view.x + int(200 * s), bottom - int(8 * s) }), dracula_panel_rgb);
+        },
+        screen_patience))
+        << "the panel was never shown";
     HDC screen = GetDC(nullptr);
     ASSERT_NE(screen, nullptr);
     // Inside the panel body, clear of the text and the status bar: the panel fill.

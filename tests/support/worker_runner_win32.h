@@ -3,7 +3,9 @@
 // can use it too). It builds the real worker parts on its own thread, then runs worker steps with the
 // worker loop's pause after each (worker_pause.h), and records each result that differs from the one
 // before, with the time it was made. The test thread reads the records and changes the cycle's
-// settings; everything else stays on the worker thread.
+// settings; everything else stays on the worker thread. The runner is ready once the first step is
+// over: the engines' readers of the hooks' rings start at their first look, so input made before it
+// would be lost to them.
 
 #include <chrono>
 #include <condition_variable>
@@ -32,7 +34,7 @@ public:
     {
         m_thread = std::thread([this, options = std::move(options)] { run(options); });
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_started; });
+        m_changed.wait(lock, [this] { return m_setup_error || !m_records.empty(); });
     }
     ~WorkerRunner()
     {
@@ -96,15 +98,14 @@ private:
     void run(const WorkerPartsOptions& options)
     {
         Result<WorkerParts> parts = make_worker_parts(options);
-        {
-            std::lock_guard lock(m_mutex);
-            if (!parts)
+        if (!parts) {
+            {
+                std::lock_guard lock(m_mutex);
                 m_setup_error = parts.error();
-            m_started = true;
-        }
-        m_changed.notify_all();
-        if (!parts)
+            }
+            m_changed.notify_all();
             return;
+        }
 
         for (;;) {
             WorkerCycleSettings settings;
@@ -136,7 +137,6 @@ private:
     WorkerCycleSettings m_settings;
     std::vector<WorkerRecord> m_records;
     std::optional<Error> m_setup_error;
-    bool m_started = false;
     bool m_stopping = false;
     std::thread m_thread;
 };

@@ -319,11 +319,12 @@ private:
     std::vector<HBITMAP> m_held;
 };
 
-// Pumps until `done` holds or a second has passed.
+// Pumps until `done` holds or ten seconds have passed (ample: only a failure waits them out).
 template <typename Done>
 bool pump_until(Done done)
 {
-    for (int i = 0; i < 100 && !done(); ++i) {
+    const ULONGLONG give_up = GetTickCount64() + 10000;
+    while (!done() && GetTickCount64() < give_up) {
         test::pump(1);
         Sleep(10);
     }
@@ -471,8 +472,10 @@ TEST_F(WindowAdapterTest, CtrlShortcutsCopyAndPasteThroughTheClipboard)
     ASSERT_TRUE(sample->input.has_focus.get());
     for (wchar_t c : std::wstring(L"typed"))
         SendMessageW(hwnd, WM_CHAR, c, 0);
-    // Real key strokes, so the keyboard state knows Ctrl is held.
+    // Real key strokes, so the keyboard state knows Ctrl is held; pumped until this thread's key state
+    // has seen Ctrl go down (its toggle bit flips) and come up again, the chord's last event.
     auto chord = [](WORD key) {
+        const SHORT toggle_before = GetKeyState(VK_CONTROL) & 1;
         INPUT inputs[4] = {};
         WORD order[4] = { VK_CONTROL, key, key, VK_CONTROL };
         for (int i = 0; i < 4; ++i) {
@@ -480,19 +483,20 @@ TEST_F(WindowAdapterTest, CtrlShortcutsCopyAndPasteThroughTheClipboard)
             inputs[i].ki.wVk = order[i];
             inputs[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
         }
-        SendInput(4, inputs, sizeof(INPUT));
-        for (int i = 0; i < 20; ++i) {
-            test::pump(1);
-            Sleep(5);
-        }
+        if (SendInput(4, inputs, sizeof(INPUT)) != 4)
+            return false;
+        return pump_until([&] {
+            const SHORT state = GetKeyState(VK_CONTROL);
+            return (state & 1) != toggle_before && (state & 0x8000) == 0;
+        });
     };
     ASSERT_EQ(GetFocus(), hwnd);
-    chord('A');
-    chord('C');
-    EXPECT_EQ(adapter->clipboard_text(), "typed");
+    ASSERT_TRUE(chord('A'));
+    ASSERT_TRUE(chord('C'));
+    EXPECT_TRUE(pump_until([&] { return adapter->clipboard_text() == "typed"; })) << adapter->clipboard_text();
     SendMessageW(hwnd, WM_KEYDOWN, VK_END, 0); // ends the selection
-    chord('V');
-    EXPECT_EQ(sample->input.text.get(), "typedtyped");
+    ASSERT_TRUE(chord('V'));
+    EXPECT_TRUE(pump_until([&] { return sample->input.text.get() == "typedtyped"; })) << sample->input.text.get();
 }
 
 } // namespace
