@@ -1,5 +1,5 @@
 // The settings window's left section, "Overlay Function", on the headless backend: its title, headings and
-// rows as drawn in two themes; each of the nineteen switches raising its own callback and marked while away
+// rows as drawn in two themes; each of its switches raising its own callback and marked while away
 // from its default; the line-limit stepper within its range and inert while the lines are unlimited; the
 // hover delay's text, weights and slider, inert while hovering is off; the reset button; and writes from
 // outside, which move the controls and raise nothing.
@@ -90,7 +90,7 @@ protected:
         std::string name;
         BoolSetter setter;
     };
-    // The nineteen switches' callbacks, each logged by its own name.
+    // The switches' callbacks, each logged by its own name.
     static inline const Logged bool_callbacks[] = {
         { "overlay_enabled_changed", &SettingsWindow::on_overlay_enabled_changed },
         { "lock_horizontal_anchor_enabled_changed", &SettingsWindow::on_lock_horizontal_anchor_enabled_changed },
