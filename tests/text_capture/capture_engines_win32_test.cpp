@@ -67,6 +67,22 @@ protected:
         settle();
         poll();
     }
+    // The user's clipboard holds their text again, at once or after the polls that follow, as the
+    // worker's do: a restore that found the clipboard busy is owed and tried again at each poll. False
+    // after 5 s.
+    bool user_clipboard_is_back(const CopiedText& text)
+    {
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        for (;;) {
+            const Result<CopiedText> clipboard = read_clipboard_text();
+            if (clipboard && *clipboard == text)
+                return true;
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(80ms);
+            poll();
+        }
+    }
     Result<std::optional<CapturedText>> take_after_the_delay()
     {
         std::this_thread::sleep_for(clipboard_read_delay + 20ms);
@@ -92,9 +108,7 @@ TEST_F(ClipboardEngineOnWine, DragOverAnEditReadsItsSelectionAndKeepsTheClipboar
     EXPECT_EQ(**taken, (CapturedText { "Clipboard selection", "beta", "clipboard selection fallback" }));
     EXPECT_EQ(engine.status_text(), "clipboard cached");
 
-    const Result<CopiedText> clipboard = read_clipboard_text();
-    ASSERT_TRUE(clipboard.has_value());
-    EXPECT_EQ(*clipboard, CopiedText { "the user's own clipboard" });
+    EXPECT_TRUE(user_clipboard_is_back(CopiedText { "the user's own clipboard" }));
 }
 
 // Alt through the X server, as the user's own key (the Alt of an Alt-drag block selection); let go
@@ -156,9 +170,7 @@ TEST_F(ClipboardEngineOnWine, HeldAltPostponesTheCopyUntilItsRelease)
     wchar_t text[64] = {};
     SendMessageW(edit.hwnd(), WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text));
     EXPECT_EQ(std::wstring(text), L"alpha beta gamma");
-    const Result<CopiedText> clipboard = read_clipboard_text();
-    ASSERT_TRUE(clipboard.has_value());
-    EXPECT_EQ(*clipboard, CopiedText { "the user's own clipboard" });
+    EXPECT_TRUE(user_clipboard_is_back(CopiedText { "the user's own clipboard" }));
 }
 
 TEST_F(ClipboardEngineOnWine, NoCopyWhenAnotherWindowCameToTheFront)
