@@ -28,6 +28,12 @@ inline POINT edit_char_point(HWND edit, int index)
 }
 
 // Classes other than EDIT are registered with a plain window procedure.
+//
+// Two EDITs of this kind alive at once are two EDITs on two threads of one process, which Wine 8 does
+// not survive reliably: their painting and destruction race in its shared Uniscribe state (seen as a
+// fault in ScriptStringFree during WM_PAINT, swallowed by Wine, which leaves the process heap's or
+// Uniscribe's script-cache lock held), and the other thread's next EDIT call, often in DestroyWindow,
+// waits for good. A second window that only has to be in front uses a plain class.
 class ForegroundWindow {
 public:
     ForegroundWindow(const wchar_t* class_name, DWORD style, const wchar_t* text)

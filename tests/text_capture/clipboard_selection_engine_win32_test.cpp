@@ -121,14 +121,11 @@ TEST_F(ClipboardEngineWithHooks, ALetterTypedOverTheWordEndsIt)
 TEST_F(ClipboardEngineWithHooks, AnotherWindowInFrontEndsIt)
 {
     ASSERT_NO_FATAL_FAILURE(read_the_word());
-    const testing::ForegroundWindow other(L"EDIT", 0, L"another document");
+    // Not a second EDIT: see ForegroundWindow on two of them at once.
+    const testing::ForegroundWindow other(L"VexiloAnotherDocument", 0, L"another document");
     ASSERT_EQ(GetForegroundWindow(), other.hwnd());
     EXPECT_TRUE(cycle_until([this] { return !engine->is_active(); })) << engine->status_text();
     EXPECT_FALSE(captured.has_value());
-    // The edit back in front before the other window goes: after the destruction of a foreground
-    // window the edit's own destruction was seen to wait for good while the hooks ran.
-    edit->bring_to_front();
-    EXPECT_TRUE(testing::pump_until([this] { return GetForegroundWindow() == edit->hwnd(); }));
 }
 
 TEST_F(ClipboardEngineWithHooks, TheUsersOwnCopyOfTheWordKeepsIt)
