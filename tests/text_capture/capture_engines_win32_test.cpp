@@ -42,7 +42,30 @@ void send_key(WORD key, bool up) { ASSERT_TRUE(testing::send_key(key, up)); }
 // Lets the input reach the key state the next query reads.
 void settle() { std::this_thread::sleep_for(30ms); }
 
-void set_clipboard_text(const std::wstring& text) { ASSERT_TRUE(testing::set_clipboard_text(text)); }
+// Sets the user's clipboard text and waits until it has stayed for 300 ms. Under load Wine's sync of
+// the clipboard with the X selection was seen to empty the clipboard a moment after a write: the copy
+// then saved an empty clipboard and rightly put back only that.
+void set_clipboard_text(const std::wstring& text)
+{
+    ASSERT_TRUE(testing::set_clipboard_text(text));
+    const CopiedText expected(from_wide(text));
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    DWORD sequence = GetClipboardSequenceNumber();
+    auto unchanged_since = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - unchanged_since < 300ms) {
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the clipboard never settled";
+        std::this_thread::sleep_for(20ms);
+        const Result<CopiedText> now = read_clipboard_text();
+        if (!now || *now != expected) {
+            ASSERT_TRUE(testing::set_clipboard_text(text));
+            sequence = GetClipboardSequenceNumber();
+            unchanged_since = std::chrono::steady_clock::now();
+        } else if (GetClipboardSequenceNumber() != sequence) {
+            sequence = GetClipboardSequenceNumber();
+            unchanged_since = std::chrono::steady_clock::now();
+        }
+    }
+}
 
 class ClipboardEngineOnWine : public ::testing::Test {
 protected:
