@@ -30,12 +30,7 @@ struct ClipboardOwnerThread::State {
 
     void hold(const ClipboardSnapshot& snapshot)
     {
-        std::vector<std::uint32_t> formats;
-        for (const SavedFormat& saved : snapshot.formats()) {
-            const SharedBytes bytes = saved_bytes(snapshot, saved.format);
-            if (bytes && bytes->size() >= delayed_rendering_min_bytes)
-                formats.push_back(saved.format);
-        }
+        std::vector<std::uint32_t> formats = delayed_formats(snapshot, delayed_rendering_min_bytes);
         const std::lock_guard lock(mutex);
         held = snapshot;
         holding = true;

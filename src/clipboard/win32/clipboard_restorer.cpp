@@ -23,7 +23,7 @@ RestoreOutcome restore_for_own_window(const ClipboardSnapshot& snapshot, std::ch
 RestoreOutcome ClipboardRestorer::restore(const ClipboardSnapshot& snapshot, RestoreWait wait)
 {
     const auto patience = wait == RestoreWait::patient ? clipboard_restore_patience : std::chrono::milliseconds(0);
-    if (!m_finishing && restore_delays_a_format(snapshot, delayed_rendering_min_bytes)) {
+    if (!m_finishing && !delayed_formats(snapshot, delayed_rendering_min_bytes).empty()) {
         if (!m_owner) {
             // Tried again at the next such restore; meanwhile this one costs a copy, not the contents.
             if (Result<std::unique_ptr<ClipboardOwnerThread>> started = ClipboardOwnerThread::start(m_set_data))

@@ -244,10 +244,13 @@ std::array<UINT, 3> history_marker_formats()
              RegisterClipboardFormatW(L"CanUploadToCloudClipboard") };
 }
 
-bool restore_delays_a_format(const ClipboardSnapshot& snapshot, std::size_t delay_from)
+std::vector<std::uint32_t> delayed_formats(const ClipboardSnapshot& snapshot, std::size_t delay_from)
 {
-    return std::any_of(snapshot.formats().begin(), snapshot.formats().end(),
-                       [&](const SavedFormat& saved) { return is_delayed(saved, delay_from); });
+    std::vector<std::uint32_t> formats;
+    for (const SavedFormat& saved : snapshot.formats())
+        if (is_delayed(saved, delay_from))
+            formats.push_back(saved.format);
+    return formats;
 }
 
 RestoreOutcome restore_clipboard(const ClipboardSnapshot& snapshot, HWND owner, std::chrono::milliseconds patience,

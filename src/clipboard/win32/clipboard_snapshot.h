@@ -98,8 +98,8 @@ struct RestoreOptions {
     bool answer_sent_messages = false;
 };
 
-// True when a restore with these options leaves at least one format to delayed rendering.
-bool restore_delays_a_format(const ClipboardSnapshot& snapshot, std::size_t delay_from);
+// The formats a restore with this delay_from leaves to delayed rendering, in the snapshot's order.
+std::vector<std::uint32_t> delayed_formats(const ClipboardSnapshot& snapshot, std::size_t delay_from);
 
 // Opens the clipboard for the owner window, waiting up to the patience for another holder, empties it
 // and sets every saved format again, in order, carrying on past a format that fails; then the history
