@@ -202,7 +202,8 @@ TEST_F(ClipboardEngineOnWine, NoCopyWhenAnotherWindowCameToTheFront)
     drag(edit.char_point(0), edit.char_point(10));
     ASSERT_EQ(engine.status_text(), "clipboard pending");
 
-    const ForegroundWindow other(L"EDIT", 0, L"other");
+    // Not a second EDIT: see ForegroundWindow on two of them at once.
+    const ForegroundWindow other(L"VexiloAnotherDocument", 0, L"other");
     ASSERT_EQ(GetForegroundWindow(), other.hwnd());
     const std::uint64_t copies = load_synthetic_copy_count();
     const Result<std::optional<CapturedText>> taken = take_after_the_delay();
@@ -295,14 +296,16 @@ TEST_F(KeyboardBufferOnWine, KeyTappedBetweenTwoPollsIsRecorded)
 
 TEST_F(KeyboardBufferOnWine, PasswordEditRecordsNothing)
 {
-    const ForegroundWindow password(L"EDIT", ES_PASSWORD, L"");
-    EXPECT_TRUE(foreground_focus_is_password_edit());
-    poll();
-    type({ 'S', 'E', 'C', 'R', 'E', 'T' });
-    EXPECT_EQ(buffer.text(), "");
-    EXPECT_FALSE(buffer.take_capture().has_value());
-    EXPECT_FALSE(active->load());
-
+    {
+        const ForegroundWindow password(L"EDIT", ES_PASSWORD, L"");
+        EXPECT_TRUE(foreground_focus_is_password_edit());
+        poll();
+        type({ 'S', 'E', 'C', 'R', 'E', 'T' });
+        EXPECT_EQ(buffer.text(), "");
+        EXPECT_FALSE(buffer.take_capture().has_value());
+        EXPECT_FALSE(active->load());
+    }
+    // The password edit is gone first: see ForegroundWindow on two EDITs at once.
     const ForegroundWindow plain(L"EDIT", 0, L"");
     EXPECT_FALSE(foreground_focus_is_password_edit());
 }
