@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -71,8 +72,17 @@ inline bool window_shown_at(HWND window, POINT client)
 // window there.
 inline bool click_window_at(HWND window, POINT client, std::chrono::milliseconds patience)
 {
-    if (!wait_until([&] { return window_shown_at(window, client); }, patience))
+    if (!wait_until([&] { return window_shown_at(window, client); }, patience)) {
+        wchar_t class_name[64] = L"";
+        const HWND under = WindowFromPoint(client_to_screen(window, client));
+        GetClassNameW(GetAncestor(under, GA_ROOT), class_name, 64);
+        std::fprintf(stderr, "no click at %ld,%ld: the window %s, and %ls lies there\n", client.x, client.y,
+                     !IsWindow(window)              ? "is gone"
+                         : !IsWindowVisible(window) ? "is hidden"
+                                                    : "is shown",
+                     under != nullptr ? class_name : L"no window");
         return false;
+    }
     const POINT at = client_to_screen(window, client);
     return xdotool_pointer("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
                            " sleep 0.06 mousedown 1 sleep 0.05 mouseup 1");

@@ -283,7 +283,13 @@ TEST_F(InputHooks, FocusMovesInABackgroundWindowAreNotTold)
     });
     background.join();
     ASSERT_NE(background_edit.load(), 0u);
-    ASSERT_EQ(GetForegroundWindow(), s_suite.get());
+    // With no window manager, Wine's SetFocus in the background window also moved the X input focus. Once
+    // this thread reads that X event, Wine makes the desktop the foreground unless the X focus is on one
+    // of its windows again; under load that came before the move in front below reached the hook. So
+    // the X focus goes back to the suite's window first, then the foreground.
+    ASSERT_TRUE(xdotool(""));
+    SetForegroundWindow(s_suite.get());
+    ASSERT_TRUE(pump_until([] { return GetForegroundWindow() == s_suite.get(); }));
 
     // A move in front afterwards marks the end of what the ring has to tell.
     const UniqueWindow front(CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 90, 200, 24,

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -103,9 +104,11 @@ inline std::string unix_path_of(const wchar_t* windows_path)
 // reports its exit status through a file instead: without that wait two commands in a row overlap, and
 // the keys of one xdotool interleave with the next one's (a Ctrl still down while the next text is typed).
 // The default limit outlasts `xdotool windowfocus --sync`, which waits up to 15 s for the focus and then
-// goes on, plus the seconds Wine takes to start the shell on a loaded machine.
+// goes on, plus the seconds Wine takes to start cmd, start and the shell on a machine loaded by several
+// test runs at once (over 30 s in all was seen there). A shell that outlasts it is told on standard
+// error, so that the failed check says which command it was.
 inline bool run_unix_shell(const std::string& command,
-                           std::chrono::milliseconds limit = std::chrono::milliseconds(30000))
+                           std::chrono::milliseconds limit = std::chrono::milliseconds(90000))
 {
     wchar_t folder[MAX_PATH], status_file[MAX_PATH];
     if (!GetTempPathW(MAX_PATH, folder) || !GetTempFileNameW(folder, L"sh", 0, status_file))
@@ -138,8 +141,11 @@ inline bool run_unix_shell(const std::string& command,
         int status = -1;
         if (std::ifstream(std::filesystem::path(status_file)) >> status)
             return status == 0;
-        if (std::chrono::steady_clock::now() >= end)
+        if (std::chrono::steady_clock::now() >= end) {
+            std::fprintf(stderr, "unix shell: `%s` still running after %lld ms\n", command.c_str(),
+                         static_cast<long long>(limit.count()));
             return false;
+        }
         // Only messages sent to this thread (a low-level hook's calls): its input stays for the caller.
         MSG message;
         PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
