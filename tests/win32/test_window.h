@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -99,6 +100,19 @@ inline std::string unix_path_of(const wchar_t* windows_path)
     return path;
 }
 
+// What a Unix shell command wrote on standard error, from the file it went to (a Unix path, read through
+// Wine's Z: drive), which is removed.
+inline std::string take_unix_shell_errors(const std::string& error_path)
+{
+    const std::filesystem::path error_file = "Z:" + error_path;
+    std::string said;
+    if (std::ifstream in(error_file); in)
+        said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::error_code ignored;
+    std::filesystem::remove(error_file, ignored);
+    return said;
+}
+
 // Runs a Linux shell command (xdotool and the like) from inside Wine and waits until it has ended; true
 // when it exited with 0. `start /wait /unix` returns as soon as the Unix process is spawned, so the shell
 // reports its exit status through a file instead: without that wait two commands in a row overlap, and
@@ -120,9 +134,11 @@ inline bool run_unix_shell(const std::string& command,
     const std::string status_path = unix_path_of(status_file);
     if (status_path.empty() || status_path.find('\'') != std::string::npos)
         return false;
-    // The status appears in one rename, never half written.
-    const std::string script = "(" + command + "); echo $? > '" + status_path + ".part' && mv '" + status_path +
-        ".part' '" + status_path + "'";
+    // The status appears in one rename, never half written. The command's standard error is kept beside
+    // it, so that a command that failed (an X error of xdotool's) can say why.
+    const std::string error_path = status_path + ".err";
+    const std::string script = "(" + command + ") 2> '" + error_path + "'; echo $? > '" + status_path +
+        ".part' && mv '" + status_path + ".part' '" + status_path + "'";
     std::wstring line = L"cmd.exe /c start /wait /unix /bin/sh -c \"";
     for (const char c : script)
         line += static_cast<wchar_t>(c);
@@ -139,8 +155,13 @@ inline bool run_unix_shell(const std::string& command,
     WaitForSingleObject(process_handle.get(), DWORD(limit.count()));
     for (;;) {
         int status = -1;
-        if (std::ifstream(std::filesystem::path(status_file)) >> status)
+        if (std::ifstream(std::filesystem::path(status_file)) >> status) {
+            const std::string said = take_unix_shell_errors(error_path);
+            if (status != 0)
+                std::fprintf(stderr, "unix shell: `%s` exited with %d: %s\n", command.c_str(), status,
+                             said.empty() ? "nothing on standard error" : said.c_str());
             return status == 0;
+        }
         if (std::chrono::steady_clock::now() >= end) {
             std::fprintf(stderr, "unix shell: `%s` still running after %lld ms\n", command.c_str(),
                          static_cast<long long>(limit.count()));
