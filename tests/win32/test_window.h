@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "src/win32/owners.h"
+#include "tests/support/temp_folder_win32.h"
 
 namespace vexilo::testing {
 
@@ -100,19 +100,6 @@ inline std::string unix_path_of(const wchar_t* windows_path)
     return path;
 }
 
-// What a Unix shell command wrote on standard error, from the file it went to (a Unix path, read through
-// Wine's Z: drive), which is removed.
-inline std::string take_unix_shell_errors(const std::string& error_path)
-{
-    const std::filesystem::path error_file = "Z:" + error_path;
-    std::string said;
-    if (std::ifstream in(error_file); in)
-        said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    std::error_code ignored;
-    std::filesystem::remove(error_file, ignored);
-    return said;
-}
-
 // Runs a Linux shell command (xdotool and the like) from inside Wine and waits until it has ended; true
 // when it exited with 0. `start /wait /unix` returns as soon as the Unix process is spawned, so the shell
 // reports its exit status through a file instead: without that wait two commands in a row overlap, and
@@ -127,17 +114,23 @@ inline bool run_unix_shell(const std::string& command,
     wchar_t folder[MAX_PATH], status_file[MAX_PATH];
     if (!GetTempPathW(MAX_PATH, folder) || !GetTempFileNameW(folder, L"sh", 0, status_file))
         return false;
+    // The command's standard error goes to a file beside the status, so that a failed command (an X
+    // error of xdotool's) can say why.
+    const std::filesystem::path error_file = std::filesystem::path(status_file) += L".err";
     struct Removal {
-        const wchar_t* path;
-        ~Removal() { DeleteFileW(path); }
-    } removal { status_file };
+        const std::filesystem::path status, errors;
+        ~Removal()
+        {
+            std::error_code ignored;
+            std::filesystem::remove(status, ignored);
+            std::filesystem::remove(errors, ignored);
+        }
+    } removal { status_file, error_file };
     const std::string status_path = unix_path_of(status_file);
     if (status_path.empty() || status_path.find('\'') != std::string::npos)
         return false;
-    // The status appears in one rename, never half written. The command's standard error is kept beside
-    // it, so that a command that failed (an X error of xdotool's) can say why.
-    const std::string error_path = status_path + ".err";
-    const std::string script = "(" + command + ") 2> '" + error_path + "'; echo $? > '" + status_path +
+    // The status appears in one rename, never half written.
+    const std::string script = "(" + command + ") 2> '" + status_path + ".err'; echo $? > '" + status_path +
         ".part' && mv '" + status_path + ".part' '" + status_path + "'";
     std::wstring line = L"cmd.exe /c start /wait /unix /bin/sh -c \"";
     for (const char c : script)
@@ -156,10 +149,11 @@ inline bool run_unix_shell(const std::string& command,
     for (;;) {
         int status = -1;
         if (std::ifstream(std::filesystem::path(status_file)) >> status) {
-            const std::string said = take_unix_shell_errors(error_path);
-            if (status != 0)
+            if (status != 0) {
+                const std::string said = read_bytes(error_file);
                 std::fprintf(stderr, "unix shell: `%s` exited with %d: %s\n", command.c_str(), status,
                              said.empty() ? "nothing on standard error" : said.c_str());
+            }
             return status == 0;
         }
         if (std::chrono::steady_clock::now() >= end) {
