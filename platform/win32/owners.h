@@ -1,7 +1,8 @@
 #pragma once
-// Owners of the Win32 handles most code makes: kernel handles, windows, icons, hooks, memory device
-// contexts, GDI objects and global memory blocks, each a UniqueHandle alias; and the scoped pairs of Win32
-// calls (a window's device context, a selection into a device context, a global-memory lock).
+// Owners of the Win32 handles most code makes: kernel handles, open files, windows, icons, hooks, memory
+// device contexts, GDI objects, global and local memory blocks, each a UniqueHandle alias; and the scoped
+// pairs of Win32 calls (a window's device context, a selection into a device context, a global-memory
+// lock).
 //
 // Each releases its handle once, when destroyed, unless release() handed it on, and ignores the result of
 // the release. A window must be destroyed on the thread that created it, so a UniqueWindow stays on that
@@ -34,11 +35,23 @@ void delete_gdi_object(H object)
     DeleteObject(object);
 }
 inline void free_global(HGLOBAL block) { GlobalFree(block); }
+template <typename P>
+void free_local(P block)
+{
+    LocalFree(block);
+}
 } // namespace detail
 
 // Kernel objects closed with CloseHandle (processes, threads, events). Null is the invalid value here;
-// wrap INVALID_HANDLE_VALUE results (files) only after checking them.
+// files, whose failure is INVALID_HANDLE_VALUE, have UniqueFile.
 using UniqueKernelHandle = UniqueHandle<NullHandleTraits<HANDLE, detail::close_kernel_handle>>;
+// A file opened with CreateFileW, whose failure is INVALID_HANDLE_VALUE rather than null.
+struct FileHandleTraits {
+    using Handle = HANDLE;
+    static Handle invalid() noexcept { return INVALID_HANDLE_VALUE; }
+    static void close(Handle file) noexcept { CloseHandle(file); }
+};
+using UniqueFile = UniqueHandle<FileHandleTraits>;
 using UniqueWindow = UniqueHandle<NullHandleTraits<HWND, detail::destroy_window>>;
 // For icons made with CreateIcon*/LoadImage without LR_SHARED; shared icons (LoadIconW) are never destroyed.
 using UniqueIcon = UniqueHandle<NullHandleTraits<HICON, detail::destroy_icon>>;
@@ -51,6 +64,10 @@ using UniqueGdiObject = UniqueHandle<NullHandleTraits<H, detail::delete_gdi_obje
 using UniqueFont = UniqueGdiObject<HFONT>;
 // A global memory block from GlobalAlloc (handed to the clipboard with release()).
 using UniqueGlobal = UniqueHandle<NullHandleTraits<HGLOBAL, detail::free_global>>;
+// A block the system allocated for the caller to free with LocalFree (FormatMessage's buffer, a DPAPI
+// blob's data), held through the pointer type the call hands out.
+template <typename P>
+using UniqueLocalMemory = UniqueHandle<NullHandleTraits<P, detail::free_local<P>>>;
 
 // A device context from GetDC, given back with ReleaseDC for the same window.
 class WindowDc {

@@ -7,19 +7,14 @@
 
 #include <limits>
 
+#include "platform/win32/owners.h"
 #include "src/base/system_error.h"
-#include "src/base/unique_handle.h"
 #include "src/settings/key_protection.h"
 
 namespace vexilo {
 namespace {
 
-struct LocalMemoryTraits {
-    using Handle = BYTE*;
-    static BYTE* invalid() noexcept { return nullptr; }
-    static void close(BYTE* memory) noexcept { LocalFree(memory); }
-};
-using LocalMemory = UniqueHandle<LocalMemoryTraits>;
+using LocalMemory = platform::UniqueLocalMemory<BYTE*>;
 
 DATA_BLOB blob_of(std::string_view bytes)
 {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win32/owners.h"
 #include "src/base/system_error.h"
-#include "src/base/unique_handle.h"
 #include "src/base/utf.h"
 #include "src/settings/app_settings.h"
 #include "src/settings/key_protection.h"
@@ -22,12 +22,7 @@
 namespace vexilo {
 namespace {
 
-struct FileHandleTraits {
-    using Handle = HANDLE;
-    static HANDLE invalid() noexcept { return INVALID_HANDLE_VALUE; }
-    static void close(HANDLE handle) noexcept { CloseHandle(handle); }
-};
-using FileHandle = UniqueHandle<FileHandleTraits>;
+using FileHandle = platform::UniqueFile;
 
 std::string shown(const std::filesystem::path& path) { return from_wide(path.native()); }
 

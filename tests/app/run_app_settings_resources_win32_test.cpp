@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "platform/win32/owners.h"
 #include "src/settings/key_protection.h"
 #include "src/settings/settings_json.h"
 #include "tests/support/run_app_in_process_win32.h"
@@ -43,11 +44,11 @@ TEST(RunAppSettings, AChangeWhoseSaveFailedIsSavedAtQuit)
     options.on_running = [&](const RunningApp& app) {
         ran = true;
         // Another program holds the file so that it cannot be replaced: the edit's save fails.
-        HANDLE holder = CreateFileW(folder.file().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        platform::UniqueFile holder(CreateFileW(folder.file().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(holder);
         move_panel_width_slider(app.settings, 640.0f);
-        CloseHandle(holder);
+        holder.reset();
         EXPECT_EQ(read_bytes(folder.file()), before);
         app.settings.inner().quit_requested.call();
     };

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win32/owners.h"
 #include "src/base/system_error.h"
 #include "src/base/utf.h"
 #include "tests/support/temp_folder_win32.h"
@@ -173,11 +174,11 @@ TEST(SettingsFile, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile)
     write_bytes(folder.file(), old_bytes);
 
     // Another program holds the file open without letting it be replaced.
-    HANDLE holder = CreateFileW(folder.file().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    platform::UniqueFile holder(CreateFileW(folder.file().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(holder);
     const Status saved = AppSettings::defaults().save(folder.file());
-    CloseHandle(holder);
+    holder.reset();
 
     ASSERT_FALSE(saved);
     EXPECT_TRUE(saved.error().to_string().starts_with("failed to write " + shown(folder.file()) + ": "))
@@ -194,13 +195,13 @@ TEST(SettingsFile, SaveOverAFileAReaderHoldsForAMomentGoesThroughOnceItIsClosed)
 
     // A reader that shares everything, as a scanner or a polling test does: while its handle is open the
     // file cannot be replaced, and it closes the handle 100 ms into the save.
-    HANDLE reader =
-        CreateFileW(folder.file().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-    std::thread closer([reader] {
+    platform::UniqueFile reader(CreateFileW(folder.file().c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(reader);
+    std::thread closer([reader = std::move(reader)]() mutable {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        CloseHandle(reader);
+        reader.reset();
     });
     AppSettings settings = AppSettings::defaults();
     settings.overlay_width = 600;
@@ -254,23 +255,15 @@ fs::path beside(const fs::path& file, const wchar_t* suffix)
 class FileHolder {
 public:
     explicit FileHolder(const fs::path& file)
-        : m_handle(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr))
+        : m_file(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                             nullptr))
     {
     }
-    ~FileHolder() { release(); }
-    FileHolder(const FileHolder&) = delete;
-    FileHolder& operator=(const FileHolder&) = delete;
-    bool holds() const { return m_handle != INVALID_HANDLE_VALUE; }
-    void release()
-    {
-        if (holds())
-            CloseHandle(m_handle);
-        m_handle = INVALID_HANDLE_VALUE;
-    }
+    bool holds() const { return m_file.valid(); }
+    void release() { m_file.reset(); }
 
 private:
-    HANDLE m_handle;
+    platform::UniqueFile m_file;
 };
 
 AppSettings edited()
@@ -446,14 +439,12 @@ TEST(SettingsFileSize, ExactlyTheLimitLoadsOneByteMoreAndAHugeFileFailWithoutBei
 
     // 6 GiB, sparse: reading it whole would end the program.
     {
-        HANDLE huge = CreateFileW(folder.file().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(huge, INVALID_HANDLE_VALUE);
+        platform::UniqueFile huge(CreateFileW(folder.file().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(huge);
         LARGE_INTEGER size {};
         size.QuadPart = 6LL << 30;
-        const bool sized = SetFilePointerEx(huge, size, nullptr, FILE_BEGIN) && SetEndOfFile(huge);
-        CloseHandle(huge);
-        ASSERT_TRUE(sized);
+        ASSERT_TRUE(SetFilePointerEx(huge.get(), size, nullptr, FILE_BEGIN) && SetEndOfFile(huge.get()));
     }
     const auto started = std::chrono::steady_clock::now();
     SettingsFile file(folder.file());
@@ -806,22 +797,22 @@ TEST(SettingsFileEdges, FileThatStaysOutOfReachIsNotReplacedUntilItCanBeKept)
 }
 
 // Holds the file open without sharing it at all, as a program writing it does.
-HANDLE open_unshared(const fs::path& file)
+platform::UniqueFile open_unshared(const fs::path& file)
 {
-    return CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
+    return platform::UniqueFile(CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 TEST(SettingsFileEdges, FileHeldForAMomentAtStartIsReadOnceItIsLetGo)
 {
     TempFolder folder;
     write_bytes(folder.file(), "{\"overlay_width\": 600}");
-    HANDLE writer = open_unshared(folder.file());
-    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    platform::UniqueFile writer = open_unshared(folder.file());
+    ASSERT_TRUE(writer);
     CountedCalls counted;
     counted.on_pause = [&](int pause) {
         if (pause == 2)
-            CloseHandle(writer);
+            writer.reset();
     };
     SettingsFile file(folder.file(), counted.calls());
     SettingsLoad load = file.load();
@@ -837,8 +828,8 @@ TEST(SettingsFileEdges, FileHeldThroughoutTheStartIsALoadErrorAndIsKept)
     TempFolder folder;
     const std::string before = "{\"overlay_width\": 500}";
     write_bytes(folder.file(), before);
-    HANDLE writer = open_unshared(folder.file());
-    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    platform::UniqueFile writer = open_unshared(folder.file());
+    ASSERT_TRUE(writer);
     CountedCalls counted;
     SettingsFile file(folder.file(), counted.calls());
     SettingsLoad load = file.load();
@@ -852,7 +843,7 @@ TEST(SettingsFileEdges, FileHeldThroughoutTheStartIsALoadErrorAndIsKept)
 
     // While the writer holds it nothing replaces it; once it is let go the first save keeps it.
     EXPECT_FALSE(file.save(edited()));
-    CloseHandle(writer);
+    writer.reset();
     EXPECT_EQ(read_bytes(folder.file()), before);
     ASSERT_TRUE(file.save(edited()));
     EXPECT_EQ(read_bytes(beside(folder.file(), L".bad")), before);
