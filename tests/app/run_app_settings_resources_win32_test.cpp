@@ -19,6 +19,7 @@
 namespace vexilo {
 namespace {
 
+using testing::hold_file;
 using testing::move_panel_width_slider;
 using testing::offline_options;
 using testing::read_bytes;
@@ -44,8 +45,7 @@ TEST(RunAppSettings, AChangeWhoseSaveFailedIsSavedAtQuit)
     options.on_running = [&](const RunningApp& app) {
         ran = true;
         // Another program holds the file so that it cannot be replaced: the edit's save fails.
-        platform::UniqueFile holder(CreateFileW(folder.file().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        platform::UniqueFile holder = hold_file(folder.file());
         ASSERT_TRUE(holder);
         move_panel_width_slider(app.settings, 640.0f);
         holder.reset();

@@ -28,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testing::hold_file;
 using testing::read_bytes;
 using testing::TempFolder;
 using testing::write_bytes;
@@ -174,8 +175,7 @@ TEST(SettingsFile, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile)
     write_bytes(folder.file(), old_bytes);
 
     // Another program holds the file open without letting it be replaced.
-    platform::UniqueFile holder(CreateFileW(folder.file().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    platform::UniqueFile holder = hold_file(folder.file());
     ASSERT_TRUE(holder);
     const Status saved = AppSettings::defaults().save(folder.file());
     holder.reset();
@@ -250,21 +250,6 @@ fs::path beside(const fs::path& file, const wchar_t* suffix)
     name += suffix;
     return name;
 }
-
-// Holds a file open for reading without letting it be replaced or deleted, as another program may.
-class FileHolder {
-public:
-    explicit FileHolder(const fs::path& file)
-        : m_file(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                             nullptr))
-    {
-    }
-    bool holds() const { return m_file.valid(); }
-    void release() { m_file.reset(); }
-
-private:
-    platform::UniqueFile m_file;
-};
 
 AppSettings edited()
 {
@@ -391,11 +376,11 @@ TEST(SettingsFileKeeping, HeldFileStaysUntilASaveGoesThroughAndIsKeptOnce)
     ASSERT_TRUE(file.load().failure);
 
     // Another program holds the file open without sharing it for deletion: it cannot be replaced.
-    FileHolder holder(folder.file());
-    ASSERT_TRUE(holder.holds());
+    platform::UniqueFile holder = hold_file(folder.file());
+    ASSERT_TRUE(holder);
     ASSERT_FALSE(file.save(edited()));
     ASSERT_FALSE(file.save(edited()));
-    holder.release();
+    holder.reset();
     EXPECT_TRUE(file.save_owed());
     EXPECT_EQ(read_bytes(folder.file()), corrupt);
 
@@ -515,8 +500,8 @@ TEST(SettingsFileKey, StoredKeyThatCannotBeDecryptedIsKeptUntilAKeyIsEntered)
     // A key entered but not saved leaves it too.
     settings.ai_api_key = "sk-entered";
     {
-        FileHolder holder(folder.file());
-        ASSERT_TRUE(holder.holds());
+        platform::UniqueFile holder = hold_file(folder.file());
+        ASSERT_TRUE(holder);
         ASSERT_FALSE(file.save(settings));
     }
     EXPECT_TRUE(file.save_owed());
@@ -557,8 +542,8 @@ TEST(SettingsFileSave, FailedSaveIsOwedUntilOneSucceeds)
     EXPECT_FALSE(file.save_owed());
     ASSERT_TRUE(file.save(AppSettings::defaults()));
     {
-        FileHolder holder(folder.file());
-        ASSERT_TRUE(holder.holds());
+        platform::UniqueFile holder = hold_file(folder.file());
+        ASSERT_TRUE(holder);
         const Status saved = file.save(edited());
         ASSERT_FALSE(saved);
         EXPECT_TRUE(saved.error().to_string().starts_with("failed to write " + shown(folder.file()) + ": "));
@@ -714,8 +699,8 @@ TEST(SettingsFileEdges, HeldFileIsStillWaitedForAndItsFailuresAreNeverRepeats)
     CountedCalls counted;
     SettingsFile file(folder.file(), counted.calls());
     (void)file.load();
-    FileHolder holder(folder.file());
-    ASSERT_TRUE(holder.holds());
+    platform::UniqueFile holder = hold_file(folder.file());
+    ASSERT_TRUE(holder);
 
     // Held throughout: each save waits its while and fails as a passing failure, told every time.
     ASSERT_FALSE(file.save(edited()));
@@ -728,7 +713,7 @@ TEST(SettingsFileEdges, HeldFileIsStillWaitedForAndItsFailuresAreNeverRepeats)
     counted.replaces = 0;
     counted.on_pause = [&](int pause) {
         if (pause == 3)
-            holder.release();
+            holder.reset();
     };
     ASSERT_TRUE(file.save(edited()));
     EXPECT_EQ(counted.replaces, 4);

@@ -1,6 +1,6 @@
 #pragma once
 // A fresh folder under the temporary directory for tests that write files (Windows only; header-only),
-// and whole-file byte reads and writes.
+// whole-file byte reads and writes, and a file held open as another program would.
 
 #include <windows.h>
 
@@ -66,6 +66,14 @@ inline std::string read_bytes(const std::filesystem::path& path)
     while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0)
         bytes.append(buffer, read);
     return bytes;
+}
+
+// Holds a file open for reading without letting it be replaced or deleted, as another program may;
+// invalid when the file cannot be opened.
+inline platform::UniqueFile hold_file(const std::filesystem::path& path)
+{
+    return platform::UniqueFile(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 inline void write_bytes(const std::filesystem::path& path, std::string_view bytes)
