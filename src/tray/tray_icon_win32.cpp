@@ -16,7 +16,6 @@ struct TrayIcon::State {
     // The shell's broadcast after the taskbar was created; 0 when it could not be registered.
     UINT taskbar_created = 0;
     bool icon_added = false; // the shell holds the icon (the release deletes it)
-    bool icon_shown = false; // ... and took its version too
     int refusals = 0;        // tries refused in a row since the last success or "TaskbarCreated"
     bool retry_due = false;  // a retry timer was asked for and has not come yet
 };
@@ -44,9 +43,11 @@ bool shell_notify_icon(const TrayIcon::State& state, DWORD command, NOTIFYICONDA
 
 bool is_click_event(UINT event) { return event == WM_LBUTTONUP || event == WM_LBUTTONDBLCLK || event == NIN_SELECT; }
 
-// Adds the icon, then asks for version-4 notifications; true when both went through. An add that the
-// shell answered late (at logon it may time out and still add the icon) leaves an icon that NIM_MODIFY
-// finds: that counts as added.
+// Adds the icon, then asks for version-4 notifications; true when the shell holds the icon. An add that
+// the shell answered late (at logon it may time out and still add the icon) leaves an icon that NIM_MODIFY
+// finds: that counts as added. A refused version leaves the icon with the older notifications, which
+// carry the event in lParam's low word as well, so clicks still arrive: the icon is there, and is not
+// added again.
 bool add_icon(TrayIcon::State& state)
 {
     NOTIFYICONDATAW& data = state.data;
@@ -55,7 +56,9 @@ bool add_icon(TrayIcon::State& state)
         return false;
     state.icon_added = true;
     data.uVersion = NOTIFYICON_VERSION_4;
-    return shell_notify_icon(state, NIM_SETVERSION, data);
+    if (!shell_notify_icon(state, NIM_SETVERSION, data))
+        data.uVersion = 0;
+    return true;
 }
 
 void start_retry_timer(const TrayIcon::State& state, HWND window, std::chrono::milliseconds delay)
@@ -71,8 +74,7 @@ void start_retry_timer(const TrayIcon::State& state, HWND window, std::chrono::m
 void try_to_show_icon(TrayIcon::State& state, HWND window)
 {
     state.retry_due = false;
-    state.icon_shown = add_icon(state);
-    if (state.icon_shown) {
+    if (add_icon(state)) {
         state.refusals = 0;
         return;
     }
@@ -122,7 +124,6 @@ LRESULT CALLBACK tray_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
     } else if (state && state->taskbar_created != 0 && message == state->taskbar_created) {
         // A new taskbar knows no icon: add ours again, and go on trying while it refuses.
         state->icon_added = false;
-        state->icon_shown = false;
         state->refusals = 0;
         try {
             try_to_show_icon(*state, window);
@@ -214,7 +215,7 @@ const NOTIFYICONDATAW& TrayIcon::notify_data() const
     return m_state ? m_state->data : none;
 }
 
-bool TrayIcon::icon_shown() const { return m_state && m_state->icon_shown; }
+bool TrayIcon::icon_shown() const { return m_state && m_state->icon_added; }
 
 void TrayIcon::release()
 {

@@ -10,7 +10,9 @@
 // A shell that refuses the icon (at logon the taskbar may come after the program, or be too busy to
 // answer) does not stop the program: the icon is added when the shell broadcasts "TaskbarCreated" and,
 // meanwhile, tried again on a timer of the window (tray_retry_delay), so the thread goes on dispatching
-// its messages while it waits. A refused add after "TaskbarCreated" is tried again the same way.
+// its messages while it waits. A refused add after "TaskbarCreated" is tried again the same way. Once the
+// icon is there the tries end, also when the shell refuses the version-4 notifications: the window reads
+// the older ones the same way.
 //
 // UI thread only: created, dispatched (its window is pumped by the thread's event loop) and destroyed
 // there. Destroying the TrayIcon deletes the icon and destroys its window before the actions are freed,
@@ -70,7 +72,8 @@ public:
 
     HWND window() const { return m_window.get(); }
     const NOTIFYICONDATAW& notify_data() const;
-    // Whether the shell took the icon and its version-4 notifications.
+    // Whether the shell holds the icon. notify_data().uVersion says whether it also took the version-4
+    // notifications (0: it refused them, and sends the older ones).
     bool icon_shown() const;
 
     // What the window procedure works with; the window's GWLP_USERDATA points to it while it exists.

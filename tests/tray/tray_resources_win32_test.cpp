@@ -20,11 +20,13 @@ using testing::pump_until;
 LPARAM event_lparam(UINT event) { return MAKELPARAM(event, 1); }
 
 // A shell on a fake clock that refuses every add (timing out, as a busy shell does) while it is not
-// ready, and scripted retry timers: each asked delay is recorded, and `fire_retry` lets it pass on the
-// clock and sends the timer's message, as the event loop would dispatch it.
+// ready, and the version-4 notifications while `refuses_version`, and scripted retry timers: each asked delay is
+// recorded, and `fire_retry` lets it pass on the clock and sends the timer's message, as the event loop would dispatch
+// it.
 struct ScriptedShell {
     std::chrono::milliseconds now { 0 };
     std::function<bool(std::chrono::milliseconds now)> ready = [](std::chrono::milliseconds) { return true; };
+    bool refuses_version = false;
     bool icon_there = false;
     std::vector<DWORD> commands {};
     std::vector<std::chrono::milliseconds> timers {};
@@ -41,6 +43,10 @@ struct ScriptedShell {
                 }
                 icon_there = true;
                 return true;
+            }
+            if (command == NIM_SETVERSION && refuses_version) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return false;
             }
             if (command == NIM_MODIFY || command == NIM_SETVERSION)
                 return icon_there;
@@ -230,6 +236,32 @@ TEST(TrayIcon, AnAddAnsweredLateStillCountsWhenTheIconIsThere)
     EXPECT_TRUE(tray->icon_shown());
     EXPECT_EQ(shell.adds(), 1);
     EXPECT_TRUE(shell.timers.empty());
+}
+
+TEST(TrayIcon, AnIconWhoseVersionIsRefusedIsThereAndIsNotAddedAgain)
+{
+    ScriptedShell shell { .refuses_version = true };
+    int clicks = 0;
+    auto tray = TrayIcon::make("Vexilo", TrayIcon::Actions { [&] { ++clicks; }, {} }, shell.shell());
+    ASSERT_TRUE(tray) << tray.error().to_string();
+    EXPECT_TRUE(tray->icon_shown());
+    EXPECT_EQ(shell.commands, (std::vector<DWORD> { NIM_ADD, NIM_SETVERSION }));
+    EXPECT_TRUE(shell.timers.empty()) << "no further try once the icon is there";
+    EXPECT_EQ(tray->notify_data().uVersion, 0u) << "the shell goes on with the older notifications";
+
+    // The older notifications carry the mouse message itself in lParam: a click still runs the action.
+    SendMessageW(tray->window(), tray_callback_message, 1, WM_LBUTTONUP);
+    EXPECT_EQ(clicks, 1);
+
+    // A new taskbar that refuses the version too gets the icon once, and no try after that.
+    shell.icon_there = false;
+    shell.commands.clear();
+    SendMessageW(tray->window(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(tray->icon_shown());
+    EXPECT_EQ(shell.commands, (std::vector<DWORD> { NIM_ADD, NIM_SETVERSION }));
+    EXPECT_TRUE(shell.timers.empty());
+    SendMessageW(tray->window(), WM_TIMER, tray_retry_timer, 0);
+    EXPECT_EQ(shell.adds(), 1) << "a late timer adds nothing";
 }
 
 TEST(TrayIcon, TheTaskbarCreatedBroadcastAddsTheIconAgain)
