@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "toolkit/core/accessible_tree.h"
 #include "toolkit/core/items.h"
 #include "toolkit/core/renderer.h"
 #include "toolkit/core/window_adapter.h"
@@ -225,15 +226,7 @@ bool Window::is_hidden(std::uint32_t index) const
     auto component = m_component.upgrade();
     if (!component)
         return true;
-    ComponentRef tree = component->ref();
-    auto nodes = nodes_of(tree);
-    for (std::uint32_t at = index;; at = nodes[at].parent) {
-        ItemRef ref = tree.ops->item_ref(tree, at);
-        if (ref.ops->clip(*ref.item) && geometry_of(tree, at).is_empty())
-            return true;
-        if (at == 0)
-            return false;
-    }
+    return is_node_hidden(component->ref(), index);
 }
 
 // ---- pointer delivery

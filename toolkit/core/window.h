@@ -106,7 +106,7 @@ public:
     // order, hidden and clipped-out subtrees skipped); for platform bridges such as accessibility.
     std::optional<std::uint32_t> item_at(LogicalPoint position,
                                          const std::function<bool(ComponentRef, std::uint32_t)>& accept) const;
-    // Whether a node is hidden by a zero-size clipping ancestor.
+    // Whether a node is hidden: it or an ancestor is a zero-size clip (is_node_hidden); true without a component.
     bool is_hidden(std::uint32_t index) const;
     // The node's rectangle in window coordinates.
     LogicalRect absolute_geometry(std::uint32_t index) const;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "toolkit/core/accessibility.h"
+#include "toolkit/core/accessible_tree.h"
 #include "toolkit/core/items.h"
 #include "toolkit/core/window.h"
 #include "toolkit/core/window_adapter.h"
@@ -167,6 +168,24 @@ bool takes_focus(const LiveNode& node, const Window& window)
     return ref.ops->accepts_focus(*ref.item, FocusReason::programmatic) && !window.is_hidden(node.index);
 }
 
+std::optional<AccessibleDirection> accessible_direction(NavigateDirection direction)
+{
+    switch (direction) {
+    case NavigateDirection_Parent:
+        return AccessibleDirection::parent;
+    case NavigateDirection_FirstChild:
+        return AccessibleDirection::first_child;
+    case NavigateDirection_LastChild:
+        return AccessibleDirection::last_child;
+    case NavigateDirection_NextSibling:
+        return AccessibleDirection::next_sibling;
+    case NavigateDirection_PreviousSibling:
+        return AccessibleDirection::previous_sibling;
+    default:
+        return std::nullopt;
+    }
+}
+
 HRESULT set_bool(VARIANT* out, bool value)
 {
     out->vt = VT_BOOL;
@@ -308,7 +327,7 @@ HRESULT UiaElement::GetPropertyValue(PROPERTYID property, VARIANT* out) noexcept
                 return set_bool(out, false);
             Window& window = adapter->window();
             if (property == has_keyboard_focus_property)
-                return set_bool(out, window.focus_item() == m_index);
+                return set_bool(out, accessible_focus(window) == m_index);
             return set_bool(out, takes_focus(node, window));
         }
         default:
@@ -335,36 +354,12 @@ HRESULT UiaElement::Navigate(NavigateDirection direction, IRawElementProviderFra
     if (!out)
         return E_POINTER;
     *out = nullptr;
+    const std::optional<AccessibleDirection> step = accessible_direction(direction);
     return with_live_node(m_component, m_index, [&](const LiveNode& node) -> HRESULT {
-        const UiTreeNode& here = node.nodes[m_index];
-        std::optional<std::uint32_t> target;
-        switch (direction) {
-        case NavigateDirection_Parent:
-            if (m_index != 0)
-                target = here.parent;
-            break;
-        case NavigateDirection_FirstChild:
-            if (here.child_count)
-                target = here.first_child;
-            break;
-        case NavigateDirection_LastChild:
-            if (here.child_count)
-                target = here.first_child + here.child_count - 1;
-            break;
-        case NavigateDirection_NextSibling:
-        case NavigateDirection_PreviousSibling:
-            if (m_index != 0) {
-                const UiTreeNode& parent = node.nodes[here.parent];
-                std::uint32_t first = parent.first_child, last = parent.first_child + parent.child_count - 1;
-                if (direction == NavigateDirection_NextSibling && m_index < last)
-                    target = m_index + 1;
-                if (direction == NavigateDirection_PreviousSibling && m_index > first)
-                    target = m_index - 1;
-            }
-            break;
-        default:
-            break;
-        }
+        // A hidden element has left the tree until it is shown again.
+        if (is_node_hidden(node.tree, m_index))
+            return element_not_available;
+        std::optional<std::uint32_t> target = step ? accessible_neighbour(node.tree, m_index, *step) : std::nullopt;
         if (!target)
             return S_OK;
         return hand_out(out, create(m_hwnd, m_component, *target));
@@ -457,9 +452,7 @@ HRESULT UiaElement::ElementProviderFromPoint(double x, double y, IRawElementProv
         Window& window = adapter->window();
         ScreenMapping map = screen_mapping(m_hwnd, window);
         LogicalPoint point { float((x - map.x) / map.scale), float((y - map.y) / map.scale) };
-        auto hit = window.item_at(point, [](ComponentRef tree, std::uint32_t index) {
-            return index != 0 && tree.ops->accessible_role(tree, index) != AccessibleRole::none;
-        });
+        std::optional<std::uint32_t> hit = accessible_item_at(window, point);
         return hand_out(out, create(m_hwnd, m_component, hit.value_or(0))); // nothing accessible: the root
     });
 }
@@ -473,9 +466,9 @@ HRESULT UiaElement::GetFocus(IRawElementProviderFragment** out) noexcept
         auto adapter = node.adapter();
         if (!adapter)
             return S_OK;
-        std::optional<std::uint32_t> focus = adapter->window().focus_item();
-        if (!focus || *focus == 0 || *focus >= node.nodes.size())
-            return S_OK; // the focus is on the window itself, or nowhere
+        std::optional<std::uint32_t> focus = accessible_focus(adapter->window());
+        if (!focus)
+            return S_OK; // the focus is on the window itself, on a hidden item, or nowhere
         return hand_out(out, create(m_hwnd, m_component, *focus));
     });
 }

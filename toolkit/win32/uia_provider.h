@@ -1,11 +1,12 @@
 #pragma once
 // The UI Automation provider of a toolkit window: one COM object per item-tree node, answering from the
 // tree's accessibility queries (name, control type, value and password flag, enabled, read-only, keyboard
-// focus) and navigating the node table. The root node is the fragment root and is hosted by the window's
-// HWND: it finds the topmost accessible item under a screen point (by the window's own hit testing) and
-// the focused item. A text input's value pattern sets its text through the user's editing path, only
-// where the tree supports the set-value action for the node; a password's value reads as empty. SetFocus
-// moves the toolkit's keyboard focus.
+// focus) and navigating the node table without its hidden subtrees (accessible_tree.h): an element of a
+// hidden node navigates nowhere (UIA_E_ELEMENTNOTAVAILABLE) until its node is shown again. The root node
+// is the fragment root and is hosted by the window's HWND: it finds the topmost accessible item under a
+// screen point (by the window's own hit testing) and the focused item, neither ever a hidden one. A text input's value
+// pattern sets its text through the user's editing path, only where the tree supports the set-value action for the
+// node; a password's value reads as empty. SetFocus moves the toolkit's keyboard focus.
 //
 // Elements hold the component weakly: once it is gone they answer UIA_E_ELEMENTNOTAVAILABLE. They ask for
 // COM threading, so UI Automation calls them on the window's (UI) thread, which the backend makes an OLE

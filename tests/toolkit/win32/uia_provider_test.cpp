@@ -1,9 +1,9 @@
 // The UI Automation provider, called directly (Wine has no UIA client object): properties from the tree's
 // accessibility, the value pattern of a text input (never a password's text; setting it edits as the user
 // does, where the tree supports setting it), navigation over the node table, the fragment root's hit
-// testing and focus, setting the focus, the root handed out through WM_GETOBJECT, a client on another
-// thread reaching it through the flat UIA functions, and elements outliving their component or called
-// from another thread.
+// testing and focus, a hidden subtree left out of all three until it is shown, setting the focus, the root handed out
+// through WM_GETOBJECT, a client on another thread reaching it through the flat UIA functions, and elements outliving
+// their component or called from another thread.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/toolkit/drawer_component.h"
 #include "tests/toolkit/win32/pump.h"
 #include "tests/toolkit/win32/uia_client_functions.h"
 #include "tests/toolkit/win32/sample_component.h"
@@ -320,6 +321,71 @@ TEST_F(UiaProviderTest, FocusMovesToFocusableEnabledItemsAndTheRootReportsIt)
     EXPECT_EQ(input->SetFocus(), element_not_enabled);
     EXPECT_EQ(property(input.p, 30009).boolVal, VARIANT_FALSE);
     EXPECT_EQ(focused(root.p), no_node);
+}
+
+// Depth first from an element's children by the provider's navigation: the nodes it reaches.
+void walk_children(win32::UiaElement* e, std::vector<std::uint32_t>& out)
+{
+    IRawElementProviderFragment* child = nullptr;
+    EXPECT_EQ(e->Navigate(NavigateDirection_FirstChild, &child), S_OK);
+    while (child) {
+        auto* element = static_cast<win32::UiaElement*>(child);
+        out.push_back(element->index());
+        walk_children(element, out);
+        child = nullptr;
+        EXPECT_EQ(element->Navigate(NavigateDirection_NextSibling, &child), S_OK);
+        element->Release();
+    }
+}
+
+TEST_F(UiaProviderTest, AHiddenSubtreeIsNotReachedHitOrFocusedUntilItIsShown)
+{
+    using test::Drawer;
+    ComponentRc drawer_rc = make_declared_component<Drawer>();
+    auto* drawer = static_cast<Drawer*>(drawer_rc.record());
+    auto drawer_adapter = std::static_pointer_cast<win32::Win32WindowAdapter>(*drawer->window_adapter_try_get());
+    test::pump();
+    auto make = [&](std::uint32_t index) {
+        return win32::UiaElement::create(drawer_adapter->hwnd(), ComponentWeak(drawer_rc), index);
+    };
+    Owned<win32::UiaElement> root { make(0) };
+    Owned<win32::UiaElement> field { make(Drawer::field_node) };
+    UiaRect on_field {};
+    ASSERT_EQ(field->get_BoundingRectangle(&on_field), S_OK);
+    struct Case {
+        bool open;
+        std::vector<std::uint32_t> reached;
+    };
+    const Case cases[] = {
+        { false, { Drawer::heading_node, Drawer::footer_node } },
+        { true,
+          { Drawer::heading_node, Drawer::drawer_node, Drawer::panel_node, Drawer::caption_node, Drawer::field_node,
+            Drawer::footer_node } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.open ? "open" : "closed");
+        drawer->open.set(c.open);
+        std::vector<std::uint32_t> reached;
+        walk_children(root.p, reached);
+        EXPECT_EQ(reached, c.reached);
+        IRawElementProviderFragment* parent = nullptr;
+        EXPECT_EQ(field->Navigate(NavigateDirection_Parent, &parent), c.open ? S_OK : element_not_available);
+        EXPECT_EQ(index_of(parent), c.open ? Drawer::panel_node : no_node);
+        EXPECT_EQ(node_at(root.p, on_field.left + on_field.width / 2, on_field.top + on_field.height / 2),
+                  c.open ? Drawer::field_node : 0u);
+    }
+
+    // The focus stays on the field while its drawer closes, but is not reported there.
+    ASSERT_EQ(field->SetFocus(), S_OK);
+    EXPECT_EQ(focused(root.p), Drawer::field_node);
+    drawer->open.set(false);
+    EXPECT_EQ(focused(root.p), no_node);
+    EXPECT_EQ(property(field.p, 30008).boolVal, VARIANT_FALSE);
+    EXPECT_EQ(field->SetFocus(), invalid_operation);
+    drawer->open.set(true);
+    EXPECT_EQ(focused(root.p), Drawer::field_node);
+    EXPECT_EQ(property(field.p, 30008).boolVal, VARIANT_TRUE);
+    drawer_adapter.reset();
 }
 
 TEST_F(UiaProviderTest, SetValueEditsAsTheUserDoesAndIsRefusedWhenItMayNot)
