@@ -2,8 +2,8 @@
 // window answers a few items of each kind (texts, a text input with its value, the password field
 // without one, the logo as an image, items with no role) and refuses to set a value; a bound label
 // follows its value; a client on another thread reaches the root through WM_GETOBJECT and the flat UIA
-// functions (Wine has them, not the client object); and the provider's navigation reaches all 541 items
-// under the root, 129 of them exposed.
+// functions (Wine has them, not the client object); and the provider's navigation reaches the 480 items
+// the window shows under the root, 108 of them exposed, and none of the hidden guide page or advanced area.
 
 #include <gtest/gtest.h>
 
@@ -265,17 +265,29 @@ TEST_F(SettingsAccessibilityWin32, TheRootAnswersThroughWmGetObjectAndTheTreeHol
     Element root { toolkit::win32::UiaElement::create(hwnd, toolkit::ComponentWeak(window->component()), 0) };
     Walked walked;
     walk(navigate(root.p, NavigateDirection_FirstChild), walked);
-    EXPECT_EQ(walked.elements, 541) << "every item under the window";
-    EXPECT_EQ(walked.by_type[text_type] + walked.by_type[edit_type] + walked.by_type[image_type], 129);
-    EXPECT_EQ(walked.by_type[edit_type], 3);
+    EXPECT_EQ(walked.elements, 480) << "every item the window shows";
+    EXPECT_EQ(walked.by_type[text_type] + walked.by_type[edit_type] + walked.by_type[image_type], 108);
+    EXPECT_EQ(walked.by_type[edit_type], 1) << "the test field: the AI fields are in the hidden advanced area";
     EXPECT_EQ(walked.by_type[image_type], 1);
-    EXPECT_EQ(walked.by_type[pane_type], 541 - 129);
+    EXPECT_EQ(walked.by_type[pane_type], 480 - 108);
     auto seen = [&](const wchar_t* name) { return std::count(walked.names.begin(), walked.names.end(), name); };
     EXPECT_EQ(seen(L"Vexilo"), 2) << "the title bar's and the header's";
     EXPECT_EQ(seen(L"Quit completely"), 1);
     EXPECT_EQ(seen(L"Type here to test"), 1);
     EXPECT_EQ(seen(L"Reset to default"), 3);
     EXPECT_EQ(seen(L"Always dot"), 4);
+    for (const wchar_t* hidden : { L"Advanced", L"AI base URL", L"AI API key", L"sk-...", L"Quick start" })
+        EXPECT_EQ(seen(hidden), 0) << "hidden: " << platform::from_wide(hidden);
+
+    // The guide page, once shown, is reached in place of the settings page.
+    window->inner().current_page.set(1);
+    Walked guide;
+    walk(navigate(root.p, NavigateDirection_FirstChild), guide);
+    auto seen_in_guide = [&](const wchar_t* name) { return std::count(guide.names.begin(), guide.names.end(), name); };
+    EXPECT_EQ(seen_in_guide(L"Quick start"), 1);
+    EXPECT_EQ(seen_in_guide(L"How to use Vexilo"), 1);
+    EXPECT_EQ(seen_in_guide(L"Quit completely"), 0);
+    EXPECT_EQ(guide.by_type[edit_type], 0);
 }
 
 } // namespace
