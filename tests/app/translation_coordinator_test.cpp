@@ -5,7 +5,9 @@
 #include "src/app/translation/translation_coordinator.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
+#include <new>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -14,6 +16,45 @@
 
 #include "src/app/translation/panel_text.h"
 #include "tests/support/fake_http_client.h"
+
+// This program's allocations pass a per-thread counter, so a test can make a thread's n-th allocation
+// fail (and, if it asks, every one after it) and so reach each path that a failed allocation takes.
+namespace {
+thread_local long allocations_before_failure = -1; // -1: none fails
+thread_local bool allocations_keep_failing = false;
+thread_local bool allocation_failed = false;
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (allocations_before_failure == 0) {
+        allocation_failed = true;
+        if (!allocations_keep_failing)
+            allocations_before_failure = -1;
+        throw std::bad_alloc();
+    }
+    if (allocations_before_failure > 0)
+        --allocations_before_failure;
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept { return ::operator new(size, nothrow); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace vexilo {
 namespace {
@@ -125,6 +166,27 @@ public:
     bool google_hangs = false;
     std::deque<std::function<void()>> pending;
     std::deque<std::function<void()>> google_pending;
+};
+
+// While it lives, this thread's allocations fail from the given one on (0 is the next): only that one, or
+// every one from then on.
+class FailingAllocations {
+public:
+    FailingAllocations(long before_failure, bool keep_failing)
+    {
+        allocation_failed = false;
+        allocations_keep_failing = keep_failing;
+        allocations_before_failure = before_failure;
+    }
+    ~FailingAllocations()
+    {
+        allocations_before_failure = -1;
+        allocations_keep_failing = false;
+    }
+    FailingAllocations(const FailingAllocations&) = delete;
+    FailingAllocations& operator=(const FailingAllocations&) = delete;
+
+    bool failed() const { return allocation_failed; }
 };
 
 const char* const waiting = "Waiting for typing to pause...";
@@ -490,6 +552,42 @@ TEST(GoogleProvider, ClientThatThrowsIsAFailedRequestAndTheTranslatorComesBack)
     world.google_http->set_answer([](const HttpRequest&) -> Result<std::string> { return R"([[["g:other"]]])"; });
     EXPECT_EQ(translate_text(translator, coordinator, 0, "other", "de", "", "", "", {}, {})->text, "g:other");
     EXPECT_TRUE(translator.has_google());
+}
+
+// An allocation that fails anywhere in a Google request, while its job is built, on its thread, while its
+// answer goes back or while a failure is noted, ends that call at most: the translator is not lost and a
+// new text is translated afterwards, never left at "Translating...". The request fails at the endpoint, so
+// no answer is parsed: the JSON library's destructors allocate, and a failure there ends any program.
+TEST(GoogleProvider, FailedAllocationAnywhereInARequestLeavesLaterTextsTranslated)
+{
+    for (const bool keep_failing : { false, true }) {
+        SCOPED_TRACE(keep_failing ? "every allocation from the n-th on fails" : "the n-th allocation fails");
+        for (long before_failure = 0;; ++before_failure) {
+            SCOPED_TRACE("after " + std::to_string(before_failure) + " allocations");
+            World world;
+            TranslationCoordinator coordinator(world.seams());
+            Translator translator = world.make_translator();
+            world.google_ok = false;
+            bool failed = false;
+            {
+                FailingAllocations failing(before_failure, keep_failing);
+                try {
+                    (void)translate_text(translator, coordinator, 0, "hello", "de", "", "", "", {}, {});
+                } catch (const std::bad_alloc&) {
+                }
+                failed = failing.failed();
+            }
+            world.google_ok = true;
+            world.now_ms = 80ms;
+            Result<TranslationOutcome> later =
+                translate_text(translator, coordinator, 0, "other", "de", "", "", "", {}, {});
+            ASSERT_TRUE(later) << later.error().to_string();
+            EXPECT_EQ(*later, (TranslationOutcome { "g:other", false }));
+            EXPECT_EQ(coordinator.in_flight_count(), 0u);
+            if (HasFailure() || !failed)
+                break;
+        }
+    }
 }
 
 TEST(GoogleProvider, ThreadThatCannotStartIsAFailedRequestWithItsBackOff)
