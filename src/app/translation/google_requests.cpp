@@ -2,10 +2,8 @@
 
 #include <atomic>
 #include <exception>
-#include <limits>
 #include <utility>
 
-#include "src/app/translation/retry_delay.h"
 #include "src/base/caught_exception.h"
 #include "src/base/utf.h"
 
@@ -63,23 +61,10 @@ GoogleRequests::GoogleRequests(GoogleRequestSeams seams) : m_seams(std::move(sea
 
 void GoogleRequests::note_answer(const std::string& key, Result<std::string> result)
 {
-    if (result) {
-        if (key == m_failed_key) {
-            m_failed_key.clear();
-            m_failures = 0;
-            m_failure.reset();
-        }
-        return;
-    }
-    if (key == m_failed_key) {
-        if (m_failures < std::numeric_limits<std::uint32_t>::max())
-            ++m_failures;
-    } else {
-        m_failed_key = key;
-        m_failures = 1;
-    }
-    m_failure = std::move(result.error());
-    m_retry_at = m_seams.now() + translation_retry_delay(m_failures);
+    if (result)
+        m_failures.forget(key);
+    else
+        m_failures.record(key, std::move(result.error()), m_seams.now());
 }
 
 void GoogleRequests::take_finished()
@@ -115,20 +100,15 @@ std::optional<Result<std::string>> GoogleRequests::known_answer(Translator& tran
             return Result<std::string>(std::move(*cached));
     }
     // While its back-off lasts, and while the request sent after it runs, a failed text shows its error.
-    if (m_failure && key == m_failed_key && (m_running || m_seams.now() < m_retry_at))
-        return Result<std::string>(std::unexpected(*m_failure));
+    const RecentFailures::Failure* failure = m_failures.find(key);
+    if (failure && (m_running || m_seams.now() < failure->retry_at))
+        return Result<std::string>(std::unexpected(failure->error));
     return std::nullopt;
 }
 
 bool GoogleRequests::start_request(Translator& translator, std::string_view trimmed, std::string_view target_code,
                                    const std::string& key)
 {
-    // Another text or target starts afresh: its failures are its own.
-    if (key != m_failed_key) {
-        m_failed_key.clear();
-        m_failures = 0;
-        m_failure.reset();
-    }
     auto job =
         std::make_shared<GoogleJob>(m_request_ended.sender(), std::string(trimmed), std::string(target_code), key);
     std::function<void()> body = [job] { run_google_request(*job); };

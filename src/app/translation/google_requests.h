@@ -9,11 +9,10 @@
 // A failed request is remembered with its error for its text and target code: the same text and target
 // are not sent again before a wait of 1 s after the first failure in a row, doubling up to a minute (the
 // AI requests' back-off), and meanwhile the call fails with that error. Another text or target is sent
-// at once. Worker thread only, but for the request threads, which share only their jobs and the answer
-// channel with it.
+// at once and keeps a back-off of its own (the last few are remembered). Worker thread only, but for the
+// request threads, which share only their jobs and the answer channel with it.
 
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +20,7 @@
 #include <string_view>
 
 #include "src/app/translation/result_channel.h"
+#include "src/app/translation/retry_delay.h"
 #include "src/base/error.h"
 #include "src/translator/translator.h"
 
@@ -69,12 +69,7 @@ private:
     std::shared_ptr<GoogleJob> m_running;
     // Back from its request thread, for the Translator at the next call.
     std::unique_ptr<GoogleTranslator> m_returned;
-    // The key whose requests failed last, how many times in a row, the last error, and when it may be
-    // sent again.
-    std::string m_failed_key;
-    std::uint32_t m_failures = 0;
-    std::optional<Error> m_failure;
-    std::chrono::steady_clock::time_point m_retry_at {};
+    RecentFailures m_failures;
 };
 
 } // namespace vexilo
