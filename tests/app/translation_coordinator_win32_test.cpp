@@ -152,19 +152,16 @@ TEST(TranslationCoordinatorOverHttp, TextsTakenInTurnOnAFailingEndpointEachWaitT
         { "one", 1099, true, false }, { "one", 1100, true, true }, { "two", 1100, true, false },
         { "two", 1199, true, false }, { "two", 1200, true, true },
     };
+    const std::string endpoint_error =
+        "failed to get an answer from 127.0.0.1:" + std::to_string(world.ai_server.port());
     std::size_t sent = 0;
     for (const Visit& visit : visits) {
         SCOPED_TRACE(std::string(visit.text) + " at " + std::to_string(visit.at_ms) + " ms");
         world.elapsed = std::chrono::milliseconds(visit.at_ms);
         Result<TranslationOutcome> outcome = world.call(visit.text);
-        if (visit.shows_error) {
-            ASSERT_FALSE(outcome) << outcome->text;
-            EXPECT_EQ(outcome.error().to_string(),
-                      "failed to get an answer from 127.0.0.1:" + std::to_string(world.ai_server.port()));
-        } else {
-            ASSERT_TRUE(outcome) << outcome.error().to_string();
-            EXPECT_EQ(*outcome, (TranslationOutcome { "interim", false }));
-        }
+        EXPECT_EQ(outcome ? outcome->text : outcome.error().to_string(),
+                  visit.shows_error ? endpoint_error : "interim");
+        EXPECT_FALSE(outcome && outcome->from_ai);
         ASSERT_EQ(world.coordinator.in_flight_count(), visit.sends ? 1u : 0u);
         if (visit.sends) {
             ++sent;
