@@ -5,7 +5,9 @@
 #include "src/app/translation/translation_coordinator.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
+#include <new>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -14,6 +16,46 @@
 
 #include "src/app/translation/panel_text.h"
 #include "tests/support/fake_http_client.h"
+
+// This program's allocations pass a per-thread counter, so a test can make a thread's n-th allocation
+// fail (and, if it asks, every one after it) and so reach each path that a failed allocation takes.
+namespace {
+thread_local long allocations_before_failure = -1; // -1: none fails
+thread_local bool allocations_keep_failing = false;
+thread_local bool allocation_failed = false;
+} // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t size)
+{
+    if (allocations_before_failure == 0) {
+        allocation_failed = true;
+        if (!allocations_keep_failing)
+            allocations_before_failure = -1;
+        throw std::bad_alloc();
+    }
+    if (allocations_before_failure > 0)
+        --allocations_before_failure;
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept { return ::operator new(size, nothrow); }
+// Out of line, so that the compiler never pairs a free() with an operator new it sees at the call.
+[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { ::operator delete(block); }
+void operator delete(void* block, std::size_t) noexcept { ::operator delete(block); }
+void operator delete[](void* block, std::size_t) noexcept { ::operator delete(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { ::operator delete(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { ::operator delete(block); }
 
 namespace vexilo {
 namespace {
@@ -127,6 +169,27 @@ public:
     std::deque<std::function<void()>> google_pending;
 };
 
+// While it lives, this thread's allocations fail from the given one on (0 is the next): only that one, or
+// every one from then on.
+class FailingAllocations {
+public:
+    FailingAllocations(long before_failure, bool keep_failing)
+    {
+        allocation_failed = false;
+        allocations_keep_failing = keep_failing;
+        allocations_before_failure = before_failure;
+    }
+    ~FailingAllocations()
+    {
+        allocations_before_failure = -1;
+        allocations_keep_failing = false;
+    }
+    FailingAllocations(const FailingAllocations&) = delete;
+    FailingAllocations& operator=(const FailingAllocations&) = delete;
+
+    bool failed() const { return allocation_failed; }
+};
+
 const char* const waiting = "Waiting for typing to pause...";
 const char* const ai_error = "failed to get an answer from ai";
 
@@ -233,6 +296,80 @@ const Scenario scenarios[] = {
           .requests = 3 },
         { .at_ms = 2309, .text = "two", .ai_ok = false, .expect_error = ai_error, .debounces = 5, .requests = 3 },
         { .at_ms = 2310, .text = "two", .ai_ok = false, .expect_error = ai_error, .debounces = 5, .requests = 4 } } },
+    { "two texts in turn on a failing endpoint: each is sent again only after its own back-off",
+      { { .at_ms = 0, .text = "one", .ai_ok = false, .expect_text = "g:one", .debounces = 1 },
+        { .at_ms = 100, .text = "one", .ai_ok = false, .expect_text = "g:one", .debounces = 1, .requests = 1 },
+        { .at_ms = 110,
+          .text = "one",
+          .run_jobs = 1,
+          .ai_ok = false,
+          .expect_error = ai_error,
+          .debounces = 2,
+          .requests = 1 },
+        { .at_ms = 120, .text = "two", .ai_ok = false, .expect_text = "g:two", .debounces = 3, .requests = 1 },
+        { .at_ms = 220, .text = "two", .ai_ok = false, .expect_text = "g:two", .debounces = 3, .requests = 2 },
+        { .at_ms = 230,
+          .text = "two",
+          .run_jobs = 1,
+          .ai_ok = false,
+          .expect_error = ai_error,
+          .debounces = 4,
+          .requests = 2 },
+        { .at_ms = 240, .text = "one", .ai_ok = false, .expect_error = ai_error, .debounces = 5, .requests = 2 },
+        { .at_ms = 340, .text = "one", .ai_ok = false, .expect_error = ai_error, .debounces = 5, .requests = 2 },
+        { .at_ms = 350, .text = "two", .ai_ok = false, .expect_error = ai_error, .debounces = 6, .requests = 2 },
+        { .at_ms = 450, .text = "two", .ai_ok = false, .expect_error = ai_error, .debounces = 6, .requests = 2 },
+        { .at_ms = 1000, .text = "one", .ai_ok = false, .expect_error = ai_error, .debounces = 7, .requests = 2 },
+        { .at_ms = 1109, .text = "one", .ai_ok = false, .expect_error = ai_error, .debounces = 7, .requests = 2 },
+        { .at_ms = 1110,
+          .text = "one",
+          .ai_ok = false,
+          .expect_error = ai_error,
+          .debounces = 7,
+          .requests = 3,
+          .in_flight = 1 },
+        { .at_ms = 1120,
+          .text = "one",
+          .run_jobs = 1,
+          .ai_ok = false,
+          .expect_error = ai_error,
+          .debounces = 8,
+          .requests = 3 },
+        { .at_ms = 1130, .text = "two", .ai_ok = false, .expect_error = ai_error, .debounces = 9, .requests = 3 },
+        { .at_ms = 1229, .text = "two", .ai_ok = false, .expect_error = ai_error, .debounces = 9, .requests = 3 },
+        { .at_ms = 1230, .text = "two", .ai_ok = false, .expect_error = ai_error, .debounces = 9, .requests = 4 },
+        { .at_ms = 1240,
+          .text = "two",
+          .run_jobs = 1,
+          .expect_text = "ai:two",
+          .expect_ai = true,
+          .debounces = 9,
+          .requests = 4 },
+        { .at_ms = 1250, .text = "one", .expect_error = ai_error, .debounces = 10, .requests = 4 },
+        { .at_ms = 3119, .text = "one", .expect_error = ai_error, .debounces = 10, .requests = 4, .sent = 4 },
+        { .at_ms = 3120, .text = "one", .expect_error = ai_error, .debounces = 10, .requests = 5 } } },
+    { "a failure that comes after the text changed still holds its text back",
+      { { .at_ms = 0, .text = "one", .ai_ok = false, .expect_text = "g:one", .debounces = 1 },
+        { .at_ms = 100, .text = "one", .ai_ok = false, .expect_text = "g:one", .debounces = 1, .requests = 1 },
+        { .at_ms = 110, .text = "two", .ai_ok = false, .expect_text = "g:two", .debounces = 2, .requests = 1 },
+        { .at_ms = 120,
+          .text = "two",
+          .run_jobs = 1,
+          .ai_ok = false,
+          .expect_text = "g:two",
+          .debounces = 2,
+          .requests = 1,
+          .in_flight = 0 },
+        { .at_ms = 130, .text = "one", .expect_error = ai_error, .debounces = 3, .requests = 1 },
+        { .at_ms = 1119, .text = "one", .expect_error = ai_error, .debounces = 3, .requests = 1 },
+        { .at_ms = 1120, .text = "one", .expect_error = ai_error, .debounces = 3, .requests = 2 },
+        { .at_ms = 1130,
+          .text = "one",
+          .run_jobs = 1,
+          .expect_text = "ai:one",
+          .expect_ai = true,
+          .debounces = 3,
+          .requests = 2 } } },
     { "a burst of texts runs two requests at most; the newest waits for a free one, those between are never sent",
       { { .at_ms = 0, .text = "a", .expect_text = "g:a", .debounces = 1 },
         { .at_ms = 100, .text = "a", .expect_text = "g:a", .debounces = 1, .requests = 1, .in_flight = 1 },
@@ -385,15 +522,19 @@ struct GoogleStep {
     int sent = 0;                      // Google requests so far
 };
 
+struct GoogleScenario {
+    const char* name;
+    std::vector<GoogleStep> steps;
+};
+
 const char* const google_error = "failed to send request to g";
 
-// The Google provider on a failing endpoint: one text and target are not sent again before 1 s after their
-// first failure, then 2 s, 4 s after the next, and the panel keeps the error; another text or target is
-// sent at once and starts its own back-off; a success ends it.
-TEST(GoogleProvider, FailedTextWaitsItsBackOffAndANewTextOrTargetStartsAfresh)
-{
-    const GoogleStep steps[] = {
-        { .at_ms = 0, .sent = 1 },
+// The Google provider on a failing endpoint: a text and target are not sent again before 1 s after their
+// first failure, then 2 s, 4 s after the next, and the panel keeps the error meanwhile; another text or
+// target is sent at once and waits its own back-off; a success ends it.
+const GoogleScenario google_scenarios[] = {
+    { "one text: its back-off doubles; another text or target starts afresh; a success ends it",
+      { { .at_ms = 0, .sent = 1 },
         { .at_ms = 80, .sent = 1 },
         { .at_ms = 999, .sent = 1 },
         { .at_ms = 1000, .sent = 2 },
@@ -407,29 +548,61 @@ TEST(GoogleProvider, FailedTextWaitsItsBackOffAndANewTextOrTargetStartsAfresh)
         { .at_ms = 8239, .text = "other", .target = "fr", .sent = 6 },
         { .at_ms = 8240, .text = "other", .target = "fr", .google_ok = true, .expect_text = "g:other", .sent = 7 },
         { .at_ms = 8320, .text = "other", .target = "fr", .expect_text = "g:other", .sent = 7 },
-        { .at_ms = 8400, .text = "next", .google_ok = true, .expect_text = "g:next", .sent = 8 },
-    };
-    World world;
-    TranslationCoordinator coordinator(world.seams());
-    Translator translator = world.make_translator();
-    int callbacks = 0;
-    for (const GoogleStep& step : steps) {
-        SCOPED_TRACE(std::to_string(step.at_ms) + " ms, " + step.text + " into " + step.target);
-        world.now_ms = std::chrono::milliseconds(step.at_ms);
-        world.google_ok = step.google_ok;
-        Result<TranslationOutcome> outcome = translate_text(
-            translator, coordinator, 0, step.text, step.target, "", "", "", [&] { ++callbacks; }, [&] { ++callbacks; });
-        if (step.expect_text != nullptr) {
-            ASSERT_TRUE(outcome) << outcome.error().to_string();
-            EXPECT_EQ(*outcome, (TranslationOutcome { step.expect_text, false }));
-        } else {
-            ASSERT_FALSE(outcome) << outcome->text;
-            EXPECT_EQ(outcome.error().to_string(), google_error);
+        { .at_ms = 8400, .text = "next", .google_ok = true, .expect_text = "g:next", .sent = 8 } } },
+    { "two texts in turn: each waits its own back-off",
+      { { .at_ms = 0, .text = "one", .sent = 1 },
+        { .at_ms = 80, .text = "two", .sent = 2 },
+        { .at_ms = 160, .text = "one", .sent = 2 },
+        { .at_ms = 240, .text = "two", .sent = 2 },
+        { .at_ms = 999, .text = "one", .sent = 2 },
+        { .at_ms = 1000, .text = "one", .sent = 3 },
+        { .at_ms = 1079, .text = "two", .sent = 3 },
+        { .at_ms = 1080, .text = "two", .sent = 4 },
+        { .at_ms = 1160, .text = "one", .sent = 4 },
+        { .at_ms = 1240, .text = "two", .sent = 4 },
+        { .at_ms = 2999, .text = "one", .sent = 4 },
+        { .at_ms = 3000, .text = "one", .sent = 5 },
+        { .at_ms = 3080, .text = "two", .google_ok = true, .expect_text = "g:two", .sent = 6 },
+        { .at_ms = 3160, .text = "one", .sent = 6 },
+        { .at_ms = 3240, .text = "two", .expect_text = "g:two", .sent = 6 } } },
+    { "the last four failed texts are remembered; a fifth pushes out the oldest",
+      { { .at_ms = 0, .text = "a", .sent = 1 },
+        { .at_ms = 80, .text = "b", .sent = 2 },
+        { .at_ms = 160, .text = "c", .sent = 3 },
+        { .at_ms = 240, .text = "d", .sent = 4 },
+        { .at_ms = 320, .text = "a", .sent = 4 },
+        { .at_ms = 400, .text = "e", .sent = 5 },
+        { .at_ms = 480, .text = "a", .sent = 6 },
+        { .at_ms = 560, .text = "d", .sent = 6 } } },
+};
+
+TEST(GoogleProvider, FailedTextsWaitTheirOwnBackOffs)
+{
+    for (const GoogleScenario& scenario : google_scenarios) {
+        SCOPED_TRACE(scenario.name);
+        World world;
+        TranslationCoordinator coordinator(world.seams());
+        Translator translator = world.make_translator();
+        int callbacks = 0;
+        for (const GoogleStep& step : scenario.steps) {
+            SCOPED_TRACE(std::to_string(step.at_ms) + " ms, " + step.text + " into " + step.target);
+            world.now_ms = std::chrono::milliseconds(step.at_ms);
+            world.google_ok = step.google_ok;
+            Result<TranslationOutcome> outcome = translate_text(
+                translator, coordinator, 0, step.text, step.target, "", "", "", [&] { ++callbacks; },
+                [&] { ++callbacks; });
+            if (step.expect_text != nullptr) {
+                ASSERT_TRUE(outcome) << outcome.error().to_string();
+                EXPECT_EQ(*outcome, (TranslationOutcome { step.expect_text, false }));
+            } else {
+                ASSERT_FALSE(outcome) << outcome->text;
+                EXPECT_EQ(outcome.error().to_string(), google_error);
+            }
+            EXPECT_EQ(world.google_http->request_count(), static_cast<std::size_t>(step.sent));
+            EXPECT_EQ(coordinator.in_flight_count(), 0u);
         }
-        EXPECT_EQ(world.google_http->request_count(), static_cast<std::size_t>(step.sent));
-        EXPECT_EQ(coordinator.in_flight_count(), 0u);
+        EXPECT_EQ(callbacks, 0);
     }
-    EXPECT_EQ(callbacks, 0);
 }
 
 TEST(GoogleProvider, FailingEndpointIsAskedAFewTimesAMinuteNotEveryCycle)
@@ -490,6 +663,42 @@ TEST(GoogleProvider, ClientThatThrowsIsAFailedRequestAndTheTranslatorComesBack)
     world.google_http->set_answer([](const HttpRequest&) -> Result<std::string> { return R"([[["g:other"]]])"; });
     EXPECT_EQ(translate_text(translator, coordinator, 0, "other", "de", "", "", "", {}, {})->text, "g:other");
     EXPECT_TRUE(translator.has_google());
+}
+
+// An allocation that fails anywhere in a Google request, while its job is built, on its thread, while its
+// answer goes back or while a failure is noted, ends that call at most: the translator is not lost and a
+// new text is translated afterwards, never left at "Translating...". The request fails at the endpoint, so
+// no answer is parsed: the JSON library's destructors allocate, and a failure there ends any program.
+TEST(GoogleProvider, FailedAllocationAnywhereInARequestLeavesLaterTextsTranslated)
+{
+    for (const bool keep_failing : { false, true }) {
+        SCOPED_TRACE(keep_failing ? "every allocation from the n-th on fails" : "the n-th allocation fails");
+        for (long before_failure = 0;; ++before_failure) {
+            SCOPED_TRACE("after " + std::to_string(before_failure) + " allocations");
+            World world;
+            TranslationCoordinator coordinator(world.seams());
+            Translator translator = world.make_translator();
+            world.google_ok = false;
+            bool failed = false;
+            {
+                FailingAllocations failing(before_failure, keep_failing);
+                try {
+                    (void)translate_text(translator, coordinator, 0, "hello", "de", "", "", "", {}, {});
+                } catch (const std::bad_alloc&) {
+                }
+                failed = failing.failed();
+            }
+            world.google_ok = true;
+            world.now_ms = 80ms;
+            Result<TranslationOutcome> later =
+                translate_text(translator, coordinator, 0, "other", "de", "", "", "", {}, {});
+            ASSERT_TRUE(later) << later.error().to_string();
+            EXPECT_EQ(*later, (TranslationOutcome { "g:other", false }));
+            EXPECT_EQ(coordinator.in_flight_count(), 0u);
+            if (HasFailure() || !failed)
+                break;
+        }
+    }
 }
 
 TEST(GoogleProvider, ThreadThatCannotStartIsAFailedRequestWithItsBackOff)

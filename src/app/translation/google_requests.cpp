@@ -1,10 +1,9 @@
 #include "src/app/translation/google_requests.h"
 
+#include <atomic>
 #include <exception>
-#include <limits>
 #include <utility>
 
-#include "src/app/translation/retry_delay.h"
 #include "src/base/caught_exception.h"
 #include "src/base/utf.h"
 
@@ -19,28 +18,40 @@ std::string google_key(std::string_view trimmed, std::string_view target_code)
     return key;
 }
 
+} // namespace
+
+// One request, shared by the worker and its thread. The thread translates with the lent translator in
+// place and marks the job finished, and the worker takes the translator and the answer from the job, so
+// both come back whatever fails on the thread; the message on the channel only wakes a waiting worker.
 struct GoogleJob {
-    ChannelSender<GoogleAnswer> sender;
-    std::unique_ptr<GoogleTranslator> google;
+    ChannelSender<GoogleRequestEnded> sender;
     std::string text;
     std::string target_code;
     std::string key;
+    // Replaced by the translation or its error; stays when not even the error could be made.
+    Result<std::string> result = std::unexpected(Error("failed to translate with Google"));
+    std::unique_ptr<GoogleTranslator> google;
+    std::atomic<bool> finished = false;
 };
 
-// The body of one request thread: the lent translator goes back with the answer whatever happens.
+namespace {
+
+// The body of one request thread.
 void run_google_request(GoogleJob& job) noexcept
 {
     try {
-        GoogleAnswer answer { job.key, std::move(job.google), std::unexpected(Error("no answer")) };
-        try {
-            answer.result = answer.google->translate(job.text, job.target_code);
-        } catch (...) {
-            answer.result = std::unexpected(caught_exception_error().context("failed to translate with Google"));
-        }
-        job.sender.send(std::move(answer));
+        job.result = job.google->translate(job.text, job.target_code);
     } catch (...) {
-        // Nothing fits any more (no memory for the message): the translator is lost and the requests stay
-        // pending; the panel says so rather than the thread ending the process.
+        try {
+            job.result = std::unexpected(caught_exception_error().context("failed to translate with Google"));
+        } catch (...) {
+        }
+    }
+    job.finished.store(true, std::memory_order_release);
+    try {
+        job.sender.send({});
+    } catch (...) {
+        // The worker finds the job finished at its next call.
     }
 }
 
@@ -48,33 +59,35 @@ void run_google_request(GoogleJob& job) noexcept
 
 GoogleRequests::GoogleRequests(GoogleRequestSeams seams) : m_seams(std::move(seams)) {}
 
-void GoogleRequests::take(GoogleAnswer answer)
+void GoogleRequests::note_answer(const std::string& key, Result<std::string> result)
 {
-    m_lent = false;
-    m_returned = std::move(answer.google);
-    if (answer.result) {
-        if (answer.key == m_failed_key) {
-            m_failed_key.clear();
-            m_failures = 0;
-            m_failure.reset();
-        }
-        return;
-    }
-    if (answer.key == m_failed_key) {
-        if (m_failures < std::numeric_limits<std::uint32_t>::max())
-            ++m_failures;
-    } else {
-        m_failed_key = std::move(answer.key);
-        m_failures = 1;
-    }
-    m_failure = std::move(answer.result.error());
-    m_retry_at = m_seams.now() + translation_retry_delay(m_failures);
+    if (result)
+        m_failures.forget(key);
+    else
+        m_failures.record(key, std::move(result.error()), m_seams.now());
 }
 
 void GoogleRequests::take_finished()
 {
-    for (GoogleAnswer& answer : m_answers.try_receive_all())
-        take(std::move(answer));
+    (void)m_request_ended.try_receive_all();
+    if (!m_running || !m_running->finished.load(std::memory_order_acquire))
+        return;
+    const std::shared_ptr<GoogleJob> job = std::move(m_running);
+    m_returned = std::move(job->google);
+    note_answer(job->key, std::move(job->result));
+}
+
+void GoogleRequests::wait_for_answer()
+{
+    // A wake-up left by an earlier request's thread does not end the wait.
+    const auto give_up = std::chrono::steady_clock::now() + m_seams.answer_wait;
+    while (m_running && !m_running->finished.load(std::memory_order_acquire)) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds::zero() || !m_request_ended.wait_for(left))
+            break;
+        (void)m_request_ended.try_receive_all();
+    }
+    take_finished();
 }
 
 std::optional<Result<std::string>> GoogleRequests::known_answer(Translator& translator, std::string_view trimmed,
@@ -87,32 +100,29 @@ std::optional<Result<std::string>> GoogleRequests::known_answer(Translator& tran
             return Result<std::string>(std::move(*cached));
     }
     // While its back-off lasts, and while the request sent after it runs, a failed text shows its error.
-    if (m_failure && key == m_failed_key && (m_lent || m_seams.now() < m_retry_at))
-        return Result<std::string>(std::unexpected(*m_failure));
+    const RecentFailures::Failure* failure = m_failures.find(key);
+    if (failure && (m_running || m_seams.now() < failure->retry_at))
+        return Result<std::string>(std::unexpected(failure->error));
     return std::nullopt;
 }
 
 bool GoogleRequests::start_request(Translator& translator, std::string_view trimmed, std::string_view target_code,
                                    const std::string& key)
 {
-    // Another text or target starts afresh: its failures are its own.
-    if (key != m_failed_key) {
-        m_failed_key.clear();
-        m_failures = 0;
-        m_failure.reset();
-    }
-    auto job = std::make_shared<GoogleJob>(GoogleJob { m_answers.sender(), translator.lend_google(),
-                                                       std::string(trimmed), std::string(target_code), key });
-    m_lent = true;
+    auto job =
+        std::make_shared<GoogleJob>(m_request_ended.sender(), std::string(trimmed), std::string(target_code), key);
+    std::function<void()> body = [job] { run_google_request(*job); };
+    // Lent last, once nothing but the thread's start can fail.
+    job->google = translator.lend_google();
     try {
-        m_seams.start_thread([job] { run_google_request(*job); });
+        m_seams.start_thread(std::move(body));
     } catch (...) {
         // No thread: the translator never left; the failure waits its back-off like a failed request.
-        Error error = caught_exception_error().context("failed to start a Google request");
         translator.give_back_google(std::move(job->google));
-        take(GoogleAnswer { key, nullptr, std::unexpected(std::move(error)) });
+        note_answer(key, std::unexpected(caught_exception_error().context("failed to start a Google request")));
         return false;
     }
+    m_running = std::move(job);
     return true;
 }
 
@@ -126,10 +136,10 @@ std::optional<Result<std::string>> GoogleRequests::translate(Translator& transla
     const std::string key = google_key(trimmed, target_code);
     if (std::optional<Result<std::string>> known = known_answer(translator, trimmed, target_code, key))
         return known;
-    if (m_lent || !translator.has_google())
+    if (m_running || !translator.has_google())
         return std::nullopt; // the answer of the request that runs comes first
-    if (start_request(translator, trimmed, target_code, key) && m_answers.wait_for(m_seams.answer_wait))
-        take_finished();
+    if (start_request(translator, trimmed, target_code, key))
+        wait_for_answer();
     return known_answer(translator, trimmed, target_code, key);
 }
 

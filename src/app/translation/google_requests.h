@@ -9,10 +9,10 @@
 // A failed request is remembered with its error for its text and target code: the same text and target
 // are not sent again before a wait of 1 s after the first failure in a row, doubling up to a minute (the
 // AI requests' back-off), and meanwhile the call fails with that error. Another text or target is sent
-// at once. Worker thread only, but for the request threads, which share only the answer channel.
+// at once and keeps a back-off of its own (the last few are remembered). Worker thread only, but for the
+// request threads, which share only their jobs and the answer channel with it.
 
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "src/app/translation/result_channel.h"
+#include "src/app/translation/retry_delay.h"
 #include "src/base/error.h"
 #include "src/translator/translator.h"
 
@@ -28,11 +29,9 @@ namespace vexilo {
 // How long a call that started a Google request waits for its answer before the text counts as pending.
 inline constexpr std::chrono::milliseconds google_answer_wait { 150 };
 
-struct GoogleAnswer {
-    std::string key; // the target code and the trimmed text, joined by a line feed
-    std::unique_ptr<GoogleTranslator> google;
-    Result<std::string> result;
-};
+struct GoogleJob;
+// Wakes a worker that waits for a request's answer; the answer itself stays in the request's job.
+struct GoogleRequestEnded {};
 
 struct GoogleRequestSeams {
     std::function<std::chrono::steady_clock::time_point()> now;
@@ -54,26 +53,23 @@ public:
     // Takes a finished request's answer, if there is one, without waiting; the translator comes back to
     // the Translator at the next call.
     void take_finished();
-    bool in_flight() const { return m_lent; }
+    bool in_flight() const { return m_running != nullptr; }
 
 private:
-    void take(GoogleAnswer answer);
+    void wait_for_answer();
+    void note_answer(const std::string& key, Result<std::string> result);
     std::optional<Result<std::string>> known_answer(Translator& translator, std::string_view trimmed,
                                                     std::string_view target_code, const std::string& key);
     bool start_request(Translator& translator, std::string_view trimmed, std::string_view target_code,
                        const std::string& key);
 
     GoogleRequestSeams m_seams;
-    ChannelReceiver<GoogleAnswer> m_answers;
-    bool m_lent = false;
+    ChannelReceiver<GoogleRequestEnded> m_request_ended;
+    // The request whose thread holds the lent translator, until its answer is taken.
+    std::shared_ptr<GoogleJob> m_running;
     // Back from its request thread, for the Translator at the next call.
     std::unique_ptr<GoogleTranslator> m_returned;
-    // The key whose requests failed last, how many times in a row, the last error, and when it may be
-    // sent again.
-    std::string m_failed_key;
-    std::uint32_t m_failures = 0;
-    std::optional<Error> m_failure;
-    std::chrono::steady_clock::time_point m_retry_at {};
+    RecentFailures m_failures;
 };
 
 } // namespace vexilo

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <limits>
 
 #include "src/app/translation/panel_text.h"
 #include "src/base/caught_exception.h"
@@ -121,22 +120,24 @@ void TranslationCoordinator::take_ai_results(std::chrono::steady_clock::time_poi
 {
     for (AiResultMessage& message : m_result_receiver.try_receive_all()) {
         m_in_flight_keys.erase(message.request_key);
-        if (message.request_key != m_current_key)
-            continue;
+        const bool current = message.request_key == m_current_key;
         if (!message.result) {
             // Sent again later, each time after twice the wait, so a failing or rate-limited endpoint is
-            // not asked every debounce.
-            if (m_failures < std::numeric_limits<std::uint32_t>::max())
-                ++m_failures;
-            m_failure_message = std::move(message.result.error());
-            m_debounce_deadline = now + ai_retry_delay(m_failures);
-            m_failure_unannounced = true;
-        } else {
+            // not asked every debounce. An earlier text keeps its wait too, for when it comes back.
+            const std::string& text = message.result.error();
+            const RecentFailures::Failure& failure = m_failures.record(
+                message.request_key, Error(text.empty() ? std::string("failed to translate with the AI") : text), now);
+            if (current) {
+                m_debounce_deadline = failure.retry_at;
+                m_failure_unannounced = true;
+            }
+            continue;
+        }
+        m_failures.forget(message.request_key);
+        if (current) {
             m_completed_key = std::move(message.request_key);
             m_completed_text = cap_panel_text(std::move(*message.result));
             m_debounce_deadline.reset();
-            m_failures = 0;
-            m_failure_message.clear();
             m_failure_unannounced = false;
         }
     }
@@ -177,8 +178,9 @@ Result<TranslationOutcome> TranslationCoordinator::translate(Translator& transla
     if (key != m_current_key) {
         m_current_key = key;
         m_debounce_deadline = now + ai_debounce_delay;
-        m_failures = 0;
-        m_failure_message.clear();
+        // A text that failed lately waits out its back-off as well.
+        if (const RecentFailures::Failure* failure = m_failures.find(key))
+            m_debounce_deadline = std::max(*m_debounce_deadline, failure->retry_at);
         m_failure_unannounced = false;
         if (on_debounce_started)
             on_debounce_started();
@@ -199,9 +201,8 @@ Result<TranslationOutcome> TranslationCoordinator::translate(Translator& transla
     if (!waiting && !m_in_flight_keys.contains(key) && m_in_flight_keys.size() < max_ai_requests_in_flight)
         start_request(text, target_code, target_name, ai_base_url, ai_api_key, key, now, on_ai_request_started);
 
-    if (m_failures > 0)
-        return make_error(m_failure_message.empty() ? std::string("failed to translate with the AI")
-                                                    : m_failure_message);
+    if (const RecentFailures::Failure* failure = m_failures.find(key))
+        return std::unexpected(failure->error);
     return interim_translation(translator, text, target_code);
 }
 

@@ -9,11 +9,12 @@
 // and hands its result out on a later call. At most two request threads run at a time; a text whose
 // debounce ended while both run waits for one to end, and only the newest text is ever started, so texts
 // typed in between are never sent. A failed request shows its error and is sent again after a delay that
-// doubles from 1 s up to a minute; a new text starts afresh. Finished requests are taken from their
-// channels whichever provider is in use, so a request of the other provider never stays counted. The
-// coordinator and the worker's Translator belong to the worker thread; request threads share only the
-// result channels with it. A call never waits for the AI endpoint. Every text handed out is cut to what
-// the panel can show.
+// doubles from 1 s up to a minute; a new text starts afresh, and each of the last few failed texts keeps
+// its own back-off and error for when it comes back. Finished requests are taken from their channels
+// whichever provider is in use, so a request of the other provider never stays counted. The coordinator
+// and the worker's Translator belong to the worker thread; request threads share only the result channels
+// with it, and a Google request its job. A call never waits for the AI endpoint. Every text handed out is
+// cut to what the panel can show.
 
 #include <chrono>
 #include <cstdint>
@@ -96,10 +97,10 @@ public:
     explicit TranslationCoordinator(const TranslatorEndpoints& endpoints = {});
     explicit TranslationCoordinator(CoordinatorSeams seams);
 
-    // Fails only after the current text's last request failed, with that request's error message, until a
-    // request for it succeeds or the text changes. on_debounce_started runs when the key changes and when
-    // a failure puts the request back to waiting, on_ai_request_started when a request thread is started;
-    // both synchronously, on the calling thread.
+    // Fails only while the current text's last request failed (the text's own, also when it comes back
+    // after others), with that request's error message, until a request for it succeeds. on_debounce_started runs when
+    // the key changes and when a failure puts the request back to waiting, on_ai_request_started when a request thread
+    // is started; both synchronously, on the calling thread.
     Result<TranslationOutcome> translate(Translator& translator, std::string_view text, std::string_view target_code,
                                          std::string_view target_name, std::string_view ai_base_url,
                                          std::string_view ai_api_key, const std::function<void()>& on_debounce_started,
@@ -132,9 +133,8 @@ private:
     std::string m_completed_text;
     // No request for the current key starts before it: the debounce, or the wait after a failure.
     std::optional<std::chrono::steady_clock::time_point> m_debounce_deadline;
-    // The current key's failed requests in a row and the last one's error message.
-    std::uint32_t m_failures = 0;
-    std::string m_failure_message;
+    // The back-offs of the keys whose requests failed lately, each with its last error.
+    RecentFailures m_failures;
     std::set<std::string> m_in_flight_keys;
     // A failure taken outside translate(), whose on_debounce_started the next call raises.
     bool m_failure_unannounced = false;
