@@ -8,9 +8,10 @@
 //   after the restore;
 // - when the saved snapshot cannot give back everything the clipboard holds, no copy is attempted;
 // - when the sequence number is unchanged after the wait, nothing was written, so nothing is put back;
-// - when the user clicked or pressed a key that can copy during the wait and the clipboard was written,
-//   the write may be their own copy (their own Ctrl+C goes to the same window as ours): it is kept, the
-//   snapshot is dropped and no text is taken from it;
+// - when the user pressed a key that can copy, or picked from a context menu, during the wait and the
+//   clipboard was written, the write may be their own copy (their own Ctrl+C goes to the same window as
+//   ours): it is kept, the snapshot is dropped and no text is taken from it. A plain click is no copy: the
+//   clipboard is put back and the text taken as always;
 // - otherwise the snapshot is restored, also when the wait failed;
 // - a restore that cannot get at the clipboard (another program holds it open) keeps the snapshot and is
 //   tried again by follow_up(), until it gets through or newer contents arrive: a write by anyone but the
@@ -20,8 +21,9 @@
 // - an application may answer the keystroke after the wait, or write the clipboard once more after our
 //   restore: for late_copy_watch after the copy (or after an owed restore got through) follow_up() puts
 //   the snapshot back again when the clipboard was written by the process the keystroke went to. Not
-//   when the user clicked or pressed a key that can copy since the keystroke (the write may be their own
-//   copy, by Ctrl+C or a menu), nor when another program wrote: those contents are newer than the snapshot.
+//   when the user pressed a key that can copy or picked from a context menu since the keystroke (the write
+//   may be their own copy, by Ctrl+C or the menu's Copy), nor when another program wrote: those contents
+//   are newer than the snapshot.
 // - at the end of the run finish() gives the last restore the patience of one right after a copy: a
 //   restore is owed only because the clipboard was busy, so it is likely still busy then.
 // Portable; one thread, which capture() blocks for the length of the wait. follow_up() never waits for a
@@ -74,8 +76,8 @@ struct CopyCaptureSteps {
     // The process of the window the keystroke goes to, and of the clipboard's owner; 0 for none.
     std::function<std::uint32_t()> copy_target_process;
     std::function<std::uint32_t()> clipboard_owner_process;
-    // A count of the user's own input that can copy: clicks and the keys that can (not injected keys,
-    // not plain typing); empty when not known.
+    // A count of the user's own input that can copy: picks from a context menu and the keys that can (not
+    // injected keys, not plain typing, not plain clicks); empty when not known.
     std::function<std::uint64_t()> user_input_count;
     std::function<Status()> send_keystroke;
     std::function<Result<CopiedText>(std::uint32_t sequence_before)> wait_for_text;
@@ -120,8 +122,9 @@ public:
             keep(std::move(saved), sequence_copied, target, input);
             return copied;
         }
-        // The user clicked or pressed a key that can copy during the wait: the write may be their own copy (their
-        // Ctrl+C goes to the same window as ours), newer than the snapshot, and the text theirs, not the selection.
+        // The user pressed a key that can copy or picked from a context menu during the wait: the write may be
+        // their own copy (their Ctrl+C goes to the same window as ours), newer than the snapshot, and the text
+        // theirs, not the selection.
         if (user_input_count() != input) {
             if (!copied)
                 return copied;

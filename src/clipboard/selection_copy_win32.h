@@ -29,9 +29,9 @@ namespace vexilo {
 
 class SelectionCopier {
 public:
-    // user_input_count counts the user's own input that can copy (clicks, and the keys that can: the input
-    // hooks' counts): such input after the keystroke means a write may be the user's own copy. set_data
-    // replaces SetClipboardData in tests.
+    // user_input_count counts the user's own input that can copy (the keys that can, and picks from a
+    // context menu: the input hooks' counts): such input after the keystroke means a write may be the
+    // user's own copy. set_data replaces SetClipboardData in tests.
     explicit SelectionCopier(std::function<std::uint64_t()> user_input_count = {},
                              SetClipboardDataFunction set_data = &SetClipboardData);
     SelectionCopier(const SelectionCopier&) = delete;

@@ -16,6 +16,7 @@ constexpr auto relaxed = std::memory_order_relaxed;
 std::atomic<std::uint64_t> CLICK_SEQUENCE { 0 };
 // The latest press point, x in the high half and y in the low half; written before the sequence grows.
 std::atomic<std::uint64_t> LAST_CLICK_POINT { 0 };
+std::atomic<std::uint64_t> MENU_CLICK_COUNT { 0 };
 std::atomic<std::uint64_t> TYPED_KEY_COUNT { 0 };
 std::atomic<std::uint64_t> CLIPBOARD_KEY_COUNT { 0 };
 std::atomic<std::uint64_t> SHIFT_TAP_TOTAL { 0 };
@@ -25,6 +26,7 @@ std::atomic<InputEventListener> INPUT_EVENT_LISTENER { nullptr };
 constexpr std::uint32_t wm_mousemove = 0x200;
 constexpr std::uint32_t wm_lbuttondown = 0x201;
 constexpr std::uint32_t wm_lbuttonup = 0x202;
+constexpr std::uint32_t wm_rbuttondown = 0x204;
 
 std::uint64_t pack_point(std::int32_t x, std::int32_t y)
 {
@@ -107,6 +109,7 @@ std::optional<LastClick> load_last_click()
                        static_cast<std::int32_t>(static_cast<std::uint32_t>(point)) };
 }
 
+std::uint64_t load_menu_click_count() { return MENU_CLICK_COUNT.load(relaxed); }
 std::uint64_t load_typed_key_count() { return TYPED_KEY_COUNT.load(relaxed); }
 std::uint64_t load_clipboard_key_count() { return CLIPBOARD_KEY_COUNT.load(relaxed); }
 
@@ -184,8 +187,10 @@ void report_mouse_event(MousePressTracker& press, const MouseHookInput& input) n
 {
     switch (input.message) {
     case wm_lbuttondown: {
+        if (press.right_pressed)
+            MENU_CLICK_COUNT.fetch_add(1, relaxed);
         record_left_press(input.x, input.y);
-        press = MousePressTracker { true, input.x, input.y, 0 };
+        press = MousePressTracker { true, input.x, input.y, 0, false };
         MouseButtonEvent event;
         event.at = input.at;
         event.x = input.x;
@@ -195,6 +200,9 @@ void report_mouse_event(MousePressTracker& press, const MouseHookInput& input) n
         tell_listener(InputEventKind::click);
         return;
     }
+    case wm_rbuttondown:
+        press.right_pressed = true;
+        return;
     case wm_mousemove:
         if (press.pressed)
             press.farthest_squared =

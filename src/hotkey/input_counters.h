@@ -1,7 +1,7 @@
 #pragma once
 // Process-wide cells fed by the low-level input hooks and polled by other threads: the number of left
-// presses and the point of the latest one, typed keys, Shift taps and triple Shift taps; and the two
-// event rings (input_rings.h) the hooks append every event to.
+// presses and the point of the latest one, picks from a context menu, typed keys, Shift taps and triple
+// Shift taps; and the two event rings (input_rings.h) the hooks append every event to.
 //
 // The hook procedures hand each event to report_key_event or report_mouse_event, which take no lock,
 // allocate nothing and return after a few stores. The Shift-tap gesture is worked out on the readers'
@@ -33,6 +33,10 @@ struct LastClick {
 // The latest left press; absent before the first one. A reader that sees a new sequence number gets that
 // press's point or a newer one, never an older one.
 std::optional<LastClick> load_last_click();
+// The user's left presses that follow a right press with no left press between: each may pick an item
+// (Copy, Cut) from the context menu the right press opened. A plain click is not among them, so clicking
+// about never passes for the user's own copy.
+std::uint64_t load_menu_click_count();
 std::uint64_t load_typed_key_count();
 // The user's own key presses that can write the clipboard, or open a menu that can: any chord with Ctrl,
 // Alt or Win (Ctrl+C, Ctrl+Insert, Ctrl+X, Alt and the menu bar, Win+Shift+S), Shift+Delete, Print Screen,
@@ -64,21 +68,24 @@ struct MouseHookInput {
     EngineInstant at;
 };
 
-// The mouse hook's own memory of the press in progress, for the farthest point of a drag.
+// The mouse hook's own memory of the press in progress, for the farthest point of a drag, and of a right
+// press since the last left press, for a pick from its context menu.
 struct MousePressTracker {
     bool pressed = false;
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::uint64_t farthest_squared = 0;
+    bool right_pressed = false;
 };
 
 // Called by the keyboard hook for every event, injected ones included: stamps it with the tracker's
 // modifiers and appends it to the key ring; a key-down of a key other than Shift that was not injected
 // also counts as a typed key. Other messages are ignored.
 void report_key_event(KeyModifierTracker& modifiers, const KeyHookInput& input) noexcept;
-// Called by the mouse hook for left presses, releases and moves, injected ones included: a press is the
-// new last click and goes to the mouse ring, a move while the button is held widens the press's reach,
-// a release goes to the ring with that reach. Other messages are ignored.
+// Called by the mouse hook for left presses, releases and moves and right presses, injected ones included:
+// a left press is the new last click (and a menu click after a right press) and goes to the mouse ring, a
+// move while the button is held widens the press's reach, a release goes to the ring with that reach. A
+// right press is only remembered. Other messages are ignored.
 void report_mouse_event(MousePressTracker& press, const MouseHookInput& input) noexcept;
 // A left press at the point: the last click, counted. (report_mouse_event's press path.)
 void record_left_press(std::int32_t x, std::int32_t y) noexcept;

@@ -265,7 +265,7 @@ TEST(CopyCapture, NewerWritesEndAnOwedRestore)
     };
     const std::vector<Case> cases = {
         { "a writer of no window", [](FakeSystem& s) { s.written_by(0); } },
-        { "the application after a key press or a click",
+        { "the application after a key press or a menu pick",
           [](FakeSystem& s) {
               s.user_input += 2;
               s.written_by(s.target_process);
@@ -286,8 +286,8 @@ TEST(CopyCapture, NewerWritesEndAnOwedRestore)
     }
 }
 
-// The user presses Ctrl+C themselves (or any key, or clicks) while the program waits for the answer: the
-// clipboard may hold their own copy, which is kept, and nothing is taken from it.
+// The user presses Ctrl+C themselves (or another key or a menu item that can copy) while the program waits
+// for the answer: the clipboard may hold their own copy, which is kept, and nothing is taken from it.
 TEST(CopyCapture, UsersOwnInputDuringTheWaitKeepsWhatTheClipboardGot)
 {
     struct Case {
@@ -433,7 +433,7 @@ TEST(CopyCapture, SecondWriteOfTheApplicationAfterTheRestoreIsPutBackToo)
 }
 
 // Writes that are newer than the snapshot stay: another program's, the application's after the user
-// pressed a key or clicked (it may be their own copy), and any after the watch.
+// pressed a key or picked from a menu (it may be their own copy), and any after the watch.
 TEST(CopyCapture, NewerWritesAreNotPutBack)
 {
     struct Case {
@@ -445,7 +445,7 @@ TEST(CopyCapture, NewerWritesAreNotPutBack)
         { "another program, after a restore", true, [](FakeSystem& s) { s.written_by(9); } },
         { "another program, without an answer", false, [](FakeSystem& s) { s.written_by(9); } },
         { "a writer of no window", false, [](FakeSystem& s) { s.written_by(0); } },
-        { "the application after a key press or a click", true,
+        { "the application after a key press or a menu pick", true,
           [](FakeSystem& s) {
               s.user_input += 2;
               s.written_by(s.target_process);

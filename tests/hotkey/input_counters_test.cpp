@@ -170,6 +170,36 @@ TEST(InputCounters, MousePressAndReleaseGoToTheRingWithTheDragsReach)
     EXPECT_EQ(click->y, 100);
 }
 
+// A left press after a right press may pick Copy from the context menu the right press opened: the one
+// click that can write the clipboard. Plain clicks never pass for the user's own copy.
+TEST(InputCounters, OnlyTheFirstLeftPressAfterARightPressIsAMenuClick)
+{
+    constexpr std::uint32_t left_down = 0x201, left_up = 0x202, right_down = 0x204, right_up = 0x205;
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> messages;
+        std::uint64_t menu_clicks;
+    };
+    const Case cases[] = {
+        { "a click", { left_down, left_up }, 0 },
+        { "a double click", { left_down, left_up, left_down, left_up }, 0 },
+        { "a right click alone", { right_down, right_up }, 0 },
+        { "a right click, then a click", { right_down, right_up, left_down, left_up }, 1 },
+        { "a right click, then a double click", { right_down, right_up, left_down, left_up, left_down, left_up }, 1 },
+        { "two right clicks, then a click", { right_down, right_up, right_down, right_up, left_down, left_up }, 1 },
+        { "two menus, each picked from", { right_down, right_up, left_down, left_up, right_down, left_down }, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MousePressTracker press;
+        const GestureInstant t = long_ago();
+        const std::uint64_t before = load_menu_click_count();
+        for (const std::uint32_t message : c.messages)
+            report_mouse_event(press, MouseHookInput { message, 300, 200, t });
+        EXPECT_EQ(load_menu_click_count(), before + c.menu_clicks);
+    }
+}
+
 TEST(InputCounters, ShiftTapsFromTheRingIgnoreInjectedEvents)
 {
     const GestureInstant t = long_ago();

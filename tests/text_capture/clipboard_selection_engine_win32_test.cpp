@@ -1,6 +1,7 @@
 // The clipboard selection engine with the real input hooks under Wine, as the worker runs it: a word of
 // an edit (on a UI thread of its own) double-clicked at a person's speed, read by the real copy, and
-// then what the user does next. Keys come through the X server, so the hook sees them as the user's.
+// then what the user does next, or does while a busy edit is still answering the copy. Keys come
+// through the X server, so the hook sees them as the user's.
 
 #include "src/text_capture/clipboard_selection_engine.h"
 
@@ -8,13 +9,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
+#include <variant>
+#include <vector>
 
+#include "platform/win32/owners.h"
 #include "src/clipboard/win32/clipboard_reading.h"
+#include "src/clipboard/win32/clipboard_snapshot.h"
+#include "src/hotkey/input_counters.h"
 #include "src/hotkey/input_hooks_win32.h"
 #include "src/hotkey/input_rings.h"
 #include "src/win32/window_queries.h"
@@ -142,6 +151,129 @@ TEST_F(ClipboardEngineWithHooks, TheUsersOwnCopyOfTheWordKeepsIt)
     EXPECT_EQ(engine->status_text(), "clipboard cached");
     ASSERT_TRUE(captured.has_value());
     EXPECT_EQ(captured->text, "beta");
+}
+
+// A busy edit: its copy holds until the test lets it answer, well inside the copy's wait. Its context
+// menu stays shut, so that a right click reaches only the hook and the clicks after it reach the edit.
+struct SlowCopy {
+    WNDPROC edit_proc = nullptr;
+    HANDLE begun = nullptr;  // set by the edit when the copy reaches it
+    HANDLE answer = nullptr; // set by the test: copy now
+};
+SlowCopy slow_copy;
+
+LRESULT CALLBACK slow_copy_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_CONTEXTMENU)
+        return 0;
+    if (message != WM_COPY)
+        return CallWindowProcW(slow_copy.edit_proc, window, message, wparam, lparam);
+    SetEvent(slow_copy.begun);
+    WaitForSingleObject(slow_copy.answer, 10000);
+    return CallWindowProcW(slow_copy.edit_proc, window, message, wparam, lparam);
+}
+
+// The clipboard's memory blocks by format, without the markers a restore adds to keep them out of the
+// clipboard history.
+std::map<std::uint32_t, std::vector<std::byte>> clipboard_blocks()
+{
+    std::map<std::uint32_t, std::vector<std::byte>> blocks;
+    const Result<ClipboardSnapshot> snapshot = snapshot_clipboard();
+    if (!snapshot) {
+        ADD_FAILURE() << snapshot.error().to_string();
+        return blocks;
+    }
+    const auto markers = history_marker_formats();
+    for (const SavedFormat& saved : snapshot->formats()) {
+        const auto* bytes = std::get_if<SharedBytes>(&saved.contents);
+        if (bytes != nullptr && std::find(markers.begin(), markers.end(), saved.format) == markers.end())
+            blocks[saved.format] = **bytes;
+    }
+    return blocks;
+}
+
+// A click at a person's speed: the pointer moved there, then a press of 60 ms.
+bool click_at(POINT at, DWORD down, DWORD up)
+{
+    if (!testing::send_mouse(MOUSEEVENTF_MOVE, at))
+        return false;
+    std::this_thread::sleep_for(60ms);
+    if (!testing::send_mouse(down))
+        return false;
+    std::this_thread::sleep_for(60ms);
+    return testing::send_mouse(up);
+}
+
+std::uint64_t click_sequence()
+{
+    const std::optional<LastClick> click = load_last_click();
+    return click ? click->sequence : 0;
+}
+
+class SlowCopyWithHooks : public ClipboardEngineWithHooks {
+protected:
+    void SetUp() override
+    {
+        ClipboardEngineWithHooks::SetUp();
+        slow_copy.begun = begun.get();
+        slow_copy.answer = answer.get();
+        slow_copy.edit_proc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(edit->hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(slow_copy_proc)));
+        ASSERT_NE(slow_copy.edit_proc, nullptr);
+    }
+
+    // Double-clicks "beta"; once the copy reaches the edit, `during` runs on a thread of its own (the
+    // edit, busy, answers no messages then) and the edit answers after it. The cycles run until the one
+    // that copied; `captured` holds its capture.
+    void copy_the_word_while(const std::function<void()>& during)
+    {
+        ASSERT_TRUE(testing::double_click_edit_char(edit->hwnd(), 7));
+        edit->select(6, 10);
+        std::thread user([&] {
+            if (WaitForSingleObject(begun.get(), 10000) == WAIT_OBJECT_0)
+                during();
+            SetEvent(answer.get());
+        });
+        const bool copied = cycle_until([this] { return WaitForSingleObject(begun.get(), 0) == WAIT_OBJECT_0; });
+        SetEvent(answer.get());
+        user.join();
+        ASSERT_TRUE(copied) << "the copy never reached the edit: " << engine->status_text();
+    }
+
+    const platform::UniqueKernelHandle begun { CreateEventW(nullptr, TRUE, FALSE, nullptr) };
+    const platform::UniqueKernelHandle answer { CreateEventW(nullptr, TRUE, FALSE, nullptr) };
+};
+
+TEST_F(SlowCopyWithHooks, AClickDuringTheCopyIsNoCopyOfTheUsersOwn)
+{
+    const auto before = clipboard_blocks();
+    ASSERT_FALSE(before.empty());
+    const POINT elsewhere = edit->char_point(13);
+    copy_the_word_while([&] {
+        const std::uint64_t clicks = click_sequence();
+        ASSERT_TRUE(click_at(elsewhere, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP));
+        ASSERT_TRUE(testing::pump_until([&] { return click_sequence() != clicks; })) << "the hook never saw it";
+    });
+    ASSERT_TRUE(captured.has_value()) << engine->status_text();
+    EXPECT_EQ(captured->text, "beta");
+    EXPECT_TRUE(clipboard_blocks() == before) << "the user's clipboard was not put back as it was";
+}
+
+TEST_F(SlowCopyWithHooks, ACopyFromTheContextMenuDuringTheCopyIsKept)
+{
+    const POINT menu = edit->char_point(13);
+    const POINT item = edit->char_point(2);
+    copy_the_word_while([&] {
+        const std::uint64_t menu_clicks = load_menu_click_count();
+        ASSERT_TRUE(click_at(menu, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP));
+        ASSERT_TRUE(click_at(item, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP));
+        ASSERT_TRUE(testing::pump_until([&] { return load_menu_click_count() != menu_clicks; }))
+            << "the hook never saw the pick";
+    });
+    EXPECT_FALSE(captured.has_value()) << captured->text;
+    const Result<CopiedText> text = read_clipboard_text();
+    ASSERT_TRUE(text.has_value()) << text.error().to_string();
+    EXPECT_EQ(*text, CopiedText("beta"));
 }
 
 } // namespace
