@@ -1229,10 +1229,14 @@ TEST_F(OwnerThread, MessagesFromElsewhereRunNoRestore)
     const HWND window = found_owner_window(*owner);
     ASSERT_NE(window, nullptr);
     std::atomic<bool> sending = true;
-    std::thread sender([&] {
-        for (UINT message = WM_APP; sending; message = message == WM_APP + 3 ? WM_APP : message + 1)
-            SendMessageW(window, message, 0, 0);
-    });
+    // Several, so that one of them is always waiting for an answer.
+    std::vector<std::thread> senders;
+    for (int i = 0; i < 4; ++i) {
+        senders.emplace_back([&] {
+            for (UINT message = WM_APP; sending; message = message == WM_APP + 3 ? WM_APP : message + 1)
+                SendMessageW(window, message, 0, 0);
+        });
+    }
 
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
@@ -1249,10 +1253,11 @@ TEST_F(OwnerThread, MessagesFromElsewhereRunNoRestore)
         holder.join();
         ASSERT_TRUE(restored.has_value());
         EXPECT_TRUE(restored->written) << (restored->status ? "" : restored->status.error().to_string());
-        EXPECT_GT(returned, let_go) << "the restore returned while the clipboard was still busy";
+        EXPECT_TRUE(returned > let_go) << "the restore returned while the clipboard was still busy";
     }
     sending = false;
-    sender.join();
+    for (std::thread& sender : senders)
+        sender.join();
     owner.reset();
     expect_same_contents(before, clipboard_contents());
 }
