@@ -33,9 +33,8 @@ struct ClipboardOwnerThread::State {
     UniqueKernelHandle job_done { CreateEventW(nullptr, FALSE, FALSE, nullptr) };
     // Set when the thread's loop is over, for whatever reason.
     UniqueKernelHandle ended { CreateEventW(nullptr, TRUE, FALSE, nullptr) };
-    // Owner thread only: set by the job that ends the thread, and when the window went.
+    // Set by the job that ends the thread (owner thread only).
     bool stopping = false;
-    bool window_gone = false;
 
     void hold(const ClipboardSnapshot& snapshot)
     {
@@ -169,10 +168,6 @@ LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_CLOSE:
         // Only the job that ends the thread destroys the window; anyone on the desktop can send this.
         return 0;
-    case WM_NCDESTROY:
-        if (state != nullptr)
-            state->window_gone = true;
-        return DefWindowProcW(window, message, wparam, lparam);
     default:
         return DefWindowProcW(window, message, wparam, lparam);
     }
@@ -337,7 +332,7 @@ ClipboardOwnerThread::~ClipboardOwnerThread()
     State& state = *m_state;
     // A thread that already ended has nothing left to run.
     (void)run_on_owner_thread(state, [window, &state] {
-        if (!state.window_gone)
+        if (IsWindow(window))
             DestroyWindow(window);
         state.stopping = true;
     });
@@ -352,7 +347,8 @@ std::optional<RestoreOutcome> ClipboardOwnerThread::restore(const ClipboardSnaps
     const HWND window = m_window;
     State& state = *m_state;
     const bool ran = run_on_owner_thread(state, [&] {
-        window_gone = state.window_gone;
+        // Asked of the system rather than noted at WM_NCDESTROY, which anyone can send.
+        window_gone = !IsWindow(window);
         if (window_gone)
             return;
         const RestoreOptions options { .patience = patience,
