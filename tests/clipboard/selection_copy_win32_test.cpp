@@ -12,11 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -26,6 +29,7 @@
 #include "src/clipboard/win32/clipboard_guard.h"
 #include "src/clipboard/win32/clipboard_owner_thread.h"
 #include "src/clipboard/win32/clipboard_reading.h"
+#include "src/clipboard/win32/clipboard_restorer.h"
 #include "src/clipboard/win32/clipboard_snapshot.h"
 #include "src/clipboard/win32/copy_keystroke.h"
 #include "src/clipboard/win32/owners.h"
@@ -1138,7 +1142,9 @@ TEST_F(LargeBlocks, ApplicationHoldingTheClipboardIsAnsweredWhileTheLastRenderWa
     ASSERT_TRUE(owner.has_value()) << owner.error().to_string();
     const Result<ClipboardSnapshot> snapshot = snapshot_clipboard();
     ASSERT_TRUE(snapshot.has_value()) << snapshot.error().to_string();
-    ASSERT_TRUE((*owner)->restore(*snapshot, clipboard_restore_patience).written);
+    const std::optional<RestoreOutcome> restored = (*owner)->restore(*snapshot, clipboard_restore_patience);
+    ASSERT_TRUE(restored.has_value());
+    ASSERT_TRUE(restored->written);
 
     SIZE_T answered_size = 0;
     const UniqueKernelHandle holding(CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -1159,6 +1165,245 @@ TEST_F(LargeBlocks, ApplicationHoldingTheClipboardIsAnsweredWhileTheLastRenderWa
     EXPECT_TRUE(rendered.has_value()) << rendered.error().to_string();
     EXPECT_EQ(answered_size, delayed_rendering_min_bytes + 3);
     owner->reset();
+    expect_same_contents(before, clipboard_contents());
+}
+
+// The owner thread's window, found as any program on the desktop finds it.
+HWND found_owner_window(const ClipboardOwnerThread& owner)
+{
+    for (HWND window = FindWindowExW(HWND_MESSAGE, nullptr, L"ClipboardOwnerThreadWindow", nullptr); window != nullptr;
+         window = FindWindowExW(HWND_MESSAGE, window, L"ClipboardOwnerThreadWindow", nullptr)) {
+        if (owner.is_owner_window(window))
+            return window;
+    }
+    return nullptr;
+}
+
+// What an application gets when it asks for one format (a delayed one is rendered for it).
+Bytes asked_format(UINT format)
+{
+    auto open = open_clipboard_with_retry();
+    if (!open) {
+        ADD_FAILURE() << open.error().to_string();
+        return {};
+    }
+    const HANDLE data = GetClipboardData(format);
+    if (data == nullptr)
+        return {};
+    GlobalLockView lock(data);
+    return bytes_of(lock.data(), lock.data() ? GlobalSize(data) : 0);
+}
+
+class OwnerThread : public LargeBlocks {
+protected:
+    void SetUp() override
+    {
+        fill_with_large_blocks();
+        before = clipboard_contents();
+        Result<ClipboardSnapshot> saved = snapshot_clipboard();
+        ASSERT_TRUE(saved.has_value()) << saved.error().to_string();
+        snapshot = std::move(*saved);
+    }
+
+    std::unique_ptr<ClipboardOwnerThread> start(SetClipboardDataFunction set_data = &SetClipboardData)
+    {
+        Result<std::unique_ptr<ClipboardOwnerThread>> owner = ClipboardOwnerThread::start(set_data);
+        if (!owner) {
+            ADD_FAILURE() << owner.error().to_string();
+            return nullptr;
+        }
+        return std::move(*owner);
+    }
+
+    std::map<UINT, Bytes> before;
+    ClipboardSnapshot snapshot;
+};
+
+// A program sending the window private messages while a restore waits for a busy clipboard (the owner
+// thread then answers sent messages) makes it do nothing: each restore is made once, and returns only
+// when it is over.
+TEST_F(OwnerThread, MessagesFromElsewhereRunNoRestore)
+{
+    std::unique_ptr<ClipboardOwnerThread> owner = start();
+    ASSERT_NE(owner, nullptr);
+    const HWND window = found_owner_window(*owner);
+    ASSERT_NE(window, nullptr);
+    std::atomic<bool> sending = true;
+    // Several, so that one of them is always waiting for an answer.
+    std::vector<std::thread> senders;
+    for (int i = 0; i < 4; ++i) {
+        senders.emplace_back([&] {
+            for (UINT message = WM_APP; sending; message = message == WM_APP + 3 ? WM_APP : message + 1)
+                SendMessageW(window, message, 0, 0);
+        });
+    }
+
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        std::optional<ClipboardHolder> busy(std::in_place);
+        ASSERT_TRUE(busy->opened());
+        std::chrono::steady_clock::time_point let_go;
+        std::thread holder([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            let_go = std::chrono::steady_clock::now();
+            busy.reset();
+        });
+        const std::optional<RestoreOutcome> restored = owner->restore(snapshot, clipboard_restore_patience);
+        const auto returned = std::chrono::steady_clock::now();
+        holder.join();
+        ASSERT_TRUE(restored.has_value());
+        EXPECT_TRUE(restored->written) << (restored->status ? "" : restored->status.error().to_string());
+        EXPECT_TRUE(returned > let_go) << "the restore returned while the clipboard was still busy";
+    }
+    sending = false;
+    for (std::thread& sender : senders)
+        sender.join();
+    owner.reset();
+    expect_same_contents(before, clipboard_contents());
+}
+
+// Waits until the owner thread has handled every message posted to it so far (a marker posted after
+// them comes back), or its window is gone.
+bool posted_messages_handled(HWND window)
+{
+    const HICON marker = LoadIconW(nullptr, IDI_APPLICATION);
+    if (!PostMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(marker)))
+        return false;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < give_up) {
+        if (!IsWindow(window))
+            return false;
+        if (reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_BIG, 0)) == marker)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// Close and quit messages from elsewhere leave the window and its thread serving: restores and renders
+// go on, and the owner still renders what it owes and ends when its own program ends it.
+TEST_F(OwnerThread, CloseOrQuitFromElsewhereIsIgnored)
+{
+    struct Case {
+        const char* name;
+        std::function<void(HWND window, DWORD thread)> deliver;
+    };
+    const Case cases[] = {
+        { "WM_CLOSE sent", [](HWND window, DWORD) { SendMessageW(window, WM_CLOSE, 0, 0); } },
+        { "WM_QUIT posted to the window", [](HWND window, DWORD) { PostMessageW(window, WM_QUIT, 0, 0); } },
+        { "WM_QUIT posted to the thread", [](HWND, DWORD thread) { PostThreadMessageW(thread, WM_QUIT, 0, 0); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ClipboardOwnerThread> owner = start();
+        ASSERT_NE(owner, nullptr);
+        const HWND window = found_owner_window(*owner);
+        ASSERT_NE(window, nullptr);
+
+        c.deliver(window, GetWindowThreadProcessId(window, nullptr));
+
+        ASSERT_TRUE(posted_messages_handled(window)) << "the owner's window is gone";
+        const std::optional<RestoreOutcome> restored = owner->restore(snapshot, clipboard_restore_patience);
+        ASSERT_TRUE(restored.has_value());
+        EXPECT_TRUE(restored->written);
+        EXPECT_EQ(asked_format(large).size(), delayed_rendering_min_bytes + 3);
+        owner.reset();
+        EXPECT_FALSE(IsWindow(window));
+        expect_same_contents(before, clipboard_contents());
+    }
+}
+
+// Stands in for whatever might end the owner's window unasked: at the next write on the owner thread, the
+// window that owns the clipboard is destroyed.
+std::atomic<bool> owner_window_to_destroy = false;
+
+HANDLE WINAPI window_destroying_set_data(UINT format, HANDLE data)
+{
+    if (owner_window_to_destroy.exchange(false))
+        DestroyWindow(GetClipboardOwner());
+    return data_recording_set_data(format, data);
+}
+
+// An owner thread whose window is gone is noticed: the restore is made at once, for a window of the
+// capturing thread, and the copier still ends.
+TEST_F(OwnerThread, RestoreWithTheOwnersWindowGoneIsMadeAtOnce)
+{
+    {
+        ClipboardRestorer restorer(window_destroying_set_data);
+        owner_window_to_destroy = true;
+        (void)restorer.restore(snapshot, RestoreWait::patient);
+        ASSERT_FALSE(owner_window_to_destroy);
+        take_data_calls(0);
+
+        const RestoreOutcome restored = restorer.restore(snapshot, RestoreWait::patient);
+
+        EXPECT_TRUE(restored.written);
+        EXPECT_TRUE(restored.status.has_value()) << restored.status.error().to_string();
+        const std::vector<DataCall> calls = take_data_calls(large);
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_TRUE(calls[0].with_data);
+        EXPECT_EQ(calls[0].thread, GetCurrentThreadId());
+    }
+    expect_same_contents(before, clipboard_contents());
+}
+
+// Another program writing a format without emptying the clipboard leaves the owner window its owner:
+// a render after that must not take the newer text for ours, so the next snapshot reads it from the
+// clipboard instead of taking the bytes the owner holds.
+TEST_F(OwnerThread, FormatWrittenByAnotherProgramIsNotTakenForOurs)
+{
+    std::unique_ptr<ClipboardOwnerThread> owner = start();
+    ASSERT_NE(owner, nullptr);
+    const std::optional<RestoreOutcome> restored = owner->restore(snapshot, clipboard_restore_patience);
+    ASSERT_TRUE(restored.has_value());
+    ASSERT_TRUE(restored->written);
+    const std::wstring newer = L"another program's text";
+    {
+        auto open = open_clipboard_with_retry();
+        ASSERT_TRUE(open.has_value()) << open.error().to_string();
+        put_text(newer);
+    }
+    ASSERT_TRUE(owner->is_owner_window(GetClipboardOwner()));
+    ASSERT_EQ(asked_format(large).size(), delayed_rendering_min_bytes + 3);
+
+    const Result<ClipboardSnapshot> next =
+        snapshot_clipboard([&](std::uint32_t format) { return owner->held_bytes(format); });
+
+    ASSERT_TRUE(next.has_value()) << next.error().to_string();
+    const SharedBytes text = saved_bytes(*next, CF_UNICODETEXT);
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(*text == bytes_of(std::wstring_view(newer.c_str(), newer.size() + 1)));
+}
+
+// A render the system refuses (a 33 MB block it cannot allocate, say) keeps the format delayed and its
+// bytes held: the next request gets them, also when it was the last format still delayed.
+std::atomic<UINT> render_refused_format = 0;
+
+HANDLE WINAPI render_refusing_set_data(UINT format, HANDLE data)
+{
+    UINT refused = format;
+    if (data != nullptr && render_refused_format.compare_exchange_strong(refused, 0)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    return SetClipboardData(format, data);
+}
+
+TEST_F(OwnerThread, RefusedRenderIsMadeAgainAtTheNextRequest)
+{
+    std::unique_ptr<ClipboardOwnerThread> owner = start(render_refusing_set_data);
+    ASSERT_NE(owner, nullptr);
+    const std::optional<RestoreOutcome> restored = owner->restore(snapshot, clipboard_restore_patience);
+    ASSERT_TRUE(restored.has_value());
+    ASSERT_TRUE(restored->written);
+    EXPECT_EQ(asked_format(larger).size(), 2 * delayed_rendering_min_bytes);
+
+    render_refused_format = large;
+    EXPECT_TRUE(asked_format(large).empty());
+    ASSERT_EQ(render_refused_format, 0u) << "no render was asked for";
+
+    expect_same_contents(before, clipboard_contents());
+    owner.reset();
     expect_same_contents(before, clipboard_contents());
 }
 

@@ -1,7 +1,6 @@
 #include "src/clipboard/win32/clipboard_owner_thread.h"
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -11,6 +10,7 @@
 #include "src/base/caught_exception.h"
 #include "src/base/system_error.h"
 #include "src/clipboard/win32/clipboard_guard.h"
+#include "src/win32/owners.h"
 
 namespace vexilo {
 
@@ -24,9 +24,17 @@ struct ClipboardOwnerThread::State {
     bool holding = false;
     std::vector<std::uint32_t> delayed;
     DWORD sequence = 0;
-    // The job the capturing thread is waiting on. The message that runs it carries no pointer, since any
-    // program on the desktop can send one to this window.
-    std::atomic<const std::function<void()>*> job { nullptr };
+
+    // The hand-off of a job from the capturing thread: it sets job and job_ready, then waits for
+    // job_done (or ended). Events, not a window message: any program on the desktop can send one to this
+    // window, and the thread answers sent messages while a job waits for a busy clipboard.
+    const std::function<void()>* job = nullptr;
+    UniqueKernelHandle job_ready { CreateEventW(nullptr, FALSE, FALSE, nullptr) };
+    UniqueKernelHandle job_done { CreateEventW(nullptr, FALSE, FALSE, nullptr) };
+    // Set when the thread's loop is over, for whatever reason.
+    UniqueKernelHandle ended { CreateEventW(nullptr, TRUE, FALSE, nullptr) };
+    // Set by the job that ends the thread (owner thread only).
+    bool stopping = false;
 
     void hold(const ClipboardSnapshot& snapshot)
     {
@@ -48,21 +56,16 @@ struct ClipboardOwnerThread::State {
         delayed.clear();
     }
 
-    // Takes the format off the list of those still to render: true when it was on it.
-    bool take_delayed(std::uint32_t format)
+    bool is_delayed(std::uint32_t format) const
     {
         const std::lock_guard lock(mutex);
-        const auto found = std::find(delayed.begin(), delayed.end(), format);
-        if (found == delayed.end())
-            return false;
-        delayed.erase(found);
-        return true;
+        return std::find(delayed.begin(), delayed.end(), format) != delayed.end();
     }
 
-    std::vector<std::uint32_t> take_all_delayed()
+    std::vector<std::uint32_t> delayed_now() const
     {
         const std::lock_guard lock(mutex);
-        return std::exchange(delayed, {});
+        return delayed;
     }
 
     bool has_delayed() const
@@ -77,34 +80,53 @@ struct ClipboardOwnerThread::State {
         return held;
     }
 
-    void note_own_write()
+    // The format has its data now, written when the clipboard's sequence number was sequence_before: the
+    // number after the write is ours only when the one before it was. Once the clipboard holds copies of
+    // everything, the snapshot would only keep a second copy in this process; the next snapshot reads the
+    // clipboard's.
+    void rendered(std::uint32_t format, DWORD sequence_before)
     {
+        ClipboardSnapshot gone;
         const std::lock_guard lock(mutex);
-        sequence = GetClipboardSequenceNumber();
+        std::erase(delayed, format);
+        if (sequence == sequence_before)
+            sequence = GetClipboardSequenceNumber();
+        if (delayed.empty()) {
+            std::swap(gone, held);
+            holding = false;
+        }
     }
 };
 
 namespace {
 
-constexpr UINT run_job_message = WM_APP + 1;
 constexpr wchar_t window_class_name[] = L"ClipboardOwnerThreadWindow";
 
 using State = ClipboardOwnerThread::State;
 
 State* state_of(HWND window) { return reinterpret_cast<State*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
 
-// Renders the listed formats; the clipboard is open (by the application asking, or by us).
-void render(State& state, const std::vector<std::uint32_t>& formats)
+// Renders the listed formats; the clipboard is open (by the application asking, or by us). A format whose
+// render failed (its memory refused) stays delayed, its bytes held, for the next request; the first
+// failure is returned.
+Status render(State& state, const std::vector<std::uint32_t>& formats)
 {
     const ClipboardSnapshot held = state.held_snapshot();
-    for (const std::uint32_t format : formats)
-        (void)render_saved_format(held, format, state.set_data);
-    state.note_own_write();
+    Status first_failure;
+    for (const std::uint32_t format : formats) {
+        const DWORD sequence_before = GetClipboardSequenceNumber();
+        Status rendered = render_saved_format(held, format, state.set_data);
+        if (rendered)
+            state.rendered(format, sequence_before);
+        else if (first_failure)
+            first_failure = std::move(rendered);
+    }
+    return first_failure;
 }
 
 // Every format still delayed gets its data, while this window still owns the clipboard; then nothing
-// is held. A clipboard busy past the patience keeps them delayed (they may still be rendered on request
-// until the window goes).
+// is held. A clipboard busy past the patience, or a render that failed, keeps them delayed (they may
+// still be rendered on request until the window goes).
 Status render_remaining(HWND window, State& state, std::chrono::milliseconds patience)
 {
     if (!state.has_delayed() || GetClipboardOwner() != window) {
@@ -115,9 +137,12 @@ Status render_remaining(HWND window, State& state, std::chrono::milliseconds pat
     if (!open)
         return std::unexpected(std::move(open).error().context("failed to render the delayed clipboard formats"));
     // The clipboard may have changed hands while we waited.
-    if (GetClipboardOwner() == window)
-        render(state, state.take_all_delayed());
-    state.drop();
+    if (GetClipboardOwner() != window) {
+        state.drop();
+        return {};
+    }
+    if (Status rendered = render(state, state.delayed_now()); !rendered)
+        return std::unexpected(std::move(rendered).error().context("failed to render the delayed clipboard formats"));
     return {};
 }
 
@@ -125,21 +150,10 @@ LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     State* state = state_of(window);
     switch (message) {
-    case run_job_message:
-        if (state != nullptr) {
-            if (const std::function<void()>* job = state->job.exchange(nullptr))
-                (*job)();
-        }
-        return 0;
     case WM_RENDERFORMAT:
         // The application asking holds the clipboard open: no opening here.
-        if (state != nullptr && state->take_delayed(static_cast<std::uint32_t>(wparam))) {
-            render(*state, { static_cast<std::uint32_t>(wparam) });
-            // Once the clipboard holds copies of everything, the snapshot would only keep a second copy
-            // in this process; the next snapshot reads the clipboard's.
-            if (!state->has_delayed())
-                state->drop();
-        }
+        if (state != nullptr && state->is_delayed(static_cast<std::uint32_t>(wparam)))
+            (void)render(*state, { static_cast<std::uint32_t>(wparam) });
         return 0;
     case WM_RENDERALLFORMATS:
         // The window is being destroyed while it still owns delayed formats.
@@ -150,6 +164,9 @@ LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         // Emptied, by someone else or by our own next restore: what we put there is gone.
         if (state != nullptr)
             state->drop();
+        return 0;
+    case WM_CLOSE:
+        // Only the job that ends the thread destroys the window; anyone on the desktop can send this.
         return 0;
     default:
         return DefWindowProcW(window, message, wparam, lparam);
@@ -181,9 +198,46 @@ Status register_window_class()
     return {};
 }
 
-// The thread's body: its window, then its messages until the window is gone.
+void run_handed_job(State& state)
+{
+    if (state.job != nullptr) {
+        try {
+            (*state.job)();
+        } catch (...) {
+            // The job's caller finds the failure it set up front.
+        }
+    }
+    SetEvent(state.job_done.get());
+}
+
+// Jobs as they are handed over, and the window's messages, until the job that ends the thread. A job
+// goes before the next message, however many others post. A quit message is no end: only this program
+// ends its thread, and it renders its delayed formats first.
+void pump_until_stopped(State& state)
+{
+    const HANDLE job_ready = state.job_ready.get();
+    while (!state.stopping) {
+        const DWORD woke = MsgWaitForMultipleObjectsEx(1, &job_ready, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (woke == WAIT_FAILED)
+            return;
+        if (woke == WAIT_OBJECT_0) {
+            run_handed_job(state);
+            continue;
+        }
+        // Sent messages are answered inside PeekMessageW; a posted one comes out.
+        MSG message;
+        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) && message.message != WM_QUIT)
+            DispatchMessageW(&message);
+    }
+}
+
+// The thread's body: its window, then its jobs and messages until it is told to end.
 void run_owner_thread(const std::shared_ptr<State>& state, std::promise<Result<HWND>>& started)
 {
+    if (!state->job_ready || !state->job_done || !state->ended) {
+        started.set_value(std::unexpected(Error("failed to create the clipboard owner's events")));
+        return;
+    }
     if (Status registered = register_window_class(); !registered) {
         started.set_value(std::unexpected(std::move(registered).error()));
         return;
@@ -196,18 +250,38 @@ void run_owner_thread(const std::shared_ptr<State>& state, std::promise<Result<H
     }
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state.get()));
     started.set_value(window);
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0)
-        DispatchMessageW(&message);
+    pump_until_stopped(*state);
 }
 
-// Runs the job on the owner thread, from its window procedure, and waits for it.
-void run_on_owner_thread(HWND window, State& state, const std::function<void()>& job)
+// Waits for one of the handles; meanwhile this thread answers the messages sent to its windows, as it
+// would while SendMessageW waits.
+DWORD wait_answering_sent_messages(const HANDLE (&handles)[2])
 {
-    state.job.store(&job);
-    SendMessageW(window, run_job_message, 0, 0);
-    // Not run (the window was already gone): nothing may point at the job once it is over.
-    state.job.store(nullptr);
+    for (;;) {
+        const DWORD woke = MsgWaitForMultipleObjectsEx(2, handles, INFINITE, QS_SENDMESSAGE, 0);
+        // The job must not outlive the wait.
+        if (woke == WAIT_FAILED)
+            return WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+        if (woke != WAIT_OBJECT_0 + 2)
+            return woke;
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
+// Runs the job on the owner thread and waits for its end: false when the thread was gone or ended before
+// it ran the job.
+bool run_on_owner_thread(State& state, const std::function<void()>& job)
+{
+    if (WaitForSingleObject(state.ended.get(), 0) == WAIT_OBJECT_0)
+        return false;
+    state.job = &job;
+    SetEvent(state.job_ready.get());
+    const HANDLE handles[2] = { state.job_done.get(), state.ended.get() };
+    const bool done = wait_answering_sent_messages(handles) == WAIT_OBJECT_0;
+    // Nothing may point at the job once it is over.
+    state.job = nullptr;
+    return done;
 }
 
 } // namespace
@@ -231,6 +305,7 @@ Result<std::unique_ptr<ClipboardOwnerThread>> ClipboardOwnerThread::start(SetCli
                 } catch (...) {
                 }
             }
+            SetEvent(state->ended.get());
         });
     } catch (...) {
         return std::unexpected(caught_exception_error().context("failed to start the clipboard owner thread"));
@@ -254,19 +329,28 @@ ClipboardOwnerThread::~ClipboardOwnerThread()
     if (!m_finished)
         (void)finish(clipboard_restore_patience);
     const HWND window = m_window;
-    run_on_owner_thread(m_window, *m_state, [window] {
-        DestroyWindow(window);
-        PostQuitMessage(0);
+    State& state = *m_state;
+    // A thread that already ended has nothing left to run.
+    (void)run_on_owner_thread(state, [window, &state] {
+        if (IsWindow(window))
+            DestroyWindow(window);
+        state.stopping = true;
     });
     m_thread.join();
 }
 
-RestoreOutcome ClipboardOwnerThread::restore(const ClipboardSnapshot& snapshot, std::chrono::milliseconds patience)
+std::optional<RestoreOutcome> ClipboardOwnerThread::restore(const ClipboardSnapshot& snapshot,
+                                                            std::chrono::milliseconds patience)
 {
     RestoreOutcome outcome { false, false, make_error("failed to restore clipboard on its owner thread") };
+    bool window_gone = false;
     const HWND window = m_window;
     State& state = *m_state;
-    run_on_owner_thread(m_window, *m_state, [&] {
+    const bool ran = run_on_owner_thread(state, [&] {
+        // Asked of the system rather than noted at WM_NCDESTROY, which anyone can send.
+        window_gone = !IsWindow(window);
+        if (window_gone)
+            return;
         const RestoreOptions options { .patience = patience,
                                        .delay_from = delayed_rendering_min_bytes,
                                        .answer_sent_messages = true };
@@ -275,6 +359,8 @@ RestoreOutcome ClipboardOwnerThread::restore(const ClipboardSnapshot& snapshot, 
         if (outcome.written)
             state.hold(snapshot);
     });
+    if (!ran || window_gone)
+        return std::nullopt;
     return outcome;
 }
 
@@ -292,7 +378,7 @@ Status ClipboardOwnerThread::finish(std::chrono::milliseconds patience)
     Status rendered = make_error("failed to render the delayed clipboard formats on their owner thread");
     const HWND window = m_window;
     State& state = *m_state;
-    run_on_owner_thread(m_window, *m_state, [&] { rendered = render_remaining(window, state, patience); });
+    (void)run_on_owner_thread(state, [&] { rendered = render_remaining(window, state, patience); });
     return rendered;
 }
 

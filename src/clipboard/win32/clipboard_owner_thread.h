@@ -13,6 +13,10 @@
 // Before it ends (finish, or the destructor) it renders every format still delayed, since an owner
 // window destroyed without that would take them off the clipboard, and a process ended with
 // TerminateProcess destroys nothing.
+// Any program on the desktop can send messages to its window: the window answers only the clipboard's,
+// a close or quit message from elsewhere does nothing, and the work comes by a hand-off that only this
+// process can make. A thread or window that is gone anyway is noticed: a restore then says it was not
+// made.
 // Windows only. The calls come from one thread (the capturing one); each blocks it until this thread
 // has done the work.
 
@@ -21,6 +25,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "src/base/error.h"
@@ -43,8 +48,8 @@ public:
 
     // restore_clipboard for this thread's window, the blocks of delayed_rendering_min_bytes and more left
     // to delayed rendering; while it waits for a busy clipboard this thread still renders for whoever
-    // holds it.
-    RestoreOutcome restore(const ClipboardSnapshot& snapshot, std::chrono::milliseconds patience);
+    // holds it. Absent when the thread or its window is gone: nothing was tried.
+    std::optional<RestoreOutcome> restore(const ClipboardSnapshot& snapshot, std::chrono::milliseconds patience);
     // The bytes of a format this thread's window put on the clipboard, while it still owns the clipboard
     // (HeldFormatBytes: asked with the clipboard open).
     SharedBytes held_bytes(std::uint32_t format) const;
@@ -52,7 +57,7 @@ public:
     bool is_owner_window(HWND window) const { return window != nullptr && window == m_window; }
     // Renders every format still delayed, when this window still owns the clipboard: opened for it,
     // waiting for a busy clipboard up to the patience. Then nothing is held. The error says the clipboard
-    // stayed busy: the formats are still delayed.
+    // stayed busy or a render failed: those formats are still delayed, their bytes held.
     Status finish(std::chrono::milliseconds patience);
 
     // What the window knows of the contents it put on the clipboard (defined with the window).

@@ -29,8 +29,13 @@ RestoreOutcome ClipboardRestorer::restore(const ClipboardSnapshot& snapshot, Res
             if (Result<std::unique_ptr<ClipboardOwnerThread>> started = ClipboardOwnerThread::start(m_set_data))
                 m_owner = std::move(*started);
         }
-        if (m_owner)
-            return m_owner->restore(snapshot, patience);
+        if (m_owner) {
+            if (std::optional<RestoreOutcome> outcome = m_owner->restore(snapshot, patience))
+                return std::move(*outcome);
+            // Its thread or window is gone, and what it held with it: made at once, as when it cannot
+            // start, and the next such restore starts another.
+            m_owner.reset();
+        }
     }
     return restore_for_own_window(snapshot, patience, m_set_data);
 }

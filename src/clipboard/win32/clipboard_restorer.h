@@ -6,7 +6,7 @@
 // owner, so no program ever waits for the capturing thread, which pumps no messages. A clipboard with a
 // block of delayed_rendering_min_bytes or more (a screenshot) is put back by the owner thread
 // (clipboard_owner_thread.h) with that block left to delayed rendering, so the snapshot is the only copy
-// of it this process makes; when the owner thread cannot be started, it is put back at once instead.
+// of it this process makes; when the owner thread cannot be started, or is gone, it is put back at once instead.
 // Once the run is finishing every restore is made at once, and finish_delayed() then has the owner
 // thread render what it still owes before it ends.
 // Windows only; the capturing thread.
