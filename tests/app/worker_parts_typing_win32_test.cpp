@@ -9,9 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
 #include <string>
-#include <thread>
 
 #include "src/hotkey/input_hooks_win32.h"
 #include "src/hotkey/input_rings.h"
@@ -46,44 +44,6 @@ LRESULT CALLBACK canvas_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     }
     return DefWindowProcW(window, message, wparam, lparam);
 }
-
-// The canvas on a UI thread of its own, in front with the keyboard focus.
-class Canvas {
-public:
-    Canvas()
-    {
-        std::promise<HWND> ready;
-        auto created = ready.get_future();
-        m_thread = std::thread([this, &ready] {
-            m_thread_id = GetCurrentThreadId();
-            WNDCLASSW window_class {};
-            window_class.lpfnWndProc = canvas_proc;
-            window_class.hInstance = GetModuleHandleW(nullptr);
-            window_class.lpszClassName = L"VexiloCanvas";
-            RegisterClassW(&window_class);
-            const HWND window = CreateWindowExW(0, L"VexiloCanvas", L"canvas", testing::front_window_style, 100, 100,
-                                                500, 160, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-            testing::bring_in_front(window);
-            ready.set_value(window);
-            testing::serve_until_quit(window);
-        });
-        m_window = created.get();
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-    ~Canvas()
-    {
-        PostThreadMessageW(m_thread_id, WM_QUIT, 0, 0);
-        m_thread.join();
-    }
-
-    HWND hwnd() const { return m_window; }
-
-private:
-    std::thread m_thread;
-    DWORD m_thread_id = 0;
-    HWND m_window = nullptr;
-};
 
 // The keyboard focus of the window's GUI thread.
 HWND focus_of(HWND window)
@@ -130,7 +90,7 @@ TEST(WorkerPartsWithoutUiAutomation, KeysTypedWhereTheFocusIsNoEditFieldAreNever
     ASSERT_FALSE(worker.setup_error()) << worker.setup_error()->to_string();
 
     {
-        const Canvas canvas;
+        const testing::ForegroundWindow canvas(L"VexiloCanvas", 0, L"canvas", canvas_proc);
         ASSERT_NE(canvas.hwnd(), nullptr);
         ASSERT_TRUE(type_into(canvas.hwnd(), "secret"));
     }

@@ -319,6 +319,16 @@ struct FocusCase {
     std::uint64_t generations = 0;
 };
 
+void expect_typed(const FocusCase& c)
+{
+    SCOPED_TRACE(c.name);
+    Desktop desktop;
+    desktop.focus = c.first_focus;
+    const Typed typed = typed_through(desktop, c.stream);
+    EXPECT_EQ(typed.text, c.text);
+    EXPECT_EQ(typed.generations, c.generations);
+}
+
 TEST(KeyboardBufferEvents, EachKeyIsJudgedByTheFieldItWentTo)
 {
     const std::uint16_t ls = mod::left_shift;
@@ -361,14 +371,8 @@ TEST(KeyboardBufferEvents, EachKeyIsJudgedByTheFieldItWentTo)
           join({ type("ab"), { next_cycle }, { unheard_focus_to(0) }, type("cd") }), "" },
         { "Tab alone empties the buffer", plain_field, join({ type("ab"), tap(vk_tab), type("cd") }), "cd" },
     };
-    for (const FocusCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Desktop desktop;
-        desktop.focus = c.first_focus;
-        const Typed typed = typed_through(desktop, c.stream);
-        EXPECT_EQ(typed.text, c.text);
-        EXPECT_EQ(typed.generations, c.generations);
-    }
+    for (const FocusCase& c : cases)
+        expect_typed(c);
 }
 
 // The worker asks whether the focus takes typed text before the poll takes the keys. A move of the
@@ -404,14 +408,8 @@ TEST(KeyboardBufferEvents, KeysAfterAMoveLaterThanTheTypingTestWaitForTheNextTes
                  type("x") }),
           "x", 3 },
     };
-    for (const FocusCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Desktop desktop;
-        desktop.focus = c.first_focus;
-        const Typed typed = typed_through(desktop, c.stream);
-        EXPECT_EQ(typed.text, c.text);
-        EXPECT_EQ(typed.generations, c.generations);
-    }
+    for (const FocusCase& c : cases)
+        expect_typed(c);
 }
 
 class KeyboardBufferEventsTest : public ::testing::Test {
