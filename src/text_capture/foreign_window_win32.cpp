@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 #include "src/base/utf.h"
 #include "src/text_capture/window_classes.h"
 #include "src/win32/window_queries.h"
@@ -26,6 +28,20 @@ std::string window_class_name(WindowHandle window)
     return from_wide(std::wstring_view(name, static_cast<std::size_t>(length)));
 }
 
+namespace {
+
+// GetWindowLongPtrW's style; absent when the call fails (a style of 0 is no failure by itself).
+std::optional<std::uint32_t> window_style(HWND window)
+{
+    SetLastError(ERROR_SUCCESS);
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    if (style == 0 && GetLastError() != ERROR_SUCCESS)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(style);
+}
+
+} // namespace
+
 bool foreground_focus_is_password_edit()
 {
     const std::optional<HWND> focus = foreground_focus_window();
@@ -36,8 +52,20 @@ bool foreground_focus_is_password_edit()
     const std::string class_name = window_class_name(reinterpret_cast<WindowHandle>(*focus));
     if (class_name.empty())
         return true;
-    const auto style = static_cast<std::uint32_t>(GetWindowLongPtrW(*focus, GWL_STYLE));
-    return is_password_edit(class_name, style);
+    const std::optional<std::uint32_t> style = window_style(*focus);
+    return !style || is_password_edit(class_name, *style);
+}
+
+bool foreground_focus_is_plain_edit()
+{
+    const std::optional<HWND> focus = foreground_focus_window();
+    if (!focus || *focus == nullptr)
+        return false;
+    const std::string class_name = window_class_name(reinterpret_cast<WindowHandle>(*focus));
+    if (!is_edit_class(class_name))
+        return false;
+    const std::optional<std::uint32_t> style = window_style(*focus);
+    return style && !is_password_edit(class_name, *style);
 }
 
 } // namespace vexilo

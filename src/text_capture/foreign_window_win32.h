@@ -16,7 +16,10 @@ std::optional<WindowHandle> foreground_window_handle();
 std::string window_class_name(WindowHandle window);
 
 // Whether the keyboard focus of the foreground window's GUI thread is a masked password edit control.
-// A focus that cannot be read, or whose class cannot, counts as one; no focus window is none.
+// A focus that cannot be read, or whose class or style cannot, counts as one; no focus window is none.
 bool foreground_focus_is_password_edit();
+
+// Whether that focus is an edit control whose class and style can be read and that is no password field.
+bool foreground_focus_is_plain_edit();
 
 } // namespace vexilo

@@ -43,9 +43,11 @@ bool is_terminal_window_class(std::string_view class_name)
                        [&](std::string_view known) { return equals_ignoring_case(class_name, known); });
 }
 
+bool is_edit_class(std::string_view class_name) { return contains_ignoring_case(class_name, "edit"); }
+
 bool is_password_edit(std::string_view class_name, std::uint32_t style)
 {
-    return (style & edit_password_style) != 0 && contains_ignoring_case(class_name, "edit");
+    return (style & edit_password_style) != 0 && is_edit_class(class_name);
 }
 
 } // namespace vexilo

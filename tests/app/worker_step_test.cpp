@@ -11,6 +11,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "src/anchor/anchor_providers.h"
@@ -42,8 +44,15 @@ struct Desktop {
     std::string clipboard_selection = "Hello world";
     std::uint64_t shift_taps = 0;
 
+    // The hooks' keys and focus moves since the last poll; while the hooks do not run, keys are polled.
+    bool hooks_running = false;
+    std::vector<KeyEvent> hook_keys;
+    std::vector<FocusEvent> hook_focus;
+    bool plain_edit_focus = true; // the Win32 focus is an edit field that is no password field
+
     // UI Automation's answers.
     Result<bool> accepts_typing = true;
+    std::function<void()> during_typing_test; // what happens while UI Automation answers the test
     std::optional<CapturedText> focus;
     std::optional<CapturedText> hover;
     std::optional<Error> focus_error;
@@ -70,7 +79,12 @@ public:
         return std::optional<CapturedText> {};
     }
     Result<std::optional<CapturedText>> hover_text(std::int32_t, std::int32_t) override { return m_desktop.hover; }
-    Result<bool> focus_accepts_typing() override { return m_desktop.accepts_typing; }
+    Result<bool> focus_accepts_typing() override
+    {
+        if (m_desktop.during_typing_test)
+            m_desktop.during_typing_test();
+        return m_desktop.accepts_typing;
+    }
     bool is_scroll_control_at(std::int32_t, std::int32_t) override { return false; }
     Result<std::optional<UiaCaretAnchor>> caret_anchor() override { return std::optional<UiaCaretAnchor> {}; }
 
@@ -127,6 +141,22 @@ KeyboardBufferSystem keyboard_system(Desktop& d)
     };
     s.synthetic_copy_count = [] { return std::uint64_t { 0 }; };
     s.focus_is_password = [] { return false; };
+    s.focus_is_plain_edit = [&d] { return d.plain_edit_focus; };
+    s.key_events = [&d]() -> std::optional<KeyEventBatch> {
+        if (!d.hooks_running)
+            return std::nullopt;
+        return KeyEventBatch { std::exchange(d.hook_keys, {}), false };
+    };
+    s.focus_events = [&d]() -> std::optional<FocusEventBatch> {
+        if (!d.hooks_running)
+            return std::nullopt;
+        return FocusEventBatch { std::exchange(d.hook_focus, {}), false };
+    };
+    s.key_event_text = [](std::uint16_t key, std::uint16_t, std::uint16_t) -> std::optional<KeyText> {
+        if (key >= 'A' && key <= 'Z')
+            return KeyText { std::string(1, static_cast<char>(key - 'A' + 'a')), false };
+        return std::nullopt;
+    };
     return s;
 }
 
@@ -465,6 +495,84 @@ TEST_F(WorkerStepTest, FailingTypingTestLetsTheClipboardSelectionThrough)
     drag();
     desktop.now += clipboard_read_delay;
     EXPECT_EQ(good_step().translated_text, "g:Hello+world");
+}
+
+// Whether any Google request so far asked to translate exactly the text.
+bool asked_to_translate(const FakeHttp& google, std::string_view text)
+{
+    for (const HttpRequest& request : google.requests()) {
+        if (google_query_text(request) == text)
+            return true;
+    }
+    return false;
+}
+
+// UI Automation answers "plain field" for the focus the typing test found when it began; meanwhile the
+// focus moves to another element of the same window (a browser's password field) and a key arrives.
+// That answer never judges the key: the next cycle's test does.
+TEST_F(WorkerStepTest, KeyAfterAFocusMoveDuringTheTypingTestWaitsForTheNextCyclesTest)
+{
+    struct Case {
+        const char* name;
+        bool next_test_takes_typing;
+    };
+    for (const Case& c : { Case { "the field moved to is a password field", false },
+                           Case { "the field moved to is a plain field", true } }) {
+        SCOPED_TRACE(c.name);
+        desktop = Desktop {};
+        parts = WorkerParts {};
+        google = FakeHttp::make();
+        build(true);
+        desktop.hooks_running = true;
+        desktop.caret = std::optional<ScreenRect>(caret_box);
+        good_step(); // meets the window in front
+        const auto key = [&](std::uint16_t virtual_key, EngineInstant at) {
+            for (const bool down : { true, false }) {
+                KeyEvent event;
+                event.at = at + (down ? 0ms : 40ms);
+                event.virtual_key = virtual_key;
+                event.down = down;
+                desktop.hook_keys.push_back(event);
+            }
+        };
+        desktop.hook_focus.push_back(FocusEvent { desktop.now + 10ms, editor, -4, 5 });
+        key('H', desktop.now + 30ms);
+        desktop.now += 80ms;
+        ASSERT_EQ(good_step().translated_text, "g:h");
+
+        desktop.now += 80ms;
+        desktop.during_typing_test = [&] {
+            desktop.hook_focus.push_back(FocusEvent { desktop.now + 10ms, editor, -4, 7 });
+            key('S', desktop.now + 30ms);
+        };
+        good_step();
+        EXPECT_FALSE(asked_to_translate(*google, "s")) << "the test's answer was of the field the focus left";
+
+        desktop.during_typing_test = nullptr;
+        desktop.accepts_typing = c.next_test_takes_typing;
+        desktop.now += 80ms;
+        const OverlayView view = good_step();
+        EXPECT_EQ(asked_to_translate(*google, "s"), c.next_test_takes_typing);
+        if (c.next_test_takes_typing) {
+            EXPECT_EQ(view.translated_text, "g:s");
+        }
+    }
+}
+
+// Without UI Automation the keyboard buffer judges the focus itself: only a Win32 edit field records.
+TEST_F(WorkerStepTest, WithoutUiAutomationAFocusThatIsNoEditFieldRecordsNothing)
+{
+    build(false);
+    desktop.caret = std::optional<ScreenRect>(caret_box);
+    desktop.plain_edit_focus = false;
+    good_step();
+    type({ 'H' });
+    good_step();
+    EXPECT_FALSE(asked_to_translate(*google, "h"));
+    EXPECT_FALSE(parts.keyboard->is_active());
+    desktop.plain_edit_focus = true;
+    type({ 'I' });
+    EXPECT_EQ(good_step().translated_text, "g:i");
 }
 
 TEST_F(WorkerStepTest, PartThatThrowsEndsTheStepWithAnErrorAndTheNextStepRunsAgain)

@@ -27,7 +27,7 @@ inline POINT edit_char_point(HWND edit, int index)
     return point;
 }
 
-// Classes other than EDIT are registered with a plain window procedure.
+// Classes other than EDIT are registered with the given window procedure, a plain one by default.
 //
 // Two EDITs of this kind alive at once are two EDITs on two threads of one process, which Wine 8 does
 // not survive reliably: their painting and destruction race in its shared Uniscribe state (seen as a
@@ -36,15 +36,15 @@ inline POINT edit_char_point(HWND edit, int index)
 // waits for good. A second window that only has to be in front uses a plain class.
 class ForegroundWindow {
 public:
-    ForegroundWindow(const wchar_t* class_name, DWORD style, const wchar_t* text)
+    ForegroundWindow(const wchar_t* class_name, DWORD style, const wchar_t* text, WNDPROC procedure = DefWindowProcW)
     {
         std::promise<HWND> ready;
         auto created = ready.get_future();
-        m_thread = std::thread([this, class_name, style, text, &ready] {
+        m_thread = std::thread([this, class_name, style, text, procedure, &ready] {
             m_thread_id = GetCurrentThreadId();
             if (lstrcmpiW(class_name, L"EDIT") != 0) {
                 WNDCLASSW window_class {};
-                window_class.lpfnWndProc = DefWindowProcW;
+                window_class.lpfnWndProc = procedure;
                 window_class.hInstance = GetModuleHandleW(nullptr);
                 window_class.lpszClassName = class_name;
                 RegisterClassW(&window_class);

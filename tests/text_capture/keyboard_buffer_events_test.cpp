@@ -25,12 +25,13 @@ constexpr std::uint16_t vk_back = 8, vk_tab = 9, vk_return = 13, vk_space = 32, 
 
 // One event of a recorded stream.
 struct Recorded {
-    enum Kind { key_down, key_up, press, release, cycle, focus, unheard_focus } kind;
+    enum Kind { key_down, key_up, press, release, cycle, focus, unheard_focus, typing_test } kind;
     std::uint16_t key = 0;
     std::uint16_t modifiers = 0;
     bool injected = false;
     WindowHandle window = 0; // a focus move's window (0: a focus that cannot be read) and child id
     std::int32_t child = 0;
+    bool takes_typing = false; // a typing test's answer
 };
 
 Recorded down(std::uint16_t key, std::uint16_t modifiers = 0) { return { Recorded::key_down, key, modifiers }; }
@@ -49,6 +50,9 @@ Recorded focus_to(WindowHandle window, std::int32_t child = 0)
 Recorded unheard_focus_to(WindowHandle window) { return { Recorded::unheard_focus, 0, 0, false, window }; }
 const Recorded click { Recorded::press };
 const Recorded next_cycle { Recorded::cycle };
+// The worker's typing test for the next poll begins here, and answers whether the focus takes typed
+// text; a cycle without one has a test answered after all its events.
+Recorded tested(bool takes_typing) { return { Recorded::typing_test, 0, 0, false, 0, 0, takes_typing }; }
 
 // A key tapped: down and up, with the same modifiers.
 std::vector<Recorded> tap(std::uint16_t key, std::uint16_t modifiers = 0)
@@ -114,6 +118,7 @@ struct Desktop {
     std::deque<MouseEventBatch> mouse_batches;
     std::deque<FocusEventBatch> focus_batches;
     std::deque<std::optional<WindowHandle>> focus_at_polls; // the focus each poll sees, when recorded
+    std::deque<TypingTest> typing_tests;                    // each recorded poll's typing test
     int key_scans = 0;
 
     KeyboardBufferSystem system()
@@ -180,6 +185,7 @@ struct Desktop {
             key_batches.emplace_back();
             mouse_batches.emplace_back();
             focus_batches.emplace_back();
+            typing_tests.push_back(TypingTest { true });
         };
         start_cycle();
         for (const Recorded& r : stream) {
@@ -187,6 +193,8 @@ struct Desktop {
             if (r.kind == Recorded::cycle) {
                 focus_at_polls.push_back(focus_now);
                 start_cycle();
+            } else if (r.kind == Recorded::typing_test) {
+                typing_tests.back() = TypingTest { r.takes_typing, at };
             } else if (r.kind == Recorded::focus || r.kind == Recorded::unheard_focus) {
                 focus_now = r.window == 0 ? std::nullopt : std::optional<WindowHandle>(r.window);
                 if (r.kind == Recorded::focus)
@@ -209,6 +217,14 @@ struct Desktop {
         focus_at_polls.push_back(focus_now);
     }
     std::size_t cycles() const { return key_batches.size(); }
+
+    // The typing test of the next recorded poll.
+    TypingTest next_test()
+    {
+        const TypingTest test = typing_tests.front();
+        typing_tests.pop_front();
+        return test;
+    }
 };
 
 // What a new buffer holds after the stream, polled once to meet the window in front and then once for
@@ -226,7 +242,7 @@ Typed typed_through(Desktop& desktop, const std::vector<Recorded>& stream)
     const std::uint64_t start = buffer.generation();
     desktop.record(stream);
     while (!desktop.key_batches.empty()) {
-        if (!buffer.poll(true)) {
+        if (!buffer.poll(desktop.next_test())) {
             ADD_FAILURE() << "a poll failed";
             break;
         }
@@ -303,6 +319,16 @@ struct FocusCase {
     std::uint64_t generations = 0;
 };
 
+void expect_typed(const FocusCase& c)
+{
+    SCOPED_TRACE(c.name);
+    Desktop desktop;
+    desktop.focus = c.first_focus;
+    const Typed typed = typed_through(desktop, c.stream);
+    EXPECT_EQ(typed.text, c.text);
+    EXPECT_EQ(typed.generations, c.generations);
+}
+
 TEST(KeyboardBufferEvents, EachKeyIsJudgedByTheFieldItWentTo)
 {
     const std::uint16_t ls = mod::left_shift;
@@ -345,14 +371,45 @@ TEST(KeyboardBufferEvents, EachKeyIsJudgedByTheFieldItWentTo)
           join({ type("ab"), { next_cycle }, { unheard_focus_to(0) }, type("cd") }), "" },
         { "Tab alone empties the buffer", plain_field, join({ type("ab"), tap(vk_tab), type("cd") }), "cd" },
     };
-    for (const FocusCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Desktop desktop;
-        desktop.focus = c.first_focus;
-        const Typed typed = typed_through(desktop, c.stream);
-        EXPECT_EQ(typed.text, c.text);
-        EXPECT_EQ(typed.generations, c.generations);
-    }
+    for (const FocusCase& c : cases)
+        expect_typed(c);
+}
+
+// The worker asks whether the focus takes typed text before the poll takes the keys. A move of the
+// focus after the test began (inside one window, as from a browser's plain field into its password
+// field) may not be in its answer: the keys after it wait for the next poll's test.
+TEST(KeyboardBufferEvents, KeysAfterAMoveLaterThanTheTypingTestWaitForTheNextTest)
+{
+    const std::vector<Recorded> before = join({ { focus_to(plain_field, 5) }, type("ab"), { next_cycle } });
+    const FocusCase cases[] = {
+        { "a move before the test: the keys after it count in that poll", plain_field,
+          join({ before, { focus_to(plain_field, 7), tested(true) }, type("cd") }), "cd", 2 },
+        { "a move after the test: that poll records none of the keys after it", plain_field,
+          join({ before, { tested(true), focus_to(plain_field, 7) }, type("cd") }), "", 2 },
+        { "the next poll's test takes typed text: the held keys count, before the new ones", plain_field,
+          join({ before,
+                 { tested(true), focus_to(plain_field, 7) },
+                 type("cd"),
+                 { next_cycle, tested(true) },
+                 type("ef") }),
+          "cdef", 2 },
+        { "the next poll's test says password: the held keys are dropped", plain_field,
+          join({ before,
+                 { tested(true), focus_to(plain_field, 7) },
+                 type("zq"),
+                 { next_cycle, tested(false) },
+                 type("7m") }),
+          "", 2 },
+        { "a move after the held keys: they went to the field before it", plain_field,
+          join({ before,
+                 { tested(true), focus_to(plain_field, 7) },
+                 type("zq"),
+                 { next_cycle, focus_to(plain_field, 9), tested(true) },
+                 type("x") }),
+          "x", 3 },
+    };
+    for (const FocusCase& c : cases)
+        expect_typed(c);
 }
 
 class KeyboardBufferEventsTest : public ::testing::Test {

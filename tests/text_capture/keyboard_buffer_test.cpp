@@ -7,11 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vexilo {
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr std::uint16_t vk_back = 8, vk_tab = 9, vk_return = 13, vk_shift = 16, vk_control = 17, vk_menu = 18,
                         vk_escape = 27, vk_space = 32, vk_insert = 45, vk_delete = 46, vk_f5 = 116, vk_lshift = 160;
@@ -24,6 +29,7 @@ struct FakeKeyboard {
     std::uint64_t copies = 7;
     bool password_focus = false;
     std::optional<WindowHandle> focus = 0x101; // the window with the keyboard focus
+    std::vector<FocusEvent> focus_moves;       // told by the focus hook since the last poll
     std::set<std::uint16_t> failing_keys;      // typed_text_for_key fails once for these
     int text_queries = 0;
 
@@ -64,6 +70,11 @@ struct FakeKeyboard {
         s.synthetic_copy_count = [this] { return copies; };
         s.focus_is_password = [this] { return password_focus; };
         s.focused_window = [this] { return focus; };
+        s.focus_events = [this] {
+            FocusEventBatch batch;
+            batch.events = std::exchange(focus_moves, {});
+            return std::optional<FocusEventBatch>(std::move(batch));
+        };
         return s;
     }
 };
@@ -224,8 +235,8 @@ TEST_F(KeyboardBufferTest, ForegroundChangeStartsANewGenerationAndForgetsHeldKey
     keyboard.foreground = 0x200;
     poll();
     EXPECT_EQ(buffer.generation(), 2u);
-    // The key still held counts again in the new window.
-    EXPECT_EQ(buffer.text(), "a");
+    // The key still held went down in the window before: it does not count in the new one.
+    EXPECT_EQ(buffer.text(), "");
     keyboard.foreground.reset();
     poll();
     EXPECT_EQ(buffer.generation(), 3u);
@@ -323,6 +334,43 @@ TEST_F(KeyboardBufferTest, KeysOfAPollAcrossAMoveOfTheFocusAreDropped)
     keyboard.focus.reset();
     type({ 'E' });
     EXPECT_EQ(buffer.text(), "");
+}
+
+// Polled keys have no time: in a poll that saw the focus move, or the window in front change (Enter
+// closing a dialog whose password was still being typed), any of them may have gone before it.
+TEST_F(KeyboardBufferTest, KeysOfAPollThatSawTheFocusMoveOrTheForegroundChangeAreDropped)
+{
+    struct Case {
+        const char* name;
+        void (*change)(FakeKeyboard&);
+    };
+    const Case cases[] = {
+        { "the focus goes to another window of the application", [](FakeKeyboard& k) { k.focus = 0x102; } },
+        { "the focus hook tells a move inside the window",
+          [](FakeKeyboard& k) {
+              k.focus_moves.push_back(FocusEvent { EngineInstant(1h), 0x101, -4, 7 });
+          } },
+        { "another window comes to the front", [](FakeKeyboard& k) { k.foreground = 0x200; } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keyboard = FakeKeyboard {};
+        KeyboardBuffer fresh(active, keyboard.system());
+        ASSERT_TRUE(fresh.poll(true));
+        for (const std::uint16_t key : { 'A', 'B' }) {
+            keyboard.tap(key);
+            ASSERT_TRUE(fresh.poll(true));
+        }
+        ASSERT_EQ(fresh.text(), "ab");
+        keyboard.tap('C');
+        keyboard.tap('D');
+        c.change(keyboard);
+        ASSERT_TRUE(fresh.poll(true));
+        EXPECT_EQ(fresh.text(), "");
+        keyboard.tap('E');
+        ASSERT_TRUE(fresh.poll(true));
+        EXPECT_EQ(fresh.text(), "e");
+    }
 }
 
 TEST_F(KeyboardBufferTest, TypedTextErrorEndsThePollAndLaterKeysWaitForTheNext)

@@ -14,6 +14,15 @@ TEST(WindowClasses, ConsolesAndTerminalsAreRecognisedInAnyCase)
         EXPECT_FALSE(is_terminal_window_class(name)) << name;
 }
 
+TEST(WindowClasses, EditClassesArePlainRichAndWrappedEditsButNoBrowserOrToolkitWindow)
+{
+    for (const char* name : { "Edit", "RichEdit20W", "RICHEDIT50W", "WindowsForms10.EDIT.app.0.141b42a_r6_ad1" })
+        EXPECT_TRUE(is_edit_class(name)) << name;
+    for (const char* name :
+         { "Chrome_RenderWidgetHostHWND", "MozillaWindowClass", "HwndWrapper[App;;1]", "Qt5QWindowIcon", "Button", "" })
+        EXPECT_FALSE(is_edit_class(name)) << name;
+}
+
 TEST(WindowClasses, PasswordEditNeedsAnEditClassAndThePasswordStyle)
 {
     struct Case {

@@ -234,9 +234,10 @@ TEST_F(UiaClientTest, ReadableUnlessDisabledOrPassword)
     auto password = element_of(uia::EditControlTypeId);
     password->password = true;
     EXPECT_FALSE(uia::is_readable(password.get()));
+    // Whatever is read of a field that does not say whether it is a password field may be one.
     auto unknown_password = element_of(uia::EditControlTypeId);
     unknown_password->password.reset();
-    EXPECT_TRUE(uia::is_readable(unknown_password.get()));
+    EXPECT_FALSE(uia::is_readable(unknown_password.get()));
     auto disabled = element_of(uia::EditControlTypeId);
     disabled->enabled = false;
     EXPECT_FALSE(uia::is_readable(disabled.get()));
@@ -354,6 +355,17 @@ TEST_F(UiaClientTest, FocusedPasswordFieldReadsOnlyAtThePoint)
     EXPECT_EQ(value_of(client->focus_text(std::nullopt)), std::nullopt);
     EXPECT_EQ(value_of(client->focus_text(ScreenPoint { 3, 4 })),
               captured("Point text", "Item under the pointer", "uia name point"));
+}
+
+TEST_F(UiaClientTest, FocusWhosePasswordQueryFailsGivesNoTextWithoutAPoint)
+{
+    auto field = element_of(uia::EditControlTypeId);
+    field->password.reset();
+    field->value = FakeValuePattern::make(u"secret");
+    automation->focused = field;
+    EXPECT_EQ(value_of(client->focus_text(std::nullopt)), std::nullopt);
+    field->password = false;
+    EXPECT_EQ(value_of(client->focus_text(std::nullopt)), captured("Focused value", "secret", "uia value-pattern"));
 }
 
 TEST_F(UiaClientTest, FocusedWebDocumentWithoutPointGivesNothingAndAtAPointTheParagraphSentence)

@@ -75,8 +75,15 @@ Result<OverlayView> unguarded_worker_step(WorkerParts& parts, const WorkerCycleS
     }
 
     // Whether the focus takes typed text; it is also the keyboard buffer's record flag, so nothing is
-    // recorded while UI Automation sees a password field in front.
-    const bool typing_target = uia != nullptr ? VX_TRY(uia->poll_typing_target()) : true;
+    // recorded while UI Automation sees a password field in front. The buffer holds back the keys after
+    // a focus move that came later than the test's start. Without UI Automation the buffer judges the
+    // focus itself.
+    std::optional<TypingTest> typing_test;
+    if (uia != nullptr) {
+        const EngineInstant asked_at = parts.system.now();
+        typing_test = TypingTest { VX_TRY(uia->poll_typing_target()), asked_at };
+    }
+    const bool typing_target = typing_test ? typing_test->takes_typing : true;
 
     if (select_enabled)
         VX_TRY(clipboard.poll());
@@ -84,7 +91,7 @@ Result<OverlayView> unguarded_worker_step(WorkerParts& parts, const WorkerCycleS
         clipboard.reset();
     const bool clipboard_active = clipboard.is_active();
 
-    VX_TRY(keyboard.poll(typing_target));
+    VX_TRY(keyboard.poll(typing_test));
     const bool keyboard_active = keyboard.is_active();
     if (keyboard_active && uia != nullptr) {
         uia->clear_selection_cache();

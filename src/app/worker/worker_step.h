@@ -53,7 +53,8 @@ inline constexpr std::string_view translation_unavailable_prefix = "Translation 
 inline constexpr std::int32_t max_hover_delay_ms = 3000;
 
 // What the step asks of the system besides the engines: the Shift-tap total, the pointer for the cursor
-// anchor, the monitors and text measuring for placement, and the monotonic clock of the auto-hide gate.
+// anchor, the monitors and text measuring for placement, and the monotonic clock of the auto-hide gate
+// and of the typing test's time (the clock the input hooks stamp their events with).
 struct WorkerStepSystem {
     std::function<std::uint64_t()> shift_tap_total;
     PointerAnchorSystem pointer;

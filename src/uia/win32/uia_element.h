@@ -4,7 +4,7 @@
 // element.
 //
 // Failures follow one rule set: a property read that fails counts as absent (control type: the
-// predicate is false; enabled: enabled; password: not a password); a pattern the element lacks is no
+// predicate is false; enabled: enabled; password: a password); a pattern the element lacks is no
 // pattern; a pattern object that does not answer for its interface, and a failed read of a pattern, is
 // an error, passed on without a context. Every call into the provider is a provider_call: one that the
 // thread's call budget refuses fails as a timed-out call.
@@ -51,7 +51,7 @@ Result<ComPtr<IUIAutomationTextPattern>> text_pattern(IUIAutomationElement* elem
 Result<ComPtr<IUIAutomationTextPattern2>> text_pattern2(IUIAutomationElement* element);
 Result<ComPtr<IUIAutomationValuePattern>> value_pattern(IUIAutomationElement* element);
 
-// Enabled and not a password field.
+// Enabled and surely not a password field (may_be_password is false).
 bool is_readable(IUIAutomationElement* element);
 // A password field, or an element that does not say whether it is one: what is typed into it is kept
 // nowhere.

@@ -77,10 +77,7 @@ bool is_readable(IUIAutomationElement* element)
     BOOL enabled = TRUE;
     if (FAILED(provider_call([&] { return element->get_CurrentIsEnabled(&enabled); })))
         enabled = TRUE;
-    BOOL password = FALSE;
-    if (FAILED(provider_call([&] { return element->get_CurrentIsPassword(&password); })))
-        password = FALSE;
-    return enabled && !password;
+    return enabled && !may_be_password(element);
 }
 
 bool may_be_password(IUIAutomationElement* element)
