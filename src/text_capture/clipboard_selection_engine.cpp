@@ -134,14 +134,16 @@ void ClipboardSelectionEngine::begin_press(std::optional<ScreenPoint> at)
         m_press.reset();
         return;
     }
-    const bool eligible = press_is_eligible(at->x, at->y);
-    // A click on a scroll bar keeps the cached text but breaks a click streak.
-    if (eligible) {
-        drop_selection();
-    } else {
+    const PressTarget target = press_target(at->x, at->y);
+    // A click on a scroll bar keeps the cached text but breaks a click streak. One that UI Automation had
+    // no time to place may have been a click in the text too: it keeps neither, and is not read.
+    if (target == PressTarget::not_text)
         drop_read();
+    else
+        drop_selection();
+    if (target != PressTarget::text)
         m_click_streak.reset();
-    }
+    const bool eligible = target == PressTarget::text;
     m_press =
         MousePress { m_system.foreground_window(), m_system.foreground_window_rect(), at->x, at->y, false, eligible };
 }
@@ -228,16 +230,19 @@ Result<std::optional<CapturedText>> ClipboardSelectionEngine::take_capture()
     return clipboard_capture(*m_cached_text);
 }
 
-bool ClipboardSelectionEngine::press_is_eligible(std::int32_t x, std::int32_t y) const
+ClipboardSelectionEngine::PressTarget ClipboardSelectionEngine::press_target(std::int32_t x, std::int32_t y) const
 {
     if (!m_system.is_client_area_at(x, y) || m_system.is_on_scrollbar_band(x, y))
-        return false;
-    if (m_system.is_scroll_control_at) {
-        const Result<bool> scroll_control = m_system.is_scroll_control_at(x, y);
-        if (scroll_control && *scroll_control)
-            return false;
-    }
-    return true;
+        return PressTarget::not_text;
+    if (!m_system.is_scroll_control_at)
+        return PressTarget::text;
+    // An error counts as no scroll control; no answer is no guess.
+    const Result<std::optional<bool>> scroll_control = m_system.is_scroll_control_at(x, y);
+    if (!scroll_control)
+        return PressTarget::text;
+    if (!scroll_control->has_value())
+        return PressTarget::unknown;
+    return **scroll_control ? PressTarget::not_text : PressTarget::text;
 }
 
 void ClipboardSelectionEngine::finish_press(const MousePress& press, EngineInstant released)

@@ -71,7 +71,7 @@ public:
     }
     Result<std::optional<CapturedText>> hover_text(std::int32_t, std::int32_t) override { return m_desktop.hover; }
     Result<bool> focus_accepts_typing() override { return m_desktop.accepts_typing; }
-    bool is_scroll_control_at(std::int32_t, std::int32_t) override { return false; }
+    std::optional<bool> is_scroll_control_at(std::int32_t, std::int32_t) override { return false; }
     Result<std::optional<UiaCaretAnchor>> caret_anchor() override { return std::optional<UiaCaretAnchor> {}; }
 
 private:
