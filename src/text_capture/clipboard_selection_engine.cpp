@@ -21,6 +21,10 @@ constexpr std::uint16_t vk_back = 0x08;
 constexpr std::uint16_t vk_return = 0x0D;
 constexpr std::uint16_t vk_delete = 0x2E;
 
+// The Ctrl shortcuts that paste, cut, undo or redo (with Shift too: Ctrl+Shift+Z redoes, Ctrl+Shift+V
+// pastes plain text); applications take them by virtual key, whatever the layout.
+bool is_text_editing_shortcut(std::uint16_t key) { return key == 'V' || key == 'X' || key == 'Z' || key == 'Y'; }
+
 CapturedText clipboard_capture(std::string text)
 {
     return CapturedText { std::string(clipboard_selection_label), std::move(text), clipboard_selection_method };
@@ -61,22 +65,24 @@ void ClipboardSelectionEngine::take_key_events()
         return;
     }
     for (const KeyEvent& event : keys->events) {
-        if (event.at >= m_gesture_end && types_text(event)) {
+        if (event.at >= m_gesture_end && changes_text(event)) {
             drop_selection();
             return;
         }
     }
 }
 
-bool ClipboardSelectionEngine::types_text(const KeyEvent& event) const
+bool ClipboardSelectionEngine::changes_text(const KeyEvent& event) const
 {
     // Injected keys are not the user's: the synthetic Ctrl+C among them.
     if (!event.down || event.injected() || (event.modifiers & (key_modifier::left_win | key_modifier::right_win)))
         return false;
-    // Ctrl or Alt alone make a shortcut (the user's own Ctrl+C keeps the selection); both together are
-    // AltGr on many layouts, which types.
+    // Ctrl or Alt alone make a shortcut, and most leave the text alone (the user's own Ctrl+C keeps the
+    // selection); both together are AltGr on many layouts, which types.
     const bool ctrl = (event.modifiers & key_modifier::ctrl) != 0;
     const bool alt = (event.modifiers & key_modifier::alt) != 0;
+    if (ctrl && !alt)
+        return is_text_editing_shortcut(event.virtual_key);
     if (ctrl != alt)
         return false;
     const std::uint16_t key = event.virtual_key;

@@ -768,8 +768,8 @@ TEST_F(ClipboardEngineRingTest, AnOverflowDropsThePressInProgressAndTheStreak)
     EXPECT_FALSE(engine->is_active()) << "the first click of a new streak";
 }
 
-// With the keyboard hook running: the user typing over a selection that was read, or another window
-// coming to the front, ends it; the other keys leave it.
+// With the keyboard hook running: the user typing over a selection that was read, pasting, cutting,
+// undoing or redoing there, or another window coming to the front, ends it; the other keys leave it.
 class ClipboardEngineTypingTest : public ClipboardEngineTest {
 public:
     void SetUp() override { fresh_desktop(); }
@@ -871,7 +871,27 @@ TEST_F(ClipboardEngineTypingTest, TypingOverTheSelectionOrAnotherWindowInFrontEn
                        t.key(0x11, false) });
           },
           true },
+        { "Ctrl+V pasted over it",
+          [](T& t) {
+              t.type({ t.key(0x11, true, left_ctrl), t.key('V', true, left_ctrl) });
+          },
+          false },
+        { "Ctrl+X cut it", [](T& t) { t.type({ t.key('X', true, right_ctrl) }); }, false },
+        { "Ctrl+Z undone", [](T& t) { t.type({ t.key('Z', true, left_ctrl) }); }, false },
+        { "Ctrl+Y redone", [](T& t) { t.type({ t.key('Y', true, left_ctrl) }); }, false },
+        { "Ctrl+Shift+Z redone", [](T& t) { t.type({ t.key('Z', true, left_ctrl | left_shift) }); }, false },
+        { "Ctrl+Shift+V pasted as plain text", [](T& t) { t.type({ t.key('V', true, left_ctrl | left_shift) }); },
+          false },
         { "Ctrl+Backspace", [](T& t) { t.type({ t.key(0x08, true, left_ctrl) }); }, true },
+        { "Ctrl+A and Ctrl+F",
+          [](T& t) {
+              t.type({ t.key('A', true, left_ctrl), t.key('F', true, left_ctrl) });
+          },
+          true },
+        { "Ctrl+V only released", [](T& t) { t.type({ t.key('V', false, left_ctrl) }); }, true },
+        { "an injected Ctrl+V", [](T& t) { t.type({ t.key('V', true, left_ctrl, key_event_flag::injected) }); }, true },
+        { "Ctrl+Alt+Z, which types nothing here", [](T& t) { t.type({ t.key('Z', true, left_ctrl | left_alt) }); },
+          true },
         { "an Alt shortcut", [](T& t) { t.type({ t.key('F', true, left_alt) }); }, true },
         { "a Windows-key shortcut", [](T& t) { t.type({ t.key('E', true, left_win) }); }, true },
         { "an injected key", [](T& t) { t.type({ t.key('V', true, 0, key_event_flag::injected) }); }, true },
