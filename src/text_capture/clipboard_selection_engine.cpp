@@ -21,6 +21,10 @@ constexpr std::uint16_t vk_back = 0x08;
 constexpr std::uint16_t vk_return = 0x0D;
 constexpr std::uint16_t vk_delete = 0x2E;
 
+// The Ctrl shortcuts that paste, cut, undo or redo (with Shift too: Ctrl+Shift+Z redoes, Ctrl+Shift+V
+// pastes plain text); applications take them by virtual key, whatever the layout.
+bool is_text_editing_shortcut(std::uint16_t key) { return key == 'V' || key == 'X' || key == 'Z' || key == 'Y'; }
+
 CapturedText clipboard_capture(std::string text)
 {
     return CapturedText { std::string(clipboard_selection_label), std::move(text), clipboard_selection_method };
@@ -61,22 +65,24 @@ void ClipboardSelectionEngine::take_key_events()
         return;
     }
     for (const KeyEvent& event : keys->events) {
-        if (event.at >= m_gesture_end && types_text(event)) {
+        if (event.at >= m_gesture_end && changes_text(event)) {
             drop_selection();
             return;
         }
     }
 }
 
-bool ClipboardSelectionEngine::types_text(const KeyEvent& event) const
+bool ClipboardSelectionEngine::changes_text(const KeyEvent& event) const
 {
     // Injected keys are not the user's: the synthetic Ctrl+C among them.
     if (!event.down || event.injected() || (event.modifiers & (key_modifier::left_win | key_modifier::right_win)))
         return false;
-    // Ctrl or Alt alone make a shortcut (the user's own Ctrl+C keeps the selection); both together are
-    // AltGr on many layouts, which types.
+    // Ctrl or Alt alone make a shortcut, and most leave the text alone (the user's own Ctrl+C keeps the
+    // selection); both together are AltGr on many layouts, which types.
     const bool ctrl = (event.modifiers & key_modifier::ctrl) != 0;
     const bool alt = (event.modifiers & key_modifier::alt) != 0;
+    if (ctrl && !alt)
+        return is_text_editing_shortcut(event.virtual_key);
     if (ctrl != alt)
         return false;
     const std::uint16_t key = event.virtual_key;
@@ -134,14 +140,16 @@ void ClipboardSelectionEngine::begin_press(std::optional<ScreenPoint> at)
         m_press.reset();
         return;
     }
-    const bool eligible = press_is_eligible(at->x, at->y);
-    // A click on a scroll bar keeps the cached text but breaks a click streak.
-    if (eligible) {
-        drop_selection();
-    } else {
+    const PressTarget target = press_target(at->x, at->y);
+    // A click on a scroll bar keeps the cached text but breaks a click streak. One that UI Automation had
+    // no time to place may have been a click in the text too: it keeps neither, and is not read.
+    if (target == PressTarget::not_text)
         drop_read();
+    else
+        drop_selection();
+    if (target != PressTarget::text)
         m_click_streak.reset();
-    }
+    const bool eligible = target == PressTarget::text;
     m_press =
         MousePress { m_system.foreground_window(), m_system.foreground_window_rect(), at->x, at->y, false, eligible };
 }
@@ -228,16 +236,19 @@ Result<std::optional<CapturedText>> ClipboardSelectionEngine::take_capture()
     return clipboard_capture(*m_cached_text);
 }
 
-bool ClipboardSelectionEngine::press_is_eligible(std::int32_t x, std::int32_t y) const
+ClipboardSelectionEngine::PressTarget ClipboardSelectionEngine::press_target(std::int32_t x, std::int32_t y) const
 {
     if (!m_system.is_client_area_at(x, y) || m_system.is_on_scrollbar_band(x, y))
-        return false;
-    if (m_system.is_scroll_control_at) {
-        const Result<bool> scroll_control = m_system.is_scroll_control_at(x, y);
-        if (scroll_control && *scroll_control)
-            return false;
-    }
-    return true;
+        return PressTarget::not_text;
+    if (!m_system.is_scroll_control_at)
+        return PressTarget::text;
+    // An error counts as no scroll control; no answer is no guess.
+    const Result<std::optional<bool>> scroll_control = m_system.is_scroll_control_at(x, y);
+    if (!scroll_control)
+        return PressTarget::text;
+    if (!scroll_control->has_value())
+        return PressTarget::unknown;
+    return **scroll_control ? PressTarget::not_text : PressTarget::text;
 }
 
 void ClipboardSelectionEngine::finish_press(const MousePress& press, EngineInstant released)

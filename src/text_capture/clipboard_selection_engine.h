@@ -8,16 +8,18 @@
 // otherwise it polls the button and the pointer, as a fallback. 180 ms after the gesture, the first
 // take_capture() copies the selection through the clipboard (the user's clipboard is put back) and caches
 // the text, normalised and bounded as every captured text is (a dragged passage goes into a translation
-// request). The selection, read or still to be read, lasts until the next press in a client area,
-// reset(), another window in front, or the user's first key that types after the gesture (Backspace,
-// Delete and Enter included: each replaces a selection), as the keyboard hook saw them; without that
-// hook typing is not seen. The copy is sent only to the window the
-// gesture happened in, and only while it is still in front; never to a console or terminal window, where
-// Ctrl+C interrupts the running program. While the user still holds Shift, Ctrl, Alt or a Windows key
-// (after an Alt-drag block selection, say) the keystroke would arrive as another shortcut: the read waits
-// for them, for up to the copy's own 1.2 s, and is given up after that. Every poll and reset also gives a
-// clipboard restore that found the clipboard busy another try, and puts the clipboard back after a late
-// answer to the copy.
+// request). The selection, read or still to be read, lasts until the next press in a client area but on
+// a scroll control, reset(), another window in front, or the user's first key after the gesture that
+// changes the text it was read from: one that types (Backspace, Delete and Enter included: each replaces
+// a selection), Ctrl+V, Ctrl+X, Ctrl+Z or Ctrl+Y, as the keyboard hook saw them; without that hook typing
+// is not seen. A press that UI Automation had no time to place (the cycle's budget was spent) may have
+// been on a scroll control or in the text: it ends the selection, and its gesture is not read. The copy
+// is sent only to the window the gesture happened in, and only while it is still in front; never to a
+// console or terminal window, where Ctrl+C interrupts the running program. While the user still holds
+// Shift, Ctrl, Alt or a Windows key (after an Alt-drag block selection, say) the keystroke would arrive as
+// another shortcut: the read waits for them, for up to the copy's own 1.2 s, and is given up after that.
+// Every poll and reset also gives a clipboard restore that found the clipboard busy another try, and puts
+// the clipboard back after a late answer to the copy.
 //
 // active_flag mirrors is_active() after each poll, reset and successful take_capture, for the worker's
 // last-click anchor provider. Worker thread only; the system calls come in through ClipboardEngineSystem.
@@ -75,9 +77,10 @@ struct ClipboardEngineSystem {
     std::function<bool(std::int32_t x, std::int32_t y)> is_on_scrollbar_band;
     // Whether the key (a virtual-key code) is physically down now.
     std::function<bool(std::uint16_t virtual_key)> key_down;
-    // Whether a scroll bar, slider or similar control lies at the point, by UI Automation. Empty when
-    // there is no UI Automation client; an error counts as no scroll control.
-    std::function<Result<bool>(std::int32_t x, std::int32_t y)> is_scroll_control_at;
+    // Whether a scroll bar, slider or similar control lies at the point, by UI Automation; absent when it
+    // had no time to tell. Empty when there is no UI Automation client; an error counts as no scroll
+    // control.
+    std::function<Result<std::optional<bool>>(std::int32_t x, std::int32_t y)> is_scroll_control_at;
     // Saves the clipboard, sends Ctrl+C to the foreground window, waits for the text, restores.
     std::function<Result<CopiedText>()> copy_selection;
     // Tries again to put back a clipboard whose restore found it busy, and puts it back once more after a
@@ -132,11 +135,15 @@ public:
     std::optional<EngineInstant> read_deadline() const { return m_read_deadline; }
 
 private:
+    // Where a press lands, for selecting: in the text, on a scroll control or outside the client area, or
+    // on something UI Automation had no time to tell apart.
+    enum class PressTarget { text, not_text, unknown };
+
     void take_mouse_events(const MouseEventBatch& batch);
     void poll_button();
     void begin_press(std::optional<ScreenPoint> at);
     void mark_drag(std::optional<ScreenPoint> pointer);
-    bool press_is_eligible(std::int32_t x, std::int32_t y) const;
+    PressTarget press_target(std::int32_t x, std::int32_t y) const;
     void finish_press(const MousePress& press, EngineInstant released);
     std::uint8_t update_click_streak(std::int32_t x, std::int32_t y, std::optional<WindowHandle> window,
                                      EngineInstant at);
@@ -144,7 +151,7 @@ private:
     bool may_send_copy_to(std::optional<WindowHandle> window) const;
     bool copy_blocking_key_down() const;
     void take_key_events();
-    bool types_text(const KeyEvent& event) const;
+    bool changes_text(const KeyEvent& event) const;
     void drop_read();
     void drop_selection();
     void retry_clipboard_restore();

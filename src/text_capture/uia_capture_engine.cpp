@@ -102,10 +102,10 @@ Result<bool> UiaCaptureEngine::poll_typing_target()
     return accepts && *accepts && !budget.ran_out();
 }
 
-bool UiaCaptureEngine::is_scroll_control_at(std::int32_t x, std::int32_t y)
+std::optional<bool> UiaCaptureEngine::is_scroll_control_at(std::int32_t x, std::int32_t y)
 {
     if (!cycle_budget().allows_call())
-        return false;
+        return std::nullopt;
     return m_client->is_scroll_control_at(x, y);
 }
 
@@ -257,11 +257,19 @@ Status UiaCaptureEngine::tick_hover(bool button_down, EngineInstant now)
     if (m_hover_tracker->done || now - m_hover_tracker->at < m_hover_delay)
         return {};
     // With the cycle's budget spent the dwell is asked about in the next cycle.
-    if (!cycle_budget().allows_call())
+    uia::UiaCallBudget& budget = cycle_budget();
+    if (!budget.allows_call())
         return {};
     // Marked first, so that a failing query is not repeated for this dwell.
     m_hover_tracker->done = true;
-    m_hover_cache = VX_TRY(m_client->hover_text(m_hover_tracker->x, m_hover_tracker->y));
+    std::optional<CapturedText> hovered = VX_TRY(m_client->hover_text(m_hover_tracker->x, m_hover_tracker->y));
+    // A walk the budget cut short found nothing it can vouch for: as with the budget spent before it, the
+    // dwell is asked about in the next cycle.
+    if (budget.ran_out()) {
+        m_hover_tracker->done = false;
+        return {};
+    }
+    m_hover_cache = std::move(hovered);
     return {};
 }
 

@@ -111,8 +111,9 @@ public:
     Result<std::optional<CapturedText>> capture();
 
     // Asks the engine's client whether a scroll control lies at the point (for the clipboard engine,
-    // which has no client of its own), within the cycle's budget; no tick.
-    bool is_scroll_control_at(std::int32_t x, std::int32_t y);
+    // which has no client of its own), within the cycle's budget; no tick. Absent when the budget left no
+    // time to tell.
+    std::optional<bool> is_scroll_control_at(std::int32_t x, std::int32_t y);
 
     void clear_click_cache();
     void clear_hover();

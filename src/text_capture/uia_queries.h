@@ -24,8 +24,9 @@ public:
     virtual Result<std::optional<CapturedText>> selection_at_point(std::int32_t x, std::int32_t y) = 0;
     virtual Result<std::optional<CapturedText>> hover_text(std::int32_t x, std::int32_t y) = 0;
     virtual Result<bool> focus_accepts_typing() = 0;
-    // Whether a scroll bar, slider or similar control lies at the screen point.
-    virtual bool is_scroll_control_at(std::int32_t x, std::int32_t y) = 0;
+    // Whether a scroll bar, slider or similar control lies at the screen point; absent when the call budget
+    // left no time to tell.
+    virtual std::optional<bool> is_scroll_control_at(std::int32_t x, std::int32_t y) = 0;
     virtual Result<std::optional<UiaCaretAnchor>> caret_anchor() = 0;
 };
 

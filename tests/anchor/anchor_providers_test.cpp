@@ -59,7 +59,7 @@ public:
         return std::optional<CapturedText> {};
     }
     Result<bool> focus_accepts_typing() override { return false; }
-    bool is_scroll_control_at(std::int32_t, std::int32_t) override { return false; }
+    std::optional<bool> is_scroll_control_at(std::int32_t, std::int32_t) override { return false; }
     Result<std::optional<UiaCaretAnchor>> caret_anchor() override { return m_answer; }
 
 private:

@@ -85,7 +85,7 @@ public:
             m_desktop.during_typing_test();
         return m_desktop.accepts_typing;
     }
-    bool is_scroll_control_at(std::int32_t, std::int32_t) override { return false; }
+    std::optional<bool> is_scroll_control_at(std::int32_t, std::int32_t) override { return false; }
     Result<std::optional<UiaCaretAnchor>> caret_anchor() override { return std::optional<UiaCaretAnchor> {}; }
 
 private:

@@ -39,6 +39,7 @@ struct FakeDesktop {
     bool has_uia = false;
     std::optional<ScreenRect> scroll_control; // where UI Automation finds a scroll control
     bool scroll_query_fails = false;
+    bool scroll_query_unanswered = false;        // the cycle's UI Automation budget is spent
     std::deque<Result<CopiedText>> copy_results; // next answers of the copy; empty: no text
     int copies = 0;
     std::set<std::uint16_t> keys_down;
@@ -99,9 +100,11 @@ struct FakeDesktop {
         s.retry_clipboard_restore = [this] { ++restore_retries; };
         s.finish_clipboard_restore = [this] { ++restore_finishes; };
         if (has_uia)
-            s.is_scroll_control_at = [this](std::int32_t x, std::int32_t y) -> Result<bool> {
+            s.is_scroll_control_at = [this](std::int32_t x, std::int32_t y) -> Result<std::optional<bool>> {
                 if (scroll_query_fails)
                     return make_error("failed to query element");
+                if (scroll_query_unanswered)
+                    return std::optional<bool>();
                 return scroll_control && x >= scroll_control->left && x < scroll_control->right &&
                     y >= scroll_control->top && y < scroll_control->bottom;
             };
@@ -295,6 +298,21 @@ TEST_F(ClipboardEngineTest, EachGestureSchedulesAReadOrNot)
               t.drag(100, 310, 200, 310);
           },
           true },
+        { "drag whose scroll-control question the budget left unanswered",
+          [](T& t) {
+              with_uia_scroll_control(t);
+              t.desktop.scroll_query_unanswered = true;
+              t.drag(100, 310, 200, 310);
+          },
+          false },
+        { "double click whose second press the budget left unplaced",
+          [](T& t) {
+              with_uia_scroll_control(t);
+              t.click(100, 100);
+              t.desktop.scroll_query_unanswered = true;
+              t.click(100, 100);
+          },
+          false },
     };
 
     for (const Gesture& gesture : gestures) {
@@ -401,6 +419,32 @@ TEST_F(ClipboardEngineTest, ScrollBarPressKeepsTheCacheAClientPressDropsIt)
     EXPECT_FALSE(engine->is_active());
     EXPECT_FALSE(active->load());
     EXPECT_FALSE(take().has_value());
+}
+
+// A press that UI Automation could not place may have been on a scroll thumb or in the text: the
+// selection before it is not kept, and the gesture is not read.
+TEST_F(ClipboardEngineTest, PressLeftUnplacedByTheBudgetEndsTheCacheAndStartsNoRead)
+{
+    with_uia_scroll_control(*this);
+    drag(100, 100, 200, 100);
+    wait(180ms);
+    desktop.copy_results.push_back(CopiedText { "earlier" });
+    ASSERT_TRUE(take().has_value());
+
+    desktop.scroll_query_unanswered = true;
+    press(100, 310);
+    EXPECT_FALSE(engine->is_active());
+    move(100, 400);
+    release();
+    EXPECT_FALSE(engine->is_active());
+    wait(180ms);
+    EXPECT_FALSE(take().has_value());
+    EXPECT_EQ(desktop.copies, 1);
+
+    // The next press, with time to ask, is placed again.
+    desktop.scroll_query_unanswered = false;
+    drag(100, 100, 200, 100);
+    EXPECT_TRUE(engine->is_active());
 }
 
 TEST_F(ClipboardEngineTest, ReadWithoutTextCachesNothingAndIsNotRetried)
@@ -724,8 +768,8 @@ TEST_F(ClipboardEngineRingTest, AnOverflowDropsThePressInProgressAndTheStreak)
     EXPECT_FALSE(engine->is_active()) << "the first click of a new streak";
 }
 
-// With the keyboard hook running: the user typing over a selection that was read, or another window
-// coming to the front, ends it; the other keys leave it.
+// With the keyboard hook running: the user typing over a selection that was read, pasting, cutting,
+// undoing or redoing there, or another window coming to the front, ends it; the other keys leave it.
 class ClipboardEngineTypingTest : public ClipboardEngineTest {
 public:
     void SetUp() override { fresh_desktop(); }
@@ -827,7 +871,27 @@ TEST_F(ClipboardEngineTypingTest, TypingOverTheSelectionOrAnotherWindowInFrontEn
                        t.key(0x11, false) });
           },
           true },
+        { "Ctrl+V pasted over it",
+          [](T& t) {
+              t.type({ t.key(0x11, true, left_ctrl), t.key('V', true, left_ctrl) });
+          },
+          false },
+        { "Ctrl+X cut it", [](T& t) { t.type({ t.key('X', true, right_ctrl) }); }, false },
+        { "Ctrl+Z undone", [](T& t) { t.type({ t.key('Z', true, left_ctrl) }); }, false },
+        { "Ctrl+Y redone", [](T& t) { t.type({ t.key('Y', true, left_ctrl) }); }, false },
+        { "Ctrl+Shift+Z redone", [](T& t) { t.type({ t.key('Z', true, left_ctrl | left_shift) }); }, false },
+        { "Ctrl+Shift+V pasted as plain text", [](T& t) { t.type({ t.key('V', true, left_ctrl | left_shift) }); },
+          false },
         { "Ctrl+Backspace", [](T& t) { t.type({ t.key(0x08, true, left_ctrl) }); }, true },
+        { "Ctrl+A and Ctrl+F",
+          [](T& t) {
+              t.type({ t.key('A', true, left_ctrl), t.key('F', true, left_ctrl) });
+          },
+          true },
+        { "Ctrl+V only released", [](T& t) { t.type({ t.key('V', false, left_ctrl) }); }, true },
+        { "an injected Ctrl+V", [](T& t) { t.type({ t.key('V', true, left_ctrl, key_event_flag::injected) }); }, true },
+        { "Ctrl+Alt+Z, which types nothing here", [](T& t) { t.type({ t.key('Z', true, left_ctrl | left_alt) }); },
+          true },
         { "an Alt shortcut", [](T& t) { t.type({ t.key('F', true, left_alt) }); }, true },
         { "a Windows-key shortcut", [](T& t) { t.type({ t.key('E', true, left_win) }); }, true },
         { "an injected key", [](T& t) { t.type({ t.key('V', true, 0, key_event_flag::injected) }); }, true },

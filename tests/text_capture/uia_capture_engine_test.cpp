@@ -86,7 +86,7 @@ public:
             return std::unexpected(*m_uia.typing_error);
         return m_uia.accepts_typing;
     }
-    bool is_scroll_control_at(std::int32_t, std::int32_t) override
+    std::optional<bool> is_scroll_control_at(std::int32_t, std::int32_t) override
     {
         ++m_uia.scroll_queries;
         m_uia.query();
@@ -504,7 +504,7 @@ TEST_F(UiaEngineTest, SlowQueriesSpendTheCyclesBudgetAndTheCachesAnswer)
     Result<bool> accepts = engine->poll_typing_target();
     ASSERT_TRUE(accepts);
     EXPECT_TRUE(*accepts) << "a test that ran to its end is answered";
-    EXPECT_FALSE(engine->is_scroll_control_at(40, 50));
+    EXPECT_EQ(engine->is_scroll_control_at(40, 50), std::nullopt) << "no answer is no guess";
     EXPECT_EQ(capture_only(), point_text("word"));
     EXPECT_EQ(uia.focus_points.size(), focus_queries) << "the focus was asked after the budget was spent";
     EXPECT_EQ(uia.scroll_queries, 0);
@@ -529,6 +529,28 @@ TEST_F(UiaEngineTest, HoverDwellMetWithTheBudgetSpentIsAskedInTheNextCycle)
     EXPECT_TRUE(uia.hover_points.empty());
     EXPECT_EQ(cycle(), hovered("under the pointer"));
     EXPECT_EQ(uia.hover_points.size(), 1u);
+}
+
+// A provider so slow that the hover walk's next call is refused: the walk found nothing it can vouch for,
+// and the next cycle walks the same dwell again.
+TEST_F(UiaEngineTest, HoverDwellCutShortByTheBudgetIsAskedAgainInTheNextCycle)
+{
+    engine->set_hover(true, 350ms);
+    cycle();
+    advance(350ms);
+    uia.on_query = [this] {
+        advance(uia_cycle_budget);
+        EXPECT_FALSE(uia::thread_call_allowed()) << "the walk's next call";
+    };
+    EXPECT_EQ(cycle(), std::nullopt);
+    ASSERT_EQ(uia.hover_points.size(), 1u);
+
+    uia.on_query = nullptr;
+    uia.hover = hovered("under the pointer");
+    EXPECT_EQ(cycle(), hovered("under the pointer"));
+    EXPECT_EQ(uia.hover_points.size(), 2u);
+    EXPECT_EQ(cycle(), hovered("under the pointer"));
+    EXPECT_EQ(uia.hover_points.size(), 2u) << "a dwell that was answered is asked once";
 }
 
 // With the mouse hook running: the engine takes the presses and releases since its last tick, each with

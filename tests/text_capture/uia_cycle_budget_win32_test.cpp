@@ -105,7 +105,7 @@ TEST_F(UiaCycleBudgetTest, SlowProviderIsAskedNothingOnceTheCyclesBudgetIsSpent)
     ASSERT_TRUE(typing) << typing.error().to_string();
     EXPECT_FALSE(*typing) << "a typing test cut short is no typing target";
     const std::size_t after_typing_test = calls.size();
-    EXPECT_FALSE(engine->is_scroll_control_at(40, 50));
+    EXPECT_EQ(engine->is_scroll_control_at(40, 50), std::nullopt);
     EXPECT_EQ(capture(), std::nullopt);
     EXPECT_EQ(calls.size(), after_typing_test) << "asked after the budget was spent";
     const std::vector<EngineInstant> made = calls_since(before);
@@ -141,8 +141,38 @@ TEST_F(UiaCycleBudgetTest, HoverWalkOverASlowTreeStopsAtTheBudget)
     ASSERT_FALSE(calls.empty());
     EXPECT_LT(calls.back() - cycle_start, uia_cycle_budget);
     EXPECT_EQ(automation->focus_asked, 0) << "the typing test was asked after the hover walk spent the budget";
+
+    // The walk cut short answered nothing: the next cycle walks the same dwell again, to its top.
+    call_cost = 0ms;
+    EXPECT_EQ(engine->poll_typing_target(), true);
+    EXPECT_EQ(capture(), (CapturedText { "Hovered text", "Far up.", "uia name hover" }));
     automation->at_point = nullptr;
     chain.reset();
+}
+
+// A custom scroll thumb: a pane a few levels below its scroll bar. A walk up to the bar that the budget
+// cuts short says nothing, neither "scroll control" nor "none"; a walk that reaches it says so.
+TEST_F(UiaCycleBudgetTest, ScrollControlWalkCutShortHasNoAnswer)
+{
+    ComPtr<FakeElement> under_pointer = FakeElement::make(uia::ScrollBarControlTypeId);
+    for (int i = 0; i < 3; ++i) {
+        auto child = FakeElement::make(pane_control_type);
+        child->parent = under_pointer;
+        under_pointer = child;
+    }
+    automation->at_point = under_pointer;
+
+    EXPECT_EQ(engine->poll_typing_target(), true);
+    EXPECT_EQ(engine->is_scroll_control_at(40, 50), true);
+    capture();
+
+    EXPECT_EQ(engine->poll_typing_target(), true);
+    call_cost = 100ms;
+    EXPECT_EQ(engine->is_scroll_control_at(40, 50), std::nullopt);
+    EXPECT_EQ(engine->is_scroll_control_at(40, 50), std::nullopt) << "asked with the budget spent";
+    capture();
+    automation->at_point = nullptr;
+    under_pointer.reset();
 }
 
 TEST_F(UiaCycleBudgetTest, OtherClientsOfTheThreadShareTheCyclesBudgetUntilTheCaptureEnds)

@@ -294,7 +294,7 @@ TEST_F(UiaClientTest, ScrollControlAtPointLooksUpEightElements)
     auto thumb = element_of(uia::ThumbControlTypeId);
     thumb->parent = list;
     automation->at_point = thumb;
-    EXPECT_TRUE(client->is_scroll_control_at(5, 5));
+    EXPECT_EQ(client->is_scroll_control_at(5, 5), true);
 
     // The ninth element up is a scroll bar, beyond the walk.
     ComPtr<FakeElement> chain = element_of(uia::ScrollBarControlTypeId);
@@ -304,10 +304,10 @@ TEST_F(UiaClientTest, ScrollControlAtPointLooksUpEightElements)
         chain = child;
     }
     automation->at_point = chain;
-    EXPECT_FALSE(client->is_scroll_control_at(5, 5));
+    EXPECT_EQ(client->is_scroll_control_at(5, 5), false);
 
     automation->at_point = nullptr;
-    EXPECT_FALSE(client->is_scroll_control_at(5, 5));
+    EXPECT_EQ(client->is_scroll_control_at(5, 5), false);
 }
 
 // Focus text.
@@ -761,7 +761,7 @@ TEST_F(UiaClientTest, HungApplicationIsNotAskedAnything)
     EXPECT_EQ(value_of(client->selection_at_point(5, 5)), std::nullopt);
     EXPECT_EQ(value_of(client->hover_text(5, 5)), std::nullopt);
     EXPECT_EQ(value_of(client->text_at_point(5, 5)), std::nullopt);
-    EXPECT_FALSE(client->is_scroll_control_at(5, 5));
+    EXPECT_EQ(client->is_scroll_control_at(5, 5), false);
     EXPECT_EQ(anchor_of(client->caret_anchor()), std::nullopt);
     EXPECT_EQ(client->focus_accepts_typing(), false);
     nothing_asked("hung window in front");
@@ -771,7 +771,7 @@ TEST_F(UiaClientTest, HungApplicationIsNotAskedAnything)
     EXPECT_EQ(value_of(client->selection_at_point(inside.x, inside.y)), std::nullopt);
     EXPECT_EQ(value_of(client->hover_text(inside.x, inside.y)), std::nullopt);
     EXPECT_EQ(value_of(client->text_at_point(inside.x, inside.y)), std::nullopt);
-    EXPECT_FALSE(client->is_scroll_control_at(inside.x, inside.y));
+    EXPECT_EQ(client->is_scroll_control_at(inside.x, inside.y), false);
     nothing_asked("hung window under the pointer");
 
     // An alert of the hung window is not answered either.

@@ -32,7 +32,7 @@ Result<WorkerParts> make_worker_parts(const WorkerPartsOptions& options, WorkerG
     ClipboardEngineSystem clipboard_system = win32_clipboard_engine_system();
     if (UiaCaptureEngine* const uia = parts.uia.get()) {
         // The engine lives on the heap and is destroyed after the clipboard engine (member order).
-        clipboard_system.is_scroll_control_at = [uia](std::int32_t x, std::int32_t y) -> Result<bool> {
+        clipboard_system.is_scroll_control_at = [uia](std::int32_t x, std::int32_t y) -> Result<std::optional<bool>> {
             return uia->is_scroll_control_at(x, y);
         };
     }

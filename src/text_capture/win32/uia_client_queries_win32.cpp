@@ -19,7 +19,10 @@ public:
         return m_client.hover_text(x, y);
     }
     Result<bool> focus_accepts_typing() override { return m_client.focus_accepts_typing(); }
-    bool is_scroll_control_at(std::int32_t x, std::int32_t y) override { return m_client.is_scroll_control_at(x, y); }
+    std::optional<bool> is_scroll_control_at(std::int32_t x, std::int32_t y) override
+    {
+        return m_client.is_scroll_control_at(x, y);
+    }
     Result<std::optional<UiaCaretAnchor>> caret_anchor() override { return m_client.caret_anchor(); }
 
 private:

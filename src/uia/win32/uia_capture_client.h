@@ -16,7 +16,8 @@
 //
 // A provider that answers slowly, but answers, is bounded by the thread's call budget
 // (src/uia/uia_call_budget.h): a call the budget refuses is not made, and a query cut short that way
-// finds nothing (the focus takes no typed text), whatever it had found before, and returns no error.
+// finds nothing (the focus takes no typed text), whatever it had found before, and returns no error; the
+// scroll control test then has no answer at all.
 //
 // Destruction releases the automation object, then COM (CoUninitialize, once), then the alert hook.
 
@@ -55,8 +56,9 @@ public:
     void wake_accessibility();
     // The focused element, or null when it cannot be had. Wakes accessibility first.
     ComPtr<uia::IUIAutomationElement> focused_element();
-    // Whether the element at the point or one of its 7 nearest ancestors is a scroll control.
-    bool is_scroll_control_at(std::int32_t x, std::int32_t y);
+    // Whether the element at the point or one of its 7 nearest ancestors is a scroll control; absent when
+    // the call budget cut the walk short before it found one.
+    std::optional<bool> is_scroll_control_at(std::int32_t x, std::int32_t y);
 
     Result<std::optional<CapturedText>> focus_text(CapturePoint point);
     Result<std::optional<CapturedText>> selection_at_point(std::int32_t x, std::int32_t y);

@@ -192,7 +192,7 @@ MaybeText first_on_walk(const PointStart& start, int max_elements, Visit visit)
 
 } // namespace
 
-bool UiaCaptureClient::is_scroll_control_at(std::int32_t x, std::int32_t y)
+std::optional<bool> UiaCaptureClient::is_scroll_control_at(std::int32_t x, std::int32_t y)
 {
     if (point_is_hung(x, y))
         return false;
@@ -204,6 +204,9 @@ bool UiaCaptureClient::is_scroll_control_at(std::int32_t x, std::int32_t y)
             return true;
         walk.step_up();
     }
+    // A refused call looks like a missing element or property: the scroll bar may lie further up.
+    if (uia::thread_budget_ran_out())
+        return std::nullopt;
     return false;
 }
 
