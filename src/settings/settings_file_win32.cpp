@@ -400,29 +400,50 @@ SettingsFile::SettingsFile(Result<std::filesystem::path> path, std::shared_ptr<c
 SettingsLoad SettingsFile::load()
 {
     m_keep_before_save = false;
+    m_reread_before_save = false;
     m_unreadable_key.reset();
     SettingsLoad out;
     if (!m_path) {
         out.failure = m_path.error();
         return out;
     }
+    read_into(out);
+    return out;
+}
+
+std::optional<SettingsLoad> SettingsFile::reread()
+{
+    if (!m_reread_before_save || !m_path)
+        return std::nullopt;
+    SettingsLoad out;
+    read_into(out);
+    return out;
+}
+
+void SettingsFile::read_into(SettingsLoad& out)
+{
     Result<std::optional<ParsedSettings>> read = read_settings_file(*m_calls, *m_path);
     if (!read) {
+        // A failure of the system's calls may pass (a holder lets go, a share comes back); one of what the
+        // file holds (not UTF-8, too large, not the settings) stays until someone changes the file.
+        m_reread_before_save = read.error().code().has_value();
         out.failure = std::move(read.error());
         // Kept unless nothing is there or a folder is: a file that could not be examined may still be.
         const Examined::Kind at = examine(*m_calls, *m_path).kind;
-        if (at == Examined::Kind::file || at == Examined::Kind::unknown) {
-            m_keep_before_save = true;
+        m_keep_before_save = at == Examined::Kind::file || at == Examined::Kind::unknown;
+        if (m_keep_before_save)
             out.keep_as = keep_name(*m_path);
-        }
-        return out;
+        else
+            m_reread_before_save = false;
+        return;
     }
+    m_keep_before_save = false;
+    m_reread_before_save = false;
     if (!*read)
-        return out;
+        return;
     out.settings = std::move((*read)->settings);
     m_unreadable_key = std::move((*read)->unreadable_stored_key);
     out.stored_key_unreadable = m_unreadable_key.has_value();
-    return out;
 }
 
 Status SettingsFile::save(const AppSettings& settings)
@@ -436,11 +457,13 @@ Status SettingsFile::save(const AppSettings& settings)
         const std::string text =
             VX_TRY(serialize_settings(settings, current_user_key_protector(),
                                       keep_key ? std::optional<std::string_view>(*m_unreadable_key) : std::nullopt));
-        if (m_keep_before_save) {
+        // Kept again by every save until a replace goes through: an earlier keeping whose replace failed
+        // is found under its name, so nothing is kept twice.
+        if (m_keep_before_save)
             VX_TRY(keep_unreadable_file(*m_calls, *m_path));
-            m_keep_before_save = false;
-        }
         VX_TRY(replace_file_contents(*m_calls, *m_path, text, &lasting));
+        m_keep_before_save = false;
+        m_reread_before_save = false;
         if (!keep_key)
             m_unreadable_key.reset();
         return {};
