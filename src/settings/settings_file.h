@@ -83,10 +83,10 @@ public:
     // a save must keep.
     SettingsLoad load();
 
-    // Reads the file again when the load failed for a passing cause and no save has replaced it yet;
-    // nothing when no read is owed. A file that reads now is no longer kept by the next save (and a
-    // stored key it holds that cannot be unprotected is kept as at load); one that still fails stays kept,
-    // and is read again before the next save only while its cause is a passing one.
+    // Reads the file again, once and without waiting for a holder, when the load failed for a passing
+    // cause and no save has replaced it yet; nothing when no read is owed. A file that reads now is no longer kept by
+    // the next save (and a stored key it holds that cannot be unprotected is kept as at load); one that still fails
+    // stays kept, and is read again before the next save only while its cause is a passing one.
     std::optional<SettingsLoad> reread();
 
     // Writes the record: first keeps a file that could not be loaded, and writes a kept stored key in
@@ -100,9 +100,9 @@ public:
     bool save_failure_repeats() const { return m_failure_repeats; }
 
 private:
-    // Reads the file at the path (which resolved) into the load, noting what a save must keep and
-    // whether the file is read again before it.
-    void read_into(SettingsLoad& out);
+    // Reads the file at the path (which resolved) into the load, trying a held file `attempts` times, and
+    // notes what a save must keep and whether the file is read again before it.
+    void read_into(SettingsLoad& out, int attempts);
 
     Result<std::filesystem::path> m_path;
     std::shared_ptr<const SettingsFileCalls> m_calls;

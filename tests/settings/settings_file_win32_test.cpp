@@ -911,7 +911,9 @@ TEST(SettingsFileReread, FileStillUnreadableOrNotSettingsIsKeptByTheFirstSave)
         CountedCalls counted; // waits for nothing
         SettingsFile file(folder.file(), counted.calls());
         ASSERT_TRUE(file.load().failure);
+        counted.pauses = 0;
         const std::optional<SettingsLoad> again = file.reread();
+        EXPECT_EQ(counted.pauses, 0) << "a change waits for no holder before its save";
         ASSERT_TRUE(again);
         ASSERT_TRUE(again->failure);
         EXPECT_EQ(*again->failure, win32_error("failed to read " + shown(folder.file()), ERROR_SHARING_VIOLATION));
