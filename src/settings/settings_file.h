@@ -84,9 +84,10 @@ public:
     SettingsLoad load();
 
     // Reads the file again, once and without waiting for a holder, when the load failed for a passing
-    // cause and no save has replaced it yet; nothing when no read is owed. A file that reads now is no longer kept by
-    // the next save (and a stored key it holds that cannot be unprotected is kept as at load); one that still fails
-    // stays kept, and is read again before the next save only while its cause is a passing one.
+    // cause and no save has replaced it yet; nothing when no read is owed. A file that reads now is no
+    // longer kept by the next save (a stored key in it that cannot be unprotected is kept as at load);
+    // one that still fails stays kept, and is read again before the next save only while its cause is
+    // a passing one.
     std::optional<SettingsLoad> reread();
 
     // Writes the record: first keeps a file that could not be loaded, and writes a kept stored key in
