@@ -11,7 +11,8 @@
 // of the run (after "Quit completely" and when the session ends), so that it finishes a capture with the
 // restore of the user's clipboard first.
 //
-// Windows only (defined in run_app_win32.cpp); the pushes into the windows are portable (run_app.cpp).
+// Windows only (defined in run_app_win32.cpp); the start-up values are portable (run_app.cpp), the pushes
+// into the windows are the handlers' (loaded_settings.h).
 // Main thread, once per process in the program (tests may run it more than once).
 
 #include <filesystem>
@@ -55,11 +56,5 @@ Status run_app_with(const RunAppOptions& options);
 
 // The start-up values: the loaded settings brought into their valid ranges.
 AppSettings startup_values(const AppSettings& loaded);
-
-// Pushes every start-up value into the settings window, then the theme's colours into its palette.
-void push_settings_into_settings_window(const SettingsWindow& window, const AppSettings& values);
-
-// Pushes the appearance into the overlay window: opacity, theme, radius, stroke, status bar, font.
-void push_appearance_into_overlay(const OverlayWindow& overlay, const AppSettings& values);
 
 } // namespace vexilo

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "src/app/handlers/loaded_settings.h"
 #include "src/app/handlers/settings_handlers.h"
 #include "src/app/settings_form/settings_form.h"
 #include "src/app/settings_snapshot/settings_snapshot.h"
@@ -160,6 +161,7 @@ Status run_app_with(const RunAppOptions& options)
     context.quit_event_loop = [&loop] { loop.quit(); };
     context.settings_file = settings_file;
     context.snapshot = snapshot;
+    context.start_form = read_settings_form(settings_window);
 
     // Windows ends the process once the session-end message is answered: the run ends first.
     const SharedWorkerStop worker_stop = std::make_shared<WorkerStop>();

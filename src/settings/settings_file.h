@@ -12,6 +12,9 @@
 //   empty key stands for; the first save of a key the user entered drops it for good.
 // - A file that is there but cannot be examined (a share or a USB stick gone for a moment) fails to load
 //   and is kept in the same way; only "file not found" and "path not found" mean that there is no file.
+// - A file that failed to load for a passing cause (held past the wait, out of reach, an I/O error), not
+//   for what it holds, is read again before the first save (reread): one that reads then is taken, and
+//   nothing is kept aside; only one still unreadable is kept.
 // - A file that another program holds (a sync client writing it, a scanner reading it) is read, and
 //   replaced, again for a short while before the load or the save fails.
 // - A read-only file, or one whose replacing is refused though no program holds it, fails the save at
@@ -80,8 +83,15 @@ public:
     // a save must keep.
     SettingsLoad load();
 
+    // Reads the file again, once and without waiting for a holder, when the load failed for a passing
+    // cause and no save has replaced it yet; nothing when no read is owed. A file that reads now is no
+    // longer kept by the next save (a stored key in it that cannot be unprotected is kept as at load);
+    // one that still fails stays kept, and is read again before the next save only while its cause is
+    // a passing one.
+    std::optional<SettingsLoad> reread();
+
     // Writes the record: first keeps a file that could not be loaded, and writes a kept stored key in
-    // place of a stand-in key.
+    // place of a stand-in key. The file is kept until a replace after the keeping succeeds.
     Status save(const AppSettings& settings);
 
     // The last save failed (or none succeeded since one failed).
@@ -91,10 +101,15 @@ public:
     bool save_failure_repeats() const { return m_failure_repeats; }
 
 private:
+    // Reads the file at the path (which resolved) into the load, trying a held file `attempts` times, and
+    // notes what a save must keep and whether the file is read again before it.
+    void read_into(SettingsLoad& out, int attempts);
+
     Result<std::filesystem::path> m_path;
     std::shared_ptr<const SettingsFileCalls> m_calls;
     std::optional<std::string> m_lasting_failure; // the last save's, while it lasts
     bool m_keep_before_save = false;
+    bool m_reread_before_save = false;
     std::optional<std::string> m_unreadable_key;
     bool m_save_owed = false;
     bool m_failure_repeats = false;

@@ -86,14 +86,15 @@ Result<std::string> read_whole_file_once(const SettingsFileCalls& calls, const s
 }
 
 // The whole file. One that another program holds without sharing it for reading (a sync client writing
-// it), or with a part locked, is read again for a short while before it counts as unreadable.
-Result<std::string> read_whole_file(const SettingsFileCalls& calls, const std::filesystem::path& path)
+// it), or with a part locked, is tried up to `attempts` times, a short while apart, before it counts as
+// unreadable.
+Result<std::string> read_whole_file(const SettingsFileCalls& calls, const std::filesystem::path& path, int attempts)
 {
     const std::string context = "failed to read " + shown(path);
     for (int attempt = 1;; ++attempt) {
         Result<std::string> text = read_whole_file_once(calls, path, context);
         const std::optional<std::int64_t> code = text ? std::nullopt : text.error().code();
-        if (!code || !is_held_error(static_cast<DWORD>(*code)) || attempt >= held_file_attempts)
+        if (!code || !is_held_error(static_cast<DWORD>(*code)) || attempt >= attempts)
             return text;
         calls.pause(held_file_pause_ms);
     }
@@ -307,15 +308,15 @@ Status keep_unreadable_file(const SettingsFileCalls& calls, const std::filesyste
 }
 
 // The file's settings as parsed; nothing when there is no file.
-Result<std::optional<ParsedSettings>> read_settings_file(const SettingsFileCalls& calls,
-                                                         const std::filesystem::path& path)
+Result<std::optional<ParsedSettings>>
+read_settings_file(const SettingsFileCalls& calls, const std::filesystem::path& path, int attempts = held_file_attempts)
 {
     const Examined at = examine(calls, path);
     if (at.kind == Examined::Kind::nothing)
         return std::nullopt; // no file yet: the first save creates it
     if (at.kind == Examined::Kind::unknown)
         return std::unexpected(win32_error("failed to read " + shown(path), at.error));
-    const std::string text = VX_TRY(read_whole_file(calls, path));
+    const std::string text = VX_TRY(read_whole_file(calls, path, attempts));
     ParsedSettings parsed =
         VX_TRY_CONTEXT(parse_settings_text(text, current_user_key_protector()), "failed to parse " + shown(path));
     parsed.settings.migrate_mouse_text_anchor();
@@ -400,29 +401,52 @@ SettingsFile::SettingsFile(Result<std::filesystem::path> path, std::shared_ptr<c
 SettingsLoad SettingsFile::load()
 {
     m_keep_before_save = false;
+    m_reread_before_save = false;
     m_unreadable_key.reset();
     SettingsLoad out;
     if (!m_path) {
         out.failure = m_path.error();
         return out;
     }
-    Result<std::optional<ParsedSettings>> read = read_settings_file(*m_calls, *m_path);
+    read_into(out, held_file_attempts);
+    return out;
+}
+
+std::optional<SettingsLoad> SettingsFile::reread()
+{
+    if (!m_reread_before_save || !m_path)
+        return std::nullopt;
+    // One attempt: asked at every change, it must not hold the UI thread while another program holds the
+    // file (the save that follows waits for a holder itself).
+    SettingsLoad out;
+    read_into(out, 1);
+    return out;
+}
+
+void SettingsFile::read_into(SettingsLoad& out, int attempts)
+{
+    Result<std::optional<ParsedSettings>> read = read_settings_file(*m_calls, *m_path, attempts);
     if (!read) {
+        // A failure of the system's calls may pass (a holder lets go, a share comes back); one of what the
+        // file holds (not UTF-8, too large, not the settings) stays until someone changes the file.
+        m_reread_before_save = read.error().code().has_value();
         out.failure = std::move(read.error());
         // Kept unless nothing is there or a folder is: a file that could not be examined may still be.
         const Examined::Kind at = examine(*m_calls, *m_path).kind;
-        if (at == Examined::Kind::file || at == Examined::Kind::unknown) {
-            m_keep_before_save = true;
+        m_keep_before_save = at == Examined::Kind::file || at == Examined::Kind::unknown;
+        if (m_keep_before_save)
             out.keep_as = keep_name(*m_path);
-        }
-        return out;
+        else
+            m_reread_before_save = false;
+        return;
     }
+    m_keep_before_save = false;
+    m_reread_before_save = false;
     if (!*read)
-        return out;
+        return;
     out.settings = std::move((*read)->settings);
     m_unreadable_key = std::move((*read)->unreadable_stored_key);
     out.stored_key_unreadable = m_unreadable_key.has_value();
-    return out;
 }
 
 Status SettingsFile::save(const AppSettings& settings)
@@ -436,11 +460,13 @@ Status SettingsFile::save(const AppSettings& settings)
         const std::string text =
             VX_TRY(serialize_settings(settings, current_user_key_protector(),
                                       keep_key ? std::optional<std::string_view>(*m_unreadable_key) : std::nullopt));
-        if (m_keep_before_save) {
+        // Kept again by every save until a replace goes through: an earlier keeping whose replace failed
+        // is found under its name, so nothing is kept twice.
+        if (m_keep_before_save)
             VX_TRY(keep_unreadable_file(*m_calls, *m_path));
-            m_keep_before_save = false;
-        }
         VX_TRY(replace_file_contents(*m_calls, *m_path, text, &lasting));
+        m_keep_before_save = false;
+        m_reread_before_save = false;
         if (!keep_key)
             m_unreadable_key.reset();
         return {};

@@ -20,6 +20,7 @@ namespace vexilo {
 namespace {
 
 using testing::hold_file;
+using testing::hold_file_unshared;
 using testing::move_panel_width_slider;
 using testing::offline_options;
 using testing::read_bytes;
@@ -105,6 +106,42 @@ TEST(RunAppSettings, NothingIsWrittenAtQuitWhenEverySaveWentThrough)
     EXPECT_EQ(read_bytes(folder.file()), corrupt);
     EXPECT_EQ(folder.names().size(), 1u);
     EXPECT_NE(errors.find("; it is kept as "), std::string::npos) << errors;
+}
+
+TEST(RunAppSettings, AFileHeldThroughTheStartIsReadAgainAtTheFirstChangeAndTakenWithTheChangeOnTop)
+{
+    TempFolder folder(L"vexilo-run-app-settings-");
+    write_bytes(folder.file(), "{\"click_to_translate_enabled\": false, \"overlay_width\": 500, \"theme_index\": 3}");
+    // A sync client writes it throughout the start, past the load's wait.
+    platform::UniqueFile writer = hold_file_unshared(folder.file());
+    ASSERT_TRUE(writer);
+
+    RunAppOptions options = offline_options(folder);
+    bool ran = false;
+    options.on_running = [&](const RunningApp& app) {
+        ran = true;
+        EXPECT_EQ(app.settings.get_selected_theme(), 15) << "the defaults until the file reads";
+        writer.reset();
+        move_panel_width_slider(app.settings, 640.0f);
+        EXPECT_EQ(app.settings.get_selected_theme(), 3);
+        EXPECT_FALSE(app.settings.get_click_to_translate());
+        EXPECT_FALSE(app.cells.click_to_translate_enabled->load());
+        EXPECT_EQ(app.cells.overlay_width->load(), 640u);
+        app.settings.inner().quit_requested.call();
+    };
+    ::testing::internal::CaptureStderr();
+    const Status result = run_app_with(options);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+
+    ASSERT_TRUE(result) << result.error().to_string();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(count_of(errors, "failed to load portable settings: "), 1u) << errors;
+    Result<AppSettings> saved = AppSettings::load(folder.file());
+    ASSERT_TRUE(saved) << saved.error().to_string();
+    EXPECT_FALSE(saved->click_to_translate_enabled);
+    EXPECT_EQ(saved->theme_index, 3);
+    EXPECT_EQ(saved->overlay_width, 640.0f);
+    EXPECT_EQ(folder.names().size(), 1u) << "nothing is kept aside";
 }
 
 // Protected by the real data protection, then damaged, as a blob made for another user or PC reads here.

@@ -8,13 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "src/app/ai_endpoint/ai_endpoint.h"
+#include "src/app/handlers/loaded_settings.h"
 #include "src/app/handlers/window_size.h"
 #include "src/app/settings_form/settings_form.h"
 #include "tests/app/handler_windows.h"
@@ -42,6 +45,7 @@ protected:
             return true;
         };
         context.quit_event_loop = [this] { ++quits; };
+        context.start_form = read_settings_form(*settings);
         install_settings_window_handlers(*settings, context, recording_system());
     }
 
@@ -53,6 +57,10 @@ protected:
             if (write_error)
                 return std::unexpected(*write_error);
             return {};
+        };
+        system.reread_settings = [this] {
+            ++rereads;
+            return std::exchange(reread_file, std::nullopt);
         };
         system.cursor_position = [this] { return cursor; };
         system.input_position = [this] { return input; };
@@ -94,6 +102,9 @@ protected:
 
     std::vector<AppSettings> saved;
     std::optional<Error> write_error;
+    // What the settings file reads at the next save's re-read; nothing: no re-read is owed.
+    std::optional<AppSettings> reread_file;
+    int rereads = 0;
     std::optional<ScreenPoint> cursor;
     std::optional<ScreenPoint> input;
     bool maximized = false;
@@ -432,6 +443,118 @@ TEST_F(SettingsHandlersTest, EverySwitchStoresItsCellAndSavesItsKey)
             expected.overlay_panel_height = 44.0f;
         EXPECT_EQ(last_saved(), expected) << w.name;
     }
+}
+
+// ---- a settings file read again before the first save
+
+// The settings file as it reads again at the first save.
+AppSettings reread_file_settings()
+{
+    AppSettings file = AppSettings::defaults();
+    file.click_to_translate_enabled = false;
+    file.debug_overlay_enabled = true;
+    file.overlay_width = 600.0f;
+    file.translated_font_size = 20.0f;
+    file.theme_index = 3;
+    file.panel_opacity = 0.5f;
+    file.overlay_font_index = 2;
+    file.target_language_index = 4;
+    file.settings_test_text = "from the file";
+    return file;
+}
+
+struct UsersFirstChange {
+    const char* name;
+    void (*change)(const SettingsWindow& window); // as the user makes it: the control, then its callback
+    void (*expect)(AppSettings& settings);        // the change on the file's settings
+};
+
+const UsersFirstChange users_first_changes[] = {
+    { "a switch the file leaves at its default",
+      [](const SettingsWindow& w) {
+          w.inner().hover_to_translate_toggle.checked.set(true);
+          w.inner().hover_to_translate_toggle.toggled.call(true);
+      },
+      [](AppSettings& s) { s.hover_to_translate_enabled = true; } },
+    { "a slider the file also sets",
+      [](const SettingsWindow& w) {
+          w.set_panel_width(500.0f);
+          w.inner().overlay_width_changed.call(500.0f);
+      },
+      [](AppSettings& s) { s.overlay_width = 500.0f; } },
+    { "the overlay switched off",
+      [](const SettingsWindow& w) {
+          w.set_enable_overlay(false);
+          w.inner().overlay_enabled_changed.call(false);
+      },
+      [](AppSettings& s) { s.overlay_enabled = false; } },
+};
+
+class FileReadAgainTest : public SettingsHandlersTest, public ::testing::WithParamInterface<UsersFirstChange> {};
+
+TEST_P(FileReadAgainTest, ComesBackEverywhereWithTheUsersChangeOnTop)
+{
+    ASSERT_TRUE(settings);
+    reread_file = reread_file_settings();
+    GetParam().change(*settings);
+    AppSettings expected = reread_file_settings();
+    GetParam().expect(expected);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(last_saved(), expected);
+    EXPECT_EQ(rereads, 1);
+
+    // Both windows and the cells hold it as start-up would have put it.
+    EXPECT_EQ(read_settings_form(*settings), expected);
+    EXPECT_EQ(inner().selected_theme_name.get(), "Midnight") << "the theme's name goes with it";
+    EXPECT_FALSE(cells.click_to_translate_enabled->load());
+    EXPECT_TRUE(cells.debug_overlay_enabled->load());
+    EXPECT_EQ(cells.hover_to_translate_enabled->load(), expected.hover_to_translate_enabled);
+    EXPECT_EQ(cells.overlay_enabled->load(), expected.overlay_enabled);
+    EXPECT_EQ(cells.overlay_width->load(), static_cast<std::uint32_t>(expected.overlay_width));
+    EXPECT_EQ(cells.translated_font_size->load(), 20.0f);
+    EXPECT_EQ(cells.target_language_index->load(), 4u);
+    EXPECT_EQ(overlay->get_font_size(), 20.0f);
+    EXPECT_EQ(overlay->get_panel_opacity(), 0.5f);
+
+    // A later change saves on top of what is shown now.
+    inner().select_to_translate_toggle.checked.set(false);
+    inner().select_to_translate_toggle.toggled.call(false);
+    expected.select_to_translate_enabled = false;
+    EXPECT_EQ(last_saved(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(UsersFirstChanges, FileReadAgainTest, ::testing::ValuesIn(users_first_changes),
+                         [](const ::testing::TestParamInfo<UsersFirstChange>& info) {
+                             std::string name;
+                             for (const char ch : std::string_view(info.param.name))
+                                 if (std::isalnum(static_cast<unsigned char>(ch)))
+                                     name += ch;
+                             return name;
+                         });
+
+TEST_F(SettingsHandlersTest, FileThatIsNotReadAgainLeavesTheChangeOnTheStartValues)
+{
+    ASSERT_TRUE(settings);
+    inner().hover_to_translate_toggle.checked.set(true);
+    inner().hover_to_translate_toggle.toggled.call(true);
+    AppSettings expected = AppSettings::defaults();
+    expected.hover_to_translate_enabled = true;
+    EXPECT_EQ(last_saved(), expected);
+    EXPECT_EQ(rereads, 1) << "asked before the save";
+}
+
+TEST(FileChangesSinceStart, PanelHeightMeasuredWhileTheHeightFollowsTheTextIsNoChangeOfTheUsers)
+{
+    const AppSettings start = AppSettings::defaults();
+    AppSettings file = start;
+    file.overlay_panel_height = 100.0f;
+    AppSettings form = start;
+    form.overlay_panel_height = 60.0f; // measured by the program for the text shown
+    EXPECT_EQ(with_changes_since_start(file, start, form).overlay_panel_height, 100.0f);
+    form.overlay_auto_height_enabled = false; // the user fixes the height the panel has
+    const AppSettings fixed = with_changes_since_start(file, start, form);
+    EXPECT_FALSE(fixed.overlay_auto_height_enabled);
+    EXPECT_EQ(fixed.overlay_panel_height, 60.0f);
 }
 
 // ---- every control

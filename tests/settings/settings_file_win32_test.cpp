@@ -29,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::hold_file;
+using testing::hold_file_unshared;
 using testing::read_bytes;
 using testing::TempFolder;
 using testing::write_bytes;
@@ -781,18 +782,11 @@ TEST(SettingsFileEdges, FileThatStaysOutOfReachIsNotReplacedUntilItCanBeKept)
     EXPECT_EQ(AppSettings::load(folder.file()).value(), edited());
 }
 
-// Holds the file open without sharing it at all, as a program writing it does.
-platform::UniqueFile open_unshared(const fs::path& file)
-{
-    return platform::UniqueFile(CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr));
-}
-
 TEST(SettingsFileEdges, FileHeldForAMomentAtStartIsReadOnceItIsLetGo)
 {
     TempFolder folder;
     write_bytes(folder.file(), "{\"overlay_width\": 600}");
-    platform::UniqueFile writer = open_unshared(folder.file());
+    platform::UniqueFile writer = hold_file_unshared(folder.file());
     ASSERT_TRUE(writer);
     CountedCalls counted;
     counted.on_pause = [&](int pause) {
@@ -813,7 +807,7 @@ TEST(SettingsFileEdges, FileHeldThroughoutTheStartIsALoadErrorAndIsKept)
     TempFolder folder;
     const std::string before = "{\"overlay_width\": 500}";
     write_bytes(folder.file(), before);
-    platform::UniqueFile writer = open_unshared(folder.file());
+    platform::UniqueFile writer = hold_file_unshared(folder.file());
     ASSERT_TRUE(writer);
     CountedCalls counted;
     SettingsFile file(folder.file(), counted.calls());
@@ -833,6 +827,115 @@ TEST(SettingsFileEdges, FileHeldThroughoutTheStartIsALoadErrorAndIsKept)
     ASSERT_TRUE(file.save(edited()));
     EXPECT_EQ(read_bytes(beside(folder.file(), L".bad")), before);
     EXPECT_EQ(AppSettings::load(folder.file()).value(), edited());
+}
+
+TEST(SettingsFileEdges, FileIsStillKeptByTheSaveAfterOneWhoseReplaceFailed)
+{
+    // A USB stick pulled during the first save: nothing is there to keep, and the replace fails too.
+    TempFolder folder;
+    const std::string corrupt = "{ \"overlay_width\": 500,";
+    write_bytes(folder.file(), corrupt);
+    CountedCalls counted;
+    bool gone = false;
+    counted.fail_attributes = [&](int) { return gone ? std::optional<DWORD>(ERROR_PATH_NOT_FOUND) : std::nullopt; };
+    SettingsFile file(folder.file(), counted.calls());
+    ASSERT_TRUE(file.load().failure);
+
+    gone = true;
+    counted.fail_replace = ERROR_PATH_NOT_FOUND;
+    ASSERT_FALSE(file.save(edited()));
+    EXPECT_EQ(read_bytes(folder.file()), corrupt);
+
+    gone = false;
+    counted.fail_replace.reset();
+    ASSERT_TRUE(file.save(edited()));
+    EXPECT_EQ(read_bytes(beside(folder.file(), L".bad")), corrupt);
+    EXPECT_EQ(AppSettings::load(folder.file()).value(), edited());
+}
+
+// ---- SettingsFile read again before the first save ------------------------------------------------------
+
+TEST(SettingsFileReread, FileUnreadableAtStartForAPassingCauseIsTakenOnceItReadsAndNotKept)
+{
+    struct Case {
+        const char* name;
+        bool held;          // another program writes it throughout the start
+        DWORD out_of_reach; // the start's first query fails with this (0: it does not)
+    };
+    const Case cases[] = {
+        { "held past the start's wait", true, 0 },
+        { "on a share out of reach", false, ERROR_BAD_NETPATH },
+        { "on a drive not ready", false, ERROR_NOT_READY },
+    };
+    const std::string before = "{\"overlay_width\": 600}";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        write_bytes(folder.file(), before);
+        platform::UniqueFile writer;
+        if (c.held) {
+            writer = hold_file_unshared(folder.file());
+            ASSERT_TRUE(writer);
+        }
+        CountedCalls counted;
+        counted.fail_attributes = [&](int query) {
+            return query == 1 && c.out_of_reach ? std::optional<DWORD>(c.out_of_reach) : std::nullopt;
+        };
+        SettingsFile file(folder.file(), counted.calls());
+        ASSERT_TRUE(file.load().failure);
+        writer.reset();
+
+        const std::optional<SettingsLoad> again = file.reread();
+        ASSERT_TRUE(again);
+        ASSERT_FALSE(again->failure) << again->failure->to_string();
+        EXPECT_EQ(again->settings, edited());
+        EXPECT_FALSE(file.reread()) << "read once it reads";
+
+        AppSettings changed = edited();
+        changed.overlay_enabled = false;
+        ASSERT_TRUE(file.save(changed));
+        EXPECT_EQ(AppSettings::load(folder.file()).value(), changed);
+        EXPECT_EQ(folder.names(), std::vector<std::wstring> { L"settings.json" }) << "nothing is kept aside";
+    }
+}
+
+TEST(SettingsFileReread, FileStillUnreadableOrNotSettingsIsKeptByTheFirstSave)
+{
+    const std::string before = "{\"overlay_width\": 500}";
+    {
+        SCOPED_TRACE("still held at the save");
+        TempFolder folder;
+        write_bytes(folder.file(), before);
+        platform::UniqueFile writer = hold_file_unshared(folder.file());
+        ASSERT_TRUE(writer);
+        CountedCalls counted; // waits for nothing
+        SettingsFile file(folder.file(), counted.calls());
+        ASSERT_TRUE(file.load().failure);
+        counted.pauses = 0;
+        const std::optional<SettingsLoad> again = file.reread();
+        EXPECT_EQ(counted.pauses, 0) << "a change waits for no holder before its save";
+        ASSERT_TRUE(again);
+        ASSERT_TRUE(again->failure);
+        EXPECT_EQ(*again->failure, win32_error("failed to read " + shown(folder.file()), ERROR_SHARING_VIOLATION));
+        EXPECT_EQ(again->settings, AppSettings::defaults());
+
+        writer.reset();
+        ASSERT_TRUE(file.save(edited()));
+        EXPECT_EQ(read_bytes(beside(folder.file(), L".bad")), before);
+        EXPECT_EQ(AppSettings::load(folder.file()).value(), edited());
+        EXPECT_FALSE(file.reread()) << "replaced: nothing is owed";
+    }
+    {
+        SCOPED_TRACE("not settings");
+        TempFolder folder;
+        const std::string corrupt = "{ \"overlay_width\": 500,";
+        write_bytes(folder.file(), corrupt);
+        SettingsFile file(folder.file());
+        ASSERT_TRUE(file.load().failure);
+        EXPECT_FALSE(file.reread()) << "what the file holds does not pass";
+        ASSERT_TRUE(file.save(edited()));
+        EXPECT_EQ(read_bytes(beside(folder.file(), L".bad")), corrupt);
+    }
 }
 
 TEST(SettingsFileEdges, LongTextsAreSavedCutSoThatTheNextStartReadsTheFile)

@@ -76,6 +76,14 @@ inline platform::UniqueFile hold_file(const std::filesystem::path& path)
                                             FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+// Holds a file open without sharing it at all, as a program writing it does: it can be neither read nor
+// replaced meanwhile; invalid when the file cannot be opened.
+inline platform::UniqueFile hold_file_unshared(const std::filesystem::path& path)
+{
+    return platform::UniqueFile(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
 inline void write_bytes(const std::filesystem::path& path, std::string_view bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

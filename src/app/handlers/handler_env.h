@@ -12,6 +12,12 @@
 
 namespace vexilo {
 
+struct HandlerEnv;
+
+// Before a save: a settings file that could not be read at start and reads now is taken over with the
+// user's changes on top (loaded_settings.cpp), so the save writes the file's settings, not the defaults.
+void take_reread_settings(const HandlerEnv& env, const SettingsWindow& window);
+
 struct HandlerEnv {
     SettingsHandlerContext context;
     SettingsHandlerSystem system;
@@ -21,8 +27,16 @@ struct HandlerEnv {
     std::optional<OverlayWindow> overlay() const { return overlay_window_upgrade(context.overlay); }
 
     // save_settings_form on a window the handler has already upgraded.
-    void save(const SettingsWindow& window) const { save_settings_form(window, system.write_settings); }
-    void save_if_open() const { save_settings_form_if_open(context.settings, system.write_settings); }
+    void save(const SettingsWindow& window) const
+    {
+        take_reread_settings(*this, window);
+        save_settings_form(window, system.write_settings);
+    }
+    void save_if_open() const
+    {
+        if (const std::optional<SettingsWindow> window = settings())
+            save(*window);
+    }
 
     // After writing a value that the worker also posts back (a layout cell, the overlay's panel size,
     // status bar or font): the worker's older posts of it are stale from now on.

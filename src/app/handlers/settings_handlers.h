@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "src/app/handlers/handler_system.h"
 #include "src/app/settings_snapshot/settings_snapshot.h"
@@ -34,6 +35,9 @@ struct SettingsHandlerContext {
     // The worker's snapshot of the settings window; the handlers note in it each write of a value the
     // worker also posts back (may be empty: nothing is noted).
     SharedSettingsSnapshot snapshot;
+    // The settings window read back right after start-up filled it: what tells the user's changes apart
+    // when a settings file read again before the first save is taken over (none: it is not read again).
+    std::optional<AppSettings> start_form;
 };
 
 // Installs every callback of the window, in the order the run function gives them, and its answer to a

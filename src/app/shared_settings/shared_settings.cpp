@@ -24,4 +24,14 @@ SharedSettings SharedSettings::make(const AppSettings& settings)
     };
 }
 
+void SharedSettings::store(const AppSettings& settings) const
+{
+    const AppSettings s = settings.normalized();
+#define VEXILO_CELL_STORE(member, kind, name) (void)name->store(cell_kinds::kind::value(s.member));
+#define VEXILO_CELL(member, type, initial, file, rule, cell, ...) VEXILO_WITH(VEXILO_CELL_STORE, cell, member)
+    VEXILO_SETTINGS(VEXILO_CELL)
+#undef VEXILO_CELL
+#undef VEXILO_CELL_STORE
+}
+
 } // namespace vexilo

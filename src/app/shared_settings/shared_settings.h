@@ -99,6 +99,10 @@ struct SharedSettings {
     // settings may be given as loaded), each as its cell kind holds it. The styled flag starts false and
     // the window handle 0. Call on the UI thread before any thread that reads the cells starts.
     static SharedSettings make(const AppSettings& settings);
+    // Stores the settings brought into their valid ranges into the cells, as make fills them; the styled
+    // flag and the window handle are left as they are. A font size cell whose lock is broken keeps its
+    // value.
+    void store(const AppSettings& settings) const;
 };
 
 } // namespace vexilo
