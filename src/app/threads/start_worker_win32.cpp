@@ -15,6 +15,7 @@
 #include "src/app/threads/ui_closures.h"
 #include "src/app/threads/worker_loop.h"
 #include "src/app/threads/worker_pause.h"
+#include "src/app/threads/worker_run.h"
 #include "src/app/worker/worker_parts.h"
 #include "src/hotkey/input_counters.h"
 #include "src/hotkey/input_hooks_win32.h"
@@ -206,21 +207,23 @@ void worker_thread(const WorkerStart& start, const std::shared_ptr<const WorkerU
     };
     // Once a cycle: hooks that Windows removed are installed again.
     InputHookWatch hook_watch;
-    while (!(start.stop && start.stop->requested()) && loop.run_cycle(step)) {
-        hook_watch.check();
-        if (idle()) {
-            waiter.wait_for(worker_idle_wait_limit);
-            continue;
-        }
-        if (!pause())
-            break;
-    }
+    WorkerRunSteps steps;
+    steps.stop_requested = [&] { return start.stop && start.stop->requested(); };
+    steps.cycle = [&] { return loop.run_cycle(step); };
+    steps.watch_hooks = [&] { hook_watch.check(); };
+    steps.idle = idle;
+    steps.wait_for_input = [&] { waiter.wait_for(worker_idle_wait_limit); };
+    steps.pause = pause;
+    steps.fallback_pause = [] { std::this_thread::sleep_for(worker_cycle_period); };
     // The run is over (stopped, or its event loop has gone) and the process ends soon: the user's
     // clipboard comes back first. A restore the clipboard engine still owes found the clipboard busy, so
     // its last try waits for it as long as a restore right after a copy. The other parts need nothing at
     // the end.
-    if (parts->clipboard)
-        parts->clipboard->finish();
+    steps.finish = [&] {
+        if (parts->clipboard)
+            parts->clipboard->finish();
+    };
+    run_worker(steps);
     if (start.stop)
         start.stop->mark_ended();
 }
