@@ -416,6 +416,33 @@ TEST_F(VexiloProgram, TypingSixtyMillisecondsAKeyReachesTheServerExactlyAsTyped)
     ASSERT_TRUE(wait_until([] { return edit_text() == sentence; }, generous));
 }
 
+// The AI's answer comes seconds after the typing, while the user rests: the resting program shows it
+// without any further input.
+TEST_F(VexiloProgram, AnAnswerThatComesWhileTheUserRestsIsShownWithoutInput)
+{
+    const std::string typed = "see you later";
+    s_server->set_default(CannedReply::slow(3s, chat_answer("bis bald")));
+    SetForegroundWindow(s_notepad_window);
+    ASSERT_TRUE(wait_until([] { return GetForegroundWindow() == s_notepad_window; }, generous));
+    POINT end = testing::edit_char_point(s_edit, static_cast<int>(std::string(sentence).size()) - 1);
+    end.x += 20; // past the last character
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, end));
+    std::this_thread::sleep_for(click_rest);
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTDOWN));
+    std::this_thread::sleep_for(click_press);
+    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTUP));
+    std::this_thread::sleep_for(click_rest);
+    ASSERT_TRUE(xdotool("type --delay 60 ' " + typed + "'"));
+    ASSERT_TRUE(wait_until([&] { return server_asked_for(typed); }, generous)) << requests_seen();
+    // The panel waits with the interim text, then shows the answer once it has come.
+    EXPECT_TRUE(wait_until([] { return panel_shown() && !ai_panel_shown(); }, generous));
+    EXPECT_TRUE(wait_until(ai_panel_shown, generous));
+
+    // The sentence the other cases select in, as it was.
+    SendMessageA(s_edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(sentence));
+    ASSERT_TRUE(wait_until([] { return edit_text() == sentence; }, generous));
+}
+
 TEST_F(VexiloProgram, ShiftTapsSwitchPanelAndDotAndTheWholeOverlay)
 {
     ASSERT_TRUE(wait_until(ai_panel_shown, generous)) << "no panel to start from";
