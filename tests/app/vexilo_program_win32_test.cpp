@@ -261,6 +261,19 @@ protected:
         return testing::run_unix_shell("xdotool windowfocus --sync " + std::to_string(x11) + " " + keys);
     }
 
+    // A click of a person's speed just past the end of notepad's text.
+    static void click_past_the_text_end()
+    {
+        POINT end = testing::edit_char_point(s_edit, static_cast<int>(std::string(sentence).size()) - 1);
+        end.x += 20; // past the last character
+        ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, end));
+        std::this_thread::sleep_for(click_rest);
+        ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTDOWN));
+        std::this_thread::sleep_for(click_press);
+        ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTUP));
+        std::this_thread::sleep_for(click_rest);
+    }
+
     static std::string edit_text()
     {
         char text[256] {};
@@ -397,14 +410,7 @@ TEST_F(VexiloProgram, TypingSixtyMillisecondsAKeyReachesTheServerExactlyAsTyped)
         typed, "Der schnelle braune Fuchs",
         [&] {
             // A click at the end of the text starts a new buffer there.
-            POINT end = testing::edit_char_point(s_edit, static_cast<int>(std::string(sentence).size()) - 1);
-            end.x += 20; // past the last character
-            ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, end));
-            std::this_thread::sleep_for(click_rest);
-            ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTDOWN));
-            std::this_thread::sleep_for(click_press);
-            ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTUP));
-            std::this_thread::sleep_for(click_rest);
+            click_past_the_text_end();
             ASSERT_TRUE(xdotool("type --delay 60 ' " + typed + "'"));
         },
         Left::kept);
@@ -424,14 +430,7 @@ TEST_F(VexiloProgram, AnAnswerThatComesWhileTheUserRestsIsShownWithoutInput)
     s_server->set_default(CannedReply::slow(3s, chat_answer("bis bald")));
     SetForegroundWindow(s_notepad_window);
     ASSERT_TRUE(wait_until([] { return GetForegroundWindow() == s_notepad_window; }, generous));
-    POINT end = testing::edit_char_point(s_edit, static_cast<int>(std::string(sentence).size()) - 1);
-    end.x += 20; // past the last character
-    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, end));
-    std::this_thread::sleep_for(click_rest);
-    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTDOWN));
-    std::this_thread::sleep_for(click_press);
-    ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTUP));
-    std::this_thread::sleep_for(click_rest);
+    click_past_the_text_end();
     ASSERT_TRUE(xdotool("type --delay 60 ' " + typed + "'"));
     ASSERT_TRUE(wait_until([&] { return server_asked_for(typed); }, generous)) << requests_seen();
     // The panel waits with the interim text, then shows the answer once it has come.
