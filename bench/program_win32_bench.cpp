@@ -14,6 +14,12 @@
 // it makes other threads do (the UI thread's work for its posts), and a paused UI thread can make others spend more, so
 // the shares are a guide, not a sum.
 //
+// Then two states at rest, each on both sides with Wine's notepad in front (the bare side's floors carry
+// notepad's own cost too): "dot_in_field", notepad's text field focused, the program showing its dot;
+// and "panel_with_translation", after typing a few words, the program showing the panel with the
+// answer of a local chat server (the program's settings name it as the AI endpoint). Each is measured,
+// as the idle state, over a CPU window that starts 2 s after the last input.
+//
 //   program_win32_bench [IDLE_SECONDS]    default 60; VEXILO_BENCH_IDLE_SECONDS does the same
 //
 // VEXILO_BENCH_PROGRAM (a Unix path) measures another build of the program instead of this build's, to
@@ -42,6 +48,8 @@
 #include <vector>
 
 #include "bench/bench_report.h"
+// The benchmarks link only the program's library: the test server is compiled in here.
+#include "tests/support/http_test_server_win32.cpp"
 #include "tests/support/process_resources_win32.h"
 #include "tests/support/temp_folder_win32.h"
 #include "tests/support/vexilo_program_win32.h"
@@ -76,6 +84,10 @@ std::chrono::seconds idle_time(const char* text)
 std::chrono::seconds cpu_window(std::chrono::seconds idle) { return std::min(idle / 2, longest_cpu_window); }
 
 std::string seconds_text(std::chrono::seconds time) { return std::to_string(time.count()) + "s"; }
+
+// How long a rest state is left without input before its CPU window starts.
+constexpr auto rest_settle = 2s;
+constexpr std::chrono::milliseconds state_limit = 30s;
 
 // ---- one side, in its own prefix ------------------------------------------------------------------
 
@@ -205,6 +217,100 @@ void report_paused_threads(const ChildProgram& program, const UnixProcess& unix,
     }
 }
 
+// The pair's figures over one CPU window of a rest state, named "<prefix><state>_...".
+bool report_rest_window(const std::string& prefix, const std::string& state, const UnixProcess& unix,
+                        const UnixProcess& server, std::chrono::seconds window)
+{
+    const Counters before = counters_of(unix, server);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(window);
+    const Counters after = counters_of(unix, server);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::string name = prefix + state;
+    const std::string over = "_over_" + seconds_text(window);
+    const double process_ms = after.process_cpu_ms - before.process_cpu_ms;
+    const double server_ms = after.server_cpu_ms - before.server_cpu_ms;
+    bench::report(name + "_process_cpu_time" + over, process_ms, "ms");
+    bench::report(name + "_wineserver_cpu_time" + over, server_ms, "ms");
+    bench::report(name + "_process_and_wineserver_cpu" + over, 100 * (process_ms + server_ms) / (seconds * 1000),
+                  "percent_of_a_core");
+    bench::report(name + "_wakeups_per_second", (after.process_switches - before.process_switches) / seconds,
+                  "per_second");
+    // The threads that woke, by their place in the start order, as in the idle state.
+    for (std::size_t place = 0; place < after.tasks.size(); ++place) {
+        const UnixTask& task = after.tasks[place];
+        const auto earlier = std::ranges::find(before.tasks, task.id, &UnixTask::id);
+        if (earlier == before.tasks.end() || task.context_switches == earlier->context_switches)
+            continue;
+        bench::report(name + "_thread_" + std::to_string(place + 1) + "_wakeups_per_second",
+                      (task.context_switches - earlier->context_switches) / seconds, "per_second");
+    }
+    return true;
+}
+
+// Real keys through the X server to the window, which the program's hook sees as typed.
+bool type_into(HWND window, const std::string& keys)
+{
+    const auto x11 = reinterpret_cast<std::uintptr_t>(GetPropW(window, L"__wine_x11_whole_window"));
+    return vexilo::testing::run_unix_shell("xdotool windowfocus --sync " + std::to_string(x11) + " type --delay 60 '" +
+                                           keys + "'");
+}
+
+// The overlay's width in physical pixels; 0 while it is hidden.
+int overlay_width(const ChildProgram& program)
+{
+    const HWND overlay = vexilo::testing::program_overlay(program);
+    if (overlay == nullptr || !IsWindowVisible(overlay))
+        return 0;
+    const RECT rect = vexilo::testing::window_rect_of(overlay);
+    return rect.right - rect.left;
+}
+
+// The two rest states on one side: notepad in front with its field focused, then after typing. The
+// program side waits for its dot and its panel (`program` is null on the bare side).
+bool measure_rest_states(const std::string& prefix, const ChildProgram* program,
+                         const vexilo::testing::HttpTestServer* server_of_answers, const UnixProcess& unix,
+                         const UnixProcess& server, std::chrono::seconds window)
+{
+    std::optional<vexilo::testing::Notepad> notepad = vexilo::testing::start_notepad(state_limit);
+    if (!notepad) {
+        bench::note("notepad did not start");
+        return false;
+    }
+    SetForegroundWindow(notepad->window);
+    if (!wait_until([&] { return GetForegroundWindow() == notepad->window; }, state_limit)) {
+        bench::note("notepad did not come to the front");
+        return false;
+    }
+    const auto dot_shown = [&] {
+        const int width = overlay_width(*program);
+        return width > 0 && width <= 40;
+    };
+    if (program && !wait_until(dot_shown, state_limit)) {
+        bench::note("the program showed no dot in notepad's field (overlay width %d)", overlay_width(*program));
+        return false;
+    }
+    std::this_thread::sleep_for(rest_settle);
+    report_rest_window(prefix, "dot_in_field", unix, server, window);
+
+    if (!type_into(notepad->window, "good morning")) {
+        bench::note("xdotool could not type into notepad");
+        return false;
+    }
+    if (program) {
+        const bool answered = wait_until(
+            [&] { return server_of_answers->request_count() > 0 && overlay_width(*program) >= 400; }, state_limit);
+        if (!answered) {
+            bench::note("the program showed no panel with the answer (overlay width %d, %zu requests)",
+                        overlay_width(*program), server_of_answers->request_count());
+            return false;
+        }
+    }
+    std::this_thread::sleep_for(rest_settle);
+    report_rest_window(prefix, "panel_with_translation", unix, server, window);
+    return true;
+}
+
 const char* start_figure(bool program_side)
 {
     return program_side ? "start_to_tray_and_windows" : "bare_start_to_window";
@@ -224,6 +330,15 @@ int measure(bool program_side, std::chrono::seconds idle, long server_id, bool s
         const char* other = std::getenv("VEXILO_BENCH_PROGRAM");
         std::filesystem::copy_file(vexilo::testing::build_tree_path(other && *other ? other : VEXILO_PROGRAM_PATH),
                                    exe);
+    }
+    // The program's AI endpoint, for the panel's answer at rest; set up before its start.
+    std::optional<vexilo::testing::HttpTestServer> answers;
+    if (program_side) {
+        answers.emplace();
+        answers->set_default(vexilo::testing::CannedReply::json(vexilo::testing::chat_answer("guten Morgen")));
+        const std::string settings = "{\"translation_provider_index\": 1, \"ai_base_url\": \"" + answers->base_url() +
+            "/v1\", \"ai_api_key\": \"bench-key\"}";
+        vexilo::testing::write_bytes(folder.file(), settings);
     }
     const std::optional<UnixProcess> server = UnixProcess::of_id(server_id);
     if (!server) {
@@ -303,6 +418,13 @@ int measure(bool program_side, std::chrono::seconds idle, long server_id, bool s
             bench::note("the program ended while its threads were paused");
             return 1;
         }
+    }
+    if (!measure_rest_states(prefix, program_side ? &*process : nullptr, answers ? &*answers : nullptr, *unix, *server,
+                             window))
+        return 1;
+    if (!process->running()) {
+        bench::note("%ls ended at rest", exe.c_str());
+        return 1;
     }
     return 0;
 }

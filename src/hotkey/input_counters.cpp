@@ -160,6 +160,8 @@ void set_input_event_listener(InputEventListener listener) noexcept
     INPUT_EVENT_LISTENER.store(listener, std::memory_order_release);
 }
 
+void report_outside_change() noexcept { tell_listener(InputEventKind::change); }
+
 std::unique_lock<std::mutex> lock_shift_gesture_readers() { return try_lock(shift_gesture_readers().mutex); }
 
 void report_key_event(KeyModifierTracker& modifiers, const KeyHookInput& input) noexcept

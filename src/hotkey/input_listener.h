@@ -10,14 +10,20 @@
 
 namespace vexilo {
 
-// What an event the hooks reported was: a key event, or a left press or release.
-enum class InputEventKind : std::uint8_t { key = 1, click = 2 };
+// What an event the hooks reported was: a key event, a left press or release, or a change outside the
+// user's input that can change what the overlay shows (report_outside_change).
+enum class InputEventKind : std::uint8_t { key = 1, click = 2, change = 3 };
 
 // Told of every key event and every left press and release, after it is counted and in its ring, on the
 // hook's thread: it must take no lock and return at once. One listener for the process (the waiters of
 // input_waiter.h); null for none.
 using InputEventListener = void (*)(InputEventKind kind) noexcept;
 void set_input_event_listener(InputEventListener listener) noexcept;
+
+// Any thread, at once and without a lock: something that can change what the overlay shows happened
+// without the user's input (a window moved, took the focus or went away, a caret or selection moved, a
+// translation's answer came, a setting changed); the waiters that wait for changes wake.
+void report_outside_change() noexcept;
 
 // When the pending Shift sequence ends by itself (500 ms after its first tap); absent while none is
 // pending. The tap counts change only at a key event or at this instant, so a reader of them may sleep

@@ -12,7 +12,7 @@ FocusEventRing FOCUS_EVENT_RING;
 // Per hook: the number of its current installation, 0 while it does not run. Installations are
 // numbered across the hooks, so a reader tells a reinstalled hook from the one it knew.
 std::atomic<std::uint64_t> INSTALLATION_COUNT { 0 };
-std::atomic<std::uint64_t> RUNNING_INSTALLATION[3] = { 0, 0, 0 };
+std::atomic<std::uint64_t> RUNNING_INSTALLATION[4] = { 0, 0, 0, 0 };
 
 std::atomic<std::uint64_t>& running_installation(InputHook hook)
 {

@@ -37,7 +37,8 @@ MouseEventRing& mouse_event_ring();
 FocusEventRing& focus_event_ring();
 
 // The low-level keyboard and mouse hooks, and the focus WinEvent hook.
-enum class InputHook : std::uint8_t { keyboard, mouse, focus };
+// window_events: the WinEvent hooks that tell of changes on screen (window_events_win32.cpp); no ring.
+enum class InputHook : std::uint8_t { keyboard, mouse, focus, window_events };
 
 // Kept by the hook threads: a hook counts as running from its installation until its removal.
 void note_hook_installed(InputHook hook) noexcept;

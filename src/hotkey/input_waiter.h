@@ -18,6 +18,9 @@ namespace vexilo {
 struct InputWakeKinds {
     bool keys = false;   // every key event, injected ones too
     bool clicks = false; // every left press and release
+    // every change outside the user's input that can change what the overlay shows (WinEvents of
+    // windows, focus, caret and selection; answers; settings)
+    bool changes = false;
 };
 
 class InputWaiter {
@@ -39,6 +42,8 @@ public:
 
     // False when the waiter only sleeps out its fallback period.
     bool wakes_on_input() const { return m_slot != no_slot; }
+    // Also false while the WinEvent hooks do not run: a change on screen would then go untold.
+    bool wakes_on_changes() const;
 
 private:
     static constexpr std::size_t no_slot = static_cast<std::size_t>(-1);

@@ -9,12 +9,14 @@
 #include <thread>
 
 #include "src/hotkey/input_listener.h"
+#include "src/hotkey/input_rings.h"
 
 namespace vexilo {
 namespace {
 
 constexpr std::uint8_t wake_on_keys = 1;
 constexpr std::uint8_t wake_on_clicks = 2;
+constexpr std::uint8_t wake_on_changes = 4;
 
 // One waiter's wake-up. The event is made by the first waiter that takes the slot and kept for the
 // process's life, so a hook that read it just before the waiter left never sets a closed handle.
@@ -30,7 +32,9 @@ std::array<WakeSlot, 16> WAKE_SLOTS;
 // On the hook threads: no lock, no allocation.
 void wake_waiters(InputEventKind kind) noexcept
 {
-    const std::uint8_t bit = kind == InputEventKind::key ? wake_on_keys : wake_on_clicks;
+    const std::uint8_t bit = kind == InputEventKind::key ? wake_on_keys
+        : kind == InputEventKind::click                  ? wake_on_clicks
+                                                         : wake_on_changes;
     for (WakeSlot& slot : WAKE_SLOTS) {
         if ((slot.kinds.load(std::memory_order_acquire) & bit) == 0)
             continue;
@@ -80,8 +84,8 @@ DWORD timeout_until(std::optional<EngineInstant> deadline)
 InputWaiter::InputWaiter(InputWakeKinds kinds, std::chrono::milliseconds fallback_period)
     : m_fallback_period(fallback_period)
 {
-    const std::uint8_t bits =
-        static_cast<std::uint8_t>((kinds.keys ? wake_on_keys : 0) | (kinds.clicks ? wake_on_clicks : 0));
+    const std::uint8_t bits = static_cast<std::uint8_t>(
+        (kinds.keys ? wake_on_keys : 0) | (kinds.clicks ? wake_on_clicks : 0) | (kinds.changes ? wake_on_changes : 0));
     set_input_event_listener(&wake_waiters);
     m_slot = take_slot(bits);
 }
@@ -94,6 +98,8 @@ InputWaiter::~InputWaiter()
     slot.kinds.store(0, std::memory_order_release);
     slot.taken.store(false, std::memory_order_release);
 }
+
+bool InputWaiter::wakes_on_changes() const { return m_slot != no_slot && input_hook_running(InputHook::window_events); }
 
 void InputWaiter::wake()
 {

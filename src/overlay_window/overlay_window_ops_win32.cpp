@@ -105,7 +105,12 @@ void fit_window(const OverlayWindow& window)
         window.set_panel_width(static_cast<float>(to_logical(fitted.width, scale)));
     if (fitted.height != height)
         window.set_panel_height(static_cast<float>(to_logical(fitted.height, scale)));
-    set_physical_size(native, fitted.width, fitted.height);
+    // The pulse fits a shown overlay again and again: a size it has already costs nothing, where setting
+    // it anew would go through the system's window moves each time.
+    const toolkit::PhysicalSize size { static_cast<std::uint32_t>(std::max(fitted.width, 1)),
+                                       static_cast<std::uint32_t>(std::max(fitted.height, 1)) };
+    if (native.adapter().size() != size)
+        set_physical_size(native, fitted.width, fitted.height);
     if (fitted.x != at.x || fitted.y != at.y)
         move_overlay_window(native, fitted.x, fitted.y);
 }

@@ -261,6 +261,19 @@ protected:
         return testing::run_unix_shell("xdotool windowfocus --sync " + std::to_string(x11) + " " + keys);
     }
 
+    // A click of a person's speed just past the end of notepad's text.
+    static void click_past_the_text_end()
+    {
+        POINT end = testing::edit_char_point(s_edit, static_cast<int>(std::string(sentence).size()) - 1);
+        end.x += 20; // past the last character
+        ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, end));
+        std::this_thread::sleep_for(click_rest);
+        ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTDOWN));
+        std::this_thread::sleep_for(click_press);
+        ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTUP));
+        std::this_thread::sleep_for(click_rest);
+    }
+
     static std::string edit_text()
     {
         char text[256] {};
@@ -397,20 +410,33 @@ TEST_F(VexiloProgram, TypingSixtyMillisecondsAKeyReachesTheServerExactlyAsTyped)
         typed, "Der schnelle braune Fuchs",
         [&] {
             // A click at the end of the text starts a new buffer there.
-            POINT end = testing::edit_char_point(s_edit, static_cast<int>(std::string(sentence).size()) - 1);
-            end.x += 20; // past the last character
-            ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, end));
-            std::this_thread::sleep_for(click_rest);
-            ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTDOWN));
-            std::this_thread::sleep_for(click_press);
-            ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTUP));
-            std::this_thread::sleep_for(click_rest);
+            click_past_the_text_end();
             ASSERT_TRUE(xdotool("type --delay 60 ' " + typed + "'"));
         },
         Left::kept);
     // Notepad may still be taking the last keys the program has already heard.
     EXPECT_TRUE(wait_until([&] { return edit_text() == std::string(sentence) + " " + typed; }, generous))
         << edit_text();
+    // The sentence the other cases select in, as it was.
+    SendMessageA(s_edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(sentence));
+    ASSERT_TRUE(wait_until([] { return edit_text() == sentence; }, generous));
+}
+
+// The AI's answer comes seconds after the typing, while the user rests: the resting program shows it
+// without any further input.
+TEST_F(VexiloProgram, AnAnswerThatComesWhileTheUserRestsIsShownWithoutInput)
+{
+    const std::string typed = "see you later";
+    s_server->set_default(CannedReply::slow(3s, chat_answer("bis bald")));
+    SetForegroundWindow(s_notepad_window);
+    ASSERT_TRUE(wait_until([] { return GetForegroundWindow() == s_notepad_window; }, generous));
+    click_past_the_text_end();
+    ASSERT_TRUE(xdotool("type --delay 60 ' " + typed + "'"));
+    ASSERT_TRUE(wait_until([&] { return server_asked_for(typed); }, generous)) << requests_seen();
+    // The panel waits with the interim text, then shows the answer once it has come.
+    EXPECT_TRUE(wait_until([] { return panel_shown() && !ai_panel_shown(); }, generous));
+    EXPECT_TRUE(wait_until(ai_panel_shown, generous));
+
     // The sentence the other cases select in, as it was.
     SendMessageA(s_edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(sentence));
     ASSERT_TRUE(wait_until([] { return edit_text() == sentence; }, generous));

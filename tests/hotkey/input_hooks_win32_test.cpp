@@ -211,6 +211,37 @@ TEST_F(InputHooks, AClickWakesAWaiterForClicksAndNotOneForKeys)
     EXPECT_FALSE(key_woke);
 }
 
+// What changes on screen without input wakes a thread that waits for changes at once: here another
+// window in front. A waiter for keys sleeps on. (Wine 8 tells neither the location changes of windows
+// and carets nor a background window's end; on Windows those wake it too.)
+TEST_F(InputHooks, ChangesOnScreenWakeAWaiterForChangesAndNotOneForKeys)
+{
+    ASSERT_TRUE(pump_until([] { return input_hook_running(InputHook::window_events); }));
+    InputWaiter changes({ .changes = true }, 20ms);
+    InputWaiter keys({ .keys = true }, 20ms);
+    EXPECT_TRUE(changes.wakes_on_changes());
+    UniqueWindow other;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        { "a new window comes to the front",
+          [&] { other = testing::make_test_window(L"another", 200, 200, 200, 100); } },
+        { "the first comes back to the front", [] { SetForegroundWindow(s_suite.get()); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The changes of the case before are told by now.
+        pump_messages(100ms);
+        changes.wait_for(0ms);
+        keys.wait_for(0ms);
+        c.change();
+        EXPECT_TRUE(changes.wait_for(10s));
+        EXPECT_FALSE(keys.wait_for(0ms));
+    }
+}
+
 TEST_F(InputHooks, FastRealTypingReachesTheKeyboardBufferExactlyAsTyped)
 {
     SharedBool active = make_shared_bool();

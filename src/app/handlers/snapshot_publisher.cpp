@@ -8,6 +8,7 @@
 
 #include "src/app/handlers/settings_handlers.h"
 #include "src/base/saturating.h"
+#include "src/hotkey/input_listener.h"
 #include "toolkit/core/change_tracker.h"
 
 namespace vexilo {
@@ -69,6 +70,8 @@ void publish(SettingsSnapshotCell& cell, const SharedSettings& cells, const Sett
     }
     mirror_layout_cells(cells, cell, values);
     cell.publish(values);
+    // The resting worker takes the new values over at once.
+    report_outside_change();
 }
 
 } // namespace

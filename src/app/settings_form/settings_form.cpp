@@ -6,6 +6,7 @@
 
 #include "src/app/ai_endpoint/ai_endpoint.h"
 #include "src/base/caught_exception.h"
+#include "src/hotkey/input_listener.h"
 
 namespace vexilo {
 
@@ -41,6 +42,8 @@ AppSettings read_settings_form(const SettingsWindow& window)
 
 void save_settings_form(const SettingsWindow& window, const SettingsFileWriter& write)
 {
+    // A setting changed: the resting worker looks at the cells again at once.
+    report_outside_change();
     Status written = [&]() -> Status {
         try {
             return write(read_settings_form(window));

@@ -21,6 +21,14 @@ public:
     // True: hide this capture. The switches are the selected, clicked and hovered auto-hide settings.
     bool check(bool selected_auto_hide, bool clicked_auto_hide, bool hovered_auto_hide, const CapturedText& capture,
                EngineInstant now);
+    // When the capture the gate last followed is hidden if it stays the same; none while the gate does
+    // not apply.
+    std::optional<EngineInstant> hide_deadline() const
+    {
+        if (!m_first_seen)
+            return std::nullopt;
+        return *m_first_seen + auto_hide_after;
+    }
 
 private:
     std::optional<std::string> m_signature; // method tag, "|", text

@@ -15,6 +15,7 @@
 #include "src/app/threads/ui_closures.h"
 #include "src/app/threads/worker_loop.h"
 #include "src/app/threads/worker_pause.h"
+#include "src/app/threads/worker_run.h"
 #include "src/app/worker/worker_parts.h"
 #include "src/hotkey/input_counters.h"
 #include "src/hotkey/input_hooks_win32.h"
@@ -35,6 +36,9 @@ using namespace std::chrono_literals;
 constexpr auto toggle_poll_period = 15ms;
 constexpr auto anchor_tracker_period = 20ms;
 constexpr auto refresh_pulse_period = 500ms;
+// At rest the pulse runs once a second: what it fits the overlay to (its place, the monitors' work areas)
+// moves with a change on screen, which wakes it sooner.
+constexpr auto refresh_pulse_heartbeat = 1000ms;
 
 std::uintptr_t foreground_handle() { return reinterpret_cast<std::uintptr_t>(foreground_window().value_or(nullptr)); }
 
@@ -115,11 +119,15 @@ void anchor_tracker_thread(UiPost post, OverlayWindowWeak overlay, AnchorTracker
     }
 }
 
-// While the overlay shows nothing there is nothing to fit: the pulse waits for a face.
+// While the overlay shows nothing there is nothing to fit: the pulse waits for a face. The pulses are at
+// least a period apart; a change during that period brings the next one at its end.
 void refresh_pulse_thread(UiPost post, OverlayWindowWeak overlay, std::shared_ptr<FaceWatch> watch)
 {
+    InputWaiter changes({ .changes = true }, refresh_pulse_period);
     while (post([overlay, watch] { refresh_pulse(overlay, watch.get()); })) {
         std::this_thread::sleep_for(refresh_pulse_period);
+        if (changes.wakes_on_changes())
+            changes.wait_for(refresh_pulse_heartbeat - refresh_pulse_period);
         watch->wait_for_face();
     }
 }
@@ -188,15 +196,19 @@ void worker_thread(const WorkerStart& start, const std::shared_ptr<const WorkerU
         return true;
     };
     // Made before the first cycle, so that no input falls between a cycle and its wait.
-    InputWaiter waiter({ .keys = true, .clicks = true }, worker_cycle_period);
+    InputWaiter waiter({ .keys = true, .clicks = true, .changes = true }, worker_cycle_period);
     const WakeOnStop wake_on_stop(start.stop, waiter);
     const auto idle = [&] {
         WorkerIdleFacts facts;
         facts.hooks_running =
             waiter.wakes_on_input() && input_hook_running(InputHook::keyboard) && input_hook_running(InputHook::mouse);
+        facts.changes_wake = waiter.wakes_on_changes();
         facts.showing_nothing = loop.quietly_showing_nothing();
-        facts.capture_in_play = (parts->keyboard && parts->keyboard->is_active()) ||
-            (parts->clipboard && parts->clipboard->is_active()) || (parts->uia && parts->uia->is_pending());
+        facts.quiet = loop.quiet();
+        facts.capture_in_play =
+            (parts->clipboard && parts->clipboard->read_deadline()) || (parts->uia && parts->uia->is_pending());
+        facts.capture_held =
+            (parts->keyboard && parts->keyboard->is_active()) || (parts->clipboard && parts->clipboard->is_active());
         facts.hover_enabled = start.cells.hover_to_translate_enabled->load();
         facts.translation_in_flight = parts->coordinator && parts->coordinator->in_flight_count() != 0;
         if (!worker_may_wait_for_input(facts))
@@ -206,21 +218,30 @@ void worker_thread(const WorkerStart& start, const std::shared_ptr<const WorkerU
     };
     // Once a cycle: hooks that Windows removed are installed again.
     InputHookWatch hook_watch;
-    while (!(start.stop && start.stop->requested()) && loop.run_cycle(step)) {
-        hook_watch.check();
-        if (idle()) {
-            waiter.wait_for(worker_idle_wait_limit);
-            continue;
-        }
-        if (!pause())
-            break;
-    }
+    WorkerRunSteps steps;
+    steps.stop_requested = [&] { return start.stop && start.stop->requested(); };
+    steps.cycle = [&] { return loop.run_cycle(step); };
+    steps.watch_hooks = [&] { hook_watch.check(); };
+    steps.idle = idle;
+    steps.wait_for_input = [&] {
+        const std::optional<EngineInstant> no_deadline;
+        waiter.wait_until(
+            worker_rest_until(EngineClock::now(),
+                              { parts->clipboard ? parts->clipboard->read_deadline() : no_deadline,
+                                parts->memories.auto_hide.hide_deadline(),
+                                parts->coordinator ? parts->coordinator->next_deadline() : no_deadline }));
+    };
+    steps.pause = pause;
+    steps.fallback_pause = [] { std::this_thread::sleep_for(worker_cycle_period); };
     // The run is over (stopped, or its event loop has gone) and the process ends soon: the user's
     // clipboard comes back first. A restore the clipboard engine still owes found the clipboard busy, so
     // its last try waits for it as long as a restore right after a copy. The other parts need nothing at
     // the end.
-    if (parts->clipboard)
-        parts->clipboard->finish();
+    steps.finish = [&] {
+        if (parts->clipboard)
+            parts->clipboard->finish();
+    };
+    run_worker(steps);
     if (start.stop)
         start.stop->mark_ended();
 }

@@ -84,6 +84,8 @@ public:
     {
         return !m_posted_last_cycle && m_last_sent && !m_last_sent->panel_visible && !m_last_sent->dot_visible;
     }
+    // The last cycle posted no view.
+    bool quiet() const { return !m_posted_last_cycle; }
 
 private:
     bool unguarded_cycle(const WorkerStepRunner& step);

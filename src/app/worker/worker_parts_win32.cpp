@@ -4,8 +4,17 @@
 #include <utility>
 
 #include "src/anchor/anchor_providers.h"
+#include "src/hotkey/input_listener.h"
 
 namespace vexilo {
+namespace {
+
+// Tells of a request thread's end however its body ends, after it sent its answer.
+struct WakeWhenAnswered {
+    ~WakeWhenAnswered() { report_outside_change(); }
+};
+
+} // namespace
 
 Result<WorkerParts> make_worker_parts(const WorkerPartsOptions& options, WorkerGateCells* cells)
 {
@@ -44,7 +53,15 @@ Result<WorkerParts> make_worker_parts(const WorkerPartsOptions& options, WorkerG
     if (!translator)
         return std::unexpected(std::move(translator.error()).context("failed to create translation coordinator"));
     parts.translator = std::make_unique<Translator>(std::move(*translator));
-    parts.coordinator = std::make_unique<TranslationCoordinator>(options.endpoints);
+    CoordinatorSeams seams = system_coordinator_seams(options.endpoints);
+    // A request's answer can change what the overlay shows: the resting worker wakes once it is sent.
+    seams.start_thread = [start = std::move(seams.start_thread)](std::function<void()> body) {
+        start([body = std::move(body)] {
+            const WakeWhenAnswered wake;
+            body();
+        });
+    };
+    parts.coordinator = std::make_unique<TranslationCoordinator>(std::move(seams));
     parts.system = win32_worker_step_system();
 
     if (cells != nullptr)
