@@ -205,7 +205,8 @@ void worker_thread(const WorkerStart& start, const std::shared_ptr<const WorkerU
         facts.showing_nothing = loop.quietly_showing_nothing();
         facts.quiet = loop.quiet();
         facts.capture_in_play =
-            (parts->clipboard && parts->clipboard->read_deadline()) || (parts->uia && parts->uia->is_pending());
+            (parts->clipboard && (parts->clipboard->read_deadline() || parts->clipboard->restore_in_play())) ||
+            (parts->uia && parts->uia->is_pending());
         facts.capture_held =
             (parts->keyboard && parts->keyboard->is_active()) || (parts->clipboard && parts->clipboard->is_active());
         facts.hover_enabled = start.cells.hover_to_translate_enabled->load();
