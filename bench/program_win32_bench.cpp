@@ -99,13 +99,45 @@ bool bare_ready(const ChildProgram& bare)
 
 // Counters of the process and its wineserver at one moment.
 struct Counters {
-    double process_cpu_ms = 0, server_cpu_ms = 0, process_switches = 0;
+    double process_cpu_ms = 0, server_cpu_ms = 0;
     std::vector<UnixTask> tasks;
 };
 
 Counters counters_of(const UnixProcess& process, const UnixProcess& server)
 {
-    return { process.cpu_ms(), server.cpu_ms(), process.context_switches(), process.tasks() };
+    return { process.cpu_ms(), server.cpu_ms(), process.tasks() };
+}
+
+// The wake-ups between two looks, thread by thread: a thread made in between counts from its start. A
+// thread that ended in between took its count with it (the difference of two sums would subtract its
+// whole life's wake-ups), so it is left out and only counted.
+struct Wakeups {
+    double total = 0;
+    std::size_t ended_threads = 0;
+};
+
+Wakeups wakeups_between(const Counters& before, const Counters& after)
+{
+    Wakeups wakeups;
+    for (const UnixTask& task : after.tasks) {
+        const auto earlier = std::ranges::find(before.tasks, task.id, &UnixTask::id);
+        wakeups.total += task.context_switches - (earlier == before.tasks.end() ? 0 : earlier->context_switches);
+    }
+    for (const UnixTask& task : before.tasks) {
+        if (std::ranges::find(after.tasks, task.id, &UnixTask::id) == after.tasks.end())
+            ++wakeups.ended_threads;
+    }
+    return wakeups;
+}
+
+// The wake-ups a second of a window, named `name`, and how many threads ended in it.
+void report_wakeups(const std::string& name, const Counters& before, const Counters& after, double seconds)
+{
+    const Wakeups wakeups = wakeups_between(before, after);
+    bench::report(name, wakeups.total / seconds, "per_second");
+    if (wakeups.ended_threads != 0)
+        bench::note("%s: %zu threads ended in the window, their wake-ups not counted", name.c_str(),
+                    wakeups.ended_threads);
 }
 
 // The Windows threads of a process.
@@ -234,16 +266,16 @@ bool report_rest_window(const std::string& prefix, const std::string& state, con
     bench::report(name + "_wineserver_cpu_time" + over, server_ms, "ms");
     bench::report(name + "_process_and_wineserver_cpu" + over, 100 * (process_ms + server_ms) / (seconds * 1000),
                   "percent_of_a_core");
-    bench::report(name + "_wakeups_per_second", (after.process_switches - before.process_switches) / seconds,
-                  "per_second");
+    report_wakeups(name + "_wakeups_per_second", before, after, seconds);
     // The threads that woke, by their place in the start order, as in the idle state.
     for (std::size_t place = 0; place < after.tasks.size(); ++place) {
         const UnixTask& task = after.tasks[place];
         const auto earlier = std::ranges::find(before.tasks, task.id, &UnixTask::id);
-        if (earlier == before.tasks.end() || task.context_switches == earlier->context_switches)
+        const double woken = task.context_switches - (earlier == before.tasks.end() ? 0 : earlier->context_switches);
+        if (woken == 0)
             continue;
-        bench::report(name + "_thread_" + std::to_string(place + 1) + "_wakeups_per_second",
-                      (task.context_switches - earlier->context_switches) / seconds, "per_second");
+        bench::report(name + "_thread_" + std::to_string(place + 1) + "_wakeups_per_second", woken / seconds,
+                      "per_second");
     }
     return true;
 }
@@ -393,8 +425,7 @@ int measure(bool program_side, std::chrono::seconds idle, long server_id, bool s
     bench::report(prefix + "wineserver_cpu_time" + over, server_ms, "ms");
     const double pair_percent = 100 * (process_ms + server_ms) / (seconds * 1000);
     bench::report(prefix + "process_and_wineserver_cpu" + over, pair_percent, "percent_of_a_core");
-    bench::report(prefix + "wakeups_per_second_idle", (after.process_switches - before.process_switches) / seconds,
-                  "per_second");
+    report_wakeups(prefix + "wakeups_per_second_idle", before, after, seconds);
     bench::report(prefix + "private_bytes_after_" + seconds_text(idle) + "_idle", unix->private_bytes(), "bytes");
 
     // The program's threads that woke in the window, by their place in the start order.

@@ -17,6 +17,7 @@
 #include "src/app/threads/ui_post.h"
 #include "src/app/threads/worker_stop.h"
 #include "src/hotkey/input_hooks_win32.h"
+#include "src/hotkey/input_listener.h"
 #include "src/overlay_window/overlay_window_ops_win32.h"
 #include "src/settings/settings_file.h"
 #include "src/tray/tray_icon_win32.h"
@@ -172,6 +173,8 @@ Status run_app_with(const RunAppOptions& options)
         flush_settings_saves(settings_file);
         loop.quit();
     };
+    // The overlay's fit into its work area is redone on a change, not on a timer.
+    tray_actions.display_changed = [] { report_outside_change(); };
     Result<TrayIcon> tray = TrayIcon::make(product_name, std::move(tray_actions));
     if (!tray)
         return std::unexpected(std::move(tray.error()));

@@ -88,6 +88,9 @@ struct ClipboardEngineSystem {
     std::function<void()> retry_clipboard_restore;
     // The run is ending: the last try of such a restore, waiting for a busy clipboard; empty: nothing.
     std::function<void()> finish_clipboard_restore;
+    // The user's clipboard is still kept after a copy: its restore is owed, or a late answer to the copy
+    // is watched for. Neither is told by any event, so the polls must go on; empty: never.
+    std::function<bool()> clipboard_restore_in_play;
     std::function<EngineInstant()> now;
 };
 
@@ -126,6 +129,9 @@ public:
     void finish();
     // A read is scheduled or a text is cached.
     bool is_active() const;
+    // The user's clipboard still waits for its restore, or for the watch on a late answer to end: the
+    // worker keeps polling until then.
+    bool restore_in_play() const { return m_system.clipboard_restore_in_play && m_system.clipboard_restore_in_play(); }
     // For the debug status line.
     std::string_view status_text() const;
     // The cached text, or the result of a read that is due; the read's error is returned as it is.

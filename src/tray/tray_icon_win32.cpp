@@ -143,6 +143,11 @@ LRESULT CALLBACK tray_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
         if (wparam != FALSE && state)
             run_action(state->actions.session_ending);
         return 0;
+    } else if (message == WM_DISPLAYCHANGE || message == WM_DPICHANGED ||
+               (message == WM_SETTINGCHANGE && wparam == SPI_SETWORKAREA)) {
+        if (state)
+            run_action(state->actions.display_changed);
+        return 0; // the window is never shown: nothing of it to move or scale
     } else if (message == WM_CLOSE) {
         // Only the settings window's "Quit completely" ends the program.
         return 0;

@@ -5,8 +5,9 @@
 //
 // The icon's window is a hidden top-level window (never shown), so that it also hears what the system
 // tells top-level windows only: the shell's "TaskbarCreated" broadcast after Explorer (re)starts, on
-// which the icon is added again, and the end of the session (WM_ENDSESSION), which runs the
-// session-ending action before Windows ends the process. A close request (WM_CLOSE) leaves it alone.
+// which the icon is added again, the end of the session (WM_ENDSESSION), which runs the session-ending
+// action before Windows ends the process, and a change of the displays, their scale or a work area, which
+// runs the display action. A close request (WM_CLOSE) leaves it alone.
 // A shell that refuses the icon (at logon the taskbar may come after the program, or be too busy to
 // answer) does not stop the program: the icon is added when the shell broadcasts "TaskbarCreated" and,
 // meanwhile, tried again on a timer of the window (tray_retry_delay), so the thread goes on dispatching
@@ -54,6 +55,9 @@ public:
         Action click;
         // Windows ends the session (log off, shut down, restart) once this returns; empty: nothing.
         Action session_ending;
+        // The displays, a scale or a work area changed (WM_DISPLAYCHANGE, WM_DPICHANGED, WM_SETTINGCHANGE
+        // of the work area); empty: nothing.
+        Action display_changed = {};
     };
 
     // Makes the window and adds the icon with the tooltip (cut to 127 UTF-16 units) and the actions. A

@@ -605,6 +605,40 @@ TEST(GoogleProvider, FailedTextsWaitTheirOwnBackOffs)
     }
 }
 
+// A resting worker sleeps until the coordinator's next deadline: the soonest end of a failed text's
+// back-off, also beside an AI debounce, which goes first until it is over.
+TEST(GoogleProvider, TheNextDeadlineIsTheSoonestEndOfAFailedTextsBackOff)
+{
+    World world;
+    TranslationCoordinator coordinator(world.seams());
+    Translator translator = world.make_translator();
+    struct Step {
+        int at_ms;
+        const char* text; // none: no call, only the look at the deadline
+        int provider;
+        bool google_ok;
+        std::optional<int> deadline_ms;
+    };
+    const Step steps[] = {
+        { 0, nullptr, 0, false, std::nullopt }, { 0, "one", 0, false, 1000 },
+        { 500, "two", 0, false, 1000 },         { 999, nullptr, 0, false, 1000 },
+        { 1000, nullptr, 0, false, 1500 },      { 1000, "one", 0, false, 1500 },
+        { 1500, "two", 0, true, 3000 },         { 3000, "one", 0, true, std::nullopt },
+        { 3100, "three", 1, false, 3200 },      { 3250, nullptr, 1, false, 4100 },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.at_ms) + " ms, " + (step.text ? step.text : "no call"));
+        world.now_ms = std::chrono::milliseconds(step.at_ms);
+        world.google_ok = step.google_ok;
+        if (step.text != nullptr)
+            (void)translate_text(translator, coordinator, step.provider, step.text, "de", "German", "http://ai/v1", "k",
+                                 {}, {});
+        const std::optional<std::chrono::steady_clock::time_point> expected =
+            step.deadline_ms ? std::optional(world.start + std::chrono::milliseconds(*step.deadline_ms)) : std::nullopt;
+        EXPECT_EQ(coordinator.next_deadline(), expected);
+    }
+}
+
 TEST(GoogleProvider, FailingEndpointIsAskedAFewTimesAMinuteNotEveryCycle)
 {
     World world;

@@ -305,6 +305,31 @@ TEST(TrayIcon, TheSessionsEndRunsTheSessionEndingActionOnlyWhenItReallyEnds)
     EXPECT_EQ(clicks, 0);
 }
 
+TEST(TrayIcon, AChangeOfTheDisplaysTheirScaleOrTheWorkAreaRunsTheDisplayActionOtherSettingsDoNot)
+{
+    int changes = 0;
+    TrayIcon::Actions actions { [] {}, {} };
+    actions.display_changed = [&] { ++changes; };
+    auto tray = TrayIcon::make("Vexilo", std::move(actions));
+    ASSERT_TRUE(tray);
+    struct Case {
+        UINT message;
+        WPARAM wparam;
+        int expected_changes;
+    };
+    const Case cases[] = {
+        { WM_DISPLAYCHANGE, 32, 1 },
+        { WM_DPICHANGED, MAKEWPARAM(144, 144), 1 },
+        { WM_SETTINGCHANGE, SPI_SETWORKAREA, 1 },
+        { WM_SETTINGCHANGE, SPI_SETDESKWALLPAPER, 0 },
+    };
+    for (const Case& c : cases) {
+        const int before = changes;
+        SendMessageW(tray->window(), c.message, c.wparam, MAKELPARAM(1920, 1080));
+        EXPECT_EQ(changes - before, c.expected_changes) << std::hex << c.message << " " << c.wparam;
+    }
+}
+
 TEST(TrayIcon, LeftClickEventsRunTheActionOthersDoNot)
 {
     int clicks = 0;

@@ -36,9 +36,6 @@ using namespace std::chrono_literals;
 constexpr auto toggle_poll_period = 15ms;
 constexpr auto anchor_tracker_period = 20ms;
 constexpr auto refresh_pulse_period = 500ms;
-// At rest the pulse runs once a second: what it fits the overlay to (its place, the monitors' work areas)
-// moves with a change on screen, which wakes it sooner.
-constexpr auto refresh_pulse_heartbeat = 1000ms;
 
 std::uintptr_t foreground_handle() { return reinterpret_cast<std::uintptr_t>(foreground_window().value_or(nullptr)); }
 
@@ -119,7 +116,9 @@ void anchor_tracker_thread(UiPost post, OverlayWindowWeak overlay, AnchorTracker
     }
 }
 
-// While the overlay shows nothing there is nothing to fit: the pulse waits for a face. The pulses are at
+// While the overlay shows nothing there is nothing to fit: the pulse waits for a face. What it fits the
+// overlay to (its place, the monitors' work areas) moves only with a change on screen or of the displays,
+// both of which wake it, so while they do it waits for one; else it runs every period. The pulses are at
 // least a period apart; a change during that period brings the next one at its end.
 void refresh_pulse_thread(UiPost post, OverlayWindowWeak overlay, std::shared_ptr<FaceWatch> watch)
 {
@@ -127,7 +126,7 @@ void refresh_pulse_thread(UiPost post, OverlayWindowWeak overlay, std::shared_pt
     while (post([overlay, watch] { refresh_pulse(overlay, watch.get()); })) {
         std::this_thread::sleep_for(refresh_pulse_period);
         if (changes.wakes_on_changes())
-            changes.wait_for(refresh_pulse_heartbeat - refresh_pulse_period);
+            changes.wait_until(std::nullopt);
         watch->wait_for_face();
     }
 }
@@ -206,7 +205,8 @@ void worker_thread(const WorkerStart& start, const std::shared_ptr<const WorkerU
         facts.showing_nothing = loop.quietly_showing_nothing();
         facts.quiet = loop.quiet();
         facts.capture_in_play =
-            (parts->clipboard && parts->clipboard->read_deadline()) || (parts->uia && parts->uia->is_pending());
+            (parts->clipboard && (parts->clipboard->read_deadline() || parts->clipboard->restore_in_play())) ||
+            (parts->uia && parts->uia->is_pending());
         facts.capture_held =
             (parts->keyboard && parts->keyboard->is_active()) || (parts->clipboard && parts->clipboard->is_active());
         facts.hover_enabled = start.cells.hover_to_translate_enabled->load();

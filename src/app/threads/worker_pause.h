@@ -43,7 +43,8 @@ struct WorkerIdleFacts {
     bool showing_nothing = false;
     // The last cycle posted no view (whatever the overlay shows).
     bool quiet = false;
-    // A scheduled clipboard read or a UI Automation capture in progress: each wants the next cycles.
+    // A scheduled clipboard read, a restore of the user's clipboard still owed or watched for (a late
+    // answer to the copy is no event), or a UI Automation capture in progress: each wants the next cycles.
     bool capture_in_play = false;
     // Typed text or a cached clipboard selection: it changes only with input or a change on screen.
     bool capture_held = false;

@@ -54,6 +54,11 @@ public:
     // the Translator at the next call.
     void take_finished();
     bool in_flight() const { return m_running != nullptr; }
+    // When the soonest back-off of a failed text ends; none while no back-off lasts.
+    std::optional<std::chrono::steady_clock::time_point> next_retry() const
+    {
+        return m_failures.next_retry(m_seams.now());
+    }
 
 private:
     void wait_for_answer();

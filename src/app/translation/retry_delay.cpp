@@ -36,4 +36,15 @@ void RecentFailures::forget(std::string_view key)
     std::erase_if(m_failures, [key](const Failure& failure) { return failure.key == key; });
 }
 
+std::optional<std::chrono::steady_clock::time_point>
+RecentFailures::next_retry(std::chrono::steady_clock::time_point now) const
+{
+    std::optional<std::chrono::steady_clock::time_point> soonest;
+    for (const Failure& failure : m_failures) {
+        if (failure.retry_at > now && (!soonest || failure.retry_at < *soonest))
+            soonest = failure.retry_at;
+    }
+    return soonest;
+}
+
 } // namespace vexilo

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,8 @@ public:
     const Failure& record(std::string_view key, Error error, std::chrono::steady_clock::time_point now);
     // A request of the key succeeded: its failures are over.
     void forget(std::string_view key);
+    // The soonest time after now at which a remembered key may be sent again; none when every one may.
+    std::optional<std::chrono::steady_clock::time_point> next_retry(std::chrono::steady_clock::time_point now) const;
 
 private:
     std::vector<Failure> m_failures; // newest first

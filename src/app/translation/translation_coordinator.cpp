@@ -149,6 +149,17 @@ void TranslationCoordinator::take_finished_requests()
     m_google.take_finished();
 }
 
+std::optional<std::chrono::steady_clock::time_point> TranslationCoordinator::next_deadline() const
+{
+    // A debounce already over is the next cycle's to act on: a back-off still to come goes before it.
+    const std::optional<std::chrono::steady_clock::time_point> google = m_google.next_retry();
+    if (!m_debounce_deadline || !google)
+        return m_debounce_deadline ? m_debounce_deadline : google;
+    if (*m_debounce_deadline <= m_seams.now())
+        return google;
+    return std::min(*m_debounce_deadline, *google);
+}
+
 std::size_t TranslationCoordinator::in_flight_count()
 {
     take_finished_requests();

@@ -118,9 +118,9 @@ public:
     void take_finished_requests();
     // Request threads, AI and Google, whose answers are still to come (finished ones are taken first).
     std::size_t in_flight_count();
-    // When the current text's request may start (the end of its debounce or of the wait after a
-    // failure); none while no request waits.
-    std::optional<std::chrono::steady_clock::time_point> next_deadline() const { return m_debounce_deadline; }
+    // The sooner of when the current text's AI request may start (the end of its debounce or of the wait
+    // after a failure) and when a failed Google text's back-off ends; none while neither waits.
+    std::optional<std::chrono::steady_clock::time_point> next_deadline() const;
 
 private:
     void take_ai_results(std::chrono::steady_clock::time_point now);
