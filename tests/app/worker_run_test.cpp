@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace vexilo {
 namespace {
@@ -124,6 +125,27 @@ TEST(WorkerRun, ACycleThatThrowsAnywayIsAFailedCycleNotTheWorkersEnd)
     };
     run_worker(steps);
     EXPECT_EQ(run.cycles, 7);
+    EXPECT_EQ(run.finishes, 1);
+}
+
+// The resting worker's sleep ends at a wake (input, a change on screen, a translation's answer, a
+// settings change, a part's deadline: the waiter does not say which), and each wake brings exactly one
+// cycle before the next sleep, never a pause. A stop's wake brings none: the run ends with its finish.
+TEST(WorkerRun, EachWakeFromRestBringsOneCycleAndAStopsWakeNone)
+{
+    FakeRun run { .cycles_left = 100, .idle = true };
+    WorkerRunSteps steps = run.steps();
+    bool stopped = false;
+    std::vector<int> cycles_at_each_sleep;
+    steps.stop_requested = [&] { return stopped; };
+    steps.wait_for_input = [&] {
+        cycles_at_each_sleep.push_back(run.cycles);
+        stopped = ++run.waits == 4; // the fourth sleep ends with the stop's wake
+    };
+    run_worker(steps);
+    EXPECT_EQ(cycles_at_each_sleep, (std::vector<int> { 1, 2, 3, 4 }));
+    EXPECT_EQ(run.cycles, 4) << "no cycle after the stop's wake";
+    EXPECT_EQ(run.pauses, 0);
     EXPECT_EQ(run.finishes, 1);
 }
 
