@@ -4,9 +4,11 @@
 // phrase each bring the panel with the server's answer (the AI result's status colour) below the
 // selection, with notepad in front throughout and the clipboard as it was, format for format; a sentence
 // typed 60 ms a key reaches the server exactly as typed; Shift taps switch the panel, the dot and the
-// whole overlay; the tray icon's click restores the settings window; a second start ends at once. A
-// corrupt settings file gives one standard-error line and the defaults, and stays as it was until the
-// first change, which keeps it as settings.json.bad.
+// whole overlay, also after the user rested; while the user rests, a caret notepad moves by itself takes
+// the panel along and another window that comes to the front takes it away; the tray icon's click
+// restores the settings window; a second start ends at once. A corrupt settings file gives one
+// standard-error line and the defaults, and stays as it was until the first change, which keeps it as
+// settings.json.bad.
 //
 // The program holds the single-instance guard's own port, 127.0.0.1:39741: it must be free.
 
@@ -32,8 +34,10 @@
 
 #include "src/clipboard/win32/clipboard_guard.h"
 #include "src/clipboard/win32/clipboard_snapshot.h"
+#include "src/app/threads/worker_pause.h"
 #include "src/settings/app_settings.h"
 #include "tests/support/child_program_win32.h"
+#include "tests/support/foreground_window_win32.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/sentence_window_win32.h"
 #include "tests/support/temp_folder_win32.h"
@@ -313,6 +317,24 @@ protected:
         return panel_shown() && near_rgb(testing::screen_colorref(status_bar_point()), ai_result_rgb, 40);
     }
 
+    // The panel's top left at notepad's caret, 12 pixels below it.
+    static bool below_caret()
+    {
+        const std::optional<RECT> at = caret();
+        const RECT r = overlay_rect();
+        return at && r.left == at->left && r.top == at->bottom + 12;
+    }
+    static std::string placement()
+    {
+        const RECT r = overlay_rect();
+        const std::optional<RECT> at = caret();
+        return "overlay visible " + std::to_string(IsWindowVisible(s_program->overlay()) != 0) + " at " +
+            std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+            std::to_string(r.bottom - r.top) + ", caret " + std::to_string(at ? at->left : -1) + "," +
+            std::to_string(at ? at->bottom : -1);
+    }
+    static void show_word_panel_and_rest();
+
     static std::string requests_seen()
     {
         std::string seen = "; it saw:";
@@ -454,6 +476,8 @@ TEST_F(VexiloProgram, ShiftTapsSwitchPanelAndDotAndTheWholeOverlay)
     ASSERT_TRUE(xdotool("key shift"));
     EXPECT_TRUE(wait_until(ai_panel_shown, generous)) << "another tap: no panel";
 
+    // The user rests past the input grace, and the program with them: the taps still reach it.
+    std::this_thread::sleep_for(worker_input_grace + 500ms);
     ASSERT_TRUE(xdotool("key --delay 60 shift shift shift"));
     EXPECT_TRUE(wait_until([&] { return near_rgb(testing::screen_colorref(body), notepad_rgb, 40); }, generous))
         << "three taps: the panel is still on screen";
@@ -461,6 +485,44 @@ TEST_F(VexiloProgram, ShiftTapsSwitchPanelAndDotAndTheWholeOverlay)
     EXPECT_TRUE(wait_until(
         [&] { return ai_panel_shown() && near_rgb(testing::screen_colorref(body_point()), panel_body, 24); }, generous))
         << "three more: the panel did not come back";
+}
+
+// The panel below a double-clicked word; then the user rests past the input grace, so that the program
+// rests too.
+void VexiloProgram::show_word_panel_and_rest()
+{
+    s_server->set_default(CannedReply::json(chat_answer("Morgen")));
+    SetForegroundWindow(s_notepad_window);
+    ASSERT_TRUE(wait_until([] { return GetForegroundWindow() == s_notepad_window; }, generous));
+    ASSERT_TRUE(testing::double_click_edit_char(s_edit, word_middle));
+    ASSERT_TRUE(wait_until([] { return ai_panel_shown() && below_caret(); }, generous)) << placement();
+    std::this_thread::sleep_for(worker_input_grace + 500ms);
+}
+
+// Notepad moves its caret by itself (a message, no input) while the user rests: the panel follows it.
+TEST_F(VexiloProgram, ACaretTheApplicationMovesWhileTheUserRestsTakesThePanelAlong)
+{
+    ASSERT_NO_FATAL_FAILURE(show_word_panel_and_rest());
+    const RECT before = overlay_rect();
+    SendMessageA(s_edit, EM_SETSEL, phrase_end, phrase_end);
+    ASSERT_TRUE(wait_until([&] { return caret() && caret()->left > before.left + 20; }, generous));
+    EXPECT_TRUE(wait_until([] { return panel_shown() && below_caret(); }, generous)) << placement();
+    EXPECT_GT(overlay_rect().left, before.left);
+}
+
+// Another window comes to the front by itself while the user rests: the selection in notepad is left
+// behind and its panel goes (the dot, or nothing, is left), as at any change of the foreground window.
+TEST_F(VexiloProgram, AWindowThatComesToTheFrontWhileTheUserRestsTakesThePanelAway)
+{
+    const testing::ForegroundWindow other(L"VexiloProgramTestOther", 0, L"other");
+    ASSERT_NO_FATAL_FAILURE(show_word_panel_and_rest());
+    other.bring_to_front();
+    ASSERT_TRUE(wait_until([&] { return GetForegroundWindow() == other.hwnd(); }, generous));
+    EXPECT_TRUE(wait_until([] { return !IsWindowVisible(s_program->overlay()) || dot_shown(); }, generous))
+        << placement();
+
+    SetForegroundWindow(s_notepad_window);
+    ASSERT_TRUE(wait_until([] { return GetForegroundWindow() == s_notepad_window; }, generous));
 }
 
 TEST_F(VexiloProgram, TrayIconClickRestoresTheMinimisedSettingsWindow)
