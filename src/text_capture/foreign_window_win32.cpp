@@ -40,32 +40,35 @@ std::optional<std::uint32_t> window_style(HWND window)
     return static_cast<std::uint32_t>(style);
 }
 
+enum class FocusField { none, unreadable, password_edit, plain_edit, other };
+
+// What the keyboard focus of the foreground window's GUI thread is, as far as its class and style tell.
+FocusField foreground_focus_field()
+{
+    const std::optional<HWND> focus = foreground_focus_window();
+    if (!focus)
+        return FocusField::unreadable;
+    if (*focus == nullptr)
+        return FocusField::none;
+    const std::string class_name = window_class_name(reinterpret_cast<WindowHandle>(*focus));
+    if (class_name.empty())
+        return FocusField::unreadable;
+    const std::optional<std::uint32_t> style = window_style(*focus);
+    if (!style)
+        return FocusField::unreadable;
+    if (is_password_edit(class_name, *style))
+        return FocusField::password_edit;
+    return is_edit_class(class_name) ? FocusField::plain_edit : FocusField::other;
+}
+
 } // namespace
 
 bool foreground_focus_is_password_edit()
 {
-    const std::optional<HWND> focus = foreground_focus_window();
-    if (!focus)
-        return true;
-    if (*focus == nullptr)
-        return false;
-    const std::string class_name = window_class_name(reinterpret_cast<WindowHandle>(*focus));
-    if (class_name.empty())
-        return true;
-    const std::optional<std::uint32_t> style = window_style(*focus);
-    return !style || is_password_edit(class_name, *style);
+    const FocusField field = foreground_focus_field();
+    return field == FocusField::unreadable || field == FocusField::password_edit;
 }
 
-bool foreground_focus_is_plain_edit()
-{
-    const std::optional<HWND> focus = foreground_focus_window();
-    if (!focus || *focus == nullptr)
-        return false;
-    const std::string class_name = window_class_name(reinterpret_cast<WindowHandle>(*focus));
-    if (!is_edit_class(class_name))
-        return false;
-    const std::optional<std::uint32_t> style = window_style(*focus);
-    return style && !is_password_edit(class_name, *style);
-}
+bool foreground_focus_is_plain_edit() { return foreground_focus_field() == FocusField::plain_edit; }
 
 } // namespace vexilo
