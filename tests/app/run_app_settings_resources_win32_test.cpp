@@ -35,6 +35,17 @@ std::size_t count_of(const std::string& text, const std::string& part)
     return count;
 }
 
+// Runs the program to its end and gives back what it wrote on standard error; a run that failed fails the
+// test.
+std::string run_app_capturing_errors(const RunAppOptions& options)
+{
+    ::testing::internal::CaptureStderr();
+    const Status result = run_app_with(options);
+    std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(result) << result.error().to_string();
+    return errors;
+}
+
 TEST(RunAppSettings, AChangeWhoseSaveFailedIsSavedAtQuit)
 {
     TempFolder folder(L"vexilo-run-app-settings-");
@@ -54,11 +65,7 @@ TEST(RunAppSettings, AChangeWhoseSaveFailedIsSavedAtQuit)
         app.settings.inner().quit_requested.call();
     };
 
-    ::testing::internal::CaptureStderr();
-    const Status result = run_app_with(options);
-    const std::string errors = ::testing::internal::GetCapturedStderr();
-
-    ASSERT_TRUE(result) << result.error().to_string();
+    const std::string errors = run_app_capturing_errors(options);
     ASSERT_TRUE(ran);
     EXPECT_EQ(count_of(errors, "failed to save portable settings: "), 1u) << errors;
     Result<AppSettings> saved = AppSettings::load(folder.file());
@@ -79,12 +86,9 @@ TEST(RunAppSettings, AReadOnlySettingsFileIsToldOnceAndKeptAsItIs)
             move_panel_width_slider(app.settings, width);
         app.settings.inner().quit_requested.call();
     };
-    ::testing::internal::CaptureStderr();
-    const Status result = run_app_with(options);
-    const std::string errors = ::testing::internal::GetCapturedStderr();
+    const std::string errors = run_app_capturing_errors(options);
     SetFileAttributesW(folder.file().c_str(), FILE_ATTRIBUTE_NORMAL);
 
-    ASSERT_TRUE(result) << result.error().to_string();
     EXPECT_EQ(count_of(errors, "failed to save portable settings: "), 1u) << errors;
     EXPECT_NE(errors.find(": the file is read-only"), std::string::npos) << errors;
     EXPECT_EQ(read_bytes(folder.file()), before);
@@ -99,10 +103,7 @@ TEST(RunAppSettings, NothingIsWrittenAtQuitWhenEverySaveWentThrough)
 
     RunAppOptions options = offline_options(folder);
     options.on_running = [&](const RunningApp& app) { app.settings.inner().quit_requested.call(); };
-    ::testing::internal::CaptureStderr();
-    const Status result = run_app_with(options);
-    const std::string errors = ::testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(result) << result.error().to_string();
+    const std::string errors = run_app_capturing_errors(options);
     EXPECT_EQ(read_bytes(folder.file()), corrupt);
     EXPECT_EQ(folder.names().size(), 1u);
     EXPECT_NE(errors.find("; it is kept as "), std::string::npos) << errors;
@@ -129,11 +130,7 @@ TEST(RunAppSettings, AFileHeldThroughTheStartIsReadAgainAtTheFirstChangeAndTaken
         EXPECT_EQ(app.cells.overlay_width->load(), 640u);
         app.settings.inner().quit_requested.call();
     };
-    ::testing::internal::CaptureStderr();
-    const Status result = run_app_with(options);
-    const std::string errors = ::testing::internal::GetCapturedStderr();
-
-    ASSERT_TRUE(result) << result.error().to_string();
+    const std::string errors = run_app_capturing_errors(options);
     ASSERT_TRUE(ran);
     EXPECT_EQ(count_of(errors, "failed to load portable settings: "), 1u) << errors;
     Result<AppSettings> saved = AppSettings::load(folder.file());
@@ -173,11 +170,7 @@ TEST(RunAppSettings, AStoredKeyThatCannotBeReadGivesOneLineAndOutlivesTheRunsSav
         move_panel_width_slider(app.settings, 650.0f);
         app.settings.inner().quit_requested.call();
     };
-    ::testing::internal::CaptureStderr();
-    const Status result = run_app_with(options);
-    const std::string errors = ::testing::internal::GetCapturedStderr();
-
-    ASSERT_TRUE(result) << result.error().to_string();
+    const std::string errors = run_app_capturing_errors(options);
     EXPECT_EQ(errors,
               "the stored AI API key cannot be read by this Windows user on this PC; the settings file keeps it "
               "until a new key is entered\n");
