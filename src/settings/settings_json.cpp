@@ -149,12 +149,6 @@ float nearest_float(std::string_view number)
     return value;
 }
 
-std::string shortened(std::string_view text)
-{
-    constexpr std::size_t limit = 40;
-    return text.size() <= limit ? std::string(text) : std::string(text.substr(0, limit)) + "...";
-}
-
 // ---- Reader --------------------------------------------------------------------------------------------
 
 // An input iterator that publishes how far nlohmann's lexer has read, so that the handler knows where the
@@ -203,6 +197,23 @@ std::string position_text(std::string_view text, std::size_t end)
         }
     }
     return "parse error at line " + std::to_string(line) + ", column " + std::to_string(end - line_start) + ": ";
+}
+
+// nlohmann's message for a fault of the text without the text itself: it quotes what it read last ("; last
+// read: '...'"), which may be an API key typed by hand with its closing quote missing. The place and the
+// kind of the fault stay. Where the quote is not exactly the token, everything from it on goes.
+std::string without_text_read(std::string_view message, std::string_view last_token)
+{
+    static constexpr std::string_view quote = "; last read: '";
+    const std::size_t at = message.find(quote);
+    if (at == std::string_view::npos)
+        return std::string(message);
+    std::string out(message.substr(0, at));
+    const std::size_t token_end = at + quote.size() + last_token.size();
+    if (message.substr(at + quote.size()).starts_with(last_token) && token_end < message.size() &&
+        message[token_end] == '\'')
+        out += message.substr(token_end + 1); // "; expected ...": the reader's words again
+    return out;
 }
 
 // Builds the record from the parser's events. `working` is the text the parser reads: the original text,
@@ -274,13 +285,19 @@ public:
             m_overflow = Span { position - last_token.size(), last_token.size() };
             return false;
         }
+        // Only a parse error's message is known to name nothing of the text but the quote taken out here;
+        // any other (a number nlohmann cannot hold) quotes the number.
+        if (!dynamic_cast<const nlohmann::detail::parse_error*>(&e)) {
+            m_error = position_text(m_original, position) + "unexpected reader failure";
+            return false;
+        }
         std::string_view message = e.what();
         if (message.starts_with('[')) {
             const std::size_t close = message.find("] ");
             if (close != std::string_view::npos)
                 message.remove_prefix(close + 2);
         }
-        m_error = std::string(message);
+        m_error = without_text_read(message, last_token);
         return false;
     }
 
@@ -449,9 +466,13 @@ private:
                     const char* last = first + value.number.size();
                     const bool whole = value.number.find_first_of(".eE") == std::string_view::npos;
                     const auto [end, error] = std::from_chars(first, last, parsed);
-                    if (!whole || error != std::errc() || end != last)
+                    // The kind of number only: the file's text is never repeated.
+                    if (!whole)
                         return fail("invalid value for \"" + std::string(field.key) +
-                                    "\": expected a 32-bit integer, found " + shortened(value.number));
+                                    "\": expected a 32-bit integer, found a number with a fraction or an exponent");
+                    if (error != std::errc() || end != last)
+                        return fail("invalid value for \"" + std::string(field.key) +
+                                    "\": expected a 32-bit integer, found a number out of its range");
                     m_settings.*member = parsed;
                 } else if constexpr (std::is_same_v<T, float>) {
                     if (value.kind != Kind::number)
@@ -643,8 +664,10 @@ Result<ParsedSettings> parse_settings_text(std::string_view text, const KeyProte
         try {
             ok = nlohmann::json::sax_parse(TrackingIterator(working.data(), &cursor),
                                            TrackingIterator(working.data() + working.size(), &cursor), &handler);
-        } catch (const std::exception& e) {
-            return make_error(std::string("unexpected reader failure: ") + e.what());
+        } catch (const std::exception&) {
+            // Its message may quote the text: the place alone is told.
+            return make_error(position_text(text, static_cast<std::size_t>(cursor - working.data())) +
+                              "unexpected reader failure");
         }
         if (ok)
             return handler.take();

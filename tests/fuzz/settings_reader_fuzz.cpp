@@ -1,6 +1,6 @@
-// The settings file's reader on arbitrary bytes: it answers a record or an error and never crashes. A
-// record it reads writes back, and the written text reads as the same record (but for the legacy
-// switch, which is read and never written).
+// The settings file's reader on arbitrary bytes: it answers a record or an error and never crashes; an
+// error never quotes the text the JSON library read last. A record it reads writes back, and the written
+// text reads as the same record (but for the legacy switch, which is read and never written).
 
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const vexilo::Result<vexilo::ParsedSettings> parsed = vexilo::parse_settings_text(text, protector);
     if (!parsed) {
-        (void)parsed.error().to_string();
+        // A hand-typed key may sit in that text.
+        if (parsed.error().to_string().find("last read") != std::string::npos)
+            std::abort();
         return 0;
     }
     // A key that could not be read here is written back as it was stored.

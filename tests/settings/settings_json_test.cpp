@@ -170,18 +170,19 @@ TEST(SettingsJson, RejectedDocuments)
           "'[', '{', or a literal" },
         { "line limit with a fraction", "{\n  \"overlay_line_limit\": 2.5\n}",
           "parse error at line 2, column 27: invalid value for \"overlay_line_limit\": expected a 32-bit integer, "
-          "found 2.5" },
+          "found a number with a fraction or an exponent" },
         { "line limit written as 2.0", R"({"overlay_line_limit": 2.0})",
           "parse error at line 1, column 26: invalid value for \"overlay_line_limit\": expected a 32-bit integer, "
-          "found 2.0" },
+          "found a number with a fraction or an exponent" },
         { "integer with exponent", R"({"theme_index": 1e1})",
-          "parse error at line 1, column 19: invalid value for \"theme_index\": expected a 32-bit integer, found 1e1" },
+          "parse error at line 1, column 19: invalid value for \"theme_index\": expected a 32-bit integer, found a "
+          "number with a fraction or an exponent" },
         { "integer out of range", R"({"theme_index": 2147483648})",
           "parse error at line 1, column 26: invalid value for \"theme_index\": expected a 32-bit integer, found "
-          "2147483648" },
+          "a number out of its range" },
         { "huge integer", R"({"theme_index": -1e999})",
           "parse error at line 1, column 22: invalid value for \"theme_index\": expected a 32-bit integer, found "
-          "-1e999" },
+          "a number with a fraction or an exponent" },
         { "duplicate key", "{\"overlay_width\": 600,\n \"overlay_width\": 700}",
           "parse error at line 2, column 16: duplicate field \"overlay_width\"" },
         { "boolean from a number", R"({"overlay_enabled": 1})",
@@ -209,8 +210,8 @@ TEST(SettingsJson, RejectedDocuments)
         { "top-level number", "12",
           "parse error at line 1, column 2: invalid type: found a number, expected struct AppSettings" },
         { "trailing content", "{} x",
-          "parse error at line 1, column 4: syntax error while parsing value - invalid literal; last read: '{} x'; "
-          "expected end of input" },
+          "parse error at line 1, column 4: syntax error while parsing value - invalid literal; expected end of "
+          "input" },
         { "second document", "{} {}",
           "parse error at line 1, column 4: syntax error while parsing value - unexpected '{'; expected end of input" },
         { "unterminated object", "{\"overlay_enabled\": true",
@@ -223,6 +224,46 @@ TEST(SettingsJson, RejectedDocuments)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string error = error_of(c.text);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(SettingsJson, AFaultNamesItsPlaceAndKindButNeverTheTextTypedByHand)
+{
+    // A key typed into the file by hand, with a quote or an escape gone wrong: the reader's message
+    // names where and what, and quotes nothing of what it read.
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        { "closing quote missing at the end of the line", "{\n  \"ai_api_key\": \"sk-typed-0123456789\n}\n",
+          "parse error at line 3, column 0: syntax error while parsing value - invalid string: control character "
+          "U+000A "
+          "(LF) must be escaped to \\u000A or \\n" },
+        { "closing quote missing before the next key",
+          "{\n  \"ai_api_key\": \"sk-typed-0123456789,\n  \"overlay_width\": 600\n}",
+          "parse error at line 3, column 0: syntax error while parsing value - invalid string: control character "
+          "U+000A "
+          "(LF) must be escaped to \\u000A or \\n" },
+        { "opening quote missing", "{\"ai_api_key\": sk-typed-0123456789\"}",
+          "parse error at line 1, column 16: syntax error while parsing value - invalid literal" },
+        { "a backslash that escapes nothing", "{\"ai_api_key\": \"sk-typed-\\q0123456789\"}",
+          "parse error at line 1, column 27: syntax error while parsing value - invalid string: forbidden character "
+          "after backslash" },
+        { "a byte that is no UTF-8", "{\"ai_api_key\": \"sk-typed-\xff" "0123456789\"}",
+          "parse error at line 1, column 26: syntax error while parsing value - invalid string: ill-formed UTF-8 "
+          "byte" },
+        { "the key after the document", "{}\nsk-typed-0123456789",
+          "parse error at line 2, column 1: syntax error while parsing value - invalid literal; expected end of "
+          "input" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string error = error_of(c.text);
+        EXPECT_EQ(error.find("typed"), std::string::npos) << error;
+        EXPECT_EQ(error.find("0123456789"), std::string::npos) << error;
         EXPECT_EQ(error, c.error);
     }
 }
