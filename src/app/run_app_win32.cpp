@@ -162,15 +162,26 @@ Status run_app_with(const RunAppOptions& options)
     context.quit_event_loop = [&loop] { loop.quit(); };
     context.settings_file = settings_file;
     context.snapshot = snapshot;
-    context.start_form = read_settings_form(settings_window);
+    context.edits = std::make_shared<SettingsEdits>(read_settings_window(settings_window));
+
+    // What the settings file is still owed before the run may end: the pending save at once, then the save
+    // of a change whose save failed, both through the file's writer (which first reads a file edited by
+    // hand meanwhile).
+    const auto save_what_is_owed = [settings = context.settings, settings_file] {
+        flush_settings_saves(settings_file);
+        save_owed_settings_form(settings, settings_file);
+    };
 
     // Windows ends the process once the session-end message is answered: the run ends first.
     const SharedWorkerStop worker_stop = std::make_shared<WorkerStop>();
     TrayIcon::Actions tray_actions;
     tray_actions.click = settings_window_reopen_action(context);
-    tray_actions.session_ending = [worker_stop, &loop, settings_file] {
+    // A forced end may not wait for WM_ENDSESSION: the owed saves are made when Windows asks, and again
+    // (for anything saved since) when the session ends.
+    tray_actions.session_end_asked = save_what_is_owed;
+    tray_actions.session_ending = [worker_stop, &loop, save_what_is_owed] {
         finish_run(*worker_stop);
-        flush_settings_saves(settings_file);
+        save_what_is_owed();
         loop.quit();
     };
     // The overlay's fit into its work area is redone on a change, not on a timer.
@@ -212,9 +223,8 @@ Status run_app_with(const RunAppOptions& options)
     release_unused_stack();
     const toolkit::PlatformStatus ran = loop.run();
     finish_run(*worker_stop);
-    flush_settings_saves(settings_file);
     // A change whose save failed is saved once more before the windows go.
-    save_owed_settings_form(context.settings, settings_file);
+    save_what_is_owed();
     if (!ran)
         return std::unexpected(toolkit_error(ran.error()));
     return {};

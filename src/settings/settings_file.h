@@ -12,16 +12,22 @@
 //   empty key stands for; the first save of a key the user entered drops it for good.
 // - A file that is there but cannot be examined (a share or a USB stick gone for a moment) fails to load
 //   and is kept in the same way; only "file not found" and "path not found" mean that there is no file.
-// - A file that failed to load for a passing cause (held past the wait, out of reach, an I/O error), not
-//   for what it holds, is read again before the first save (reread): one that reads then is taken, and
-//   nothing is kept aside; only one still unreadable is kept.
+// - The program remembers what it last read from the file or wrote to it (its size, its write time and a
+//   hash of its bytes). Before a save the file is read again (reread) when it is no longer that: someone
+//   edited it by hand while the program runs, or a sync client brought another copy. Valid settings are
+//   handed back to be taken over with the user's changes on top; a file that is not valid settings is
+//   kept by the save as an unreadable one is. A file that failed to load for a passing cause (held past the
+//   wait, out of reach, an I/O error), not for what it holds, is read again before each save in the same
+//   way until it reads or is replaced; one that reads then is taken, and nothing is kept aside; only one
+//   still unreadable is kept. A file deleted while the program runs is written anew by the next save.
 // - A file that another program holds (a sync client writing it, a scanner reading it) is read, and
 //   replaced, again for a short while before the load or the save fails.
 // - A read-only file, or one whose replacing is refused though no program holds it, fails the save at
 //   once, without that wait.
 // - No save writes more than a start reads (settings_file_size_limit): the texts are written bounded
 //   (settings_json.h), and a file that would still be larger is not written.
-// - A failed save leaves a save owed until one succeeds; the program makes it at quit.
+// - A failed save leaves a save owed until one succeeds, with the user's changes it carried; the program
+//   makes it at quit and when the session ends.
 //
 // The file operations are Windows only (settings_file_win32.cpp); the rest is portable. Load runs on the
 // main thread before the UI thread saves; both are the same thread in the program, never at once.
@@ -31,10 +37,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "src/base/error.h"
 #include "src/settings/app_settings.h"
+#include "src/settings/setting_set.h"
 
 namespace vexilo {
 
@@ -55,6 +63,18 @@ std::vector<std::filesystem::path> unreadable_file_names(const std::filesystem::
 // with the deployment's endpoint), so that it says nothing about the key the user had.
 bool api_key_is_stand_in(const AppSettings& settings);
 
+// A hash of a file's bytes: what tells a file someone rewrote from the one the program read or wrote.
+std::uint64_t settings_bytes_hash(std::string_view bytes);
+
+// What the program last read from the file or wrote to it.
+struct SettingsFileStamp {
+    std::uint64_t size = 0;
+    std::uint64_t write_time = 0;                     // the file system's last write time (FILETIME units)
+    std::optional<std::uint64_t> hash = std::nullopt; // none: the bytes were not read (a file too large to load)
+
+    bool operator==(const SettingsFileStamp&) const = default;
+};
+
 struct SettingsLoad {
     // As loaded, or the defaults when the file could not be loaded.
     AppSettings settings = AppSettings::defaults();
@@ -64,12 +84,17 @@ struct SettingsLoad {
     std::optional<Result<std::filesystem::path>> keep_as;
     // The stored API key cannot be unprotected here.
     bool stored_key_unreadable = false;
+    // Read again because the file was no longer what the program last read or wrote (not a read owed
+    // since a failure for a passing cause, whose failing again is no news).
+    bool changed_on_disk = false;
 };
 
 // The lines a load leaves on standard error, each without its line feed: "failed to load portable
 // settings: " with the chain and what becomes of the file, and one line for a stored key that cannot be
 // read (never the key or its stored text).
 std::vector<std::string> settings_load_report(const SettingsLoad& load);
+// The same for a file read again before a save: one that fails is kept aside by that save.
+std::vector<std::string> settings_reread_report(const SettingsLoad& load);
 
 class SettingsFile {
 public:
@@ -83,17 +108,22 @@ public:
     // a save must keep.
     SettingsLoad load();
 
-    // Reads the file again, once and without waiting for a holder, when the load failed for a passing
-    // cause and no save has replaced it yet; nothing when no read is owed. A file that reads now is no
-    // longer kept by the next save (a stored key in it that cannot be unprotected is kept as at load);
-    // one that still fails stays kept, and is read again before the next save only while its cause is
-    // a passing one.
+    // The file's settings when it is no longer what this program last read from it or wrote to it, or when
+    // a read is owed since it failed for a passing cause; nothing when neither (or when the file is gone:
+    // the next save writes it anew). A changed file that another program holds is waited for as at
+    // start; an owed read is tried once, without waiting (it comes at every change). Valid settings are
+    // what the program knows of the file from now on (a stored key in them that cannot be unprotected
+    // is kept as at load); a file that fails is kept by the next save, and read again before the next
+    // save only while its cause is a passing one.
     std::optional<SettingsLoad> reread();
 
     // Writes the record: first keeps a file that could not be loaded, and writes a kept stored key in
-    // place of a stand-in key. The file is kept until a replace after the keeping succeeds.
-    Status save(const AppSettings& settings);
+    // place of a stand-in key. The file is kept until a replace after the keeping succeeds. `changed` are
+    // the user's changes that the record carries: a failed save keeps them owed (unwritten_changes).
+    Status save(const AppSettings& settings, const SettingSet& changed = {});
 
+    // The user's changes of the saves that failed since the last one that went through.
+    const SettingSet& unwritten_changes() const { return m_unwritten; }
     // The last save failed (or none succeeded since one failed).
     bool save_owed() const { return m_save_owed; }
     // The last save failed just as the one before it, for a reason that lasts until someone changes the
@@ -101,15 +131,26 @@ public:
     bool save_failure_repeats() const { return m_failure_repeats; }
 
 private:
+    // What the program last found at the path.
+    enum class Seen {
+        unknown, // not read yet, or the last read failed for a passing cause: read before the next save
+        nothing,
+        folder,
+        file, // m_stamp tells which bytes
+    };
+
     // Reads the file at the path (which resolved) into the load, trying a held file `attempts` times, and
-    // notes what a save must keep and whether the file is read again before it.
-    void read_into(SettingsLoad& out, int attempts);
+    // notes what a save must keep, whether the file is read again before it and what was found. True
+    // when the bytes read are the ones the program knew already.
+    bool read_into(SettingsLoad& out, int attempts);
 
     Result<std::filesystem::path> m_path;
     std::shared_ptr<const SettingsFileCalls> m_calls;
     std::optional<std::string> m_lasting_failure; // the last save's, while it lasts
     bool m_keep_before_save = false;
-    bool m_reread_before_save = false;
+    Seen m_seen = Seen::unknown;
+    std::optional<SettingsFileStamp> m_stamp; // of the bytes last read or written
+    SettingSet m_unwritten;
     std::optional<std::string> m_unreadable_key;
     bool m_save_owed = false;
     bool m_failure_repeats = false;

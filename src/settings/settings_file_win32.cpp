@@ -32,14 +32,31 @@ struct Examined {
     Kind kind = Kind::unknown;
     DWORD attributes = 0;
     DWORD error = 0; // why the path could not be examined
+    std::uint64_t size = 0;
+    std::uint64_t write_time = 0;
 };
+
+std::uint64_t joined(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
+
+// Whether a file's write time says which write it was. A file system keeps write times in ticks of its
+// own (FAT two seconds, others a timer tick): a file written again within the tick of the write the
+// program knows keeps that time, so a time that recent says nothing, and the bytes are compared instead.
+bool time_is_settled(std::uint64_t write_time)
+{
+    constexpr std::uint64_t tick = 2ull * 10'000'000; // two seconds in FILETIME units
+    FILETIME now_time {};
+    GetSystemTimeAsFileTime(&now_time);
+    const std::uint64_t now = joined(now_time.dwHighDateTime, now_time.dwLowDateTime);
+    return write_time <= now && now - write_time > tick;
+}
 
 Examined examine(const SettingsFileCalls& calls, const std::filesystem::path& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data {};
     if (calls.get_attributes(path.c_str(), &data))
         return { (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Examined::Kind::folder : Examined::Kind::file,
-                 data.dwFileAttributes, 0 };
+                 data.dwFileAttributes, 0, joined(data.nFileSizeHigh, data.nFileSizeLow),
+                 joined(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime) };
     const DWORD code = GetLastError();
     // Only these say that nothing is there; any other failure (a share or a drive gone for a moment, a
     // folder that cannot be listed) leaves the file's existence open.
@@ -80,12 +97,10 @@ Result<std::string> read_whole_file_once(const SettingsFileCalls& calls, const s
         if (text.size() > settings_file_size_limit) // it grew since its size was taken
             return too_large(text.size());
     }
-    if (!is_valid_utf8(text))
-        return std::unexpected(Error("the file is not valid UTF-8").context(context));
     return text;
 }
 
-// The whole file. One that another program holds without sharing it for reading (a sync client writing
+// The whole file's bytes. One that another program holds without sharing it for reading (a sync client writing
 // it), or with a part locked, is tried up to `attempts` times, a short while apart, before it counts as
 // unreadable.
 Result<std::string> read_whole_file(const SettingsFileCalls& calls, const std::filesystem::path& path, int attempts)
@@ -167,9 +182,9 @@ Replacing move_over(const SettingsFileCalls& calls, const std::wstring& from, co
 // Writes the bytes to a new file beside the target, flushes it to disk and only then moves it over the
 // target, so the target always holds either its old or its new contents in full. A read-only target is
 // refused before anything is written; `lasting` tells a failure that stays until someone changes the
-// file.
+// file. `write_time` gets the new file's last write time (0 when it cannot be read): the move keeps it.
 Status replace_file_contents(const SettingsFileCalls& calls, const std::filesystem::path& path, std::string_view bytes,
-                             bool* lasting = nullptr)
+                             bool* lasting = nullptr, std::uint64_t* write_time = nullptr)
 {
     const std::string context = "failed to write " + shown(path);
     const auto lasting_failure = [&](Error error) {
@@ -218,6 +233,13 @@ Status replace_file_contents(const SettingsFileCalls& calls, const std::filesyst
     if (!FlushFileBuffers(temporary->file().get()))
         return std::unexpected(last_win32_error(context));
     temporary->file().reset();
+    // Taken once the file is closed: a file system may set the time again when its writer closes it.
+    if (write_time) {
+        WIN32_FILE_ATTRIBUTE_DATA data {};
+        *write_time = GetFileAttributesExW(temporary->path().c_str(), GetFileExInfoStandard, &data)
+            ? joined(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime)
+            : 0;
+    }
     const Replacing replacing = move_over(calls, temporary->path(), path);
     if (!replacing.replaced) {
         Error error = win32_error(context, replacing.error);
@@ -307,21 +329,47 @@ Status keep_unreadable_file(const SettingsFileCalls& calls, const std::filesyste
     return std::unexpected(no_free_name(path, names));
 }
 
-// The file's settings as parsed; nothing when there is no file.
-Result<std::optional<ParsedSettings>>
-read_settings_file(const SettingsFileCalls& calls, const std::filesystem::path& path, int attempts = held_file_attempts)
+// What a read of the path found: the settings (nothing when there is no file), what is there and, for a
+// file, the stamp of the bytes read (of its size and time alone when they could not be read whole).
+struct FileRead {
+    Result<std::optional<ParsedSettings>> settings;
+    bool nothing = false;
+    bool folder = false;
+    std::optional<SettingsFileStamp> stamp = std::nullopt;
+};
+
+FileRead read_settings_file(const SettingsFileCalls& calls, const std::filesystem::path& path,
+                            int attempts = held_file_attempts)
 {
     const Examined at = examine(calls, path);
     if (at.kind == Examined::Kind::nothing)
-        return std::nullopt; // no file yet: the first save creates it
+        return { .settings = std::nullopt, .nothing = true }; // no file yet: the first save creates it
     if (at.kind == Examined::Kind::unknown)
-        return std::unexpected(win32_error("failed to read " + shown(path), at.error));
-    const std::string text = VX_TRY(read_whole_file(calls, path, attempts));
-    ParsedSettings parsed =
-        VX_TRY_CONTEXT(parse_settings_text(text, current_user_key_protector()), "failed to parse " + shown(path));
-    parsed.settings.migrate_mouse_text_anchor();
-    parsed.settings.fill_blank_ai_endpoint();
-    return parsed;
+        return { .settings = std::unexpected(win32_error("failed to read " + shown(path), at.error)) };
+    FileRead out { .settings = std::nullopt, .folder = at.kind == Examined::Kind::folder };
+    Result<std::string> text = read_whole_file(calls, path, attempts);
+    if (!text) {
+        // Too large: what it holds does not pass, and its size and time tell when it changes.
+        if (!text.error().code() && !out.folder)
+            out.stamp = SettingsFileStamp { .size = at.size, .write_time = at.write_time };
+        out.settings = std::unexpected(std::move(text.error()));
+        return out;
+    }
+    out.stamp =
+        SettingsFileStamp { .size = text->size(), .write_time = at.write_time, .hash = settings_bytes_hash(*text) };
+    if (!is_valid_utf8(*text)) {
+        out.settings = std::unexpected(Error("the file is not valid UTF-8").context("failed to read " + shown(path)));
+        return out;
+    }
+    Result<ParsedSettings> parsed = parse_settings_text(*text, current_user_key_protector());
+    if (!parsed) {
+        out.settings = std::unexpected(std::move(parsed.error()).context("failed to parse " + shown(path)));
+        return out;
+    }
+    parsed->settings.migrate_mouse_text_anchor();
+    parsed->settings.fill_blank_ai_endpoint();
+    out.settings = std::move(*parsed);
+    return out;
 }
 
 } // namespace
@@ -375,7 +423,7 @@ Result<AppSettings> AppSettings::load()
 
 Result<AppSettings> AppSettings::load(const std::filesystem::path& path)
 {
-    std::optional<ParsedSettings> parsed = VX_TRY(read_settings_file(system_settings_file_calls(), path));
+    std::optional<ParsedSettings> parsed = VX_TRY(read_settings_file(system_settings_file_calls(), path).settings);
     return parsed ? std::move(parsed->settings) : AppSettings::defaults();
 }
 
@@ -401,55 +449,84 @@ SettingsFile::SettingsFile(Result<std::filesystem::path> path, std::shared_ptr<c
 SettingsLoad SettingsFile::load()
 {
     m_keep_before_save = false;
-    m_reread_before_save = false;
+    m_seen = Seen::unknown;
+    m_stamp.reset();
     m_unreadable_key.reset();
     SettingsLoad out;
     if (!m_path) {
         out.failure = m_path.error();
         return out;
     }
-    read_into(out, held_file_attempts);
+    (void)read_into(out, held_file_attempts);
     return out;
 }
 
 std::optional<SettingsLoad> SettingsFile::reread()
 {
-    if (!m_reread_before_save || !m_path)
+    if (!m_path)
         return std::nullopt;
-    // One attempt: asked at every change, it must not hold the UI thread while another program holds the
-    // file (the save that follows waits for a holder itself).
+    const bool owed = m_seen == Seen::unknown;
+    if (!owed) {
+        const Examined at = examine(*m_calls, *m_path);
+        const bool same = (at.kind == Examined::Kind::nothing && m_seen == Seen::nothing) ||
+            (at.kind == Examined::Kind::folder && m_seen == Seen::folder) ||
+            (at.kind == Examined::Kind::file && m_seen == Seen::file && m_stamp && m_stamp->size == at.size &&
+             m_stamp->write_time == at.write_time && time_is_settled(at.write_time));
+        if (same)
+            return std::nullopt;
+        if (at.kind == Examined::Kind::nothing) {
+            // Deleted: nothing to take and nothing to keep; the next save writes the file anew.
+            m_seen = Seen::nothing;
+            m_stamp.reset();
+            m_keep_before_save = false;
+            return std::nullopt;
+        }
+    }
+    // An owed read comes at every change: one attempt, so that it does not hold the UI thread while
+    // another program holds the file (the save that follows waits for a holder itself). A file that
+    // changed is waited for as at start: its writer may not have finished.
     SettingsLoad out;
-    read_into(out, 1);
+    out.changed_on_disk = !owed;
+    const bool same_bytes = read_into(out, owed ? 1 : held_file_attempts);
+    if (same_bytes || m_seen == Seen::nothing)
+        return std::nullopt; // the same bytes (touched, or copied back), or nothing to take
     return out;
 }
 
-void SettingsFile::read_into(SettingsLoad& out, int attempts)
+bool SettingsFile::read_into(SettingsLoad& out, int attempts)
 {
-    Result<std::optional<ParsedSettings>> read = read_settings_file(*m_calls, *m_path, attempts);
-    if (!read) {
-        // A failure of the system's calls may pass (a holder lets go, a share comes back); one of what the
-        // file holds (not UTF-8, too large, not the settings) stays until someone changes the file.
-        m_reread_before_save = read.error().code().has_value();
-        out.failure = std::move(read.error());
+    FileRead read = read_settings_file(*m_calls, *m_path, attempts);
+    const bool same_bytes = m_stamp && m_stamp->hash && read.stamp && read.stamp->hash == m_stamp->hash &&
+        read.stamp->size == m_stamp->size;
+    if (read.nothing)
+        m_seen = Seen::nothing;
+    else if (read.folder)
+        m_seen = Seen::folder;
+    else if (read.stamp)
+        m_seen = Seen::file;
+    else
+        m_seen = Seen::unknown; // a passing cause: read again before the next save
+    if (read.stamp || m_seen != Seen::unknown)
+        m_stamp = read.stamp;
+    if (!read.settings) {
+        out.failure = std::move(read.settings.error());
         // Kept unless nothing is there or a folder is: a file that could not be examined may still be.
         const Examined::Kind at = examine(*m_calls, *m_path).kind;
         m_keep_before_save = at == Examined::Kind::file || at == Examined::Kind::unknown;
         if (m_keep_before_save)
             out.keep_as = keep_name(*m_path);
-        else
-            m_reread_before_save = false;
-        return;
+        return same_bytes;
     }
     m_keep_before_save = false;
-    m_reread_before_save = false;
-    if (!*read)
-        return;
-    out.settings = std::move((*read)->settings);
-    m_unreadable_key = std::move((*read)->unreadable_stored_key);
+    if (!*read.settings)
+        return same_bytes;
+    out.settings = std::move((*read.settings)->settings);
+    m_unreadable_key = std::move((*read.settings)->unreadable_stored_key);
     out.stored_key_unreadable = m_unreadable_key.has_value();
+    return same_bytes;
 }
 
-Status SettingsFile::save(const AppSettings& settings)
+Status SettingsFile::save(const AppSettings& settings, const SettingSet& changed)
 {
     m_save_owed = true;
     bool lasting = false;
@@ -464,9 +541,12 @@ Status SettingsFile::save(const AppSettings& settings)
         // is found under its name, so nothing is kept twice.
         if (m_keep_before_save)
             VX_TRY(keep_unreadable_file(*m_calls, *m_path));
-        VX_TRY(replace_file_contents(*m_calls, *m_path, text, &lasting));
+        std::uint64_t write_time = 0;
+        VX_TRY(replace_file_contents(*m_calls, *m_path, text, &lasting, &write_time));
         m_keep_before_save = false;
-        m_reread_before_save = false;
+        m_seen = Seen::file;
+        m_stamp =
+            SettingsFileStamp { .size = text.size(), .write_time = write_time, .hash = settings_bytes_hash(text) };
         if (!keep_key)
             m_unreadable_key.reset();
         return {};
@@ -475,8 +555,10 @@ Status SettingsFile::save(const AppSettings& settings)
         m_save_owed = false;
         m_failure_repeats = false;
         m_lasting_failure.reset();
+        m_unwritten = {};
         return saved;
     }
+    m_unwritten |= changed;
     std::optional<std::string> failure;
     if (lasting)
         failure = saved.error().to_string();

@@ -139,6 +139,10 @@ LRESULT CALLBACK tray_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
             }
         }
         return 0;
+    } else if (message == WM_QUERYENDSESSION) {
+        if (state)
+            run_action(state->actions.session_end_asked);
+        return TRUE; // the program never holds the session up
     } else if (message == WM_ENDSESSION) {
         if (wparam != FALSE && state)
             run_action(state->actions.session_ending);

@@ -5,9 +5,11 @@
 //
 // The icon's window is a hidden top-level window (never shown), so that it also hears what the system
 // tells top-level windows only: the shell's "TaskbarCreated" broadcast after Explorer (re)starts, on
-// which the icon is added again, the end of the session (WM_ENDSESSION), which runs the session-ending
-// action before Windows ends the process, and a change of the displays, their scale or a work area, which
-// runs the display action. A close request (WM_CLOSE) leaves it alone.
+// which the icon is added again, the question whether the session may end (WM_QUERYENDSESSION), which
+// runs the session-end action and always answers yes, the end of the session (WM_ENDSESSION), which runs
+// the session-ending action before Windows ends the process, and a change of the displays, their scale or
+// a work area, which runs the display action. A close request (WM_CLOSE) leaves it alone. (A message-only
+// window hears neither session message: the system sends them to top-level windows.)
 // A shell that refuses the icon (at logon the taskbar may come after the program, or be too busy to
 // answer) does not stop the program: the icon is added when the shell broadcasts "TaskbarCreated" and,
 // meanwhile, tried again on a timer of the window (tray_retry_delay), so the thread goes on dispatching
@@ -58,6 +60,10 @@ public:
         // The displays, a scale or a work area changed (WM_DISPLAYCHANGE, WM_DPICHANGED, WM_SETTINGCHANGE
         // of the work area); empty: nothing.
         Action display_changed = {};
+        // Windows asks whether the session may end (log off, shut down, restart): it may end at any time
+        // once every program has answered and then heard WM_ENDSESSION, and a forced end may not wait
+        // for the second message; empty: nothing. The answer is yes.
+        Action session_end_asked = {};
     };
 
     // Makes the window and adds the icon with the tooltip (cut to 127 UTF-16 units) and the actions. A

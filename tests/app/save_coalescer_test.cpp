@@ -21,16 +21,26 @@ struct Written {
     bool operator==(const Written&) const = default;
 };
 
+// A save of the defaults but for the panel opacity, which the user changed.
+SettingsSave opacity_save(float opacity)
+{
+    SettingsSave save { AppSettings::defaults(), { SettingId::panel_opacity }, {} };
+    save.settings.panel_opacity = opacity;
+    return save;
+}
+
 // The coalescer on a clock the test moves; the scheduled flush runs when the clock passes its time.
 struct Bench {
     Instant start {};
     Instant now = start;
     std::optional<Instant> flush_at;
     std::vector<Written> written;
+    std::vector<SettingSet> written_changes;
     std::vector<std::string> failures;
     bool fail_writes = false;
-    SaveCoalescer saves { [this](const AppSettings& s) -> Status {
-                             written.push_back({ elapsed(), s.panel_opacity });
+    SaveCoalescer saves { [this](const SettingsSave& s) -> Status {
+                             written.push_back({ elapsed(), s.settings.panel_opacity });
+                             written_changes.push_back(s.changed);
                              if (fail_writes)
                                  return make_error("disk full");
                              return {};
@@ -54,12 +64,12 @@ struct Bench {
         }
         now = start + at;
     }
-    Status save_at(std::chrono::milliseconds at, float opacity)
+    Status save_at(std::chrono::milliseconds at, float opacity, SettingSet changed = { SettingId::panel_opacity })
     {
         advance_to(at);
-        AppSettings settings = AppSettings::defaults();
-        settings.panel_opacity = opacity;
-        return saves.save(settings);
+        SettingsSave save = opacity_save(opacity);
+        save.changed = changed;
+        return saves.save(save);
     }
 };
 
@@ -109,6 +119,30 @@ TEST(SaveCoalescer, FlushWritesThePendingSaveAtOnceAndOnlyOnce)
     EXPECT_EQ(bench.written.size(), 2u);
 }
 
+TEST(SaveCoalescer, AWriteCarriesEverySettingTheUserChangedInTheSavesItStandsFor)
+{
+    // What a settings file edited by hand meanwhile keeps of the window: the settings of every save the
+    // write replaces, not only of the last.
+    Bench bench;
+    EXPECT_TRUE(bench.save_at(0ms, 0.5f, { SettingId::theme_index }));
+    EXPECT_TRUE(bench.save_at(20ms, 0.6f, { SettingId::overlay_width }));
+    EXPECT_TRUE(bench.save_at(40ms, 0.7f, { SettingId::panel_radius }));
+    bench.advance_to(500ms);
+    EXPECT_EQ(bench.written_changes,
+              (std::vector<SettingSet> { { SettingId::theme_index },
+                                         { SettingId::overlay_width, SettingId::panel_radius } }));
+
+    // A save written at once while the timer of a pending one is late takes that one's changes along.
+    EXPECT_TRUE(bench.save_at(520ms, 0.8f, { SettingId::overlay_stroke_enabled }));
+    EXPECT_TRUE(bench.save_at(540ms, 0.85f, { SettingId::accent_bar_height }));
+    bench.now = bench.start + 700ms; // the timer has not run
+    ASSERT_TRUE(bench.saves.pending());
+    EXPECT_TRUE(bench.saves.save(opacity_save(0.9f)));
+    EXPECT_FALSE(bench.saves.pending());
+    EXPECT_EQ(bench.written_changes.back(), (SettingSet { SettingId::accent_bar_height, SettingId::panel_opacity }));
+    EXPECT_EQ(bench.written.back(), (Written { 700ms, 0.9f }));
+}
+
 TEST(SaveCoalescer, AChangeAfterAFlushWaitsForTheIntervalFromThatWrite)
 {
     Bench bench;
@@ -126,17 +160,14 @@ TEST(SaveCoalescer, APendingSaveIsWrittenWhenTheCoalescerEnds)
     {
         Instant now {};
         SaveCoalescer saves(
-            [&](const AppSettings& s) -> Status {
-                written.push_back(s.panel_opacity);
+            [&](const SettingsSave& s) -> Status {
+                written.push_back(s.settings.panel_opacity);
                 return {};
             },
             SaveCoalescerSystem {
                 .now = [&] { return now; }, .schedule_flush = [](std::chrono::milliseconds) {}, .report_failure = {} });
-        AppSettings settings = AppSettings::defaults();
-        settings.panel_opacity = 0.5f;
-        EXPECT_TRUE(saves.save(settings));
-        settings.panel_opacity = 0.9f;
-        EXPECT_TRUE(saves.save(settings));
+        EXPECT_TRUE(saves.save(opacity_save(0.5f)));
+        EXPECT_TRUE(saves.save(opacity_save(0.9f)));
         EXPECT_TRUE(saves.pending());
     }
     EXPECT_EQ(written, (std::vector<float> { 0.5f, 0.9f }));
@@ -164,16 +195,13 @@ TEST(SaveCoalescer, WithoutATimerEverySaveIsWrittenAtOnce)
     std::vector<float> written;
     Instant now {};
     SaveCoalescer saves(
-        [&](const AppSettings& s) -> Status {
-            written.push_back(s.panel_opacity);
+        [&](const SettingsSave& s) -> Status {
+            written.push_back(s.settings.panel_opacity);
             return {};
         },
         SaveCoalescerSystem { .now = [&] { return now; }, .schedule_flush = {}, .report_failure = {} });
-    AppSettings settings = AppSettings::defaults();
-    for (float v : { 0.5f, 0.6f, 0.7f }) {
-        settings.panel_opacity = v;
-        EXPECT_TRUE(saves.save(settings));
-    }
+    for (float v : { 0.5f, 0.6f, 0.7f })
+        EXPECT_TRUE(saves.save(opacity_save(v)));
     EXPECT_EQ(written, (std::vector<float> { 0.5f, 0.6f, 0.7f }));
 }
 

@@ -24,9 +24,12 @@ TEST(SettingsFileWriterWin32, ReadOnlyFileIsToldOnceWhileItStaysReadOnly)
     write_bytes(folder.file(), "{}");
     const auto file = std::make_shared<SettingsFile>(folder.file());
     (void)file->load();
-    const SettingsFileWriter write = settings_file_writer(file);
+    const SettingsFileWriter file_writer = settings_file_writer(file);
     AppSettings settings = AppSettings::defaults();
     settings.overlay_width = 600;
+    const auto write = [&](const AppSettings& values) {
+        return file_writer(SettingsSave { values, { SettingId::overlay_width }, {} });
+    };
     const auto set_read_only = [&](bool on) {
         return SetFileAttributesW(folder.file().c_str(), on ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL) != 0;
     };

@@ -19,6 +19,7 @@
 #include "src/app/ai_endpoint/ai_endpoint.h"
 #include "src/app/handlers/loaded_settings.h"
 #include "src/app/handlers/window_size.h"
+#include "src/app/settings_form/settings_edits.h"
 #include "src/app/settings_form/settings_form.h"
 #include "tests/app/handler_windows.h"
 #include "toolkit/core/clock.h"
@@ -45,22 +46,26 @@ protected:
             return true;
         };
         context.quit_event_loop = [this] { ++quits; };
-        context.start_form = read_settings_form(*settings);
+        context.edits = std::make_shared<SettingsEdits>(read_settings_window(*settings));
         install_settings_window_handlers(*settings, context, recording_system());
     }
 
     SettingsHandlerSystem recording_system()
     {
         SettingsHandlerSystem system;
-        system.write_settings = [this](const AppSettings& written) -> Status {
-            saved.push_back(written);
+        system.write_settings = [this](const SettingsSave& written) -> Status {
+            saved_changes.push_back(written.changed);
+            // As the settings file's writer takes a file edited by hand since the last save.
+            if (const std::optional<AppSettings> file = std::exchange(reread_file, std::nullopt)) {
+                const AppSettings values = with_users_changes(file->normalized(), written.settings, written.changed);
+                written.take_over(values);
+                saved.push_back(values);
+            } else {
+                saved.push_back(written.settings);
+            }
             if (write_error)
                 return std::unexpected(*write_error);
             return {};
-        };
-        system.reread_settings = [this] {
-            ++rereads;
-            return std::exchange(reread_file, std::nullopt);
         };
         system.cursor_position = [this] { return cursor; };
         system.input_position = [this] { return input; };
@@ -101,10 +106,11 @@ protected:
     SettingsHandlerContext context;
 
     std::vector<AppSettings> saved;
+    // The settings each save counted as the user's changes.
+    std::vector<SettingSet> saved_changes;
     std::optional<Error> write_error;
-    // What the settings file reads at the next save's re-read; nothing: no re-read is owed.
+    // The settings file as edited by hand before the next save; nothing: it is as the last save left it.
     std::optional<AppSettings> reread_file;
-    int rereads = 0;
     std::optional<ScreenPoint> cursor;
     std::optional<ScreenPoint> input;
     bool maximized = false;
@@ -445,9 +451,9 @@ TEST_F(SettingsHandlersTest, EverySwitchStoresItsCellAndSavesItsKey)
     }
 }
 
-// ---- a settings file read again before the first save
+// ---- a settings file edited by hand before a save
 
-// The settings file as it reads again at the first save.
+// The settings file as it reads again at the next save.
 AppSettings reread_file_settings()
 {
     AppSettings file = AppSettings::defaults();
@@ -501,7 +507,6 @@ TEST_P(FileReadAgainTest, ComesBackEverywhereWithTheUsersChangeOnTop)
     GetParam().expect(expected);
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(last_saved(), expected);
-    EXPECT_EQ(rereads, 1);
 
     // Both windows and the cells hold it as start-up would have put it.
     EXPECT_EQ(read_settings_form(*settings), expected);
@@ -516,11 +521,13 @@ TEST_P(FileReadAgainTest, ComesBackEverywhereWithTheUsersChangeOnTop)
     EXPECT_EQ(overlay->get_font_size(), 20.0f);
     EXPECT_EQ(overlay->get_panel_opacity(), 0.5f);
 
-    // A later change saves on top of what is shown now.
+    // A later change saves on top of what is shown now, and the file's settings taken over are no
+    // changes of the user's.
     inner().select_to_translate_toggle.checked.set(false);
     inner().select_to_translate_toggle.toggled.call(false);
     expected.select_to_translate_enabled = false;
     EXPECT_EQ(last_saved(), expected);
+    EXPECT_EQ(saved_changes.back(), SettingSet { SettingId::select_to_translate_enabled });
 }
 
 INSTANTIATE_TEST_SUITE_P(UsersFirstChanges, FileReadAgainTest, ::testing::ValuesIn(users_first_changes),
@@ -540,19 +547,58 @@ TEST_F(SettingsHandlersTest, FileThatIsNotReadAgainLeavesTheChangeOnTheStartValu
     AppSettings expected = AppSettings::defaults();
     expected.hover_to_translate_enabled = true;
     EXPECT_EQ(last_saved(), expected);
-    EXPECT_EQ(rereads, 1) << "asked before the save";
+    EXPECT_EQ(saved_changes.back(), SettingSet { SettingId::hover_to_translate_enabled }) << "the change alone";
 }
 
-TEST(FileChangesSinceStart, PanelHeightMeasuredWhileTheHeightFollowsTheTextIsNoChangeOfTheUsers)
+TEST_F(SettingsHandlersTest, EverySaveCountsTheSettingItsControlChangedAlsoWhenItIsChangedBack)
 {
-    const AppSettings start = AppSettings::defaults();
-    AppSettings file = start;
+    // Two saves that the settings file's writer may fold into one write: the setting is the user's in
+    // both, though the second puts the first's value back.
+    ASSERT_TRUE(settings);
+    for (const float width : { 600.0f, 560.0f }) {
+        settings->set_panel_width(width);
+        inner().overlay_width_changed.call(width);
+        ASSERT_FALSE(saved_changes.empty());
+        EXPECT_TRUE(saved_changes.back().contains(SettingId::overlay_width)) << width;
+    }
+    // A theme picked brings its own opacity: that comes with the user's change.
+    inner().theme_index_changed.call(3);
+    EXPECT_EQ(saved_changes.back(), (SettingSet { SettingId::theme_index, SettingId::panel_opacity }));
+}
+
+TEST_F(SettingsHandlersTest, AResetPutsItsSettingsBackOverAFileEditedByHandEvenWhereTheyHadTheirDefaults)
+{
+    // The window shows the defaults; the file was edited by hand. "Reset to default" of the appearance
+    // keeps the appearance's defaults, and every other setting comes from the file.
+    ASSERT_TRUE(settings);
+    reread_file = reread_file_settings();
+    inner().reset_appearance_defaults.call();
+    AppSettings expected = reread_file_settings();
+    const AppSettings d = AppSettings::defaults();
+    expected.overlay_width = d.overlay_width;
+    expected.translated_font_size = d.translated_font_size;
+    expected.theme_index = d.theme_index;
+    expected.panel_opacity = d.panel_opacity;
+    expected.overlay_font_index = d.overlay_font_index;
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(last_saved(), expected);
+    EXPECT_EQ(read_settings_form(*settings), expected);
+    EXPECT_EQ(inner().selected_theme_name.get(), "Default Light");
+    EXPECT_EQ(cells.translated_font_size->load(), 15.0f);
+    EXPECT_FALSE(cells.click_to_translate_enabled->load()) << "from the file";
+    EXPECT_EQ(overlay->get_panel_opacity(), d.panel_opacity);
+}
+
+TEST(FileChangesSinceTheLastSave, PanelHeightMeasuredWhileTheHeightFollowsTheTextIsNoChangeOfTheUsers)
+{
+    AppSettings file = AppSettings::defaults();
     file.overlay_panel_height = 100.0f;
-    AppSettings form = start;
+    AppSettings form = AppSettings::defaults();
     form.overlay_panel_height = 60.0f; // measured by the program for the text shown
-    EXPECT_EQ(with_changes_since_start(file, start, form).overlay_panel_height, 100.0f);
+    EXPECT_EQ(with_users_changes(file, form, { SettingId::overlay_panel_height }).overlay_panel_height, 100.0f);
     form.overlay_auto_height_enabled = false; // the user fixes the height the panel has
-    const AppSettings fixed = with_changes_since_start(file, start, form);
+    const AppSettings fixed =
+        with_users_changes(file, form, { SettingId::overlay_auto_height_enabled, SettingId::overlay_panel_height });
     EXPECT_FALSE(fixed.overlay_auto_height_enabled);
     EXPECT_EQ(fixed.overlay_panel_height, 60.0f);
 }

@@ -1,5 +1,6 @@
 #include "src/settings/app_settings.h"
 #include "src/settings/key_protection.h"
+#include "src/settings/setting_set.h"
 #include "src/settings/settings_file.h"
 #include "src/settings/settings_file_calls_win32.h"
 #include "src/settings/settings_json.h"
@@ -165,7 +166,7 @@ TEST(SettingsFile, LoadFailuresNameTheFile)
     EXPECT_EQ(loaded.error().to_string(),
               "failed to parse " + shown(folder.file()) +
                   ": parse error at line 2, column 27: invalid value for \"overlay_line_limit\": expected a 32-bit "
-                  "integer, found 2.5");
+                  "integer, found a number with a fraction or an exponent");
     EXPECT_EQ(read_bytes(folder.file()), before);
 }
 
@@ -936,6 +937,128 @@ TEST(SettingsFileReread, FileStillUnreadableOrNotSettingsIsKeptByTheFirstSave)
         ASSERT_TRUE(file.save(edited()));
         EXPECT_EQ(read_bytes(beside(folder.file(), L".bad")), corrupt);
     }
+}
+
+// ---- SettingsFile changed on disk while the program runs ------------------------------------------------
+
+// Dates the file's last write an hour back: its time then tells which write it was.
+bool written_an_hour_ago(const fs::path& file)
+{
+    const platform::UniqueFile handle(CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FILETIME now {};
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time { .LowPart = now.dwLowDateTime, .HighPart = now.dwHighDateTime };
+    time.QuadPart -= 3600ull * 10'000'000;
+    const FILETIME then { .dwLowDateTime = time.LowPart, .dwHighDateTime = time.HighPart };
+    return handle && SetFileTime(handle.get(), nullptr, nullptr, &then);
+}
+
+TEST(SettingsFileChangedOnDisk, IsReadAgainBeforeASaveWhenItIsNoLongerWhatTheProgramLastReadOrWrote)
+{
+    const std::string hand_edit = "{\"theme_index\": 3, \"ai_api_key\": \"sk-typed-by-hand\"}";
+    const std::string broken = "{\"theme_index\": 3, \"ai_api_key\": \"sk-typed-by-hand}";
+    AppSettings edited_by_hand = AppSettings::defaults();
+    edited_by_hand.theme_index = 3;
+    edited_by_hand.ai_api_key = "sk-typed-by-hand";
+    enum class Found { nothing_new, settings, not_settings };
+    struct Case {
+        const char* name;
+        std::optional<std::string> at_start; // none: no file
+        bool saved_first;                    // a save came between the start and the change
+        std::function<void(const fs::path&)> change;
+        Found found;
+    };
+    const Case cases[] = {
+        { "left alone since the start", "{\"overlay_width\": 600}", false, [](const fs::path&) {}, Found::nothing_new },
+        { "left alone since a save", "{}", true, [](const fs::path&) {}, Found::nothing_new },
+        { "written again with the same bytes", "{}", true,
+          [](const fs::path& file) { write_bytes(file, read_bytes(file)); }, Found::nothing_new },
+        { "edited by hand after the start", "{\"overlay_width\": 600}", false,
+          [&](const fs::path& file) { write_bytes(file, hand_edit); }, Found::settings },
+        { "edited by hand after a save", "{}", true, [&](const fs::path& file) { write_bytes(file, hand_edit); },
+          Found::settings },
+        { "written by hand where there was none", std::nullopt, false,
+          [&](const fs::path& file) { write_bytes(file, hand_edit); }, Found::settings },
+        { "fixed by hand after a start that could not read it", "{ \"overlay_width\": 600,", false,
+          [&](const fs::path& file) { write_bytes(file, hand_edit); }, Found::settings },
+        { "deleted", "{}", true, [](const fs::path& file) { fs::remove(file); }, Found::nothing_new },
+        { "broken by hand", "{}", true, [&](const fs::path& file) { write_bytes(file, broken); }, Found::not_settings },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        if (c.at_start) {
+            write_bytes(folder.file(), *c.at_start);
+            ASSERT_TRUE(written_an_hour_ago(folder.file()));
+        }
+        CountedCalls counted;
+        SettingsFile file(folder.file(), counted.calls());
+        const SettingsLoad start = file.load();
+        if (c.saved_first) {
+            ASSERT_TRUE(file.save(start.settings));
+        }
+        c.change(folder.file());
+        counted.opens = 0;
+
+        const std::optional<SettingsLoad> again = file.reread();
+        switch (c.found) {
+        case Found::nothing_new:
+            EXPECT_FALSE(again);
+            if (!c.saved_first) {
+                EXPECT_EQ(counted.opens, 0) << "a file written long ago that nobody touched since is not read";
+            }
+            break;
+        case Found::settings:
+            ASSERT_TRUE(again);
+            ASSERT_FALSE(again->failure) << again->failure->to_string();
+            EXPECT_EQ(again->settings, edited_by_hand) << "a plain key typed by hand is taken as at start";
+            EXPECT_TRUE(again->changed_on_disk);
+            EXPECT_FALSE(file.reread()) << "what was read again is what the program knows now";
+            break;
+        case Found::not_settings:
+            ASSERT_TRUE(again);
+            ASSERT_TRUE(again->failure);
+            EXPECT_TRUE(again->changed_on_disk);
+            ASSERT_TRUE(again->keep_as && *again->keep_as);
+            EXPECT_EQ(**again->keep_as, beside(folder.file(), L".bad"));
+            EXPECT_EQ(again->failure->to_string().find("sk-typed"), std::string::npos) << again->failure->to_string();
+            break;
+        }
+
+        // The next save writes the program's settings (here the start's, with a change), a file that is
+        // not settings kept aside first, and a plain key protected.
+        AppSettings changed = again && !again->failure ? again->settings : start.settings;
+        changed.overlay_enabled = false;
+        ASSERT_TRUE(file.save(changed));
+        EXPECT_EQ(AppSettings::load(folder.file()).value(), changed);
+        EXPECT_EQ(read_bytes(folder.file()).find("sk-typed-by-hand"), std::string::npos) << "stored protected";
+        if (c.found == Found::not_settings) {
+            EXPECT_EQ(read_bytes(beside(folder.file(), L".bad")), broken);
+        } else if (std::string(c.name).starts_with("fixed")) {
+            EXPECT_EQ(folder.names(), std::vector<std::wstring> { L"settings.json" })
+                << "the fixed file is no longer kept";
+        }
+        EXPECT_FALSE(file.reread()) << "just written";
+    }
+}
+
+TEST(SettingsFileChangedOnDisk, AFailedSaveKeepsItsChangesOwedUntilOneGoesThrough)
+{
+    TempFolder folder;
+    write_bytes(folder.file(), "{}");
+    CountedCalls counted; // waits for nothing
+    SettingsFile file(folder.file(), counted.calls());
+    (void)file.load();
+    platform::UniqueFile holder = hold_file(folder.file());
+    ASSERT_TRUE(holder);
+    ASSERT_FALSE(file.save(edited(), { SettingId::overlay_width }));
+    ASSERT_FALSE(file.save(edited(), { SettingId::theme_index }));
+    EXPECT_EQ(file.unwritten_changes(), (SettingSet { SettingId::overlay_width, SettingId::theme_index }));
+    holder.reset();
+    ASSERT_TRUE(file.save(edited(), { SettingId::panel_radius }));
+    EXPECT_TRUE(file.unwritten_changes().empty());
 }
 
 TEST(SettingsFileEdges, LongTextsAreSavedCutSoThatTheNextStartReadsTheFile)

@@ -7,12 +7,14 @@
 #include <functional>
 
 #include "src/app/handlers/handler_env.h"
+#include "src/settings/setting_set.h"
 
 namespace vexilo {
 
 struct StoredSwitch {
     SharedBool SharedSettings::*cell;
     bool AppSettings::*setting;
+    SettingId id;
     // The callback setter that installs the switch's handler.
     void (SettingsWindow::*on_changed)(std::function<void(bool)>) const;
     // The window property that shows the switch.
@@ -21,7 +23,7 @@ struct StoredSwitch {
 
 // The rows of the settings list whose handler family is stored_switch, in the list's order.
 #define VEXILO_STORED_SWITCH_stored_switch(member, cell, property)                                                     \
-    StoredSwitch { &SharedSettings::VEXILO_CELL_NAME cell, &AppSettings::member,                                       \
+    StoredSwitch { &SharedSettings::VEXILO_CELL_NAME cell, &AppSettings::member, SettingId::member,                    \
                    &SettingsWindow::on_##member##_changed, &SettingsWindow::VEXILO_CAT(set_, VEXILO_FIRST property) },
 #define VEXILO_STORED_SWITCH_own(...)
 #define VEXILO_STORED_SWITCH_none(...)
@@ -35,7 +37,8 @@ inline constexpr auto stored_switches = std::to_array<StoredSwitch>({ VEXILO_SET
 #undef VEXILO_STORED_SWITCH_own
 #undef VEXILO_STORED_SWITCH_stored_switch
 
-// Installs the handler of every row: store the argument in the row's cell, then save if open.
+// Installs the handler of every row: store the argument in the row's cell, then save if open (the row's
+// setting counts as changed).
 void install_stored_switches(const SettingsWindow& window, const SharedHandlerEnv& env);
 
 } // namespace vexilo

@@ -6,19 +6,26 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "src/app/handlers/handler_system.h"
 #include "src/app/handlers/settings_handlers.h"
+#include "src/settings/setting_set.h"
 
 namespace vexilo {
 
 struct HandlerEnv;
 
-// Before a save: a settings file that could not be read at start and reads now is taken over with the
-// user's changes on top (loaded_settings.cpp), so the save writes the file's settings, not the defaults.
-void take_reread_settings(const HandlerEnv& env, const SettingsWindow& window);
+// A settings file read again before a save, with the user's changes on top, taken over as start-up takes
+// a loaded file: the cells, both windows, and through them the worker (loaded_settings.cpp).
+void take_file_settings(const HandlerEnv& env, const AppSettings& values);
 
-struct HandlerEnv {
+struct HandlerEnv : std::enable_shared_from_this<HandlerEnv> {
+    HandlerEnv(SettingsHandlerContext context_, SettingsHandlerSystem system_)
+        : context(std::move(context_)), system(std::move(system_))
+    {
+    }
+
     SettingsHandlerContext context;
     SettingsHandlerSystem system;
 
@@ -26,16 +33,31 @@ struct HandlerEnv {
     std::optional<SettingsWindow> settings() const { return settings_window_upgrade(context.settings); }
     std::optional<OverlayWindow> overlay() const { return overlay_window_upgrade(context.overlay); }
 
-    // save_settings_form on a window the handler has already upgraded.
-    void save(const SettingsWindow& window) const
+    // The handler about to run changes these settings (its own, a Reset's): they count as the user's
+    // changes at the next save even when their values come out the same.
+    void name(const SettingSet& settings) const
     {
-        take_reread_settings(*this, window);
-        save_settings_form(window, system.write_settings);
+        if (context.edits)
+            context.edits->name(settings);
     }
-    void save_if_open() const
+
+    // save_settings_form on a window the handler has already upgraded, with the settings the user changed
+    // since the last save: `named` (the handler's own, a Reset's) and those the window shows otherwise.
+    // Without the context's edits every setting counts as changed: the window is written as it is.
+    void save(const SettingsWindow& window, const SettingSet& named = {}) const
+    {
+        name(named);
+        const SettingSet changed = context.edits ? context.edits->take_changes(window) : SettingSet::all();
+        // Held weakly: a pending save may outlive the handlers, whose windows are gone then.
+        save_settings_form(window, system.write_settings, changed, [env = weak_from_this()](const AppSettings& values) {
+            if (const std::shared_ptr<const HandlerEnv> held = env.lock())
+                take_file_settings(*held, values);
+        });
+    }
+    void save_if_open(const SettingSet& named = {}) const
     {
         if (const std::optional<SettingsWindow> window = settings())
-            save(*window);
+            save(*window, named);
     }
 
     // After writing a value that the worker also posts back (a layout cell, the overlay's panel size,

@@ -20,11 +20,9 @@
 namespace vexilo {
 
 struct SettingsHandlerSystem {
-    // Writes the settings read back from the window; each save calls it once.
+    // Writes the settings read back from the window, with the user's changes and the take-over of a file
+    // read again; each save calls it once.
     SettingsFileWriter write_settings;
-    // Asked before each save: the settings file's settings when it could not be read at start and reads
-    // now (SettingsFile::reread), else nothing.
-    std::function<std::optional<AppSettings>()> reread_settings;
 
     // The settings window's toolkit window.
     std::function<std::optional<ScreenPoint>()> cursor_position;

@@ -1,7 +1,6 @@
 #include "src/app/handlers/handler_system.h"
 
 #include <chrono>
-#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -69,21 +68,7 @@ SettingsFileWriter coalesced_writer(const std::shared_ptr<SettingsFile>& file)
         saves = std::make_shared<CoalescedSaves>(file);
         FILE_SAVES.push_back(FileSaves { file.get(), saves });
     }
-    return [saves](const AppSettings& settings) { return saves->saves.save(settings); };
-}
-
-// The file's settings when it could not be read at start and reads now; a stored key in it that cannot
-// be read here is told as at start.
-std::optional<AppSettings> reread_settings(SettingsFile& file)
-{
-    std::optional<SettingsLoad> load = file.reread();
-    if (!load || load->failure)
-        return std::nullopt;
-    for (const std::string& line : settings_load_report(*load)) {
-        std::fputs((line + "\n").c_str(), stderr);
-        std::fflush(stderr);
-    }
-    return std::move(load->settings);
+    return [saves](const SettingsSave& save) { return saves->saves.save(save); };
 }
 
 } // namespace
@@ -103,8 +88,6 @@ SettingsHandlerSystem win32_settings_handler_system(std::shared_ptr<SettingsFile
 {
     SettingsHandlerSystem system;
     system.write_settings = coalesced_writer(settings_file);
-    if (settings_file)
-        system.reread_settings = [settings_file] { return reread_settings(*settings_file); };
     system.cursor_position = [] { return cursor_position(); };
     system.input_position = [] { return message_cursor_position(); };
     system.is_maximized = [](const toolkit::Window& window) { return is_window_maximized(window); };

@@ -16,7 +16,7 @@ namespace {
 
 SharedHandlerEnv make_env(const SettingsHandlerContext& context, SettingsHandlerSystem system)
 {
-    return std::make_shared<const HandlerEnv>(HandlerEnv { context, std::move(system) });
+    return std::make_shared<const HandlerEnv>(context, std::move(system));
 }
 
 // A handler of one argument that takes the environment by reference.
@@ -44,11 +44,22 @@ std::function<void(Arg)> bind_handler(const SharedHandlerEnv& env, void (*handle
     return [env, handler](Arg value) { handler(env, value); };
 }
 
+// A handler of the user's change of one setting: that setting counts as changed at the save it makes.
+template <typename Arg>
+std::function<void(Arg)> naming(const SharedHandlerEnv& env, SettingId setting, std::function<void(Arg)> handler)
+{
+    return [env, setting, handler = std::move(handler)](Arg value) {
+        env->name({ setting });
+        handler(std::move(value));
+    };
+}
+
 // The handler of a setting whose handler family is `own`: apply_MEMBER, installed as the callback of the
 // window property that shows the setting. A setting without its apply_MEMBER fails the build.
 void install_own_handlers(const SettingsWindow& window, const SharedHandlerEnv& env)
 {
-#define VEXILO_INSTALL_own(member) window.on_##member##_changed(bind_handler(env, &apply_##member));
+#define VEXILO_INSTALL_own(member)                                                                                     \
+    window.on_##member##_changed(naming(env, SettingId::member, bind_handler(env, &apply_##member)));
 #define VEXILO_INSTALL_stored_switch(member)
 #define VEXILO_INSTALL_none(member)
 #define VEXILO_INSTALL(member, type, initial, file, rule, cell, worker, window, handler)                               \
@@ -100,7 +111,7 @@ std::shared_ptr<const SettingsWindowHooks> settings_window_hooks(const SettingsH
     hooks->set_enable_overlay_and_save = [env](bool enabled) {
         if (const std::optional<SettingsWindow> settings = env->settings()) {
             settings->set_enable_overlay(enabled);
-            env->save(*settings);
+            env->save(*settings, { SettingId::overlay_enabled });
         }
     };
     return hooks;

@@ -39,39 +39,25 @@ void push_appearance_into_overlay(const OverlayWindow& overlay, const AppSetting
     overlay.set_font_family(std::string(overlay_font_family(values.overlay_font_index)));
 }
 
-AppSettings with_changes_since_start(const AppSettings& file, const AppSettings& start_form, const AppSettings& form)
+void take_file_settings(const HandlerEnv& env, const AppSettings& values)
 {
-    AppSettings values = file;
-#define VEXILO_TAKE_CHANGE(member, ...)                                                                                \
-    if (form.member != start_form.member)                                                                              \
-        values.member = form.member;
-    VEXILO_SETTINGS(VEXILO_TAKE_CHANGE)
-#undef VEXILO_TAKE_CHANGE
-    if (form.overlay_auto_height_enabled)
-        values.overlay_panel_height = file.overlay_panel_height;
-    return values;
-}
-
-void take_reread_settings(const HandlerEnv& env, const SettingsWindow& window)
-{
-    if (!env.system.reread_settings || !env.context.start_form)
+    const std::optional<SettingsWindow> window = env.settings();
+    if (!window)
         return;
-    const std::optional<AppSettings> file = env.system.reread_settings();
-    if (!file)
-        return;
-    const AppSettings values =
-        with_changes_since_start(file->normalized(), *env.context.start_form, read_settings_form(window));
     const SharedSettings& cells = env.cells();
     const bool was_enabled = cells.overlay_enabled->load();
     cells.store(values);
     env.note_layout_write();
-    push_settings_into_settings_window(window, values);
+    push_settings_into_settings_window(*window, values);
     if (const std::optional<OverlayWindow> overlay = env.overlay()) {
         push_appearance_into_overlay(*overlay, values);
         // As the switch does when it turns the overlay off.
         if (was_enabled && !values.overlay_enabled)
             show_overlay_disabled(env);
     }
+    // What the window shows now is the file's, not the user's changes.
+    if (env.context.edits)
+        env.context.edits->taken_over(*window);
 }
 
 } // namespace vexilo

@@ -14,6 +14,36 @@
 #include "ui/theme_application.h"
 
 namespace vexilo {
+namespace {
+
+// What each Reset puts back: those settings count as the user's changes even where they had their
+// defaults already.
+SettingSet behaviour_settings()
+{
+    SettingSet settings { SettingId::overlay_enabled, SettingId::hover_trigger_delay, SettingId::overlay_line_limit,
+                          SettingId::overlay_unlimited_lines_enabled };
+    for (const StoredSwitch& row : stored_switches)
+        settings.add(row.id);
+    return settings;
+}
+
+const SettingSet translation_settings { SettingId::target_language_index, SettingId::translation_provider_index,
+                                        SettingId::ai_base_url, SettingId::ai_api_key };
+
+const SettingSet appearance_settings {
+    SettingId::overlay_stroke_enabled,
+    SettingId::overlay_width,
+    SettingId::overlay_auto_height_enabled,
+    SettingId::overlay_panel_height,
+    SettingId::accent_bar_height,
+    SettingId::translated_font_size,
+    SettingId::theme_index,
+    SettingId::panel_opacity,
+    SettingId::panel_radius,
+    SettingId::overlay_font_index,
+};
+
+} // namespace
 
 void reset_behaviour_settings(const HandlerEnv& env)
 {
@@ -36,7 +66,7 @@ void reset_behaviour_settings(const HandlerEnv& env)
         settings->set_trigger_delay(d.hover_trigger_delay);
         settings->set_max_overlay_lines(line_limit);
         settings->set_unlimited_lines(d.overlay_unlimited_lines_enabled);
-        env.save(*settings);
+        env.save(*settings, behaviour_settings());
     }
     // The panel's height is left for the next view.
     if (const std::optional<OverlayWindow> overlay = env.overlay())
@@ -58,7 +88,7 @@ void reset_translation_settings(const HandlerEnv& env)
     settings->set_selected_engine(provider);
     settings->set_ai_base_url_text(d.ai_base_url);
     settings->set_ai_api_key_text(d.ai_api_key);
-    env.save(*settings);
+    env.save(*settings, translation_settings);
 }
 
 void reset_appearance_settings(const HandlerEnv& env)
@@ -94,7 +124,7 @@ void reset_appearance_settings(const HandlerEnv& env)
         settings->set_selected_font(font);
         settings->set_selected_font_name(std::string(overlay_font_label(font)));
         apply_theme_to_settings_window(*settings, theme);
-        env.save(*settings);
+        env.save(*settings, appearance_settings);
     }
 
     const std::optional<OverlayWindow> overlay = env.overlay();

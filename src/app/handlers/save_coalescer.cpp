@@ -20,26 +20,29 @@ SaveCoalescer::~SaveCoalescer()
     }
 }
 
-Status SaveCoalescer::write_now(const AppSettings& settings)
+Status SaveCoalescer::write_now(const SettingsSave& save)
 {
     m_last_write = m_system.now();
     try {
-        return m_write(settings);
+        return m_write(save);
     } catch (...) {
         return std::unexpected(caught_exception_error().context("failed to write settings"));
     }
 }
 
-Status SaveCoalescer::save(const AppSettings& settings)
+Status SaveCoalescer::save(const SettingsSave& save)
 {
+    // Newer than any pending save, which it replaces with the user's changes that one carried.
+    SettingsSave newest = save;
+    if (m_pending)
+        newest.changed |= m_pending->changed;
     const auto now = m_system.now();
     if (!m_system.schedule_flush || !m_last_write || now - *m_last_write >= m_interval) {
-        // Newer than any pending save, which it replaces.
         m_pending.reset();
-        return write_now(settings);
+        return write_now(newest);
     }
     const bool scheduled = m_pending.has_value();
-    m_pending = settings;
+    m_pending = std::move(newest);
     if (!scheduled && m_system.schedule_flush)
         m_system.schedule_flush(std::chrono::ceil<std::chrono::milliseconds>(*m_last_write + m_interval - now));
     return {};
@@ -62,9 +65,9 @@ void SaveCoalescer::flush()
 {
     if (!m_pending)
         return;
-    const AppSettings settings = std::move(*m_pending);
+    const SettingsSave save = std::move(*m_pending);
     m_pending.reset();
-    if (Status written = write_now(settings); !written && m_system.report_failure)
+    if (Status written = write_now(save); !written && m_system.report_failure)
         m_system.report_failure(written.error());
 }
 

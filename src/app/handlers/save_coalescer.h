@@ -3,8 +3,9 @@
 // at most once per interval, so that a slow save never stalls the UI thread at every tick. Every change
 // is still saved: a save with no write in the last interval is written at once; a later one is kept as
 // the pending save (a newer one replaces it) and written when the interval is over, or earlier by
-// flush(), which the run calls before the file is read and at its end. Saves are written in the order
-// they were made, each record whole, the last one always.
+// flush(), which the run calls at its end and when the session ends. Saves are written in the order
+// they were made, each record whole, the last one always, and each write carries every setting the
+// user changed in the saves it stands for.
 //
 // Portable policy: the clock, the timer that brings the pending save's time and the report of a failed
 // write come in through SaveCoalescerSystem. UI thread only.
@@ -13,8 +14,8 @@
 #include <functional>
 #include <optional>
 
+#include "src/app/settings_form/settings_form.h"
 #include "src/base/error.h"
-#include "src/settings/app_settings.h"
 
 namespace vexilo {
 
@@ -30,7 +31,7 @@ struct SaveCoalescerSystem {
 
 class SaveCoalescer {
 public:
-    using Writer = std::function<Status(const AppSettings&)>;
+    using Writer = std::function<Status(const SettingsSave&)>;
 
     SaveCoalescer(Writer write, SaveCoalescerSystem system,
                   std::chrono::milliseconds interval = settings_save_interval);
@@ -39,7 +40,8 @@ public:
     SaveCoalescer& operator=(const SaveCoalescer&) = delete;
 
     // The writer the handlers save through: the write's result when written at once, success when kept.
-    Status save(const AppSettings& settings);
+    // A kept save replaces the pending one and takes over its user's changes.
+    Status save(const SettingsSave& save);
     // The scheduled call: writes the pending save once its interval is over (asks again when early).
     void flush_due();
     // Writes the pending save now, whatever the time.
@@ -47,13 +49,13 @@ public:
     bool pending() const { return m_pending.has_value(); }
 
 private:
-    Status write_now(const AppSettings& settings);
+    Status write_now(const SettingsSave& save);
 
     Writer m_write;
     SaveCoalescerSystem m_system;
     std::chrono::milliseconds m_interval;
     std::optional<std::chrono::steady_clock::time_point> m_last_write;
-    std::optional<AppSettings> m_pending;
+    std::optional<SettingsSave> m_pending;
 };
 
 } // namespace vexilo

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "src/app/handlers/handler_system.h"
+#include "src/app/settings_form/settings_edits.h"
 #include "src/app/settings_snapshot/settings_snapshot.h"
 #include "src/app/shared_settings/shared_settings.h"
 #include "src/app/threads/settings_window_hooks.h"
@@ -35,9 +36,10 @@ struct SettingsHandlerContext {
     // The worker's snapshot of the settings window; the handlers note in it each write of a value the
     // worker also posts back (may be empty: nothing is noted).
     SharedSettingsSnapshot snapshot;
-    // The settings window read back right after start-up filled it: what tells the user's changes apart
-    // when a settings file read again before the first save is taken over (none: it is not read again).
-    std::optional<AppSettings> start_form;
+    // Which settings the user changed since the last save, made when start-up has filled the window:
+    // what a settings file read again before a save keeps of the window (none: every setting counts as
+    // changed, and the window is written as it is).
+    std::shared_ptr<SettingsEdits> edits;
 };
 
 // Installs every callback of the window, in the order the run function gives them, and its answer to a

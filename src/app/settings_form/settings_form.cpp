@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "src/app/ai_endpoint/ai_endpoint.h"
 #include "src/base/caught_exception.h"
@@ -22,7 +23,7 @@ void report_settings_save_failure(const Error& error) noexcept
     std::fflush(stderr);
 }
 
-AppSettings read_settings_form(const SettingsWindow& window)
+AppSettings read_settings_window(const SettingsWindow& window)
 {
     // Each setting from the property that shows it; a setting without one (the legacy mouse anchor
     // switch, migrated at load) keeps its default.
@@ -33,6 +34,12 @@ AppSettings read_settings_form(const SettingsWindow& window)
     VEXILO_SETTINGS(VEXILO_SETTING)
 #undef VEXILO_SETTING
 #undef VEXILO_READ
+    return s;
+}
+
+AppSettings read_settings_form(const SettingsWindow& window)
+{
+    AppSettings s = read_settings_window(window);
     const AiEndpoint endpoint = ai_endpoint_from_texts(s.ai_base_url, s.ai_api_key);
     s.ai_base_url = endpoint.base_url;
     s.ai_api_key = endpoint.api_key;
@@ -40,25 +47,28 @@ AppSettings read_settings_form(const SettingsWindow& window)
     return s.normalized();
 }
 
-void save_settings_form(const SettingsWindow& window, const SettingsFileWriter& write)
+AppSettings with_users_changes(const AppSettings& file, const AppSettings& form, const SettingSet& changed)
+{
+    AppSettings values = with_settings_from(file, form, changed);
+    if (form.overlay_auto_height_enabled)
+        values.overlay_panel_height = file.overlay_panel_height;
+    return values;
+}
+
+void save_settings_form(const SettingsWindow& window, const SettingsFileWriter& write, const SettingSet& changed,
+                        SettingsTakeOver take_over)
 {
     // A setting changed: the resting worker looks at the cells again at once.
     report_outside_change();
     Status written = [&]() -> Status {
         try {
-            return write(read_settings_form(window));
+            return write(SettingsSave { read_settings_form(window), changed, std::move(take_over) });
         } catch (...) {
             return std::unexpected(caught_exception_error().context("failed to write settings"));
         }
     }();
     if (!written)
         report_settings_save_failure(written.error());
-}
-
-void save_settings_form_if_open(const SettingsWindowWeak& settings, const SettingsFileWriter& write)
-{
-    if (const std::optional<SettingsWindow> window = settings_window_upgrade(settings))
-        save_settings_form(*window, write);
 }
 
 } // namespace vexilo

@@ -1,15 +1,48 @@
 #include "src/app/settings_form/settings_form.h"
 
+#include <cstdio>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace vexilo {
+namespace {
+
+void print_lines(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines) {
+        std::fputs((line + "\n").c_str(), stderr);
+        std::fflush(stderr);
+    }
+}
+
+// The settings the save writes: the file's when it was read again and holds valid settings, with the
+// user's changes on top, taken over by the program first; else the window's.
+AppSettings settings_to_write(SettingsFile& file, const SettingsSave& save)
+{
+    std::optional<SettingsLoad> again = file.reread();
+    if (!again)
+        return save.settings;
+    // A read owed since a passing failure that fails again is no news; anything else is told as at start.
+    if (!again->failure || again->changed_on_disk)
+        print_lines(settings_reread_report(*again));
+    if (again->failure)
+        return save.settings; // the save keeps the file aside, then writes the window's settings
+    const AppSettings values =
+        with_users_changes(again->settings.normalized(), save.settings, save.changed | file.unwritten_changes());
+    if (save.take_over)
+        save.take_over(values);
+    return values;
+}
+
+} // namespace
 
 SettingsFileWriter settings_file_writer(std::shared_ptr<SettingsFile> file)
 {
-    return [file = std::move(file)](const AppSettings& settings) -> Status {
+    return [file = std::move(file)](const SettingsSave& save) -> Status {
         if (!file)
             return make_error("no settings file");
-        Status saved = file->save(settings);
+        Status saved = file->save(settings_to_write(*file, save), save.changed);
         // A failure the user was told of at the save before (the file is still read-only) is not told
         // again at every change; the file still owes the save.
         if (!saved && file->save_failure_repeats())
@@ -20,8 +53,10 @@ SettingsFileWriter settings_file_writer(std::shared_ptr<SettingsFile> file)
 
 void save_owed_settings_form(const SettingsWindowWeak& settings, const std::shared_ptr<SettingsFile>& file)
 {
-    if (file && file->save_owed())
-        save_settings_form_if_open(settings, settings_file_writer(file));
+    if (!file || !file->save_owed())
+        return;
+    if (const std::optional<SettingsWindow> window = settings_window_upgrade(settings))
+        save_settings_form(*window, settings_file_writer(file), {}, {});
 }
 
 } // namespace vexilo
