@@ -26,20 +26,8 @@ using testing::offline_options;
 using testing::read_bytes;
 using testing::saved_settings;
 using testing::TempFolder;
+using testing::tray_window;
 using testing::write_bytes;
-
-// The tray icon's hidden top-level window of this process.
-HWND tray_window()
-{
-    HWND window = nullptr;
-    while ((window = FindWindowExW(nullptr, window, L"VexiloTrayWindow", nullptr)) != nullptr) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == GetCurrentProcessId())
-            return window;
-    }
-    return nullptr;
-}
 
 HWND native(const toolkit::Window& window) { return native_window_handle(window).value_or(nullptr); }
 

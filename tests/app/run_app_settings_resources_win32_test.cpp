@@ -1,6 +1,8 @@
 // The run function's settings file under Wine, in process: a change whose save failed is saved again at
-// quit, and a stored key that cannot be read here gives one line at start-up and survives the saves of
-// the run. Linked with the program's resources: the tray icon needs the application icon.
+// quit and before the session may end, over a hand edit made meanwhile; a stored key that cannot be read
+// here gives one line at start-up and survives the saves of the run; a key typed by hand with a quote
+// missing never reaches standard error. Linked with the program's resources: the tray icon needs the
+// application icon.
 
 #include "src/app/run_app.h"
 
@@ -25,6 +27,7 @@ using testing::move_panel_width_slider;
 using testing::offline_options;
 using testing::read_bytes;
 using testing::TempFolder;
+using testing::tray_window;
 using testing::write_bytes;
 
 std::size_t count_of(const std::string& text, const std::string& part)
@@ -33,6 +36,13 @@ std::size_t count_of(const std::string& text, const std::string& part)
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
         ++count;
     return count;
+}
+
+std::filesystem::path beside(const std::filesystem::path& file, const wchar_t* suffix)
+{
+    std::filesystem::path name = file;
+    name += suffix;
+    return name;
 }
 
 // Runs the program to its end and gives back what it wrote on standard error; a run that failed fails the
@@ -71,6 +81,85 @@ TEST(RunAppSettings, AChangeWhoseSaveFailedIsSavedAtQuit)
     Result<AppSettings> saved = AppSettings::load(folder.file());
     ASSERT_TRUE(saved) << saved.error().to_string();
     EXPECT_EQ(saved->overlay_width, 640.0f);
+}
+
+TEST(RunAppSettings, AHandEditMadeAfterAFailedSaveIsKeptByTheSaveAtQuit)
+{
+    TempFolder folder(L"vexilo-run-app-settings-");
+    write_bytes(folder.file(), "{\"overlay_width\": 500}");
+
+    RunAppOptions options = offline_options(folder);
+    options.on_running = [&](const RunningApp& app) {
+        {
+            platform::UniqueFile holder = hold_file(folder.file());
+            ASSERT_TRUE(holder);
+            move_panel_width_slider(app.settings, 640.0f); // its save fails: owed
+        }
+        write_bytes(folder.file(), "{\"overlay_width\": 500, \"theme_index\": 3}");
+        app.settings.inner().quit_requested.call();
+    };
+    (void)run_app_capturing_errors(options);
+    Result<AppSettings> saved = AppSettings::load(folder.file());
+    ASSERT_TRUE(saved) << saved.error().to_string();
+    EXPECT_EQ(saved->overlay_width, 640.0f) << "the change whose save failed";
+    EXPECT_EQ(saved->theme_index, 3) << "the hand edit";
+}
+
+TEST(RunAppSettings, WhatASaveOwesIsWrittenWhenWindowsAsksWhetherTheSessionMayEnd)
+{
+    // A forced log-off may end the process right after its programs have answered: the answer comes
+    // only once the file holds every change, over a hand edit made meanwhile.
+    TempFolder folder(L"vexilo-run-app-settings-");
+    write_bytes(folder.file(), "{\"overlay_width\": 500}");
+
+    RunAppOptions options = offline_options(folder);
+    bool asked = false;
+    options.on_running = [&](const RunningApp& app) {
+        {
+            platform::UniqueFile holder = hold_file(folder.file());
+            ASSERT_TRUE(holder);
+            move_panel_width_slider(app.settings, 640.0f); // its save fails: owed
+        }
+        write_bytes(folder.file(), "{\"overlay_width\": 500, \"theme_index\": 3}");
+        move_panel_width_slider(app.settings, 650.0f);
+        move_panel_width_slider(app.settings, 660.0f); // waits for the save interval
+        ASSERT_NE(tray_window(), nullptr);
+        EXPECT_EQ(SendMessageW(tray_window(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+        asked = true;
+        Result<AppSettings> saved = AppSettings::load(folder.file());
+        ASSERT_TRUE(saved) << saved.error().to_string();
+        EXPECT_EQ(saved->overlay_width, 660.0f);
+        EXPECT_EQ(saved->theme_index, 3);
+        SendMessageW(tray_window(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    };
+    (void)run_app_capturing_errors(options);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(AppSettings::load(folder.file()).value().overlay_width, 660.0f);
+}
+
+TEST(RunAppSettings, AKeyTypedByHandWithAQuoteMissingNeverReachesStandardError)
+{
+    const std::string start_key = "sk-typed-at-start-0123456789";
+    const std::string later_key = "sk-typed-later-0123456789";
+    TempFolder folder(L"vexilo-run-app-settings-");
+    const std::string at_start = "{\n  \"ai_api_key\": \"" + start_key + ",\n  \"theme_index\": 3\n}\n";
+    write_bytes(folder.file(), at_start);
+
+    RunAppOptions options = offline_options(folder);
+    const std::string later = "{\n  \"ai_api_key\": \"" + later_key + "\n}\n";
+    options.on_running = [&](const RunningApp& app) {
+        move_panel_width_slider(app.settings, 640.0f); // keeps the start's file aside
+        write_bytes(folder.file(), later);
+        move_panel_width_slider(app.settings, 650.0f);
+        app.settings.inner().quit_requested.call();
+    };
+    const std::string errors = run_app_capturing_errors(options);
+    EXPECT_EQ(count_of(errors, "failed to load portable settings: "), 2u) << errors;
+    EXPECT_EQ(count_of(errors, ": parse error at line 3, column 0: "), 2u) << errors;
+    EXPECT_EQ(errors.find("sk-typed"), std::string::npos) << errors;
+    EXPECT_EQ(read_bytes(beside(folder.file(), L".bad")), at_start);
+    EXPECT_EQ(read_bytes(beside(folder.file(), L".bad.1")), later);
+    EXPECT_EQ(AppSettings::load(folder.file()).value().overlay_width, 650.0f);
 }
 
 TEST(RunAppSettings, AReadOnlySettingsFileIsToldOnceAndKeptAsItIs)

@@ -1,7 +1,9 @@
 #pragma once
 // What the in-process tests of the run function share: options for a run that keeps its settings in a
 // test folder and never reaches the network, a slider step as the control makes it, and the file read
-// back (Windows only; header-only).
+// back, the tray icon's window (Windows only; header-only).
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,19 @@ inline AppSettings saved_settings(const TempFolder& folder)
     Result<AppSettings> loaded = AppSettings::load(folder.file());
     EXPECT_TRUE(loaded) << loaded.error().to_string();
     return loaded.value_or(AppSettings {});
+}
+
+// The tray icon's hidden top-level window of this process.
+inline HWND tray_window()
+{
+    HWND window = nullptr;
+    while ((window = FindWindowExW(nullptr, window, L"VexiloTrayWindow", nullptr)) != nullptr) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == GetCurrentProcessId())
+            return window;
+    }
+    return nullptr;
 }
 
 } // namespace vexilo::testing
