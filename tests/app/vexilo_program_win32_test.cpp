@@ -8,7 +8,8 @@
 // the panel along and another window that comes to the front takes it away; the tray icon's click
 // restores the settings window; a second start ends at once. A corrupt settings file gives one
 // standard-error line and the defaults, and stays as it was until the first change, which keeps it as
-// settings.json.bad.
+// settings.json.bad. A settings file edited by hand while the program runs is in the file after the next
+// change, with that change.
 //
 // The program holds the single-instance guard's own port, 127.0.0.1:39741: it must be free.
 
@@ -621,6 +622,58 @@ TEST(VexiloProgramSettings, CorruptFileGivesOneLineAndTheDefaultsAndStaysAsItWas
         defaults.erase(key);
     }
     EXPECT_EQ(saved, defaults);
+}
+
+TEST(VexiloProgramSettings, AHandEditWhileTheProgramRunsIsInTheFileAfterTheNextChange)
+{
+    testing::ForegroundLock lock;
+    ASSERT_TRUE(testing::loopback_port_free(guard_port))
+        << "127.0.0.1:" << guard_port << " is taken: end the Vexilo holding it";
+    testing::TempFolder output { L"vexilo-stderr-" };
+    const std::filesystem::path error_file = output.path() / L"stderr.txt";
+    SECURITY_ATTRIBUTES inherit { sizeof inherit, nullptr, TRUE };
+    UniqueKernelHandle error(CreateFileW(error_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_NE(error.get(), INVALID_HANDLE_VALUE);
+
+    RunningProgram program("{\"overlay_width\": 600}", error.get());
+    ASSERT_TRUE(program.process);
+    ASSERT_TRUE(wait_until([&] { return program.started(); }, generous)) << program.state();
+
+    // As the README says to set the AI engine up, with a text editor, while the program runs.
+    const std::string typed_key = "sk-typed-by-hand-0123456789abcdef";
+    const std::string hand_edit =
+        "{\n  \"overlay_width\": 600,\n  \"theme_index\": 3,\n"
+        "  \"translation_provider_index\": 1,\n  \"ai_base_url\": \"http://127.0.0.1:9/v1\",\n"
+        "  \"ai_api_key\": \"" +
+        typed_key + "\"\n}\n";
+    testing::write_bytes(program.settings_file(), hand_edit);
+
+    // Three Shift taps switch the overlay off and save (to the settings window, opened from the tray).
+    ASSERT_TRUE(testing::click_program_tray_icon(program.tray_window()));
+    const HWND settings = program.settings_window();
+    ASSERT_TRUE(wait_until([&] { return !IsIconic(settings) && IsWindowVisible(settings); }, generous));
+    const auto x11 = reinterpret_cast<std::uintptr_t>(GetPropW(settings, L"__wine_x11_whole_window"));
+    ASSERT_TRUE(testing::run_unix_shell(
+        "xdotool windowfocus --sync " + std::to_string(x11) + " key --delay 60 shift shift shift", generous));
+    ASSERT_TRUE(wait_until([&] { return testing::read_bytes(program.settings_file()) != hand_edit; }, generous))
+        << testing::read_bytes(error_file);
+
+    const std::string bytes = testing::read_bytes(program.settings_file());
+    Result<AppSettings> saved = AppSettings::load(program.settings_file());
+    ASSERT_TRUE(saved) << saved.error().to_string() << "\n" << bytes;
+    EXPECT_FALSE(saved->overlay_enabled) << "the change";
+    EXPECT_EQ(saved->theme_index, 3) << "the hand edit";
+    EXPECT_EQ(saved->translation_provider_index, 1);
+    EXPECT_EQ(saved->ai_base_url, "http://127.0.0.1:9/v1");
+    EXPECT_EQ(saved->ai_api_key, typed_key);
+    EXPECT_EQ(saved->overlay_width, 600.0f);
+    EXPECT_EQ(bytes.find(typed_key), std::string::npos) << "the key is stored protected: " << bytes;
+    std::filesystem::path kept = program.settings_file();
+    kept += L".bad";
+    EXPECT_FALSE(std::filesystem::exists(kept)) << "a valid file is taken, not kept aside";
+    EXPECT_EQ(testing::read_bytes(error_file), "") << "nothing to tell";
+    EXPECT_TRUE(program.process->running());
 }
 
 } // namespace
