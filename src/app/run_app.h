@@ -9,7 +9,9 @@
 // The detached threads (hooks, worker, pollers, AI requests) are not joined: they hold their own cells
 // and weak window handles and end with the process. The worker alone is waited for, briefly, at the end
 // of the run (after "Quit completely" and when the session ends), so that it finishes a capture with the
-// restore of the user's clipboard first.
+// restore of the user's clipboard first. The settings file's pending save, and the save of a change whose
+// save failed, are made then too, and already when Windows asks whether the session may end: the process
+// may be ended at any time after that. Nothing else is written at exit.
 //
 // Windows only (defined in run_app_win32.cpp); the start-up values are portable (run_app.cpp), the pushes
 // into the windows are the handlers' (loaded_settings.h).

@@ -1,6 +1,7 @@
 #pragma once
-// SettingsFile: the settings file of one run, loaded once at start-up and saved after every change, so that
-// nothing the program could not read is lost by a save.
+// SettingsFile: the settings file of one run, loaded at start-up, saved after every change and read again
+// before a save when someone else changed it, so that neither what the program could not read nor what was
+// written into the file meanwhile is lost by a save.
 //
 // - A file that is there but cannot be loaded (unreadable, not UTF-8, malformed, larger than the limit) is
 //   left as it is until the first save. That save first keeps it beside itself as "settings.json.bad" (a

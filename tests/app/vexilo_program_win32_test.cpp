@@ -558,18 +558,43 @@ std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
-TEST(VexiloProgramSettings, CorruptFileGivesOneLineAndTheDefaultsAndStaysAsItWas)
-{
+// A program of its own for each settings case, its standard error in a file.
+class VexiloProgramSettings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testing::loopback_port_free(guard_port))
+            << "127.0.0.1:" << guard_port << " is taken: end the Vexilo holding it";
+        SECURITY_ATTRIBUTES inherit { sizeof inherit, nullptr, TRUE };
+        error.reset(CreateFileW(error_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_NE(error.get(), INVALID_HANDLE_VALUE);
+    }
+
+    std::string errors() const { return testing::read_bytes(error_file); }
+
+    // Three Shift taps to the settings window, opened from the tray: they switch the overlay and save.
+    static void tap_shift_three_times_in_the_settings_window(const RunningProgram& program)
+    {
+        ASSERT_TRUE(testing::click_program_tray_icon(program.tray_window()));
+        const HWND settings = program.settings_window();
+        ASSERT_TRUE(wait_until([&] { return !IsIconic(settings) && IsWindowVisible(settings); }, generous));
+        const auto x11 = reinterpret_cast<std::uintptr_t>(GetPropW(settings, L"__wine_x11_whole_window"));
+        // windowfocus --sync waits up to 15 s for the focus (and then goes on anyway); the two Wine
+        // processes that start the shell take seconds of their own on a loaded machine. The shell's limit
+        // must outlast both, or the test gives up while the keys are still on their way.
+        ASSERT_TRUE(testing::run_unix_shell(
+            "xdotool windowfocus --sync " + std::to_string(x11) + " key --delay 60 shift shift shift", generous));
+    }
+
     testing::ForegroundLock lock;
-    ASSERT_TRUE(testing::loopback_port_free(guard_port))
-        << "127.0.0.1:" << guard_port << " is taken: end the Vexilo holding it";
     testing::TempFolder output { L"vexilo-stderr-" };
     const std::filesystem::path error_file = output.path() / L"stderr.txt";
-    SECURITY_ATTRIBUTES inherit { sizeof inherit, nullptr, TRUE };
-    UniqueKernelHandle error(CreateFileW(error_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                         &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_NE(error.get(), INVALID_HANDLE_VALUE);
+    UniqueKernelHandle error;
+};
 
+TEST_F(VexiloProgramSettings, CorruptFileGivesOneLineAndTheDefaultsAndStaysAsItWas)
+{
     // A dark theme before the fault: none of the file may count.
     const std::string corrupt = "{ \"theme_index\": 16, \"overlay_enabled\": tru";
     RunningProgram program(corrupt, error.get());
@@ -593,17 +618,8 @@ TEST(VexiloProgramSettings, CorruptFileGivesOneLineAndTheDefaultsAndStaysAsItWas
     EXPECT_EQ(std::filesystem::last_write_time(program.settings_file()), written);
 
     // The defaults were in the windows: the first change saves the settings window read back, which is
-    // the defaults but for that change. Three Shift taps (to the settings window, opened from the tray)
-    // switch the overlay off and save.
-    ASSERT_TRUE(testing::click_program_tray_icon(program.tray_window()));
-    const HWND settings = program.settings_window();
-    ASSERT_TRUE(wait_until([&] { return !IsIconic(settings) && IsWindowVisible(settings); }, generous));
-    const auto x11 = reinterpret_cast<std::uintptr_t>(GetPropW(settings, L"__wine_x11_whole_window"));
-    // windowfocus --sync waits up to 15 s for the focus (and then goes on anyway); the two Wine processes
-    // that start the shell take seconds of their own on a loaded machine. The shell's limit must outlast
-    // both, or the test gives up while the keys are still on their way.
-    ASSERT_TRUE(testing::run_unix_shell(
-        "xdotool windowfocus --sync " + std::to_string(x11) + " key --delay 60 shift shift shift", generous));
+    // the defaults but for that change. Three Shift taps switch the overlay off and save.
+    ASSERT_NO_FATAL_FAILURE(tap_shift_three_times_in_the_settings_window(program));
     ASSERT_TRUE(wait_until([&] { return testing::read_bytes(program.settings_file()) != corrupt; }, generous))
         << testing::read_bytes(error_file);
     // The unreadable file is kept beside the new one, byte for byte.
@@ -624,18 +640,8 @@ TEST(VexiloProgramSettings, CorruptFileGivesOneLineAndTheDefaultsAndStaysAsItWas
     EXPECT_EQ(saved, defaults);
 }
 
-TEST(VexiloProgramSettings, AHandEditWhileTheProgramRunsIsInTheFileAfterTheNextChange)
+TEST_F(VexiloProgramSettings, AHandEditWhileTheProgramRunsIsInTheFileAfterTheNextChange)
 {
-    testing::ForegroundLock lock;
-    ASSERT_TRUE(testing::loopback_port_free(guard_port))
-        << "127.0.0.1:" << guard_port << " is taken: end the Vexilo holding it";
-    testing::TempFolder output { L"vexilo-stderr-" };
-    const std::filesystem::path error_file = output.path() / L"stderr.txt";
-    SECURITY_ATTRIBUTES inherit { sizeof inherit, nullptr, TRUE };
-    UniqueKernelHandle error(CreateFileW(error_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                         &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_NE(error.get(), INVALID_HANDLE_VALUE);
-
     RunningProgram program("{\"overlay_width\": 600}", error.get());
     ASSERT_TRUE(program.process);
     ASSERT_TRUE(wait_until([&] { return program.started(); }, generous)) << program.state();
@@ -649,15 +655,9 @@ TEST(VexiloProgramSettings, AHandEditWhileTheProgramRunsIsInTheFileAfterTheNextC
         typed_key + "\"\n}\n";
     testing::write_bytes(program.settings_file(), hand_edit);
 
-    // Three Shift taps switch the overlay off and save (to the settings window, opened from the tray).
-    ASSERT_TRUE(testing::click_program_tray_icon(program.tray_window()));
-    const HWND settings = program.settings_window();
-    ASSERT_TRUE(wait_until([&] { return !IsIconic(settings) && IsWindowVisible(settings); }, generous));
-    const auto x11 = reinterpret_cast<std::uintptr_t>(GetPropW(settings, L"__wine_x11_whole_window"));
-    ASSERT_TRUE(testing::run_unix_shell(
-        "xdotool windowfocus --sync " + std::to_string(x11) + " key --delay 60 shift shift shift", generous));
+    ASSERT_NO_FATAL_FAILURE(tap_shift_three_times_in_the_settings_window(program));
     ASSERT_TRUE(wait_until([&] { return testing::read_bytes(program.settings_file()) != hand_edit; }, generous))
-        << testing::read_bytes(error_file);
+        << errors();
 
     const std::string bytes = testing::read_bytes(program.settings_file());
     Result<AppSettings> saved = AppSettings::load(program.settings_file());
@@ -672,7 +672,7 @@ TEST(VexiloProgramSettings, AHandEditWhileTheProgramRunsIsInTheFileAfterTheNextC
     std::filesystem::path kept = program.settings_file();
     kept += L".bad";
     EXPECT_FALSE(std::filesystem::exists(kept)) << "a valid file is taken, not kept aside";
-    EXPECT_EQ(testing::read_bytes(error_file), "") << "nothing to tell";
+    EXPECT_EQ(errors(), "") << "nothing to tell";
     EXPECT_TRUE(program.process->running());
 }
 

@@ -240,19 +240,19 @@ TEST(SettingsJson, AFaultNamesItsPlaceAndKindButNeverTheTextTypedByHand)
     const Case cases[] = {
         { "closing quote missing at the end of the line", "{\n  \"ai_api_key\": \"sk-typed-0123456789\n}\n",
           "parse error at line 3, column 0: syntax error while parsing value - invalid string: control character "
-          "U+000A "
-          "(LF) must be escaped to \\u000A or \\n" },
+          "U+000A (LF) must be escaped to \\u000A or \\n" },
         { "closing quote missing before the next key",
           "{\n  \"ai_api_key\": \"sk-typed-0123456789,\n  \"overlay_width\": 600\n}",
           "parse error at line 3, column 0: syntax error while parsing value - invalid string: control character "
-          "U+000A "
-          "(LF) must be escaped to \\u000A or \\n" },
+          "U+000A (LF) must be escaped to \\u000A or \\n" },
         { "opening quote missing", "{\"ai_api_key\": sk-typed-0123456789\"}",
           "parse error at line 1, column 16: syntax error while parsing value - invalid literal" },
         { "a backslash that escapes nothing", "{\"ai_api_key\": \"sk-typed-\\q0123456789\"}",
           "parse error at line 1, column 27: syntax error while parsing value - invalid string: forbidden character "
           "after backslash" },
-        { "a byte that is no UTF-8", "{\"ai_api_key\": \"sk-typed-\xff" "0123456789\"}",
+        { "a byte that is no UTF-8",
+          "{\"ai_api_key\": \"sk-typed-\xff"
+          "0123456789\"}",
           "parse error at line 1, column 26: syntax error while parsing value - invalid string: ill-formed UTF-8 "
           "byte" },
         { "the key after the document", "{}\nsk-typed-0123456789",

@@ -52,8 +52,8 @@ struct SettingsHandlerSystem {
 // made for that file, its pending save written on the UI thread's timer. Windows only (defined in
 // handler_system_win32.cpp), on the UI thread.
 SettingsHandlerSystem win32_settings_handler_system(std::shared_ptr<SettingsFile> settings_file);
-// Writes the settings file's pending save now, if there is one: before the file is read, at the end of
-// the run and when the session ends. UI thread.
+// Writes the settings file's pending save now, if there is one: at the end of the run and when Windows
+// asks whether the session may end. UI thread.
 void flush_settings_saves(const std::shared_ptr<SettingsFile>& settings_file);
 
 } // namespace vexilo
