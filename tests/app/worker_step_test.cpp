@@ -87,6 +87,7 @@ public:
     }
     std::optional<bool> is_scroll_control_at(std::int32_t, std::int32_t) override { return false; }
     Result<std::optional<UiaCaretAnchor>> caret_anchor() override { return std::optional<UiaCaretAnchor> {}; }
+    std::optional<bool> focus_is_terminal() override { return false; }
 
 private:
     Desktop& m_desktop;
