@@ -16,9 +16,10 @@
 // been on a scroll control or in the text: it ends the selection, and its gesture is not read. The copy
 // is sent only to the window the gesture happened in, and only while it is still in front; never to a
 // console or terminal window, where Ctrl+C interrupts the running program, nor while UI Automation sees
-// the focus in a terminal drawn in web content (an editor's terminal, a web console) or cannot tell. While the user
-// still holds Shift, Ctrl, Alt or a Windows key (after an Alt-drag block selection, say) the keystroke would arrive as
-// another shortcut: the read waits for them, for up to the copy's own 1.2 s, and is given up after that.
+// the focus in a terminal drawn in web content (an editor's terminal, a web console) or cannot tell.
+// While the user still holds Shift, Ctrl, Alt or a Windows key (after an Alt-drag block selection, say)
+// the keystroke would arrive as another shortcut: the read waits for them, for up to the copy's own
+// 1.2 s, and is given up after that.
 // Every poll and reset also gives a clipboard restore that found the clipboard busy another try, and puts
 // the clipboard back after a late answer to the copy.
 //

@@ -1,7 +1,8 @@
 #pragma once
 // The portable decisions of the UI Automation client: which elements count as scroll controls, web
-// content or a terminal's input, the online document editor's window title, the label echo test, the budget for reading
-// a multiple selection and the rounding of bounding rectangles. Pure functions; any thread.
+// content or a terminal's input, the online document editor's window title, the label echo test, the
+// budget for reading a multiple selection and the rounding of bounding rectangles. Pure functions; any
+// thread.
 
 #include <cstddef>
 #include <optional>
