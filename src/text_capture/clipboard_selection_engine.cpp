@@ -222,6 +222,12 @@ Result<std::optional<CapturedText>> ClipboardSelectionEngine::take_capture()
 
     // Once per gesture, whatever the outcome.
     drop_read();
+    // A terminal inside an editor or a browser has the window class of any page: only its focused element,
+    // as it is now, tells it. A focus that cannot be told in time gets no keystroke either.
+    if (m_system.focus_is_terminal && m_system.focus_is_terminal() != false) {
+        sync_active_flag();
+        return std::nullopt;
+    }
 
     const CopiedText copied = VX_TRY(m_system.copy_selection());
     // A dragged passage may run to pages: it is cut as UI Automation's texts are, which keeps the

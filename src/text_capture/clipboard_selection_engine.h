@@ -15,9 +15,11 @@
 // is not seen. A press that UI Automation had no time to place (the cycle's budget was spent) may have
 // been on a scroll control or in the text: it ends the selection, and its gesture is not read. The copy
 // is sent only to the window the gesture happened in, and only while it is still in front; never to a
-// console or terminal window, where Ctrl+C interrupts the running program. While the user still holds
-// Shift, Ctrl, Alt or a Windows key (after an Alt-drag block selection, say) the keystroke would arrive as
-// another shortcut: the read waits for them, for up to the copy's own 1.2 s, and is given up after that.
+// console or terminal window, where Ctrl+C interrupts the running program, nor while UI Automation sees
+// the focus in a terminal drawn in web content (an editor's terminal, a web console) or cannot tell.
+// While the user still holds Shift, Ctrl, Alt or a Windows key (after an Alt-drag block selection, say)
+// the keystroke would arrive as another shortcut: the read waits for them, for up to the copy's own
+// 1.2 s, and is given up after that.
 // Every poll and reset also gives a clipboard restore that found the clipboard busy another try, and puts
 // the clipboard back after a late answer to the copy.
 //
@@ -81,6 +83,10 @@ struct ClipboardEngineSystem {
     // had no time to tell. Empty when there is no UI Automation client; an error counts as no scroll
     // control.
     std::function<Result<std::optional<bool>>(std::int32_t x, std::int32_t y)> is_scroll_control_at;
+    // Whether the keyboard focus is a terminal's input by UI Automation (a terminal drawn in web content,
+    // inside a window whose class is any browser's), asked right before the copy; absent when it had no
+    // time to tell. Empty when there is no UI Automation client.
+    std::function<std::optional<bool>()> focus_is_terminal;
     // Saves the clipboard, sends Ctrl+C to the foreground window, waits for the text, restores.
     std::function<Result<CopiedText>()> copy_selection;
     // Tries again to put back a clipboard whose restore found it busy, and puts it back once more after a

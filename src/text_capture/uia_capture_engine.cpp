@@ -109,6 +109,19 @@ std::optional<bool> UiaCaptureEngine::is_scroll_control_at(std::int32_t x, std::
     return m_client->is_scroll_control_at(x, y);
 }
 
+std::optional<bool> UiaCaptureEngine::focus_is_terminal()
+{
+    // The copy this question guards comes after the capture closed the cycle's budget: a budget of its
+    // own bounds it alike, and ends with it.
+    const bool cycle_closed = !m_budget;
+    std::optional<bool> terminal;
+    if (cycle_budget().allows_call())
+        terminal = m_client->focus_is_terminal();
+    if (cycle_closed)
+        m_budget.reset();
+    return terminal;
+}
+
 void UiaCaptureEngine::reset_for_foreground_change(EngineInstant now)
 {
     m_selection_cache.reset();

@@ -16,7 +16,8 @@
 // Automation call this thread makes from poll_typing_target to the end of capture counts against it,
 // the worker's caret anchor queries made between the two included. Once it is spent the engine asks
 // nothing more in that cycle: the typing test says no, and capture answers from its caches only, so
-// the worker's other engines go on.
+// the worker's other engines go on. The clipboard engine's question whether the focus is a terminal,
+// asked right before its copy and so after the capture, has a budget of its own of the same length.
 //
 // Worker thread only (the thread of its client's COM apartment); the system calls come in through
 // UiaEngineSystem and the UI Automation reads through UiaQueries.
@@ -114,6 +115,11 @@ public:
     // which has no client of its own), within the cycle's budget; no tick. Absent when the budget left no
     // time to tell.
     std::optional<bool> is_scroll_control_at(std::int32_t x, std::int32_t y);
+    // Asks the engine's client whether the focus is a web terminal's input (for the clipboard engine,
+    // right before its copy); no tick. Within the cycle's budget while one is open; after the capture
+    // closed it (the copy comes after the capture) within a budget of its own for this one question.
+    // Absent when the budget left no time to tell.
+    std::optional<bool> focus_is_terminal();
 
     void clear_click_cache();
     void clear_hover();

@@ -28,6 +28,9 @@ public:
     // left no time to tell.
     virtual std::optional<bool> is_scroll_control_at(std::int32_t x, std::int32_t y) = 0;
     virtual Result<std::optional<UiaCaretAnchor>> caret_anchor() = 0;
+    // Whether the focused element is a web terminal's input; absent when the call budget left no time to
+    // tell.
+    virtual std::optional<bool> focus_is_terminal() = 0;
 };
 
 } // namespace vexilo

@@ -1,5 +1,6 @@
 #include "src/uia/uia_text_rules.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -51,6 +52,13 @@ char32_t lowercase_char(char32_t c)
     return c;
 }
 
+bool ascii_equal_ignoring_case(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+        std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 std::int32_t round_to_i32(double value)
 {
     if (std::isnan(value))
@@ -67,6 +75,20 @@ std::int32_t round_to_i32(double value)
 
 bool has_scroll_word(std::string_view lower) { return has_any(lower, scroll_words); }
 bool has_browser_word(std::string_view lower) { return has_any(lower, browser_words); }
+
+bool has_web_terminal_class(std::string_view class_name)
+{
+    // The white space of HTML's class lists: space, tab, line feed, form feed, carriage return.
+    constexpr std::string_view separators = " \t\n\f\r";
+    std::size_t at = 0;
+    while ((at = class_name.find_first_not_of(separators, at)) != std::string_view::npos) {
+        const std::size_t end = std::min(class_name.find_first_of(separators, at), class_name.size());
+        if (ascii_equal_ignoring_case(class_name.substr(at, end - at), web_terminal_class_token))
+            return true;
+        at = end;
+    }
+    return false;
+}
 
 bool is_scroll_control_type(int control_type)
 {

@@ -1,7 +1,8 @@
 #pragma once
-// The portable decisions of the UI Automation client: which elements count as scroll controls or web
-// content, the online document editor's window title, the label echo test, the budget for reading a
-// multiple selection and the rounding of bounding rectangles. Pure functions; any thread.
+// The portable decisions of the UI Automation client: which elements count as scroll controls, web
+// content or a terminal's input, the online document editor's window title, the label echo test, the
+// budget for reading a multiple selection and the rounding of bounding rectangles. Pure functions; any
+// thread.
 
 #include <cstddef>
 #include <optional>
@@ -27,6 +28,13 @@ inline constexpr int selection_walk_depth = 24;
 bool has_scroll_word(std::string_view lower);
 // "chrome", "edge", "firefox", "mozilla", "browser" in lowercase text.
 bool has_browser_word(std::string_view lower);
+
+// The class token of a web terminal's input: xterm.js, the terminal of the code editors built on a browser
+// engine, of web consoles and of notebooks, takes its keys through a textarea of this class.
+inline constexpr std::string_view web_terminal_class_token = "xterm-helper-textarea";
+// Whether an element's class name, which for web content is the element's class list (tokens apart by
+// white space), holds the web terminal's token (in any ASCII letter case).
+bool has_web_terminal_class(std::string_view class_name);
 
 // ScrollBar, Slider, Thumb or Button.
 bool is_scroll_control_type(int control_type);

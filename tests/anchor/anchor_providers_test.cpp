@@ -61,6 +61,7 @@ public:
     Result<bool> focus_accepts_typing() override { return false; }
     std::optional<bool> is_scroll_control_at(std::int32_t, std::int32_t) override { return false; }
     Result<std::optional<UiaCaretAnchor>> caret_anchor() override { return m_answer; }
+    std::optional<bool> focus_is_terminal() override { return false; }
 
 private:
     Result<std::optional<UiaCaretAnchor>> m_answer;

@@ -27,6 +27,7 @@ using namespace std::chrono_literals;
 using testing::FakeHttp;
 
 constexpr WindowHandle editor = 0x100;
+constexpr std::uint16_t vk_tab_key = 9;
 const ScreenRect editor_rect = ScreenRect::make(0, 0, 1000, 700);
 const ScreenRect work_area = ScreenRect::make(0, 0, 1920, 1040);
 const ScreenRect caret_box = ScreenRect::make(100, 100, 102, 120);
@@ -87,6 +88,7 @@ public:
     }
     std::optional<bool> is_scroll_control_at(std::int32_t, std::int32_t) override { return false; }
     Result<std::optional<UiaCaretAnchor>> caret_anchor() override { return std::optional<UiaCaretAnchor> {}; }
+    std::optional<bool> focus_is_terminal() override { return false; }
 
 private:
     Desktop& m_desktop;
@@ -242,6 +244,34 @@ protected:
         good_step();
         desktop.button = false;
         return good_step();
+    }
+
+    // A key tapped for 40 ms, as the keyboard hook records it.
+    void hook_key(std::uint16_t virtual_key, EngineInstant at)
+    {
+        for (const bool down : { true, false }) {
+            KeyEvent event;
+            event.at = at + (down ? 0ms : 40ms);
+            event.virtual_key = virtual_key;
+            event.down = down;
+            desktop.hook_keys.push_back(event);
+        }
+    }
+    // Fresh parts with UI Automation and the hooks running; the window in front is met, and "h" is typed
+    // into a field of it and translated.
+    void start_typing_with_hooks()
+    {
+        desktop = Desktop {};
+        parts = WorkerParts {};
+        google = FakeHttp::make();
+        build(true);
+        desktop.hooks_running = true;
+        desktop.caret = std::optional<ScreenRect>(caret_box);
+        good_step(); // meets the window in front
+        desktop.hook_focus.push_back(FocusEvent { desktop.now + 10ms, editor, -4, 5 });
+        hook_key('H', desktop.now + 30ms);
+        desktop.now += 80ms;
+        ASSERT_EQ(good_step().translated_text, "g:h");
     }
 
     Desktop desktop;
@@ -519,31 +549,12 @@ TEST_F(WorkerStepTest, KeyAfterAFocusMoveDuringTheTypingTestWaitsForTheNextCycle
     for (const Case& c : { Case { "the field moved to is a password field", false },
                            Case { "the field moved to is a plain field", true } }) {
         SCOPED_TRACE(c.name);
-        desktop = Desktop {};
-        parts = WorkerParts {};
-        google = FakeHttp::make();
-        build(true);
-        desktop.hooks_running = true;
-        desktop.caret = std::optional<ScreenRect>(caret_box);
-        good_step(); // meets the window in front
-        const auto key = [&](std::uint16_t virtual_key, EngineInstant at) {
-            for (const bool down : { true, false }) {
-                KeyEvent event;
-                event.at = at + (down ? 0ms : 40ms);
-                event.virtual_key = virtual_key;
-                event.down = down;
-                desktop.hook_keys.push_back(event);
-            }
-        };
-        desktop.hook_focus.push_back(FocusEvent { desktop.now + 10ms, editor, -4, 5 });
-        key('H', desktop.now + 30ms);
-        desktop.now += 80ms;
-        ASSERT_EQ(good_step().translated_text, "g:h");
+        ASSERT_NO_FATAL_FAILURE(start_typing_with_hooks());
 
         desktop.now += 80ms;
         desktop.during_typing_test = [&] {
             desktop.hook_focus.push_back(FocusEvent { desktop.now + 10ms, editor, -4, 7 });
-            key('S', desktop.now + 30ms);
+            hook_key('S', desktop.now + 30ms);
         };
         good_step();
         EXPECT_FALSE(asked_to_translate(*google, "s")) << "the test's answer was of the field the focus left";
@@ -555,6 +566,47 @@ TEST_F(WorkerStepTest, KeyAfterAFocusMoveDuringTheTypingTestWaitsForTheNextCycle
         EXPECT_EQ(asked_to_translate(*google, "s"), c.next_test_takes_typing);
         if (c.next_test_takes_typing) {
             EXPECT_EQ(view.translated_text, "g:s");
+        }
+    }
+}
+
+// A Tab moves the focus inside the window, but the application has not handled it when the cycle's
+// typing test is taken: that answer is of the field the focus leaves. The key typed right after the Tab
+// waits for the focus event that follows it, and then for an answer taken after that event; without a
+// focus event, for an answer taken the settle time after the Tab.
+TEST_F(WorkerStepTest, KeyRightAfterATabWaitsForTheFocusEventThatFollowsIt)
+{
+    struct Case {
+        const char* name;
+        bool focus_event;            // the application's focus event comes, in the next cycle's batch
+        bool newer_answer;           // whether the answers after it take typed text
+        int first_cycle_with_s = -1; // the first cycle after the Tab's whose request holds "s"; -1: none
+    };
+    const Case cases[] = {
+        { "the Tab went to a password field", true, false },
+        { "the Tab went to a plain field", true, true, 1 },
+        { "no focus event: the focus stayed", false, true, 3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(start_typing_with_hooks());
+
+        // The Tab and the key, answered for the field the focus leaves.
+        desktop.now += 80ms;
+        const EngineInstant tab_at = desktop.now + 10ms;
+        hook_key(vk_tab_key, tab_at);
+        hook_key('S', tab_at + 60ms);
+        good_step();
+        EXPECT_FALSE(asked_to_translate(*google, "s")) << "judged on the answer taken before the Tab was handled";
+
+        if (c.focus_event)
+            desktop.hook_focus.push_back(FocusEvent { tab_at + 65ms, editor, -4, 7 });
+        desktop.accepts_typing = c.newer_answer;
+        for (int cycle = 1; cycle <= 4; ++cycle) {
+            desktop.now += 80ms;
+            good_step();
+            const bool expected = c.first_cycle_with_s >= 0 && cycle >= c.first_cycle_with_s;
+            EXPECT_EQ(asked_to_translate(*google, "s"), expected) << "cycle " << cycle;
         }
     }
 }

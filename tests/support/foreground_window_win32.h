@@ -1,7 +1,8 @@
 #pragma once
 // Another application's window for tests and benchmarks (Windows only; header-only): a top-level window
-// on a UI thread of its own, made the foreground window with the keyboard focus; plus the SendInput mouse
-// (and a double click on an edit's text) and keyboard and a clipboard text setter those tests share.
+// on a UI thread of its own, made the foreground window with the keyboard focus, and a procedure for one
+// that shows a caret; plus the SendInput mouse (and a double click on an edit's text) and keyboard and a
+// clipboard text setter those tests share.
 
 #include <windows.h>
 
@@ -87,6 +88,23 @@ private:
     DWORD m_thread_id = 0;
     HWND m_window = nullptr;
 };
+
+// The window procedure of a field its toolkit draws by itself: the window takes the keyboard focus,
+// shows a system caret while it has it, and handles no keys.
+inline LRESULT CALLBACK caret_field_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_SETFOCUS:
+        CreateCaret(window, nullptr, 2, 16);
+        SetCaretPos(20, 20);
+        ShowCaret(window);
+        return 0;
+    case WM_KILLFOCUS:
+        DestroyCaret();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
 
 // One mouse event through SendInput, moves in absolute screen coordinates; false when it was not sent.
 inline bool send_mouse(DWORD flags, POINT at = {})

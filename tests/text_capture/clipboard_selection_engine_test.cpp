@@ -39,7 +39,9 @@ struct FakeDesktop {
     bool has_uia = false;
     std::optional<ScreenRect> scroll_control; // where UI Automation finds a scroll control
     bool scroll_query_fails = false;
-    bool scroll_query_unanswered = false;        // the cycle's UI Automation budget is spent
+    bool scroll_query_unanswered = false;       // the cycle's UI Automation budget is spent
+    std::optional<bool> focus_terminal = false; // UI Automation's answer on the focus; absent: no time
+    int terminal_questions = 0;
     std::deque<Result<CopiedText>> copy_results; // next answers of the copy; empty: no text
     int copies = 0;
     std::set<std::uint16_t> keys_down;
@@ -107,6 +109,11 @@ struct FakeDesktop {
                     return std::optional<bool>();
                 return scroll_control && x >= scroll_control->left && x < scroll_control->right &&
                     y >= scroll_control->top && y < scroll_control->bottom;
+            };
+        if (has_uia)
+            s.focus_is_terminal = [this] {
+                ++terminal_questions;
+                return focus_terminal;
             };
         s.copy_selection = [this]() -> Result<CopiedText> {
             ++copies;
@@ -533,6 +540,48 @@ TEST_F(ClipboardEngineTest, CopyIsSkippedWhenAnotherWindowCameToTheFront)
     desktop.foreground = editor;
     EXPECT_FALSE(take().has_value());
     EXPECT_EQ(desktop.copies, 0);
+}
+
+// A terminal drawn in web content (an editor's terminal) sits in a window whose class is any browser's:
+// UI Automation tells it by the focused element, asked when the copy would go.
+TEST_F(ClipboardEngineTest, NoCopyGoesWhereUiAutomationSeesTheFocusInATerminalOrCannotTell)
+{
+    struct Case {
+        const char* name;
+        std::optional<bool> terminal;
+        int copies;
+    };
+    const Case cases[] = {
+        { "a terminal's input", true, 0 },
+        { "no time to tell", std::nullopt, 0 },
+        { "another field", false, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop = FakeDesktop {};
+        desktop.has_uia = true;
+        make_engine();
+        drag(100, 100, 200, 100);
+        wait(100ms);
+        poll();
+        EXPECT_FALSE(take().has_value());
+        EXPECT_EQ(desktop.terminal_questions, 0) << "asked before the read was due";
+
+        // The focus moved into the terminal after the gesture, before the read.
+        desktop.focus_terminal = c.terminal;
+        wait(80ms);
+        desktop.copy_results.push_back(CopiedText { "selected" });
+        EXPECT_EQ(take().has_value(), c.copies == 1);
+        EXPECT_EQ(desktop.copies, c.copies);
+        EXPECT_EQ(desktop.terminal_questions, 1);
+        EXPECT_EQ(engine->is_active(), c.copies == 1);
+        EXPECT_EQ(active->load(), c.copies == 1);
+
+        // The read was given up, not put off.
+        wait(80ms);
+        take();
+        EXPECT_EQ(desktop.copies, c.copies);
+    }
 }
 
 TEST_F(ClipboardEngineTest, HeldModifierPostponesTheCopyUntilItsRelease)

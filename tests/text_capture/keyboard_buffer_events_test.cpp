@@ -25,13 +25,14 @@ constexpr std::uint16_t vk_back = 8, vk_tab = 9, vk_return = 13, vk_space = 32, 
 
 // One event of a recorded stream.
 struct Recorded {
-    enum Kind { key_down, key_up, press, release, cycle, focus, unheard_focus, typing_test } kind;
+    enum Kind { key_down, key_up, press, release, cycle, focus, unheard_focus, typing_test, pause } kind;
     std::uint16_t key = 0;
     std::uint16_t modifiers = 0;
     bool injected = false;
     WindowHandle window = 0; // a focus move's window (0: a focus that cannot be read) and child id
     std::int32_t child = 0;
-    bool takes_typing = false; // a typing test's answer
+    bool takes_typing = false;             // a typing test's answer
+    std::chrono::milliseconds duration {}; // a pause's length, beyond the 20 ms every entry takes
 };
 
 Recorded down(std::uint16_t key, std::uint16_t modifiers = 0) { return { Recorded::key_down, key, modifiers }; }
@@ -53,6 +54,8 @@ const Recorded next_cycle { Recorded::cycle };
 // The worker's typing test for the next poll begins here, and answers whether the focus takes typed
 // text; a cycle without one has a test answered after all its events.
 Recorded tested(bool takes_typing) { return { Recorded::typing_test, 0, 0, false, 0, 0, takes_typing }; }
+// Nothing happens for a while.
+Recorded pause(std::chrono::milliseconds duration) { return { Recorded::pause, 0, 0, false, 0, 0, false, duration }; }
 
 // A key tapped: down and up, with the same modifiers.
 std::vector<Recorded> tap(std::uint16_t key, std::uint16_t modifiers = 0)
@@ -190,7 +193,9 @@ struct Desktop {
         start_cycle();
         for (const Recorded& r : stream) {
             at += 20ms;
-            if (r.kind == Recorded::cycle) {
+            if (r.kind == Recorded::pause) {
+                at += r.duration;
+            } else if (r.kind == Recorded::cycle) {
                 focus_at_polls.push_back(focus_now);
                 start_cycle();
             } else if (r.kind == Recorded::typing_test) {
@@ -410,6 +415,103 @@ TEST(KeyboardBufferEvents, KeysAfterAMoveLaterThanTheTypingTestWaitForTheNextTes
     };
     for (const FocusCase& c : cases)
         expect_typed(c);
+}
+
+// The buffer's text after each recorded poll, the first poll (which meets the window in front) left out.
+std::vector<std::string> texts_after_each_poll(Desktop& desktop, const std::vector<Recorded>& stream)
+{
+    SharedBool active = make_shared_bool();
+    KeyboardBuffer buffer(active, desktop.system());
+    EXPECT_TRUE(buffer.poll(true));
+    desktop.record(stream);
+    std::vector<std::string> texts;
+    while (!desktop.key_batches.empty()) {
+        if (!buffer.poll(desktop.next_test())) {
+            ADD_FAILURE() << "a poll failed";
+            break;
+        }
+        texts.push_back(buffer.text());
+    }
+    return texts;
+}
+
+// A click, Tab or Enter may move the focus inside the window before the application's focus event
+// reaches the hook: a test taken before the application handled the input judges the field the focus
+// leaves. The keys after such input wait for the focus event that follows it (and then go to the field
+// it names, as the application takes its input in order), or, without one, for a test taken
+// focus_settle_time after the input. Each case gives the text after every poll.
+TEST(KeyboardBufferEvents, KeysRightAfterAClickTabOrEnterWaitForTheFocusToSettle)
+{
+    struct SettleCase {
+        const char* name;
+        std::vector<Recorded> stream;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Recorded> before = join({ { focus_to(plain_field, 5) }, type("ab"), { next_cycle } });
+    const auto later = pause(focus_settle_time);
+    const SettleCase cases[] = {
+        { "the Tab's focus event comes in the next poll, after the key: the key goes to the field it names",
+          join({ before,
+                 { tested(true) },
+                 tap(vk_tab),
+                 type("s"),
+                 { next_cycle, focus_to(other_field), tested(true) },
+                 type("e") }),
+          { "ab", "", "se" } },
+        { "the field the Tab went to is a password field: its key is never recorded",
+          join({ before,
+                 { tested(true) },
+                 tap(vk_tab),
+                 type("z"),
+                 { next_cycle, focus_to(password_field), tested(false) },
+                 type("q") }),
+          { "ab", "", "" } },
+        { "the focus event in the same poll, after the key: the key waits for a test after the event",
+          join({ before,
+                 { tested(true) },
+                 tap(vk_tab),
+                 type("s"),
+                 { focus_to(other_field), next_cycle, tested(true) },
+                 type("e") }),
+          { "ab", "", "se" } },
+        { "Enter with no focus event: the keys wait for a test after the settle time, and the text goes on",
+          join({ before,
+                 { tested(true) },
+                 tap(vk_return),
+                 type("cd"),
+                 { next_cycle, tested(true) },
+                 type("e"),
+                 { next_cycle, later, tested(true) } }),
+          { "ab", "ab\n", "ab\n", "ab\ncde" } },
+        { "a click in the field: the keys after it wait for the settle time",
+          join({ before, { tested(true), click }, type("xy"), { next_cycle, later, tested(true) } }),
+          { "ab", "", "xy" } },
+        { "held keys of a second Enter are dropped, and the text before them with them",
+          join({ before,
+                 { tested(true) },
+                 type("cd"),
+                 tap(vk_return),
+                 type("x"),
+                 tap(vk_return),
+                 type("y"),
+                 { next_cycle, later, tested(true) } }),
+          { "ab", "", "y" } },
+        { "a focus event that comes after the settle time is a move like any other",
+          join({ before,
+                 { tested(true) },
+                 tap(vk_return),
+                 type("c"),
+                 { next_cycle, later, tested(true) },
+                 { focus_to(other_field) },
+                 type("d"),
+                 { next_cycle, tested(true) } }),
+          { "ab", "ab\n", "", "d" } },
+    };
+    for (const SettleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desktop desktop;
+        EXPECT_EQ(texts_after_each_poll(desktop, c.stream), c.texts);
+    }
 }
 
 class KeyboardBufferEventsTest : public ::testing::Test {

@@ -93,6 +93,7 @@ public:
         return false;
     }
     Result<std::optional<UiaCaretAnchor>> caret_anchor() override { return std::optional<UiaCaretAnchor> {}; }
+    std::optional<bool> focus_is_terminal() override { return false; }
 
 private:
     FakeUia& m_uia;

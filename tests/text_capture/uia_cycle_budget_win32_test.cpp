@@ -175,6 +175,31 @@ TEST_F(UiaCycleBudgetTest, ScrollControlWalkCutShortHasNoAnswer)
     under_pointer.reset();
 }
 
+// The clipboard engine asks whether the focus is a terminal right before its copy: within the cycle's
+// budget while the cycle runs, and after the capture that closed it within a budget of its own.
+TEST_F(UiaCycleBudgetTest, TheTerminalQuestionHasTheCyclesBudgetOrOneOfItsOwnAfterTheCapture)
+{
+    field->class_name = u"xterm-helper-textarea";
+    call_cost = 100ms;
+    ASSERT_TRUE(engine->poll_typing_target());
+    EXPECT_EQ(engine->focus_is_terminal(), std::nullopt) << "the typing test spent the cycle's budget";
+    capture();
+
+    const std::size_t before = calls.size();
+    const EngineInstant asked = now;
+    EXPECT_EQ(engine->focus_is_terminal(), true);
+    const std::vector<EngineInstant> made = calls_since(before);
+    ASSERT_FALSE(made.empty());
+    for (const EngineInstant at : made)
+        EXPECT_LT(at - asked, uia_cycle_budget);
+
+    // A provider slower than the whole budget tells nothing, and the budget ends with the question.
+    call_cost = uia_cycle_budget + 100ms;
+    EXPECT_EQ(engine->focus_is_terminal(), std::nullopt);
+    call_cost = 0ms;
+    EXPECT_EQ(engine->focus_is_terminal(), true);
+}
+
 TEST_F(UiaCycleBudgetTest, OtherClientsOfTheThreadShareTheCyclesBudgetUntilTheCaptureEnds)
 {
     // The worker's caret anchor reads through a client of its own on the same thread, between the

@@ -7,13 +7,16 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "src/uia/uia_ids.h"
 #include "src/uia/win32/uia_element.h"
 #include "tests/support/fake_uia_win32.h"
+#include "tests/support/foreground_window_win32.h"
 #include "tests/support/hung_window_win32.h"
+#include "tests/win32/test_window.h"
 
 namespace vexilo {
 namespace {
@@ -678,10 +681,71 @@ TEST_F(UiaClientTest, FocusAcceptsTyping)
     foreground = editor.handle();
     EXPECT_EQ(client->focus_accepts_typing(), true);
 
+    foreground = nullptr;
     automation->focused = element_of(pane_control_type);
-    EXPECT_EQ(client->focus_accepts_typing(), true) << "readable native element";
+    EXPECT_EQ(client->focus_accepts_typing(), false) << "readable native element that shows no text field";
+    auto caret_field = element_of(pane_control_type);
+    text_over(caret_field, u"Typed here.")->caret_document->document->bounding_values = { 10, 10, 2, 16 };
+    caret_field->offers_text_pattern2 = true;
+    automation->focused = caret_field;
+    EXPECT_EQ(client->focus_accepts_typing(), true) << "an active TextPattern2 caret";
     automation->focused->password = true;
     EXPECT_EQ(client->focus_accepts_typing(), false);
+}
+
+// The keyboard focus and the caret window of the window's GUI thread.
+std::pair<HWND, HWND> focus_and_caret_of(HWND window)
+{
+    GUITHREADINFO info {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info))
+        return {};
+    return { info.hwndFocus, info.hwndCaret };
+}
+
+// A focus UI Automation cannot describe (a Java window without its access bridge, a toolkit that draws its
+// own fields) may be a password field: only a system caret in the focus window tells of a text field.
+TEST_F(UiaClientTest, AFocusThatShowsNoTextFieldTakesTypedTextOnlyWithASystemCaret)
+{
+    testing::ForegroundLock lock;
+    automation->focused = element_of(pane_control_type);
+    {
+        const testing::ForegroundWindow plain(L"VexiloUiaNoCaretField", 0, L"self-drawn");
+        foreground = plain.hwnd();
+        ASSERT_TRUE(testing::pump_until([&] { return focus_and_caret_of(plain.hwnd()).first == plain.hwnd(); }));
+        EXPECT_EQ(client->focus_accepts_typing(), false);
+    }
+    const testing::ForegroundWindow field(L"VexiloUiaCaretField", 0, L"self-drawn", testing::caret_field_proc);
+    foreground = field.hwnd();
+    ASSERT_TRUE(testing::pump_until(
+        [&] { return focus_and_caret_of(field.hwnd()) == std::pair<HWND, HWND>(field.hwnd(), field.hwnd()); }));
+    EXPECT_EQ(client->focus_accepts_typing(), true);
+    automation->focused->password = true;
+    EXPECT_EQ(client->focus_accepts_typing(), false) << "a password field with a caret";
+}
+
+// The terminal of an editor built on a browser engine (xterm.js) takes its keys through an editable
+// textarea; UI Automation gives the element's class list as its class name.
+TEST_F(UiaClientTest, AWebTerminalsInputIsATerminalAndTakesNoTypedText)
+{
+    EXPECT_EQ(client->focus_is_terminal(), false) << "no focused element";
+    auto input = element_of(uia::EditControlTypeId);
+    automation->focused = input;
+    struct Case {
+        std::optional<std::u16string> class_name;
+        bool terminal;
+    };
+    const Case cases[] = {
+        { u"xterm-helper-textarea", true },
+        { u"xterm-helper-textarea xterm-focus", true },
+        { u"inputarea monaco-mouse-cursor-text", false },
+        { std::nullopt, false },
+    };
+    for (const Case& c : cases) {
+        input->class_name = c.class_name;
+        EXPECT_EQ(client->focus_is_terminal(), c.terminal);
+        EXPECT_EQ(client->focus_accepts_typing(), !c.terminal) << "an editable element";
+    }
 }
 
 TEST_F(UiaClientTest, FocusWhosePasswordQueryFailsTakesNoTypedText)

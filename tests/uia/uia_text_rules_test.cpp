@@ -31,6 +31,28 @@ TEST(UiaTextRules, BrowserWordsAndWebControlTypes)
     EXPECT_FALSE(is_web_control_type(50033)); // pane
 }
 
+TEST(UiaTextRules, WebTerminalInputByTheTokenOfItsClassList)
+{
+    struct Case {
+        const char* class_name;
+        bool terminal;
+    };
+    const Case cases[] = {
+        { "xterm-helper-textarea", true },
+        { "inputarea monaco-mouse-cursor-text xterm-helper-textarea", true },
+        { "\txterm-helper-textarea\n", true },
+        { "XTERM-Helper-Textarea", true },
+        { "xterm-helper-textareas", false },
+        { "my-xterm-helper-textarea", false },
+        { "xterm-helper", false },
+        { "xterm", false },
+        { "", false },
+        { "ConsoleWindowClass", false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(has_web_terminal_class(c.class_name), c.terminal) << '"' << c.class_name << '"';
+}
+
 TEST(UiaTextRules, PropertyLowerIsAbsentForBlankText)
 {
     EXPECT_EQ(property_lower(" \t "), std::nullopt);

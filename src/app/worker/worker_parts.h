@@ -2,8 +2,8 @@
 // The worker's long-lived objects as the worker thread builds them: the four gate cells, the UI
 // Automation caret provider (when its client can be created), the Win32 caret and last-click providers,
 // the UI Automation engine (when its client can be created), the clipboard selection engine (asking the
-// UI Automation engine about scroll controls when there is one), the keyboard buffer, the translator pair
-// and the translation coordinator, all on the real system.
+// UI Automation engine about scroll controls and terminals when there is one), the keyboard buffer, the
+// translator pair and the translation coordinator, all on the real system.
 //
 // Call on the thread that will run the steps: the UI Automation clients enter that thread's COM
 // apartment. Windows only (defined in worker_parts_win32.cpp); the header is portable.

@@ -44,6 +44,7 @@ Result<WorkerParts> make_worker_parts(const WorkerPartsOptions& options, WorkerG
         clipboard_system.is_scroll_control_at = [uia](std::int32_t x, std::int32_t y) -> Result<std::optional<bool>> {
             return uia->is_scroll_control_at(x, y);
         };
+        clipboard_system.focus_is_terminal = [uia] { return uia->focus_is_terminal(); };
     }
     parts.clipboard =
         std::make_unique<ClipboardSelectionEngine>(gates.clipboard_text_flag, std::move(clipboard_system));

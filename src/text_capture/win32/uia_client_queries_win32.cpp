@@ -24,6 +24,7 @@ public:
         return m_client.is_scroll_control_at(x, y);
     }
     Result<std::optional<UiaCaretAnchor>> caret_anchor() override { return m_client.caret_anchor(); }
+    std::optional<bool> focus_is_terminal() override { return m_client.focus_is_terminal(); }
 
 private:
     UiaCaptureClient m_client;

@@ -65,9 +65,14 @@ public:
     Result<std::optional<CapturedText>> hover_text(std::int32_t x, std::int32_t y);
     Result<std::optional<CapturedText>> text_at_point(std::int32_t x, std::int32_t y);
     Result<std::optional<UiaCaretAnchor>> caret_anchor();
-    // Whether the focus takes typed text: never a password field, nor an element whose password query
-    // fails.
+    // Whether the focus takes typed text: only where something shows a text field (UI Automation says
+    // editable, an active TextPattern2 caret, the online document editor's title, a system caret in the
+    // focus window); never a password field, nor an element whose password query fails, nor a web
+    // terminal's input.
     Result<bool> focus_accepts_typing();
+    // Whether the focused element is a web terminal's input (is_web_terminal_input); absent when the call
+    // budget cut the query short.
+    std::optional<bool> focus_is_terminal();
 
     // The foreground window's title names the online document editor.
     bool is_document_editor_title() const;

@@ -80,6 +80,23 @@ std::optional<std::string> foreground_title(HWND window)
     return from_wide(buffer);
 }
 
+// Whether the keyboard focus of the window's GUI thread shows a system caret: a field that draws itself
+// (a toolkit of its own, a Java window without its access bridge) may say nothing to UI Automation, and
+// still place the caret for input methods and magnifiers.
+bool focus_window_has_caret(HWND window)
+{
+    if (!window)
+        return false;
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    if (thread == 0)
+        return false;
+    GUITHREADINFO info {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(thread, &info))
+        return false;
+    return info.hwndCaret != nullptr && info.hwndCaret == info.hwndFocus;
+}
+
 // A query that the thread's call budget cut short has no answer: what it found may be incomplete, and a
 // refused call may have looked like a missing pattern or property.
 template <typename T>
@@ -355,6 +372,9 @@ Result<bool> UiaCaptureClient::read_focus_accepts_typing()
     // password field.
     if (uia::may_be_password(focused.get()))
         return false;
+    // A terminal's input is often a secret (sudo, ssh): nothing typed there is kept, as in a console.
+    if (uia::is_web_terminal_input(focused.get()))
+        return false;
     if (VX_TRY(uia::is_editable(focused.get())))
         return true;
     if (!uia::is_readable(focused.get()))
@@ -363,7 +383,19 @@ Result<bool> UiaCaptureClient::read_focus_accepts_typing()
         return true;
     if (is_document_editor_title())
         return true;
-    return !uia::is_web_content(focused.get());
+    // A focus that shows no sign of a text field (one UI Automation cannot describe, a field drawn by its
+    // own toolkit) may be a password field: its keys are not kept.
+    return focus_window_has_caret(m_probe.foreground_window());
+}
+
+std::optional<bool> UiaCaptureClient::focus_is_terminal()
+{
+    const ComPtr<Element> focused = focused_element();
+    const bool terminal = focused && uia::is_web_terminal_input(focused.get());
+    // A refused call looks like a missing element or class name.
+    if (uia::thread_budget_ran_out())
+        return std::nullopt;
+    return terminal;
 }
 
 } // namespace vexilo

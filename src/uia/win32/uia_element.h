@@ -1,7 +1,7 @@
 #pragma once
 // Reading one UI Automation element: its properties, its patterns and the predicates built on them
-// (readable, editable, scroll control, web content). Call on the thread of the client that obtained the
-// element.
+// (readable, editable, scroll control, web content, web terminal input). Call on the thread of the client
+// that obtained the element.
 //
 // Failures follow one rule set: a property read that fails counts as absent (control type: the
 // predicate is false; enabled: enabled; password: a password); a pattern the element lacks is no
@@ -64,5 +64,8 @@ Result<bool> is_editable(IUIAutomationElement* element);
 bool is_scroll_control(IUIAutomationElement* element);
 // A Document or Text element of a browser.
 bool is_web_content(IUIAutomationElement* element);
+// The input of a terminal drawn in web content (xterm.js): its class list holds the terminal's token. An
+// element whose class name cannot be read is none.
+bool is_web_terminal_input(IUIAutomationElement* element);
 
 } // namespace vexilo::uia

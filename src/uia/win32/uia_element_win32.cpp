@@ -127,4 +127,10 @@ bool is_web_content(IUIAutomationElement* element)
     return class_name && has_browser_word(*class_name);
 }
 
+bool is_web_terminal_input(IUIAutomationElement* element)
+{
+    const std::optional<std::string> class_name = element_class_name(element);
+    return class_name && has_web_terminal_class(*class_name);
+}
+
 } // namespace vexilo::uia
