@@ -39,8 +39,11 @@ foreach(source ${test_sources})
 endforeach()
 
 # The module order of docs/architecture.md holds for every include; checked once, in the native build.
+# So is tools/wine-run, the Wine wrapper, against stand-ins for Wine on a real Xvfb.
 if(VEXILO_NATIVE)
   add_test(NAME layering COMMAND ${PROJECT_SOURCE_DIR}/tools/check-layering ${PROJECT_SOURCE_DIR})
+  add_test(NAME tools_wine_run_test COMMAND ${PROJECT_SOURCE_DIR}/tests/tools/wine_run_test.sh)
+  set_tests_properties(tools_wine_run_test PROPERTIES TIMEOUT 120)
 endif()
 
 # Benchmarks are built only by the `benchmarks` target and never run by the test command; tools/bench

@@ -1,0 +1,221 @@
+#!/usr/bin/env bash
+# tools/wine-run where its runs, the end of the prefix's server and the watcher of its private display
+# cross, and what it says of a run that fails. Wine itself is stood in for (wine, wineserver and wineboot
+# below: a fresh prefix takes seconds to boot), the display is a real Xvfb. The wrapper's hook holds it at
+# the points where those can cross, so each case sets up the crossing it is about, every time.
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+failures=0
+states=()
+competitors=()
+
+cleanup() {
+  local pid out
+  for state in "${states[@]}"; do wrapper --stop >/dev/null 2>&1; done
+  for pid in "${competitors[@]}"; do kill "$pid" 2>/dev/null; done
+  if ((failures > 0)); then
+    for out in "$work"/*.out "$work"/*.hooks/log; do
+      [[ -s $out ]] && { echo "--- ${out#"$work"/}"; cat "$out"; }
+    done
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/bin"
+cat >"$work/bin/wineserver" <<'EOF'
+#!/bin/bash
+# Stands in for wineserver: one a prefix, known by the pid file beside the prefix. -k ends it, -w waits
+# for its end; otherwise it is the server, listening on a socket in its folder until it is ended.
+dir=$WINEPREFIX.server
+mkdir -p "$dir"
+running() { kill -0 "$(cat "$dir/pid" 2>/dev/null)" 2>/dev/null; }
+case " $* " in
+  *" -k "*) if running; then kill "$(cat "$dir/pid")"; fi; while running; do sleep 0.02; done; exit 0 ;;
+  *" -w "*) while running; do sleep 0.02; done; exit 0 ;;
+esac
+running && exit 2
+echo $$ >"$dir/pid"
+cd "$dir" || exit 1
+rm -f socket
+python3 -c 'import socket; socket.socket(socket.AF_UNIX).bind("socket")'
+trap 'rm -f "$dir/pid" "$dir/socket"; exit 0' TERM
+while :; do sleep 0.1 & wait $!; done
+EOF
+cat >"$work/bin/wineboot" <<'EOF'
+#!/bin/bash
+mkdir -p "$WINEPREFIX"
+EOF
+cat >"$work/bin/wine" <<'EOF'
+#!/bin/bash
+# Stands in for wine. "cmd ..." (the boot of the services) succeeds. "probe NAME [hold] [out TEXT]
+# [err TEXT] [exit CODE]" records the display it was given, waits while the test holds NAME, writes its
+# words and, like a program whose display went away under it, fails without a word when its display no
+# longer answers at its end.
+[[ ${1:-} == probe ]] || exit 0
+name=$2
+shift 2
+hold= code=0
+echo "${DISPLAY:-}" >"$HOOKS/$name.display"
+touch "$HOOKS/$name.started"
+while (($#)); do
+  case $1 in
+    hold) hold=1; shift ;;
+    out) printf "$2"; shift 2 ;;
+    err) printf "$2" >&2; shift 2 ;;
+    exit) code=$2; shift 2 ;;
+  esac
+done
+if [[ -n $hold ]]; then
+  while [[ -e $HOOKS/hold-$name ]]; do sleep 0.02; done
+fi
+[[ -n ${DISPLAY:-} ]] && xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 || exit 1
+exit "$code"
+EOF
+cat >"$work/bin/hook" <<'EOF'
+#!/bin/bash
+# The wrapper's hook: logs each point it reaches and holds it there while the test's hold file for the
+# point exists. At xvfb-picked, when the test asks, an Xvfb of its own takes the number first.
+echo "$1" >>"$HOOKS/log"
+if [[ $1 == xvfb-picked && -e $HOOKS/take-number ]]; then
+  rm -f "$HOOKS/take-number"
+  Xvfb ":$2" -screen 0 640x480x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+  echo "$! :$2" >"$HOOKS/competitor"
+  for _ in $(seq 200); do
+    xdpyinfo -display ":$2" >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+fi
+while [[ -e $HOOKS/hold-$1 ]]; do sleep 0.02; done
+EOF
+chmod +x "$work/bin/"*
+
+fail() {
+  echo "FAIL ($case): $*"
+  failures=$((failures + 1))
+}
+
+# Runs COMMAND until it succeeds, for up to 20 s.
+wait_for() {
+  local deadline=$((SECONDS + 20))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+# The wrapper on the case's state folder, with the stand-ins, the hook and no DISPLAY (so with a private
+# display).
+wrapper() {
+  env -u DISPLAY PATH="$work/bin:$PATH" VEXILO_WINE_RUN_HOOK="$work/bin/hook" HOOKS="$hooks" \
+    "$root/tools/wine-run" "$state" "$@"
+}
+
+start_case() {
+  case=$1
+  state=$work/$case
+  hooks=$work/$case.hooks
+  mkdir -p "$hooks"
+  states+=("$state")
+}
+
+# The point was reached at least N times.
+reached() { (($(cat "$hooks/log" 2>/dev/null | grep -cx "$1") >= $2)); }
+answers() { [[ -n $1 ]] && xdpyinfo -display "$1" >/dev/null 2>&1; }
+end_server() { WINEPREFIX=$state/prefix PATH="$work/bin:$PATH" wineserver -k; }
+display_stopped() { [[ ! -e $state/xvfb.display ]] && ! answers "$1"; }
+
+# The persistent server ends (its 60 s without a client are up) and the watcher of the display sees it,
+# while a newer run takes that display, still up, and starts a server on it: the display must stay for
+# the newer run and its server.
+start_case newer-run
+wrapper probe a >>"$work/$case.out" 2>&1 || fail "the first run failed"
+touch "$hooks/hold-watch-ended"
+end_server
+wait_for reached watch-ended 1 || fail "the watcher did not see the server end"
+touch "$hooks/hold-b"
+wrapper probe b hold >>"$work/$case.out" 2>&1 &
+run=$!
+wait_for test -e "$hooks/b.started" || fail "the newer run did not start its program"
+rm -f "$hooks/hold-watch-ended"
+sleep 0.5 # the watcher acts now, if it would
+rm -f "$hooks/hold-b"
+wait "$run" || fail "the newer run lost its display (exit code $?)"
+answers "$(cat "$hooks/b.display")" || fail "the display went while the newer run's server lives"
+wrapper --stop
+
+# A run has taken the display and found the server alive under the lock, and the server ends before its
+# program starts: the program gets that display, up, and the watcher stops it only after the run.
+start_case run-between
+wrapper probe a >>"$work/$case.out" 2>&1 || fail "the first run failed"
+touch "$hooks/hold-run-unlocked"
+wrapper probe b >>"$work/$case.out" 2>&1 &
+run=$!
+wait_for reached run-unlocked 2 || fail "the second run did not get past its lock"
+display=$(cat "$state/xvfb.display")
+end_server
+wait_for reached watch-ended 1 || fail "the watcher did not see the server end"
+sleep 0.5 # the watcher acts now, if it would
+rm -f "$hooks/hold-run-unlocked"
+wait "$run" || fail "the run lost its display (exit code $?)"
+[[ $(cat "$hooks/b.display") == "$display" ]] || fail "the run got display '$(cat "$hooks/b.display")', not $display"
+wait_for display_stopped "$display" || fail "the display $display stayed after its runs and server ended"
+
+# Another Xvfb takes the number the wrapper picked before the wrapper's own starts: the wrapper must not
+# take the other one's display for its own.
+start_case number-taken
+touch "$hooks/take-number"
+wrapper probe c >>"$work/$case.out" 2>&1 || fail "the run failed"
+read -r competitor taken <"$hooks/competitor"
+competitors+=("$competitor")
+[[ $(cat "$state/xvfb.display") != "$taken" ]] || fail "took $taken, the other Xvfb's display"
+number=$(cat "$state/xvfb.display")
+[[ $(tr -d ' ' <"/tmp/.X${number#:}-lock") == "$(cat "$state/xvfb.pid")" ]] ||
+  fail "the recorded Xvfb does not hold display $number"
+wrapper --stop
+
+# What a run adds on standard error, with its output and errors on one pipe as under ctest: the exit code
+# for any failure, what it sees of the server and display only when the program said nothing at all.
+start_case report
+report_cases=(
+  # the probe's words and exit code | each line the wrapper adds after them (a pattern each)
+  "out hello exit 0"
+  "exit 0"
+  "out ok\n exit 3|wine-run: probe ended with exit code 3"
+  "err oops\n exit 1|wine-run: probe ended with exit code 1"
+  "exit 7|wine-run: probe ended with exit code 7|wine-run: it wrote nothing; the persistent server [0-9]+ runs; \
+wineservers of the prefix now: [0-9]+ \(DISPLAY=:[0-9]+\)|wine-run: display :[0-9]+ answers; private Xvfb: [0-9]+ \
+for :[0-9]+ \(running\)"
+  "exit 137|wine-run: probe ended with exit code 137 \(128\+KILL\)|wine-run: it wrote nothing; .*|wine-run: display .*"
+)
+for row in "${report_cases[@]}"; do
+  IFS=' ' read -r -a args <<<"${row%%|*}"
+  expected=
+  [[ $row == *"|"* ]] && expected=${row#*|}
+  code=${args[-1]}
+  words=
+  [[ ${args[0]} == out || ${args[0]} == err ]] && words=$(printf "${args[1]}")
+  wrapper probe d "${args[@]}" 2>&1 | cat >"$work/report.out"
+  [[ ${PIPESTATUS[0]} == "$code" ]] || fail "[$row] the wrapper did not end with the program's code"
+  got=$(cat "$work/report.out")
+  [[ ${got:0:${#words}} == "$words" ]] || fail "[$row] the program's words did not come through: '$got'"
+  lines=${got:${#words}}
+  lines=${lines#$'\n'}
+  IFS='|' read -r -a patterns <<<"$expected"
+  mapfile -t added < <([[ -n $lines ]] && printf '%s\n' "$lines")
+  ((${#added[@]} == ${#patterns[@]})) || fail "[$row] added ${#added[@]} lines, not ${#patterns[@]}: '$lines'"
+  for i in "${!patterns[@]}"; do
+    [[ ${added[i]:-} =~ ^${patterns[i]}$ ]] || fail "[$row] line $((i + 1)) is '${added[i]:-}'"
+  done
+done
+# Output and errors apart (a terminal, a bench's files): it cannot tell whether the program spoke, so it
+# says the code only.
+wrapper probe d exit 7 >"$work/report.out" 2>"$work/report.err"
+[[ $(cat "$work/report.err") == "wine-run: probe ended with exit code 7" ]] ||
+  fail "apart: said '$(cat "$work/report.err")'"
+wrapper --stop
+
+((failures == 0)) && echo "wine_run_test: all cases passed"
+((failures == 0))
