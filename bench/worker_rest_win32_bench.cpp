@@ -11,9 +11,10 @@
 //
 // For each: the worker's cycles a second (counted by a UI Automation client of our own that answers
 // nothing: each cycle asks it once whether the focus takes typing) and the CPU of the process and of its
-// wineserver in percent of a core, with the rest's figures as the floors, and the cycle's own rate (one
-// every 80 ms) as the storms' goal. The reports' own cost (the hooks' procedure) is in the process's CPU
-// and is given alone as the helper thread's.
+// wineserver in percent of a core, with the cycle's own rate (one every 80 ms) as the storms' goal. The
+// helper thread's steps cost something of their own (a sleep is a wineserver call under Wine): "steps_alone"
+// runs them without reports, the floor of the storms' CPU. The reports' own cost (the hooks' procedure) is
+// in the process's CPU and is given alone as the helper thread's.
 //
 //   worker_rest_win32_bench [WINDOW_SECONDS]    default 10
 //
@@ -119,11 +120,16 @@ std::optional<testing::UnixProcess> prefix_wineserver()
 }
 
 // One report of a change on screen as the WinEvent hooks' procedure gets it.
-enum class StormKind : std::uint8_t { in_front, elsewhere };
+enum class StormKind : std::uint8_t { none, in_front, elsewhere };
 
-void report_change(StormKind, HWND, DWORD) { report_outside_change(); }
+void report_change(StormKind kind, HWND, DWORD)
+{
+    if (kind != StormKind::none)
+        report_outside_change();
+}
 
-// Makes `reports_per_second` reports a second until told to stop, in steps of a millisecond.
+// Makes `reports_per_second` reports a second until told to stop, in steps of a millisecond (none for
+// StormKind::none: its steps alone, whose sleeps cost the process and the wineserver too).
 class Storm {
 public:
     Storm(StormKind kind, HWND front)
@@ -163,7 +169,8 @@ private:
                 reports_per_second / 1000000);
             for (; made < due; ++made)
                 report_change(m_kind, m_front, m_front_thread);
-            m_reports = made;
+            if (m_kind != StormKind::none)
+                m_reports = made;
             std::this_thread::sleep_for(1ms);
         }
     }
@@ -200,16 +207,17 @@ Window measure(const std::atomic<std::uint64_t>& cycles, const std::optional<tes
     return window;
 }
 
-void report_window(const std::string& name, const Window& window, bool against_rest)
+// A storm's figures have the cycle's rate as the floor of their cycles and the helper thread's steps
+// without reports as the floor of their CPU.
+void report_window(const std::string& name, const Window& window, bool storm)
 {
-    const std::string rest = against_rest ? "rest_" : "";
     bench::report(name + "_cycles_per_second", window.cycles_per_second, "cycles_per_second",
-                  against_rest ? "cycle_rate_goal" : "");
+                  storm ? "cycle_rate_goal" : "");
     bench::report(name + "_process_cpu", window.process_percent, "percent_of_a_core",
-                  against_rest ? "rest_process_cpu" : "");
+                  storm ? "steps_alone_process_cpu" : "");
     if (window.server_percent)
         bench::report(name + "_wineserver_cpu", *window.server_percent, "percent_of_a_core",
-                      against_rest ? "rest_wineserver_cpu" : "");
+                      storm ? "steps_alone_wineserver_cpu" : "");
 }
 
 // Runs f on the UI thread and gives its result; none when the loop refused it or did not run it in time.
@@ -319,8 +327,9 @@ int main(int argc, char** argv)
 
         bench::report("cycle_rate_goal", 1000.0 / 80.0, "cycles_per_second");
         report_window("rest", measure(*cycles, wineserver, length), false);
-        for (const auto& [kind, name] : { std::pair { StormKind::in_front, "storm_in_front" },
-                                          std::pair { StormKind::elsewhere, "storm_elsewhere" } }) {
+        for (const auto& [kind, name] :
+             { std::pair { StormKind::none, "steps_alone" }, std::pair { StormKind::in_front, "storm_in_front" },
+               std::pair { StormKind::elsewhere, "storm_elsewhere" } }) {
             std::optional<Storm> storm;
             storm.emplace(kind, sentence.hwnd());
             const double storm_before = storm->cpu_ms();
@@ -329,7 +338,7 @@ int main(int argc, char** argv)
             const double storm_ms = storm->cpu_ms() - storm_before;
             const std::uint64_t reports = storm->reports() - reports_before;
             storm.reset();
-            report_window(name, window, true);
+            report_window(name, window, kind != StormKind::none);
             bench::report(std::string(name) + "_reporting_thread_cpu",
                           100 * storm_ms / (static_cast<double>(length.count()) * 1000), "percent_of_a_core");
             bench::note("%s: %llu reports", name, static_cast<unsigned long long>(reports));
