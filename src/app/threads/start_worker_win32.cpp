@@ -22,6 +22,7 @@
 #include "src/hotkey/input_listener.h"
 #include "src/hotkey/input_rings.h"
 #include "src/hotkey/input_waiter.h"
+#include "src/hotkey/window_events_win32.h"
 #include "src/overlay/placement_seams.h"
 #include "src/win32/thread_stack.h"
 #include "src/win32/window_queries.h"
@@ -122,7 +123,7 @@ void anchor_tracker_thread(UiPost post, OverlayWindowWeak overlay, AnchorTracker
 // least a period apart; a change during that period brings the next one at its end.
 void refresh_pulse_thread(UiPost post, OverlayWindowWeak overlay, std::shared_ptr<FaceWatch> watch)
 {
-    InputWaiter changes({ .changes = true }, refresh_pulse_period);
+    InputWaiter changes({ .changes = true, .windows = true }, refresh_pulse_period);
     while (post([overlay, watch] { refresh_pulse(overlay, watch.get()); })) {
         std::this_thread::sleep_for(refresh_pulse_period);
         if (changes.wakes_on_changes())
@@ -195,7 +196,7 @@ void worker_thread(const WorkerStart& start, const std::shared_ptr<const WorkerU
         return true;
     };
     // Made before the first cycle, so that no input falls between a cycle and its wait.
-    InputWaiter waiter({ .keys = true, .clicks = true, .changes = true }, worker_cycle_period);
+    InputWaiter waiter({ .keys = true, .clicks = true, .changes = true, .windows = true }, worker_cycle_period);
     const WakeOnStop wake_on_stop(start.stop, waiter);
     const auto idle = [&] {
         WorkerIdleFacts facts;
@@ -220,7 +221,13 @@ void worker_thread(const WorkerStart& start, const std::shared_ptr<const WorkerU
     InputHookWatch hook_watch;
     WorkerRunSteps steps;
     steps.stop_requested = [&] { return start.stop && start.stop->requested(); };
-    steps.cycle = [&] { return loop.run_cycle(step); };
+    steps.cycle = [&] {
+        const bool goes_on = loop.run_cycle(step);
+        // What the WinEvent hooks watch for the overlay, as this cycle saw it.
+        watch_foreground_window(loop.foreground());
+        watch_anchor_window(loop.anchor_window());
+        return goes_on;
+    };
     steps.watch_hooks = [&] { hook_watch.check(); };
     steps.idle = idle;
     steps.wait_for_input = [&] {
