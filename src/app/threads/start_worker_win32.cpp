@@ -230,13 +230,17 @@ void worker_thread(const WorkerStart& start, const std::shared_ptr<const WorkerU
     };
     steps.watch_hooks = [&] { hook_watch.check(); };
     steps.idle = idle;
-    steps.wait_for_input = [&] {
+    steps.now = [] { return EngineClock::now(); };
+    steps.rest_until = [&] {
         const std::optional<EngineInstant> no_deadline;
-        waiter.wait_until(
-            worker_rest_until(EngineClock::now(),
-                              { parts->clipboard ? parts->clipboard->read_deadline() : no_deadline,
-                                parts->memories.auto_hide.hide_deadline(),
-                                parts->coordinator ? parts->coordinator->next_deadline() : no_deadline }));
+        return worker_rest_until(EngineClock::now(),
+                                 { parts->clipboard ? parts->clipboard->read_deadline() : no_deadline,
+                                   parts->memories.auto_hide.hide_deadline(),
+                                   parts->coordinator ? parts->coordinator->next_deadline() : no_deadline });
+    };
+    steps.wait = [&](std::optional<EngineInstant> deadline, bool window_changes) {
+        return window_changes ? waiter.wait_until(deadline)
+                              : waiter.wait_until(deadline, { .keys = true, .clicks = true, .changes = true });
     };
     steps.pause = pause;
     steps.fallback_pause = [] { std::this_thread::sleep_for(worker_cycle_period); };
