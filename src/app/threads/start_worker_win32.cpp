@@ -15,6 +15,7 @@
 #include "src/app/threads/ui_closures.h"
 #include "src/app/threads/worker_loop.h"
 #include "src/app/threads/worker_pause.h"
+#include "src/app/threads/worker_rest.h"
 #include "src/app/threads/worker_run.h"
 #include "src/app/worker/worker_parts.h"
 #include "src/hotkey/input_counters.h"
@@ -231,13 +232,7 @@ void worker_thread(const WorkerStart& start, const std::shared_ptr<const WorkerU
     steps.watch_hooks = [&] { hook_watch.check(); };
     steps.idle = idle;
     steps.now = [] { return EngineClock::now(); };
-    steps.rest_until = [&] {
-        const std::optional<EngineInstant> no_deadline;
-        return worker_rest_until(EngineClock::now(),
-                                 { parts->clipboard ? parts->clipboard->read_deadline() : no_deadline,
-                                   parts->memories.auto_hide.hide_deadline(),
-                                   parts->coordinator ? parts->coordinator->next_deadline() : no_deadline });
-    };
+    steps.rest_until = [&] { return worker_parts_rest_until(*parts, EngineClock::now()); };
     steps.wait = [&](std::optional<EngineInstant> deadline, bool window_changes) {
         return window_changes ? waiter.wait_until(deadline)
                               : waiter.wait_until(deadline, { .keys = true, .clicks = true, .changes = true });
