@@ -18,8 +18,10 @@
 //
 //   worker_rest_win32_bench [WINDOW_SECONDS]    default 10
 //
-// Run through tools/bench; the wineserver's CPU comes from the prefix's server.pid beside the build's
-// Wine state (build/cross/wine), and is left out, with a note, when that cannot be read.
+// The window in front is one of this process (on a thread of its own), so the WinEvent hooks are
+// installed as the tests install them, hearing their own process. Run through tools/bench; the
+// wineserver's CPU comes from the prefix's server.pid beside the build's Wine state (build/cross/wine),
+// and is left out, with a note, when that cannot be read.
 
 #include <windows.h>
 
@@ -37,8 +39,8 @@
 #include "bench/bench_report.h"
 #include "src/app/threads/start_worker.h"
 #include "src/hotkey/input_hooks_win32.h"
-#include "src/hotkey/input_listener.h"
 #include "src/hotkey/input_rings.h"
+#include "src/hotkey/window_events_win32.h"
 #include "src/overlay_window/overlay_window_ops_win32.h"
 #include "src/text_capture/uia_capture_engine.h"
 // The benchmarks link only the program's library: the test server is compiled in here.
@@ -122,10 +124,16 @@ std::optional<testing::UnixProcess> prefix_wineserver()
 // One report of a change on screen as the WinEvent hooks' procedure gets it.
 enum class StormKind : std::uint8_t { none, in_front, elsewhere };
 
-void report_change(StormKind kind, HWND, DWORD)
+void report_change(StormKind kind, HWND front, DWORD front_thread)
 {
-    if (kind != StormKind::none)
-        report_outside_change();
+    static const HWND elsewhere = GetDesktopWindow();
+    static const DWORD elsewhere_thread = GetWindowThreadProcessId(elsewhere, nullptr);
+    if (kind == StormKind::in_front)
+        report_window_event({ EVENT_OBJECT_LOCATIONCHANGE, reinterpret_cast<WindowHandle>(front), OBJID_CARET,
+                              CHILDID_SELF, front_thread });
+    else if (kind == StormKind::elsewhere)
+        report_window_event({ EVENT_OBJECT_LOCATIONCHANGE, reinterpret_cast<WindowHandle>(elsewhere), OBJID_WINDOW,
+                              CHILDID_SELF, elsewhere_thread });
 }
 
 // Makes `reports_per_second` reports a second until told to stop, in steps of a millisecond (none for
@@ -256,7 +264,8 @@ struct Desktop {
 int main(int argc, char** argv)
 {
     const std::chrono::seconds length(argc > 1 ? std::max(1L, std::strtol(argv[1], nullptr, 10)) : 10L);
-    if (Status hooks = start_input_hooks(); !hooks) {
+    // The window in front is this process's own, standing for another application's: the hooks hear it.
+    if (Status hooks = start_input_hooks({ .window_events = WindowEventSources::every_process }); !hooks) {
         bench::note("%s", hooks.error().to_string().c_str());
         return 1;
     }
