@@ -29,7 +29,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -47,6 +46,7 @@
 #include "tests/support/http_test_server_win32.cpp"
 #include "tests/support/process_resources_win32.h"
 #include "tests/support/sentence_window_win32.h"
+#include "tests/support/ui_loop_script_win32.h"
 #include "tests/win32/test_window.h"
 #include "toolkit/win32/backend.h"
 
@@ -54,9 +54,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace vexilo;
+using testing::eventually;
+using testing::on_ui;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto generous = 10s;
 constexpr int reports_per_second = 1000;
 // The user's last input is this old when the first window starts: past the worker's input grace.
 constexpr auto settle = 2s;
@@ -228,31 +229,6 @@ void report_window(const std::string& name, const Window& window, bool storm)
                       storm ? "steps_alone_wineserver_cpu" : "");
 }
 
-// Runs f on the UI thread and gives its result; none when the loop refused it or did not run it in time.
-template <typename F>
-auto on_ui(toolkit::EventLoop& loop, F f) -> std::optional<decltype(f())>
-{
-    using R = decltype(f());
-    auto promise = std::make_shared<std::promise<R>>();
-    std::future<R> result = promise->get_future();
-    if (!loop.post([promise, f] { promise->set_value(f()); }))
-        return std::nullopt;
-    if (result.wait_for(generous) != std::future_status::ready)
-        return std::nullopt;
-    return result.get();
-}
-
-bool eventually(toolkit::EventLoop& loop, const std::function<bool()>& condition)
-{
-    const auto deadline = Clock::now() + generous;
-    while (Clock::now() < deadline) {
-        if (on_ui(loop, condition).value_or(false))
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
-
 // Everything the detached threads may still touch after the measure: kept until the process ends.
 struct Desktop {
     toolkit::win32::Win32Backend backend;
@@ -315,14 +291,7 @@ int main(int argc, char** argv)
 
     int code = 0;
     std::thread script([&] {
-        struct QuitAtEnd {
-            toolkit::EventLoop* loop;
-            ~QuitAtEnd()
-            {
-                toolkit::EventLoop* const target = loop;
-                (void)target->post([target] { target->quit(); });
-            }
-        } quit_at_end { &loop };
+        const testing::QuitLoopAtEnd quit_at_end { &loop };
 
         if (!testing::drag_over_first_chars(sentence, 11) || !eventually(loop, [&] {
                 return overlay.get_panel_visible() && !overlay.get_dot_visible() &&

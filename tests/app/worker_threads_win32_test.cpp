@@ -14,7 +14,6 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +29,7 @@
 #include "src/win32/toolkit_window.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/sentence_window_win32.h"
+#include "tests/support/ui_loop_script_win32.h"
 #include "tests/win32/test_window.h"
 #include "toolkit/win32/backend.h"
 
@@ -38,8 +38,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::CannedReply;
-
-constexpr auto generous = 10s;
+using testing::eventually;
+using testing::on_ui;
 
 // What the settings window's hooks were asked, UI thread only.
 struct HookLog {
@@ -55,32 +55,6 @@ struct Desktop {
     HookLog hooks;
     std::atomic<int> post_attempts { 0 };
 };
-
-// Runs f on the UI thread and gives its result; none when the loop refused it or did not run it in time.
-template <typename F>
-auto on_ui(toolkit::EventLoop& loop, F f) -> std::optional<decltype(f())>
-{
-    using R = decltype(f());
-    auto promise = std::make_shared<std::promise<R>>();
-    std::future<R> result = promise->get_future();
-    if (!loop.post([promise, f] { promise->set_value(f()); }))
-        return std::nullopt;
-    if (result.wait_for(generous) != std::future_status::ready)
-        return std::nullopt;
-    return result.get();
-}
-
-bool eventually(toolkit::EventLoop& loop, const std::function<bool()>& condition,
-                std::chrono::milliseconds limit = generous)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (on_ui(loop, condition).value_or(false))
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
 
 // Shift taps as the keyboard hook would report them, already in the past: a triple completes at once,
 // a lone tap ends its sequence within the next 500 ms.
@@ -151,14 +125,7 @@ TEST(WorkerThreads, DragShowsThePanelShiftTapsSwitchItAndTheThreadsEndWithTheLoo
 
     std::thread script([&] {
         // The loop ends whatever happens here, which ends the threads.
-        struct QuitAtEnd {
-            toolkit::EventLoop* loop;
-            ~QuitAtEnd()
-            {
-                toolkit::EventLoop* const target = loop;
-                (void)target->post([target] { target->quit(); });
-            }
-        } quit_at_end { &loop };
+        const testing::QuitLoopAtEnd quit_at_end { &loop };
 
         // The first view styles the overlay: a click-through tool window that never takes the foreground.
         EXPECT_TRUE(eventually(loop, [&] { return cells.overlay_window_styled->load(); }));
