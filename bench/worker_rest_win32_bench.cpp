@@ -36,6 +36,7 @@
 #include <thread>
 
 #include "bench/bench_report.h"
+#include "bench/cpu_time_win32.h"
 #include "src/app/threads/start_worker.h"
 #include "src/hotkey/input_hooks_win32.h"
 #include "src/hotkey/input_rings.h"
@@ -54,6 +55,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace vexilo;
+using bench::process_cpu_ms;
+using bench::thread_cpu_ms;
 using testing::eventually;
 using testing::on_ui;
 using Clock = std::chrono::steady_clock;
@@ -88,28 +91,6 @@ public:
 private:
     std::shared_ptr<std::atomic<std::uint64_t>> m_cycles;
 };
-
-double filetime_ms(const FILETIME& time)
-{
-    const ULONGLONG ticks = (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    return static_cast<double>(ticks) / 10000.0; // 100 ns units
-}
-
-double process_cpu_ms()
-{
-    FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
-        return 0;
-    return filetime_ms(kernel) + filetime_ms(user);
-}
-
-double thread_cpu_ms(HANDLE thread)
-{
-    FILETIME created, exited, kernel, user;
-    if (!GetThreadTimes(thread, &created, &exited, &kernel, &user))
-        return 0;
-    return filetime_ms(kernel) + filetime_ms(user);
-}
 
 // This prefix's wineserver: its pid is in server.pid of the build's Wine state, beside this program.
 std::optional<testing::UnixProcess> prefix_wineserver()

@@ -48,31 +48,57 @@ private:
     std::vector<CapturePoint>& m_points;
 };
 
-TEST(WorkerRestDeadlines, TheClickPointExpiresTheInstantTheFocusQueryLosesIt)
-{
+// The pointer, the clock and the last click the hook saw, as both parts' systems read them.
+struct ScriptedDesk {
     EngineInstant now = EngineInstant(1000s);
     bool button = false;
+    std::optional<LastClick> click;
     std::vector<CapturePoint> points;
-    UiaEngineSystem system;
-    system.foreground_window = [] { return std::optional<WindowHandle>(0x100); };
-    system.left_button_down = [&] { return button; };
-    system.cursor_position = [] { return std::optional<ScreenPoint>(ScreenPoint { 40, 50 }); };
-    system.now = [&] { return now; };
-    UiaCaptureEngine engine(std::make_unique<PointRecordingQueries>(points), std::move(system));
+
+    UiaEngineSystem uia_system()
+    {
+        UiaEngineSystem system;
+        system.foreground_window = [] { return std::optional<WindowHandle>(0x100); };
+        system.left_button_down = [this] { return button; };
+        system.cursor_position = [] { return std::optional<ScreenPoint>(ScreenPoint { 40, 50 }); };
+        system.now = [this] { return now; };
+        return system;
+    }
+
+    AnchorSystem anchor_system()
+    {
+        AnchorSystem system;
+        system.foreground_window_rect = [] { return std::optional<ScreenRect>(ScreenRect::make(0, 0, 800, 600)); };
+        system.monitor_info_for_rect = [](const ScreenRect&) {
+            return std::optional<ScreenRect>(ScreenRect::make(0, 0, 1920, 1040));
+        };
+        system.caret_rect = [] { return Result<std::optional<ScreenRect>>(std::optional<ScreenRect> {}); };
+        system.load_last_click = [this] { return click; };
+        system.left_button_down = [] { return false; };
+        system.cursor_position = [] { return std::optional<ScreenPoint> {}; };
+        system.now = [this] { return now; };
+        return system;
+    }
+};
+
+TEST(WorkerRestDeadlines, TheClickPointExpiresTheInstantTheFocusQueryLosesIt)
+{
+    ScriptedDesk desk;
+    UiaCaptureEngine engine(std::make_unique<PointRecordingQueries>(desk.points), desk.uia_system());
     const auto focus_point_at = [&](EngineInstant at) {
-        now = at;
+        desk.now = at;
         EXPECT_TRUE(engine.capture());
-        return points.back();
+        return desk.points.back();
     };
     // Select mode off: the click's point is the focus query's only hint.
     engine.set_select_enabled(false);
     EXPECT_EQ(engine.click_point_expiry(), std::nullopt) << "no click yet";
 
     EXPECT_TRUE(engine.capture());
-    button = true;
+    desk.button = true;
     EXPECT_TRUE(engine.capture());
-    now += 60ms;
-    button = false;
+    desk.now += 60ms;
+    desk.button = false;
     EXPECT_TRUE(engine.capture());
     const std::optional<EngineInstant> expiry = engine.click_point_expiry();
     ASSERT_TRUE(expiry);
@@ -85,22 +111,11 @@ TEST(WorkerRestDeadlines, TheClickPointExpiresTheInstantTheFocusQueryLosesIt)
 
 TEST(WorkerRestDeadlines, TheLastClickExpiresTheInstantItsAnchorGoesAndNotWhileTextIsInPlay)
 {
-    EngineInstant now = EngineInstant(1000s);
-    std::optional<LastClick> click;
-    AnchorSystem system;
-    system.foreground_window_rect = [] { return std::optional<ScreenRect>(ScreenRect::make(0, 0, 800, 600)); };
-    system.monitor_info_for_rect = [](const ScreenRect&) {
-        return std::optional<ScreenRect>(ScreenRect::make(0, 0, 1920, 1040));
-    };
-    system.caret_rect = [] { return Result<std::optional<ScreenRect>>(std::optional<ScreenRect> {}); };
-    system.load_last_click = [&] { return click; };
-    system.left_button_down = [] { return false; };
-    system.cursor_position = [] { return std::optional<ScreenPoint> {}; };
-    system.now = [&] { return now; };
+    ScriptedDesk desk;
     const PrimaryGateCells cells { make_shared_bool(), make_shared_bool(), make_shared_bool(), make_shared_bool() };
-    const std::unique_ptr<LastClickProvider> provider = make_primary_last_click_provider(cells, system);
+    const std::unique_ptr<LastClickProvider> provider = make_primary_last_click_provider(cells, desk.anchor_system());
     const auto anchored_at = [&](EngineInstant at) {
-        now = at;
+        desk.now = at;
         const Result<std::optional<AnchorSnapshot>> anchor = provider->anchor();
         EXPECT_TRUE(anchor);
         return anchor && anchor->has_value();
@@ -108,7 +123,7 @@ TEST(WorkerRestDeadlines, TheLastClickExpiresTheInstantItsAnchorGoesAndNotWhileT
     ASSERT_TRUE(provider->poll());
     EXPECT_EQ(provider->anchor_expiry(), std::nullopt) << "no click yet";
 
-    click = LastClick { 1, 300, 200 };
+    desk.click = LastClick { 1, 300, 200 };
     ASSERT_TRUE(provider->poll());
     const std::optional<EngineInstant> expiry = provider->anchor_expiry();
     ASSERT_TRUE(expiry);
@@ -125,45 +140,29 @@ TEST(WorkerRestDeadlines, TheLastClickExpiresTheInstantItsAnchorGoesAndNotWhileT
 // click's, each within the heartbeat once it comes near.
 TEST(WorkerRestDeadlines, TheRestEndsAtTheClickPointsExpiryThenAtTheLastClicks)
 {
-    EngineInstant now = EngineInstant(1000s);
-    bool button = false;
-    std::vector<CapturePoint> points;
-    UiaEngineSystem uia_system;
-    uia_system.foreground_window = [] { return std::optional<WindowHandle>(0x100); };
-    uia_system.left_button_down = [&] { return button; };
-    uia_system.cursor_position = [] { return std::optional<ScreenPoint>(ScreenPoint { 40, 50 }); };
-    uia_system.now = [&] { return now; };
-    std::optional<LastClick> click;
-    AnchorSystem anchor_system;
-    anchor_system.foreground_window_rect = [] { return std::optional<ScreenRect> {}; };
-    anchor_system.monitor_info_for_rect = [](const ScreenRect&) { return std::optional<ScreenRect> {}; };
-    anchor_system.caret_rect = [] { return Result<std::optional<ScreenRect>>(std::optional<ScreenRect> {}); };
-    anchor_system.load_last_click = [&] { return click; };
-    anchor_system.left_button_down = [] { return false; };
-    anchor_system.cursor_position = [] { return std::optional<ScreenPoint> {}; };
-    anchor_system.now = [&] { return now; };
-
+    ScriptedDesk desk;
     WorkerParts parts;
-    parts.uia = std::make_unique<UiaCaptureEngine>(std::make_unique<PointRecordingQueries>(points), uia_system);
+    parts.uia =
+        std::make_unique<UiaCaptureEngine>(std::make_unique<PointRecordingQueries>(desk.points), desk.uia_system());
     parts.primary_providers = make_primary_providers(
         nullptr, PrimaryGateCells { make_shared_bool(), make_shared_bool(), make_shared_bool(), make_shared_bool() },
-        anchor_system);
-    EXPECT_EQ(worker_parts_rest_until(parts, now), now + worker_idle_wait_limit) << "nothing falls due";
+        desk.anchor_system());
+    EXPECT_EQ(worker_parts_rest_until(parts, desk.now), desk.now + worker_idle_wait_limit) << "nothing falls due";
 
     // One click, seen by both.
     EXPECT_TRUE(parts.uia->capture());
-    button = true;
-    click = LastClick { 1, 40, 50 };
+    desk.button = true;
+    desk.click = LastClick { 1, 40, 50 };
     EXPECT_TRUE(parts.uia->capture());
     ASSERT_TRUE(resolve_anchor(parts.primary_providers));
-    button = false;
+    desk.button = false;
     EXPECT_TRUE(parts.uia->capture());
-    const EngineInstant clicked = now;
+    const EngineInstant clicked = desk.now;
 
-    now = clicked + uia_point_lifetime - 300ms;
-    EXPECT_EQ(worker_parts_rest_until(parts, now), *parts.uia->click_point_expiry());
-    now = clicked + last_click_age_limit - 300ms;
-    EXPECT_EQ(worker_parts_rest_until(parts, now), clicked + last_click_age_limit + tick);
+    desk.now = clicked + uia_point_lifetime - 300ms;
+    EXPECT_EQ(worker_parts_rest_until(parts, desk.now), *parts.uia->click_point_expiry());
+    desk.now = clicked + last_click_age_limit - 300ms;
+    EXPECT_EQ(worker_parts_rest_until(parts, desk.now), clicked + last_click_age_limit + tick);
 }
 
 } // namespace
