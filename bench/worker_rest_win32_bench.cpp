@@ -47,6 +47,7 @@
 #include "tests/support/http_test_server_win32.cpp"
 #include "tests/support/process_resources_win32.h"
 #include "tests/support/sentence_window_win32.h"
+#include "tests/support/silent_uia_queries.h"
 #include "tests/support/ui_loop_script_win32.h"
 #include "tests/win32/test_window.h"
 #include "toolkit/win32/backend.h"
@@ -67,26 +68,15 @@ constexpr auto settle = 2s;
 
 // Counts the worker's cycles: each asks once whether the focus takes typing. Answers nothing else, so the
 // clipboard engine captures the drag as it does where there is no UI Automation client (under Wine).
-class CycleCountingQueries final : public UiaQueries {
+class CycleCountingQueries final : public testing::SilentUiaQueries {
 public:
     explicit CycleCountingQueries(std::shared_ptr<std::atomic<std::uint64_t>> cycles) : m_cycles(std::move(cycles)) {}
 
-    Result<std::optional<CapturedText>> focus_text(CapturePoint) override { return std::optional<CapturedText> {}; }
-    Result<std::optional<CapturedText>> selection_at_point(std::int32_t, std::int32_t) override
-    {
-        return std::optional<CapturedText> {};
-    }
-    Result<std::optional<CapturedText>> hover_text(std::int32_t, std::int32_t) override
-    {
-        return std::optional<CapturedText> {};
-    }
     Result<bool> focus_accepts_typing() override
     {
         m_cycles->fetch_add(1, std::memory_order_relaxed);
         return false;
     }
-    std::optional<bool> is_scroll_control_at(std::int32_t, std::int32_t) override { return false; }
-    Result<std::optional<UiaCaretAnchor>> caret_anchor() override { return std::optional<UiaCaretAnchor> {}; }
 
 private:
     std::shared_ptr<std::atomic<std::uint64_t>> m_cycles;

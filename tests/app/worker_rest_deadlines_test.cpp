@@ -14,6 +14,7 @@
 #include "src/app/threads/worker_pause.h"
 #include "src/app/threads/worker_rest.h"
 #include "src/text_capture/uia_capture_engine.h"
+#include "tests/support/silent_uia_queries.h"
 
 namespace vexilo {
 namespace {
@@ -23,7 +24,7 @@ using namespace std::chrono_literals;
 constexpr EngineClock::duration tick(1);
 
 // Answers nothing; remembers the points the focus query was given.
-class PointRecordingQueries final : public UiaQueries {
+class PointRecordingQueries final : public testing::SilentUiaQueries {
 public:
     explicit PointRecordingQueries(std::vector<CapturePoint>& points) : m_points(points) {}
 
@@ -32,17 +33,6 @@ public:
         m_points.push_back(point);
         return std::optional<CapturedText> {};
     }
-    Result<std::optional<CapturedText>> selection_at_point(std::int32_t, std::int32_t) override
-    {
-        return std::optional<CapturedText> {};
-    }
-    Result<std::optional<CapturedText>> hover_text(std::int32_t, std::int32_t) override
-    {
-        return std::optional<CapturedText> {};
-    }
-    Result<bool> focus_accepts_typing() override { return false; }
-    std::optional<bool> is_scroll_control_at(std::int32_t, std::int32_t) override { return false; }
-    Result<std::optional<UiaCaretAnchor>> caret_anchor() override { return std::optional<UiaCaretAnchor> {}; }
 
 private:
     std::vector<CapturePoint>& m_points;
