@@ -22,6 +22,7 @@
 
 #include "src/hotkey/input_counters.h"
 #include "src/hotkey/input_hooks_win32.h"
+#include "src/hotkey/input_listener.h"
 #include "src/hotkey/input_rings.h"
 #include "src/overlay/overlay_units.h"
 #include "src/overlay_window/overlay_window_ops_win32.h"
@@ -141,7 +142,9 @@ TEST(WorkerThreads, DragShowsThePanelShiftTapsSwitchItAndTheThreadsEndWithTheLoo
         ASSERT_TRUE(last_panel);
         EXPECT_EQ(last_panel->translated_text, "Hallo Welt");
 
-        // The refresh pulse pulls a panel pushed half off its monitor back inside the work area.
+        // The displays changed and left the panel half off its monitor: the tray reports the change, and the
+        // refresh pulse pulls the panel back inside the work area. (The program's own windows raise no change
+        // on screen that wakes it, and it places the panel inside the work area itself.)
         const HWND hwnd = on_ui(loop, [&] {
                               return native_window_handle(overlay_window_get_window(overlay)).value_or(nullptr);
                           }).value_or(nullptr);
@@ -151,6 +154,7 @@ TEST(WorkerThreads, DragShowsThePanelShiftTapsSwitchItAndTheThreadsEndWithTheLoo
             move_overlay_window(overlay_window_get_window(overlay), work.right - 100, work.top + 50);
             return true;
         });
+        report_outside_change();
         EXPECT_TRUE(eventually(loop, [&] {
             RECT r {};
             GetWindowRect(hwnd, &r);

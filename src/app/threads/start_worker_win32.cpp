@@ -118,10 +118,12 @@ void anchor_tracker_thread(UiPost post, OverlayWindowWeak overlay, AnchorTracker
     }
 }
 
-// While the overlay shows nothing there is nothing to fit: the pulse waits for a face. What it fits the
-// overlay to (its place, the monitors' work areas) moves only with a change on screen or of the displays,
-// both of which wake it, so while they do it waits for one; else it runs every period. The pulses are at
-// least a period apart; a change during that period brings the next one at its end.
+// While the overlay shows nothing there is nothing to fit: the pulse waits for a face. The program places
+// the overlay inside the work area itself; what leaves it outside (the displays, a work area, a scale
+// changed) is a change of the displays, and what moves the window it follows is a change on screen, both
+// of which wake it (the overlay's own moves raise none: its process is not heard). So while they wake
+// it, it waits for one; else it runs every period. The pulses are at least a period apart; a change
+// during that period brings the next one at its end.
 void refresh_pulse_thread(UiPost post, OverlayWindowWeak overlay, std::shared_ptr<FaceWatch> watch)
 {
     InputWaiter changes({ .changes = true, .windows = true }, refresh_pulse_period);
