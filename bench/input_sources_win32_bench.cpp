@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/bench_report.h"
+#include "bench/cpu_time_win32.h"
 #include "src/hotkey/input_counters.h"
 #include "src/hotkey/input_hooks_win32.h"
 #include "src/hotkey/input_listener.h"
@@ -33,6 +34,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace vexilo;
+using bench::thread_cpu_ms;
 using Clock = std::chrono::steady_clock;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -44,17 +46,6 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double thread_cpu_ms(HANDLE thread)
-{
-    FILETIME created, exited, kernel, user;
-    if (!GetThreadTimes(thread, &created, &exited, &kernel, &user))
-        return 0;
-    const auto ticks = [](const FILETIME& t) {
-        return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
-    };
-    return (ticks(kernel) + ticks(user)) / 10000.0;
 }
 
 struct RawEvent {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/bench_report.h"
+#include "bench/cpu_time_win32.h"
 #include "src/clipboard/selection_copy_win32.h"
 #include "src/hotkey/input_hooks_win32.h"
 #include "src/hotkey/input_rings.h"
@@ -35,6 +36,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace vexilo;
+using bench::process_cpu_ms;
+using bench::thread_cpu_ms;
 using Clock = std::chrono::steady_clock;
 
 constexpr int runs = 20;
@@ -47,28 +50,6 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double filetime_ms(const FILETIME& time)
-{
-    const ULONGLONG ticks = (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    return static_cast<double>(ticks) / 10000.0; // 100 ns units
-}
-
-double thread_cpu_ms()
-{
-    FILETIME created, exited, kernel, user;
-    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user))
-        return 0;
-    return filetime_ms(kernel) + filetime_ms(user);
-}
-
-double process_cpu_ms()
-{
-    FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
-        return 0;
-    return filetime_ms(kernel) + filetime_ms(user);
 }
 
 WorkerPartsOptions parts_options(const testing::HttpTestServer& server)

@@ -10,6 +10,7 @@
 
 #include "src/anchor/anchor_snapshot.h"
 #include "src/base/error.h"
+#include "src/model/engine_clock.h"
 
 namespace vexilo {
 
@@ -20,6 +21,9 @@ public:
     // Updates the provider's own state.
     virtual Status poll() = 0;
     virtual Result<std::optional<AnchorSnapshot>> anchor() = 0;
+    // The first instant at which the anchor it gives now goes by itself (an age limit); none when it
+    // does not.
+    virtual std::optional<EngineInstant> anchor_expiry() const { return std::nullopt; }
 };
 
 using AnchorProviderList = std::vector<std::unique_ptr<AnchorProvider>>;

@@ -85,6 +85,15 @@ Status LastClickProvider::poll()
     return {};
 }
 
+std::optional<EngineInstant> LastClickProvider::anchor_expiry() const
+{
+    const bool offered = m_gates[0]() || m_gates[2]();
+    const bool age_limited = !m_gates[1]() && !m_gates[3]() && !m_gates[4]();
+    if (!m_last_click || !offered || !age_limited)
+        return std::nullopt;
+    return m_last_click->at + m_age_limit + EngineClock::duration(1);
+}
+
 Result<std::optional<AnchorSnapshot>> LastClickProvider::anchor()
 {
     std::array<bool, 5> gate {};

@@ -79,6 +79,8 @@ public:
 
     Status poll() override;
     Result<std::optional<AnchorSnapshot>> anchor() override;
+    // Once the click is older than the age limit, while only gates 1 or 3 are set.
+    std::optional<EngineInstant> anchor_expiry() const override;
 
 private:
     std::chrono::milliseconds m_age_limit;

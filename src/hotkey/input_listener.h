@@ -11,7 +11,8 @@
 namespace vexilo {
 
 // What an event the hooks reported was: a key event, a left press or release, or a change outside the
-// user's input that can change what the overlay shows (report_outside_change).
+// user's input that can change what the overlay shows (report_outside_change). The WinEvent hooks' changes
+// on screen go to the waiters apart (report_window_change, input_waiter.h).
 enum class InputEventKind : std::uint8_t { key = 1, click = 2, change = 3 };
 
 // Told of every key event and every left press and release, after it is counted and in its ring, on the
@@ -21,8 +22,8 @@ using InputEventListener = void (*)(InputEventKind kind) noexcept;
 void set_input_event_listener(InputEventListener listener) noexcept;
 
 // Any thread, at once and without a lock: something that can change what the overlay shows happened
-// without the user's input (a window moved, took the focus or went away, a caret or selection moved, a
-// translation's answer came, a setting changed); the waiters that wait for changes wake.
+// without the user's input and off the screen (a translation's answer came, a setting changed, the
+// displays changed); the waiters that wait for changes wake at once.
 void report_outside_change() noexcept;
 
 // When the pending Shift sequence ends by itself (500 ms after its first tap); absent while none is

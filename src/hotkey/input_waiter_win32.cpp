@@ -17,30 +17,61 @@ namespace {
 constexpr std::uint8_t wake_on_keys = 1;
 constexpr std::uint8_t wake_on_clicks = 2;
 constexpr std::uint8_t wake_on_changes = 4;
+constexpr std::uint8_t wake_on_windows = 8;
+// wake(): no kind to listen for, always taken.
+constexpr std::uint8_t woken = 16;
 
 // One waiter's wake-up. The event is made by the first waiter that takes the slot and kept for the
 // process's life, so a hook that read it just before the waiter left never sets a closed handle.
 struct WakeSlot {
     std::atomic<bool> taken { false };
     std::atomic<HANDLE> event { nullptr };
-    std::atomic<std::uint8_t> kinds { 0 }; // 0 while nobody waits here
+    std::atomic<std::uint8_t> kinds { 0 }; // what its waiter listens for now; 0 while nobody waits here
+    // The kinds reported since the waiter last took them. Only the report that adds a kind sets the
+    // event: a stream of reports costs one wake-up, not one system call each.
+    std::atomic<std::uint8_t> reported { 0 };
 };
 
 // The program's threads that sleep until input are few; tests add a few more.
 std::array<WakeSlot, 16> WAKE_SLOTS;
 
-// On the hook threads: no lock, no allocation.
-void wake_waiters(InputEventKind kind) noexcept
+void tell_slot(WakeSlot& slot, std::uint8_t bit) noexcept
 {
-    const std::uint8_t bit = kind == InputEventKind::key ? wake_on_keys
-        : kind == InputEventKind::click                  ? wake_on_clicks
-                                                         : wake_on_changes;
+    if ((slot.reported.fetch_or(bit, std::memory_order_acq_rel) & bit) != 0)
+        return; // told already: the event is set, or is about to be by whoever added the kind
+    if (const HANDLE event = slot.event.load(std::memory_order_relaxed))
+        SetEvent(event);
+}
+
+// On the hook threads: no lock, no allocation.
+void wake_waiters(std::uint8_t bit) noexcept
+{
     for (WakeSlot& slot : WAKE_SLOTS) {
-        if ((slot.kinds.load(std::memory_order_acquire) & bit) == 0)
-            continue;
-        if (const HANDLE event = slot.event.load(std::memory_order_relaxed))
-            SetEvent(event);
+        if ((slot.kinds.load(std::memory_order_acquire) & bit) != 0)
+            tell_slot(slot, bit);
     }
+}
+
+void wake_waiters_for(InputEventKind kind) noexcept
+{
+    wake_waiters(kind == InputEventKind::key         ? wake_on_keys
+                     : kind == InputEventKind::click ? wake_on_clicks
+                                                     : wake_on_changes);
+}
+
+std::uint8_t kind_bits(InputWakeKinds kinds)
+{
+    return static_cast<std::uint8_t>((kinds.keys ? wake_on_keys : 0) | (kinds.clicks ? wake_on_clicks : 0) |
+                                     (kinds.changes ? wake_on_changes : 0) | (kinds.windows ? wake_on_windows : 0));
+}
+
+InputWake wake_of(std::uint8_t bits)
+{
+    InputWake wake;
+    wake.input = (bits & (wake_on_keys | wake_on_clicks)) != 0;
+    wake.change = (bits & (wake_on_changes | woken)) != 0;
+    wake.window = (bits & wake_on_windows) != 0;
+    return wake;
 }
 
 std::size_t take_slot(std::uint8_t kinds) noexcept
@@ -61,6 +92,7 @@ std::size_t take_slot(std::uint8_t kinds) noexcept
         } else {
             ResetEvent(event); // a report meant for the slot's last owner
         }
+        slot.reported.store(0, std::memory_order_relaxed);
         slot.kinds.store(kinds, std::memory_order_release);
         return index;
     }
@@ -82,12 +114,10 @@ DWORD timeout_until(std::optional<EngineInstant> deadline)
 } // namespace
 
 InputWaiter::InputWaiter(InputWakeKinds kinds, std::chrono::milliseconds fallback_period)
-    : m_fallback_period(fallback_period)
+    : m_kinds(kind_bits(kinds)), m_fallback_period(fallback_period)
 {
-    const std::uint8_t bits = static_cast<std::uint8_t>(
-        (kinds.keys ? wake_on_keys : 0) | (kinds.clicks ? wake_on_clicks : 0) | (kinds.changes ? wake_on_changes : 0));
-    set_input_event_listener(&wake_waiters);
-    m_slot = take_slot(bits);
+    set_input_event_listener(&wake_waiters_for);
+    m_slot = take_slot(m_kinds);
 }
 
 InputWaiter::~InputWaiter()
@@ -103,19 +133,54 @@ bool InputWaiter::wakes_on_changes() const { return m_slot != no_slot && input_h
 
 void InputWaiter::wake()
 {
-    if (m_slot != no_slot)
-        SetEvent(WAKE_SLOTS[m_slot].event.load(std::memory_order_relaxed));
+    if (m_slot == no_slot)
+        return;
+    WakeSlot& slot = WAKE_SLOTS[m_slot];
+    slot.reported.fetch_or(woken, std::memory_order_acq_rel);
+    SetEvent(slot.event.load(std::memory_order_relaxed));
 }
 
-bool InputWaiter::wait_until(std::optional<EngineInstant> deadline)
+InputWake InputWaiter::wait_until(std::optional<EngineInstant> deadline) { return wait_for_kinds(deadline, m_kinds); }
+
+InputWake InputWaiter::wait_until(std::optional<EngineInstant> deadline, InputWakeKinds only)
 {
-    if (m_slot == no_slot) {
-        const EngineInstant fallback = EngineClock::now() + m_fallback_period;
-        std::this_thread::sleep_until(deadline ? std::min(*deadline, fallback) : fallback);
-        return false;
-    }
-    const HANDLE event = WAKE_SLOTS[m_slot].event.load(std::memory_order_relaxed);
-    return WaitForSingleObject(event, timeout_until(deadline)) == WAIT_OBJECT_0;
+    return wait_for_kinds(deadline, m_kinds & kind_bits(only));
 }
+
+InputWake InputWaiter::wait_for_kinds(std::optional<EngineInstant> deadline, std::uint8_t kinds)
+{
+    const EngineInstant fallback = EngineClock::now() + m_fallback_period;
+    if (m_slot == no_slot) {
+        std::this_thread::sleep_until(deadline ? std::min(*deadline, fallback) : fallback);
+        return {};
+    }
+    WakeSlot& slot = WAKE_SLOTS[m_slot];
+    // The hooks leave the slot alone for the kinds this wait does not take.
+    if (kinds != m_kinds)
+        slot.kinds.store(kinds, std::memory_order_release);
+    const HANDLE event = slot.event.load(std::memory_order_relaxed);
+    InputWake wake;
+    for (;;) {
+        const DWORD waited = WaitForSingleObject(event, timeout_until(deadline));
+        // Whatever this wait does not take is dropped with what it takes.
+        if (const std::uint8_t bits = slot.reported.exchange(0, std::memory_order_acq_rel) & (kinds | woken)) {
+            wake = wake_of(bits);
+            break;
+        }
+        if (waited == WAIT_TIMEOUT)
+            break;
+        if (waited != WAIT_OBJECT_0) {
+            // A wait that cannot be made sleeps as the fallback does, so its caller never spins.
+            std::this_thread::sleep_until(deadline ? std::min(*deadline, fallback) : fallback);
+            break;
+        }
+        // Set by a report whose kind an earlier wait took already, or one of a kind this wait leaves out.
+    }
+    if (kinds != m_kinds)
+        slot.kinds.store(m_kinds, std::memory_order_release);
+    return wake;
+}
+
+void report_window_change() noexcept { wake_waiters(wake_on_windows); }
 
 } // namespace vexilo

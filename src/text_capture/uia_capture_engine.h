@@ -129,6 +129,14 @@ public:
     bool is_pending() const { return m_pending; }
 
     std::chrono::milliseconds hover_delay() const { return m_hover_delay; }
+    // The first instant at which the last click's point no longer guides the focus query (its lifetime
+    // after the click is over); none while no click point does.
+    std::optional<EngineInstant> click_point_expiry() const
+    {
+        if (!m_click_enabled || !m_click_point)
+            return std::nullopt;
+        return m_click_point->at + uia_point_lifetime + EngineClock::duration(1);
+    }
 
 private:
     // The cycle's budget, opened and made this thread's when none is open.

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/silent_uia_queries.h"
+
 namespace vexilo {
 namespace {
 
@@ -45,21 +47,10 @@ struct FakeDesktop {
     }
 };
 
-class ScriptedCaret final : public UiaQueries {
+class ScriptedCaret final : public testing::SilentUiaQueries {
 public:
     explicit ScriptedCaret(Result<std::optional<UiaCaretAnchor>> answer) : m_answer(std::move(answer)) {}
 
-    Result<std::optional<CapturedText>> focus_text(CapturePoint) override { return std::optional<CapturedText> {}; }
-    Result<std::optional<CapturedText>> selection_at_point(std::int32_t, std::int32_t) override
-    {
-        return std::optional<CapturedText> {};
-    }
-    Result<std::optional<CapturedText>> hover_text(std::int32_t, std::int32_t) override
-    {
-        return std::optional<CapturedText> {};
-    }
-    Result<bool> focus_accepts_typing() override { return false; }
-    std::optional<bool> is_scroll_control_at(std::int32_t, std::int32_t) override { return false; }
     Result<std::optional<UiaCaretAnchor>> caret_anchor() override { return m_answer; }
     std::optional<bool> focus_is_terminal() override { return false; }
 

@@ -14,7 +14,6 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +22,7 @@
 
 #include "src/hotkey/input_counters.h"
 #include "src/hotkey/input_hooks_win32.h"
+#include "src/hotkey/input_listener.h"
 #include "src/hotkey/input_rings.h"
 #include "src/overlay/overlay_units.h"
 #include "src/overlay_window/overlay_window_ops_win32.h"
@@ -30,6 +30,7 @@
 #include "src/win32/toolkit_window.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/sentence_window_win32.h"
+#include "tests/support/ui_loop_script_win32.h"
 #include "tests/win32/test_window.h"
 #include "toolkit/win32/backend.h"
 
@@ -38,8 +39,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::CannedReply;
-
-constexpr auto generous = 10s;
+using testing::eventually;
+using testing::on_ui;
 
 // What the settings window's hooks were asked, UI thread only.
 struct HookLog {
@@ -55,32 +56,6 @@ struct Desktop {
     HookLog hooks;
     std::atomic<int> post_attempts { 0 };
 };
-
-// Runs f on the UI thread and gives its result; none when the loop refused it or did not run it in time.
-template <typename F>
-auto on_ui(toolkit::EventLoop& loop, F f) -> std::optional<decltype(f())>
-{
-    using R = decltype(f());
-    auto promise = std::make_shared<std::promise<R>>();
-    std::future<R> result = promise->get_future();
-    if (!loop.post([promise, f] { promise->set_value(f()); }))
-        return std::nullopt;
-    if (result.wait_for(generous) != std::future_status::ready)
-        return std::nullopt;
-    return result.get();
-}
-
-bool eventually(toolkit::EventLoop& loop, const std::function<bool()>& condition,
-                std::chrono::milliseconds limit = generous)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (on_ui(loop, condition).value_or(false))
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
 
 // Shift taps as the keyboard hook would report them, already in the past: a triple completes at once,
 // a lone tap ends its sequence within the next 500 ms.
@@ -151,14 +126,7 @@ TEST(WorkerThreads, DragShowsThePanelShiftTapsSwitchItAndTheThreadsEndWithTheLoo
 
     std::thread script([&] {
         // The loop ends whatever happens here, which ends the threads.
-        struct QuitAtEnd {
-            toolkit::EventLoop* loop;
-            ~QuitAtEnd()
-            {
-                toolkit::EventLoop* const target = loop;
-                (void)target->post([target] { target->quit(); });
-            }
-        } quit_at_end { &loop };
+        const testing::QuitLoopAtEnd quit_at_end { &loop };
 
         // The first view styles the overlay: a click-through tool window that never takes the foreground.
         EXPECT_TRUE(eventually(loop, [&] { return cells.overlay_window_styled->load(); }));
@@ -174,7 +142,9 @@ TEST(WorkerThreads, DragShowsThePanelShiftTapsSwitchItAndTheThreadsEndWithTheLoo
         ASSERT_TRUE(last_panel);
         EXPECT_EQ(last_panel->translated_text, "Hallo Welt");
 
-        // The refresh pulse pulls a panel pushed half off its monitor back inside the work area.
+        // The displays changed and left the panel half off its monitor: the tray reports the change, and the
+        // refresh pulse pulls the panel back inside the work area. (The program's own windows raise no change
+        // on screen that wakes it, and it places the panel inside the work area itself.)
         const HWND hwnd = on_ui(loop, [&] {
                               return native_window_handle(overlay_window_get_window(overlay)).value_or(nullptr);
                           }).value_or(nullptr);
@@ -184,6 +154,7 @@ TEST(WorkerThreads, DragShowsThePanelShiftTapsSwitchItAndTheThreadsEndWithTheLoo
             move_overlay_window(overlay_window_get_window(overlay), work.right - 100, work.top + 50);
             return true;
         });
+        report_outside_change();
         EXPECT_TRUE(eventually(loop, [&] {
             RECT r {};
             GetWindowRect(hwnd, &r);

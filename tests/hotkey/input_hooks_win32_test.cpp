@@ -17,6 +17,7 @@
 #include "src/hotkey/input_listener.h"
 #include "src/hotkey/input_rings.h"
 #include "src/hotkey/input_waiter.h"
+#include "src/hotkey/window_events_win32.h"
 #include "src/text_capture/keyboard_buffer.h"
 #include "tests/support/foreground_window_win32.h"
 #include "tests/win32/test_window.h"
@@ -35,7 +36,8 @@ protected:
     static void SetUpTestSuite()
     {
         s_suite.open(L"hook target", 1300, 40, 400, 300);
-        ASSERT_TRUE(start_input_hooks());
+        // The test's windows are its own: the WinEvent hooks hear this process too.
+        ASSERT_TRUE(start_input_hooks({ .window_events = WindowEventSources::every_process }));
         // The threads install their hooks a moment later; input before that is no hook's.
         ASSERT_TRUE(
             pump_until([] { return input_hook_running(InputHook::keyboard) && input_hook_running(InputHook::mouse); }));
@@ -194,8 +196,8 @@ TEST_F(InputHooks, AClickWakesAWaiterForClicksAndNotOneForKeys)
         clicks.wait_for(0ms);
         keys.wait_for(0ms);
         ready = true;
-        click_woke = clicks.wait_for(10s);
-        key_woke = keys.wait_for(0ms);
+        click_woke = clicks.wait_for(10s).input;
+        key_woke = static_cast<bool>(keys.wait_for(0ms));
         done = true;
     });
     ASSERT_TRUE(pump_until([&] { return ready.load(); }));
@@ -211,25 +213,35 @@ TEST_F(InputHooks, AClickWakesAWaiterForClicksAndNotOneForKeys)
     EXPECT_FALSE(key_woke);
 }
 
-// What changes on screen without input wakes a thread that waits for changes at once: here another
-// window in front. A waiter for keys sleeps on. (Wine 8 tells neither the location changes of windows
-// and carets nor a background window's end; on Windows those wake it too.)
+// What changes on screen without input wakes a thread that waits for changes at once, and its wait says
+// it was a change on screen: here another window in front. A waiter for keys sleeps on. (Wine 8 tells
+// neither the location changes of windows and carets nor a background window's end; on Windows those wake
+// it too.)
 TEST_F(InputHooks, ChangesOnScreenWakeAWaiterForChangesAndNotOneForKeys)
 {
     ASSERT_TRUE(pump_until([] { return input_hook_running(InputHook::window_events); }));
-    InputWaiter changes({ .changes = true }, 20ms);
+    // Wine 8 raises a thread's WinEvents only once that thread has taken a message after the hooks came
+    // (its view of the desktop's hooks is renewed with each message it takes); until then it raises none.
+    PostMessageW(s_suite.get(), WM_NULL, 0, 0);
+    pump_messages();
+    InputWaiter changes({ .windows = true }, 20ms);
     InputWaiter keys({ .keys = true }, 20ms);
     EXPECT_TRUE(changes.wakes_on_changes());
     UniqueWindow other;
     struct Case {
         const char* name;
         std::function<void()> change;
+        std::function<HWND()> in_front;
     };
     const Case cases[] = {
-        { "a new window comes to the front",
-          [&] { other = testing::make_test_window(L"another", 200, 200, 200, 100); } },
-        { "the first comes back to the front", [] { SetForegroundWindow(s_suite.get()); } },
+        { "a new window comes to the front", [&] { other = testing::make_test_window(L"another", 200, 200, 200, 100); },
+          [&] { return other.get(); } },
+        { "the first comes back to the front", [] { SetForegroundWindow(s_suite.get()); },
+          [] { return s_suite.get(); } },
     };
+    // The window in front as the worker would have seen it. (Wine 8 raises no foreground event: the focus
+    // moving into the new window is what wakes.)
+    watch_foreground_window(reinterpret_cast<WindowHandle>(s_suite.get()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The changes of the case before are told by now.
@@ -237,9 +249,46 @@ TEST_F(InputHooks, ChangesOnScreenWakeAWaiterForChangesAndNotOneForKeys)
         changes.wait_for(0ms);
         keys.wait_for(0ms);
         c.change();
-        EXPECT_TRUE(changes.wait_for(10s));
+        EXPECT_TRUE(pump_until([&] { return GetForegroundWindow() == c.in_front(); })) << "not in front";
+        const InputWake woke = changes.wait_for(10s);
+        EXPECT_TRUE(woke.window_only());
         EXPECT_FALSE(keys.wait_for(0ms));
     }
+}
+
+// What the worker saw in its cycle is what the rules watch: the foreground window's root with its thread
+// and process, and the root of the window the panel was placed for. A caret moving in the window watched
+// in front then wakes the waiters, a window moving elsewhere does not; both reports take the hooks'
+// procedure's path.
+TEST_F(InputHooks, TheWorkersLooksAreWhatTheRulesWatch)
+{
+    const UniqueWindow edit(CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 10, 130, 200, 24, s_suite.get(),
+                                            nullptr, GetModuleHandleW(nullptr), nullptr));
+    ASSERT_TRUE(edit);
+    const auto handle_of = [](HWND window) { return reinterpret_cast<WindowHandle>(window); };
+    watch_foreground_window(handle_of(edit.get()));
+    watch_anchor_window(handle_of(edit.get()));
+    const WatchedWindow suite { handle_of(s_suite.get()), GetCurrentThreadId(), GetCurrentProcessId() };
+    EXPECT_EQ(watched_windows().foreground, suite);
+    EXPECT_EQ(watched_windows().anchor, suite);
+    EXPECT_EQ(watched_windows().skipped_process, 0u) << "the tests' hooks hear their own process";
+
+    InputWaiter changes({ .windows = true }, 20ms);
+    pump_messages(100ms);
+    changes.wait_for(0ms);
+    report_window_event(
+        { EVENT_OBJECT_LOCATIONCHANGE, handle_of(edit.get()), OBJID_CARET, CHILDID_SELF, GetCurrentThreadId() });
+    EXPECT_TRUE(changes.wait_for(0ms).window_only());
+    const UniqueWindow elsewhere(CreateWindowExW(WS_EX_NOACTIVATE, L"STATIC", L"elsewhere", WS_POPUP, 10, 700, 100, 40,
+                                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+    ASSERT_TRUE(elsewhere);
+    report_window_event(
+        { EVENT_OBJECT_LOCATIONCHANGE, handle_of(elsewhere.get()), OBJID_WINDOW, CHILDID_SELF, GetCurrentThreadId() });
+    EXPECT_FALSE(changes.wait_for(0ms));
+
+    watch_anchor_window(0);
+    EXPECT_EQ(watched_windows().anchor, WatchedWindow {});
+    SetFocus(s_suite.get());
 }
 
 TEST_F(InputHooks, FastRealTypingReachesTheKeyboardBufferExactlyAsTyped)

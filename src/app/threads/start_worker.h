@@ -8,7 +8,10 @@
 // | anchor tracker        | at a click or key; 20 ms while tracking | after a click, overlay to the caret   |
 // | refresh pulse         | 500 ms while a face is shown            | keeps the overlay in its work area    |
 // | worker                | 80 ms or at a due clipboard read; idle: | one capture-to-view cycle (WorkerLoop) |
-// |                       | at input or the stop, 500 ms at longest |                                       |
+// |                       | at input, an answer, a setting or the   |                                       |
+// |                       | stop; at a change on screen 80 ms after |                                       |
+// |                       | the last cycle's start at the soonest;  |                                       |
+// |                       | at a part's deadline, 1 s at longest    |                                       |
 //
 // The sleepers wait on InputWaiter (src/hotkey/input_waiter.h), which the hooks wake; without a wake-up
 // they poll at the periods they replace (15 ms, 20 ms and 80 ms). The pulse waits on FaceWatch.

@@ -15,6 +15,7 @@
 #include "src/app/threads/ui_closures.h"
 #include "src/app/threads/worker_loop.h"
 #include "src/app/threads/worker_pause.h"
+#include "src/app/threads/worker_rest.h"
 #include "src/app/threads/worker_run.h"
 #include "src/app/worker/worker_parts.h"
 #include "src/hotkey/input_counters.h"
@@ -22,6 +23,7 @@
 #include "src/hotkey/input_listener.h"
 #include "src/hotkey/input_rings.h"
 #include "src/hotkey/input_waiter.h"
+#include "src/hotkey/window_events_win32.h"
 #include "src/overlay/placement_seams.h"
 #include "src/win32/thread_stack.h"
 #include "src/win32/window_queries.h"
@@ -116,13 +118,15 @@ void anchor_tracker_thread(UiPost post, OverlayWindowWeak overlay, AnchorTracker
     }
 }
 
-// While the overlay shows nothing there is nothing to fit: the pulse waits for a face. What it fits the
-// overlay to (its place, the monitors' work areas) moves only with a change on screen or of the displays,
-// both of which wake it, so while they do it waits for one; else it runs every period. The pulses are at
-// least a period apart; a change during that period brings the next one at its end.
+// While the overlay shows nothing there is nothing to fit: the pulse waits for a face. The program places
+// the overlay inside the work area itself; what leaves it outside (the displays, a work area, a scale
+// changed) is a change of the displays, and what moves the window it follows is a change on screen, both
+// of which wake it (the overlay's own moves raise none: its process is not heard). So while they wake
+// it, it waits for one; else it runs every period. The pulses are at least a period apart; a change
+// during that period brings the next one at its end.
 void refresh_pulse_thread(UiPost post, OverlayWindowWeak overlay, std::shared_ptr<FaceWatch> watch)
 {
-    InputWaiter changes({ .changes = true }, refresh_pulse_period);
+    InputWaiter changes({ .changes = true, .windows = true }, refresh_pulse_period);
     while (post([overlay, watch] { refresh_pulse(overlay, watch.get()); })) {
         std::this_thread::sleep_for(refresh_pulse_period);
         if (changes.wakes_on_changes())
@@ -195,7 +199,7 @@ void worker_thread(const WorkerStart& start, const std::shared_ptr<const WorkerU
         return true;
     };
     // Made before the first cycle, so that no input falls between a cycle and its wait.
-    InputWaiter waiter({ .keys = true, .clicks = true, .changes = true }, worker_cycle_period);
+    InputWaiter waiter({ .keys = true, .clicks = true, .changes = true, .windows = true }, worker_cycle_period);
     const WakeOnStop wake_on_stop(start.stop, waiter);
     const auto idle = [&] {
         WorkerIdleFacts facts;
@@ -220,16 +224,20 @@ void worker_thread(const WorkerStart& start, const std::shared_ptr<const WorkerU
     InputHookWatch hook_watch;
     WorkerRunSteps steps;
     steps.stop_requested = [&] { return start.stop && start.stop->requested(); };
-    steps.cycle = [&] { return loop.run_cycle(step); };
+    steps.cycle = [&] {
+        const bool goes_on = loop.run_cycle(step);
+        // What the WinEvent hooks watch for the overlay, as this cycle saw it.
+        watch_foreground_window(loop.foreground());
+        watch_anchor_window(loop.anchor_window());
+        return goes_on;
+    };
     steps.watch_hooks = [&] { hook_watch.check(); };
     steps.idle = idle;
-    steps.wait_for_input = [&] {
-        const std::optional<EngineInstant> no_deadline;
-        waiter.wait_until(
-            worker_rest_until(EngineClock::now(),
-                              { parts->clipboard ? parts->clipboard->read_deadline() : no_deadline,
-                                parts->memories.auto_hide.hide_deadline(),
-                                parts->coordinator ? parts->coordinator->next_deadline() : no_deadline }));
+    steps.now = [] { return EngineClock::now(); };
+    steps.rest_until = [&] { return worker_parts_rest_until(*parts, EngineClock::now()); };
+    steps.wait = [&](std::optional<EngineInstant> deadline, bool window_changes) {
+        return window_changes ? waiter.wait_until(deadline)
+                              : waiter.wait_until(deadline, { .keys = true, .clicks = true, .changes = true });
     };
     steps.pause = pause;
     steps.fallback_pause = [] { std::this_thread::sleep_for(worker_cycle_period); };

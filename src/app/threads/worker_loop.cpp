@@ -122,6 +122,7 @@ bool WorkerLoop::show_cycle_error()
         return true;
     m_last_sent = view;
     m_posted_last_cycle = true;
+    m_anchor_window = 0;
     return m_posts.view(std::move(view), std::nullopt, false, m_snapshot->load().layout_writes);
 }
 
@@ -133,7 +134,8 @@ bool WorkerLoop::unguarded_cycle(const WorkerStepRunner& step)
         mirror_settings_window(window);
 
     const std::uintptr_t settings_handle = m_cells.settings_window_handle->load();
-    const bool settings_in_front = settings_handle != 0 && settings_handle == m_system.foreground_window();
+    m_foreground = m_system.foreground_window();
+    const bool settings_in_front = settings_handle != 0 && settings_handle == m_foreground;
     const WorkerCycleSettings settings = cycle_settings(settings_in_front, window);
     const std::uint64_t clicks_before = m_system.click_sequence();
 
@@ -178,6 +180,10 @@ bool WorkerLoop::unguarded_cycle(const WorkerStepRunner& step)
         m_shared.last_panel_view->store(*view);
     if (view->panel_visible || view->dot_visible)
         m_shared.dot_toggled->store(view->dot_visible, m_system.shift_tap_total());
+    if (!view->panel_visible && !view->dot_visible)
+        m_anchor_window = 0;
+    else if (!settings_in_front)
+        m_anchor_window = m_foreground;
     m_last_sent = view;
     m_posted_last_cycle = true;
     return m_posts.view(std::move(*view), std::move(anchor), settings.overlay_auto_height_enabled,

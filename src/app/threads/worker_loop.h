@@ -86,6 +86,12 @@ public:
     }
     // The last cycle posted no view.
     bool quiet() const { return !m_posted_last_cycle; }
+    // The foreground window the last cycle saw; 0 when there was none.
+    std::uintptr_t foreground() const { return m_foreground; }
+    // The window the panel or dot last posted was placed for: the foreground window of the cycle that
+    // posted it, kept while the settings window is in front (the panel then stays where it was); 0 once a
+    // view that shows neither was posted.
+    std::uintptr_t anchor_window() const { return m_anchor_window; }
 
 private:
     bool unguarded_cycle(const WorkerStepRunner& step);
@@ -114,6 +120,8 @@ private:
     std::optional<std::string> m_posted_language_name;
     std::optional<OverlayView> m_last_sent;
     bool m_posted_last_cycle = false;
+    std::uintptr_t m_foreground = 0;
+    std::uintptr_t m_anchor_window = 0;
 };
 
 } // namespace vexilo

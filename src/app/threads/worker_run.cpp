@@ -1,5 +1,9 @@
 #include "src/app/threads/worker_run.h"
 
+#include <algorithm>
+
+#include "src/app/threads/worker_pause.h"
+
 namespace vexilo {
 namespace {
 
@@ -28,18 +32,49 @@ struct FinishAtEnd {
     ~FinishAtEnd() { guarded(finish); }
 };
 
+// The rest after the cycle that started at `cycle_started`, until a wake or the parts' deadline.
+void rest(const WorkerRunSteps& steps, EngineInstant cycle_started)
+{
+    const EngineInstant until = steps.rest_until();
+    if (!steps.wait(until, true).window_only())
+        return;
+    // A change on screen: the next cycle comes a cycle period after this one's start at the soonest, and
+    // what else changes on screen until then is what it will find. Anything else still wakes it at once.
+    const EngineInstant turn = cycle_started + worker_cycle_period;
+    if (steps.now() < turn)
+        steps.wait(std::min(until, turn), false);
+}
+
+bool rested(const WorkerRunSteps& steps, EngineInstant cycle_started) noexcept
+{
+    try {
+        rest(steps, cycle_started);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
 
 void run_worker(const WorkerRunSteps& steps) noexcept
 {
     const FinishAtEnd finish_at_end { steps.finish };
-    // A stop that cannot be read is not asked for; the cycle guards itself, and one that escapes anyway
-    // is a failed cycle, not the worker's end.
-    while (!guarded(steps.stop_requested, false) && guarded(steps.cycle, true)) {
+    for (;;) {
+        // A stop that cannot be read is not asked for.
+        if (guarded(steps.stop_requested, false))
+            break;
+        // A clock that cannot be read fails the rest that follows.
+        const std::optional<EngineInstant> cycle_started = guarded<std::optional<EngineInstant>>(
+            [&]() -> std::optional<EngineInstant> { return steps.now(); }, std::nullopt);
+        // The cycle guards itself; one that escapes anyway is a failed cycle, not the worker's end.
+        if (!guarded(steps.cycle, true))
+            break;
         guarded(steps.watch_hooks);
         // A failed look keeps the cycle: the worker sleeps only when it knows it may.
         if (guarded(steps.idle, false)) {
-            guarded(steps.wait_for_input);
+            if (!cycle_started || !rested(steps, *cycle_started))
+                guarded(steps.fallback_pause);
             continue;
         }
         try {
