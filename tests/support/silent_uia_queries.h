@@ -1,6 +1,6 @@
 #pragma once
-// UI Automation queries that find nothing: no text anywhere, a focus that takes no typing, no scroll
-// control, no caret. A fake derives from it and answers only the questions its test is about.
+// UI Automation queries that find nothing: no text anywhere, a focus that takes no typing and is no
+// terminal, no scroll control, no caret. A fake derives from it and answers only the questions its test is about.
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +22,7 @@ public:
     }
     Result<bool> focus_accepts_typing() override { return false; }
     std::optional<bool> is_scroll_control_at(std::int32_t, std::int32_t) override { return false; }
+    std::optional<bool> focus_is_terminal() override { return false; }
     Result<std::optional<UiaCaretAnchor>> caret_anchor() override { return std::optional<UiaCaretAnchor> {}; }
 };
 
