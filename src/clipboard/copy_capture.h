@@ -1,29 +1,42 @@
 #pragma once
 // The order of a selection capture by synthetic copy, independent of the system calls behind each step.
 //
-// save the clipboard -> note its sequence number -> send Ctrl+C -> wait for the text -> put the clipboard
-// back. The user's clipboard is never left damaged:
+// save the clipboard (noting its sequence number under the same opening) -> note the process the keystroke
+// goes to -> send Ctrl+C -> wait for the text -> put the clipboard back. The user's clipboard is never
+// left damaged:
 // - while the clipboard's owner or the window in front is not responding, nothing is tried: the snapshot
 //   would wait on the owner to render its formats, and a hung application answers the keystroke long
 //   after the restore;
 // - when the saved snapshot cannot give back everything the clipboard holds, no copy is attempted;
 // - when the sequence number is unchanged after the wait, nothing was written, so nothing is put back;
-// - when the user pressed a key that can copy, or picked from a context menu, during the wait and the
-//   clipboard was written, the write may be their own copy (their own Ctrl+C goes to the same window as
-//   ours): it is kept, the snapshot is dropped and no text is taken from it. A plain click is no copy: the
-//   clipboard is put back and the text taken as always;
+// - the answer is a write of the target, the process of the window in front before the keystroke or of
+//   its focus window, or of a writer with no owner window, which cannot be told apart (copy_wait.h).
+//   Another program's write during the wait (a password manager's Copy) is newer than the snapshot: it
+//   stays, no text is taken, the snapshot is dropped, and for late_copy_watch a late answer of the target
+//   over it is undone as it would be over the user's own contents. A write after the snapshot but before
+//   the keystroke is newer too: then no keystroke is sent;
+// - when the user pressed a key that copies (Ctrl+C, Ctrl+X, Ctrl+Insert, Shift+Delete, Print Screen) or
+//   picked from a menu during the wait and the clipboard was written, the write may be their own copy
+//   (their Ctrl+C goes to the same window as ours): it is kept, the snapshot is dropped and no text is
+//   taken from it. Nothing else the user does is a copy of theirs (a plain click, a layout switch, Alt+Tab,
+//   Ctrl+B, a modifier alone): the clipboard is put back and the text taken as always, and a copy by a
+//   chord outside that list is undone like any other write of the target;
 // - otherwise the snapshot is restored, also when the wait failed;
+// - every restore is told the sequence number of the contents it may write over, and leaves newer ones
+//   alone;
 // - a restore that cannot get at the clipboard (another program holds it open) keeps the snapshot and is
 //   tried again by follow_up(), until it gets through or newer contents arrive: a write by anyone but the
-//   process the keystroke went to, or by it after the user's own input. A further write of that process
-//   without the user's input (a late answer, or a copy in several steps) leaves the restore owed. No new
-//   copy is made while a restore is still owed, since its snapshot would save our own copied text.
+//   target, or by it after the user's key that copies or menu pick. A further write of the target without
+//   those (a late answer, or a copy in several steps) leaves the restore owed. No new copy is made while a
+//   restore is still owed, since its snapshot would save our own copied text.
 // - an application may answer the keystroke after the wait, or write the clipboard once more after our
 //   restore: for late_copy_watch after the copy (or after an owed restore got through) follow_up() puts
-//   the snapshot back again when the clipboard was written by the process the keystroke went to. Not
-//   when the user pressed a key that can copy or picked from a context menu since the keystroke (the write
-//   may be their own copy, by Ctrl+C or the menu's Copy), nor when another program wrote: those contents
-//   are newer than the snapshot.
+//   the snapshot back again when the target wrote the clipboard. Not when the user pressed a key that
+//   copies or picked from a menu since the keystroke (the write may be their own copy), nor when another
+//   program wrote (those contents are newer than the snapshot), nor, once the text was read and the
+//   clipboard put back, after a click or a key of the user's (not a modifier alone, not a Shift tap): the
+//   write is then the user's own next copy, by a toolbar's Copy button, say. A click or key while a
+//   restore is still owed, or after a wait that got no text, makes no write the user's.
 // - at the end of the run finish() gives the last restore the patience of one right after a copy: a
 //   restore is owed only because the clipboard was busy, so it is likely still busy then.
 // Portable; one thread, which capture() blocks for the length of the wait. follow_up() never waits for a
@@ -62,26 +75,36 @@ struct RestoreOutcome {
     bool emptied = false;
     // The first failure: opening or emptying, or else a format that could not be set (the others were
     // still set).
-    Status status;
+    Status status {};
+    // The clipboard was written since the sequence number the restore was given: it was left alone.
+    bool newer_contents = false;
+    // When emptied: the sequence number after the restore's own writes, read before it let go of the
+    // clipboard.
+    std::uint32_t sequence = 0;
 };
 
-// Snapshot must be movable and answer keeps_everything(). A restore leaves the snapshot whole, so that it
-// can be put back once more.
+// Snapshot must be movable and answer keeps_everything() and sequence_number() (the clipboard's, read
+// while the snapshot had it open). A restore leaves the snapshot whole, so that it can be put back once
+// more.
 template <typename Snapshot>
 struct CopyCaptureSteps {
     // The clipboard's owner or the window the keystroke would go to is not responding.
     std::function<bool()> hung_window_in_the_way;
     std::function<Result<Snapshot>()> snapshot;
     std::function<std::uint32_t()> sequence_number;
-    // The process of the window the keystroke goes to, and of the clipboard's owner; 0 for none.
-    std::function<std::uint32_t()> copy_target_process;
-    std::function<std::uint32_t()> clipboard_owner_process;
-    // A count of the user's own input that can copy: picks from a context menu and the keys that can (not
-    // injected keys, not plain typing, not plain clicks); empty when not known.
-    std::function<std::uint64_t()> user_input_count;
+    // The processes the keystroke would go to now.
+    std::function<CopyTarget()> copy_target;
+    // The process of the clipboard's owner window; 0 for none, and for the copier's own.
+    std::function<std::uint32_t()> clipboard_writer;
+    // A count of the user's own input that copies: the keys that copy and picks from a menu (not injected
+    // keys); empty when not known.
+    std::function<std::uint64_t()> user_copy_count;
+    // A count of the user's clicks and keys, modifiers alone not among them; empty when not known.
+    std::function<std::uint64_t()> user_action_count;
     std::function<Status()> send_keystroke;
-    std::function<Result<CopiedText>(std::uint32_t sequence_before)> wait_for_text;
-    std::function<RestoreOutcome(const Snapshot&, RestoreWait)> restore;
+    std::function<Result<CopyAnswer>(std::uint32_t sequence_before, const CopyTarget& target)> wait_for_text;
+    // Writes the snapshot back unless the clipboard's sequence number is no longer the one given.
+    std::function<RestoreOutcome(const Snapshot&, RestoreWait, std::uint32_t expected_sequence)> restore;
     std::function<std::chrono::steady_clock::time_point()> now;
 };
 
@@ -106,44 +129,54 @@ public:
 
         // A new copy ends the watch over the last one.
         m_kept.reset();
-        const std::uint32_t target = m_steps.copy_target_process();
-        const std::uint64_t input = user_input_count();
-        const std::uint32_t sequence_before = m_steps.sequence_number();
+        // Read under the snapshot's own opening: a write after it is newer than the snapshot.
+        const std::uint32_t sequence_before = saved.sequence_number();
+        const CopyTarget target = m_steps.copy_target();
+        const std::uint64_t copies = user_copy_count();
+        // Written since the snapshot: those contents are newer, and the copy's answer would write over them.
+        if (m_steps.sequence_number() != sequence_before)
+            return CopiedText {};
         if (Status sent = m_steps.send_keystroke(); !sent) {
             // Part of the keystroke may have gone in.
-            keep(std::move(saved), sequence_before, target, input);
+            keep(std::move(saved), sequence_before, target, copies);
             return std::unexpected(std::move(sent).error().context("failed to send Ctrl+C"));
         }
 
-        Result<CopiedText> copied = m_steps.wait_for_text(sequence_before);
-        const std::uint32_t sequence_copied = m_steps.sequence_number();
+        Result<CopyAnswer> answer = m_steps.wait_for_text(sequence_before, target);
         // Nothing was written: the clipboard is still the user's own, unless the answer comes late.
-        if (sequence_copied == sequence_before) {
-            keep(std::move(saved), sequence_copied, target, input);
-            return copied;
+        if (m_steps.sequence_number() == sequence_before) {
+            keep(std::move(saved), sequence_before, target, copies);
+            if (!answer)
+                return std::unexpected(answer.error());
+            return answer->text;
         }
-        // The user pressed a key that can copy or picked from a context menu during the wait: the write may be
-        // their own copy (their Ctrl+C goes to the same window as ours), newer than the snapshot, and the text
+        // The user pressed a key that copies or picked from a menu during the wait: the write may be their
+        // own copy (their Ctrl+C goes to the same window as ours), newer than the snapshot, and the text
         // theirs, not the selection.
-        if (user_input_count() != input) {
-            if (!copied)
-                return copied;
+        if (user_copy_count() != copies) {
+            if (!answer)
+                return std::unexpected(answer.error());
+            return CopiedText {};
+        }
+        if (answer && answer->another_writer) {
+            watch_over_newer_contents(answer->sequence, target, copies);
             return CopiedText {};
         }
 
-        RestoreOutcome restored = m_steps.restore(saved, RestoreWait::patient);
-        if (!restored.written) {
-            // Owed, not lost: the text is good, and the clipboard comes back on a later try.
-            keep(std::move(saved), sequence_after(restored, sequence_copied), target, input);
-            m_kept->restore_owed = true;
-            return copied;
-        }
-        keep(std::move(saved), m_steps.sequence_number(), target, input);
-        if (!copied)
-            return copied;
-        if (!restored.status)
-            return std::unexpected(std::move(restored.status).error());
-        return copied;
+        // The answer's own look tells the contents the restore may write over; without one the writer is
+        // asked now.
+        const std::uint32_t answered = answer && answer->sequence != 0 ? answer->sequence : sequence_before;
+        keep(std::move(saved), answered, target, copies);
+        m_kept->restore_owed = true;
+        m_kept->text_read = answer && answer->text;
+        const std::optional<RestoreOutcome> restored = restore_owed(RestoreWait::patient, Writers::with_no_window);
+        if (!answer)
+            return std::unexpected(answer.error());
+        if (restored && restored->written && !restored->status)
+            return std::unexpected(restored->status.error());
+        // Owed, not lost: the text is good, and the clipboard comes back on a later try. Or newer contents
+        // came after the answer: they stay, and the text is still the selection.
+        return std::move(answer->text);
     }
 
     // One more try at a restore that found the clipboard busy, and the watch for a late answer; nothing
@@ -152,43 +185,32 @@ public:
     {
         if (!m_kept)
             return;
-        const std::uint32_t sequence = m_steps.sequence_number();
         if (m_kept->restore_owed) {
-            if (sequence != m_kept->sequence) {
-                if (!written_by_target_alone()) {
-                    m_kept.reset();
-                    return;
-                }
-                // Still the answer to our keystroke: the restore is owed over this write too.
-                m_kept->sequence = sequence;
-            }
-            const RestoreOutcome restored = m_steps.restore(m_kept->snapshot, wait);
-            if (!restored.written) {
-                m_kept->sequence = sequence_after(restored, m_kept->sequence);
-                return;
-            }
-            m_kept->restore_owed = false;
-            m_kept->sequence = m_steps.sequence_number();
-            m_kept->watch_until = m_steps.now() + late_copy_watch;
+            (void)restore_owed(wait, Writers::target_alone);
             return;
         }
         if (m_steps.now() >= m_kept->watch_until) {
             m_kept.reset();
             return;
         }
+        const std::uint32_t sequence = m_steps.sequence_number();
         if (sequence == m_kept->sequence)
             return;
-        if (!written_by_target_alone()) {
+        if (!written_by_target_alone(Writers::target_alone)) {
             m_kept.reset();
             return;
         }
-        if (const RestoreOutcome restored = m_steps.restore(m_kept->snapshot, wait); !restored.written) {
-            // The application still holds the clipboard: owed, like a restore right after the copy.
-            m_kept->restore_owed = true;
-            m_kept->sequence = sequence_after(restored, sequence);
+        const RestoreOutcome restored = m_steps.restore(m_kept->snapshot, wait, sequence);
+        if (restored.written) {
+            m_kept->sequence = restored.sequence;
             return;
         }
-        m_kept->sequence = m_steps.sequence_number();
+        // Written once more since: looked at on the next poll.
+        if (restored.newer_contents)
+            return;
+        // The application still holds the clipboard: owed, like a restore right after the copy.
+        m_kept->restore_owed = true;
+        m_kept->sequence = sequence_after(restored, sequence);
     }
 
     // The run is ending: a restore still owed, or one that a late answer calls for, gets its last try,
@@ -206,36 +228,87 @@ public:
 private:
     struct Kept {
         Snapshot snapshot;
-        // The clipboard's sequence number when it last held the user's contents, or (while a restore is
-        // owed) our copy: any other value means someone wrote since.
+        // The clipboard's sequence number when it last held the contents to keep, or (while a restore is
+        // owed) the target's answer: any other value means someone wrote since.
         std::uint32_t sequence = 0;
         bool restore_owed = false;
         std::chrono::steady_clock::time_point watch_until;
-        std::uint32_t target = 0;
-        std::uint64_t input = 0;
+        CopyTarget target;
+        // The user's keys that copy and menu picks up to the keystroke.
+        std::uint64_t copies = 0;
+        // The copy's text was read; once its restore was written, the user's clicks and keys count.
+        bool text_read = false;
+        bool answered = false;
+        std::uint64_t actions = 0; // the user's clicks and keys up to that restore
     };
 
-    std::uint64_t user_input_count() const { return m_steps.user_input_count ? m_steps.user_input_count() : 0; }
+    // Whose writes the restore may go over: right after the wait a writer of no window may be the answer,
+    // as the wait takes its text; later only the target's writes are.
+    enum class Writers { target_alone, with_no_window };
 
-    // The clipboard was last written by the process the keystroke went to, and the user gave no input of
-    // their own since the keystroke: our copy's answer, not newer contents.
-    bool written_by_target_alone() const
+    std::uint64_t user_copy_count() const { return m_steps.user_copy_count ? m_steps.user_copy_count() : 0; }
+    std::uint64_t user_action_count() const { return m_steps.user_action_count ? m_steps.user_action_count() : 0; }
+
+    // The clipboard was last written by the target, the user pressed no key that copies and picked from no
+    // menu since the keystroke, and gave no click or key since the answer was read and put back: our
+    // copy's answer, not newer contents.
+    bool written_by_target_alone(Writers writers) const
     {
-        return m_kept->target != 0 && m_steps.clipboard_owner_process() == m_kept->target &&
-            user_input_count() == m_kept->input;
+        const std::uint32_t writer = m_steps.clipboard_writer();
+        const bool by_target = m_kept->target.is(writer) || (writers == Writers::with_no_window && writer == 0);
+        if (!by_target || user_copy_count() != m_kept->copies)
+            return false;
+        return !m_kept->answered || user_action_count() == m_kept->actions;
+    }
+
+    // The owed restore, over the target's writes since; nothing once newer contents came. The outcome of
+    // the restore when one was tried.
+    std::optional<RestoreOutcome> restore_owed(RestoreWait wait, Writers writers)
+    {
+        const std::uint32_t sequence = m_steps.sequence_number();
+        if (sequence != m_kept->sequence) {
+            if (!written_by_target_alone(writers)) {
+                m_kept.reset();
+                return std::nullopt;
+            }
+            // Still the answer to our keystroke: the restore is owed over this write too.
+            m_kept->sequence = sequence;
+        }
+        RestoreOutcome restored = m_steps.restore(m_kept->snapshot, wait, m_kept->sequence);
+        if (restored.written) {
+            m_kept->restore_owed = false;
+            m_kept->sequence = restored.sequence;
+            m_kept->watch_until = m_steps.now() + late_copy_watch;
+            m_kept->answered = m_kept->text_read;
+            m_kept->actions = user_action_count();
+        } else if (!restored.newer_contents) {
+            m_kept->sequence = sequence_after(restored, m_kept->sequence);
+        }
+        return restored;
+    }
+
+    // Another program wrote during the wait, newer than the user's snapshot, which is dropped. Its
+    // contents are kept instead, against a late answer of the target; not when they cannot all be kept,
+    // or were written over since.
+    void watch_over_newer_contents(std::uint32_t sequence, const CopyTarget& target, std::uint64_t copies)
+    {
+        Result<Snapshot> newer = m_steps.snapshot();
+        if (!newer || !newer->keeps_everything() || newer->sequence_number() != sequence)
+            return;
+        keep(std::move(*newer), sequence, target, copies);
     }
 
     // The sequence number to watch after a restore that was not written: a restore that emptied the
     // clipboard moved it itself, and taking that for someone's newer write would drop the owed restore and
     // leave the user's clipboard empty.
-    std::uint32_t sequence_after(const RestoreOutcome& restored, std::uint32_t sequence) const
+    static std::uint32_t sequence_after(const RestoreOutcome& restored, std::uint32_t sequence)
     {
-        return restored.emptied ? m_steps.sequence_number() : sequence;
+        return restored.emptied ? restored.sequence : sequence;
     }
 
-    void keep(Snapshot saved, std::uint32_t sequence, std::uint32_t target, std::uint64_t input)
+    void keep(Snapshot saved, std::uint32_t sequence, const CopyTarget& target, std::uint64_t copies)
     {
-        m_kept = Kept { std::move(saved), sequence, false, m_steps.now() + late_copy_watch, target, input };
+        m_kept = Kept { std::move(saved), sequence, false, m_steps.now() + late_copy_watch, target, copies };
     }
 
     CopyCaptureSteps<Snapshot> m_steps;

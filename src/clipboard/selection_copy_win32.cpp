@@ -23,8 +23,41 @@ std::uint32_t process_of(HWND window)
     return process;
 }
 
-CopyCaptureSteps<ClipboardSnapshot> copy_steps(std::function<std::uint64_t()> user_input_count,
-                                               const std::shared_ptr<ClipboardRestorer>& restorer)
+// The keystroke goes to the foreground window's thread, to its focus window, which may belong to another
+// process (a window of one process hosting another's).
+CopyTarget copy_target()
+{
+    const HWND front = GetForegroundWindow();
+    CopyTarget target { process_of(front), 0 };
+    GUITHREADINFO info {};
+    info.cbSize = sizeof info;
+    if (front != nullptr && GetGUIThreadInfo(GetWindowThreadProcessId(front, nullptr), &info))
+        target.focus = process_of(info.hwndFocus);
+    return target;
+}
+
+// Our own owner window's contents are our restore, never an application's answer.
+std::uint32_t clipboard_writer(const ClipboardRestorer& restorer)
+{
+    const HWND owner = GetClipboardOwner();
+    return restorer.is_own_window(owner) ? 0 : process_of(owner);
+}
+
+Result<ClipboardLook> look_at_clipboard(const ClipboardRestorer& restorer, const CopyTarget& target)
+{
+    const ClipboardGuard open = VX_TRY(open_clipboard_with_retry());
+    ClipboardLook look;
+    look.sequence = GetClipboardSequenceNumber();
+    look.writer = clipboard_writer(restorer);
+    if (look.writer == 0 || target.is(look.writer))
+        look.text = read_unicode_text();
+    return look;
+}
+
+} // namespace
+
+CopyCaptureSteps<ClipboardSnapshot> system_copy_steps(UserInputCounts user_input,
+                                                      const std::shared_ptr<ClipboardRestorer>& restorer)
 {
     CopyCaptureSteps<ClipboardSnapshot> steps;
     // The keystroke goes to the foreground window.
@@ -34,35 +67,27 @@ CopyCaptureSteps<ClipboardSnapshot> copy_steps(std::function<std::uint64_t()> us
     // What the copier put back itself is taken from its own memory, not copied out again.
     steps.snapshot = [restorer] { return snapshot_clipboard(restorer->held_formats()); };
     steps.sequence_number = clipboard_sequence_number;
-    steps.copy_target_process = [] { return process_of(GetForegroundWindow()); };
-    // Our own owner window's contents are our restore, never an application's answer.
-    steps.clipboard_owner_process = [restorer] {
-        const HWND owner = GetClipboardOwner();
-        return restorer->is_own_window(owner) ? 0 : process_of(owner);
-    };
-    steps.user_input_count = std::move(user_input_count);
+    steps.copy_target = copy_target;
+    steps.clipboard_writer = [restorer] { return clipboard_writer(*restorer); };
+    steps.user_copy_count = std::move(user_input.copies);
+    steps.user_action_count = std::move(user_input.actions);
     steps.send_keystroke = [] { return send_copy_keystroke(); };
-    steps.wait_for_text = [](std::uint32_t sequence_before) { return wait_for_copied_text(sequence_before); };
-    steps.restore = [restorer](const ClipboardSnapshot& snapshot, RestoreWait wait) {
-        return restorer->restore(snapshot, wait);
+    steps.wait_for_text = [restorer](std::uint32_t sequence_before, const CopyTarget& target) {
+        CopyWaitOps ops;
+        ops.sequence_number = clipboard_sequence_number;
+        ops.look = [restorer](const CopyTarget& looked_for) { return look_at_clipboard(*restorer, looked_for); };
+        return wait_for_copied_text(sequence_before, target, ops);
+    };
+    steps.restore = [restorer](const ClipboardSnapshot& snapshot, RestoreWait wait, std::uint32_t expected_sequence) {
+        return restorer->restore(snapshot, wait, expected_sequence);
     };
     steps.now = [] { return std::chrono::steady_clock::now(); };
     return steps;
 }
 
-} // namespace
-
-Result<CopiedText> wait_for_copied_text(std::uint32_t sequence_before)
-{
-    CopyWaitOps ops;
-    ops.sequence_number = clipboard_sequence_number;
-    ops.read_text = read_clipboard_text;
-    return wait_for_copied_text(sequence_before, ops);
-}
-
-SelectionCopier::SelectionCopier(std::function<std::uint64_t()> user_input_count, SetClipboardDataFunction set_data)
+SelectionCopier::SelectionCopier(UserInputCounts user_input, SetClipboardDataFunction set_data)
     : m_restorer(std::make_shared<ClipboardRestorer>(set_data)),
-      m_capture(copy_steps(std::move(user_input_count), m_restorer))
+      m_capture(system_copy_steps(std::move(user_input), m_restorer))
 {
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Capturing the selection of the foreground application by a synthetic Ctrl+C.
 //
-// A SelectionCopier saves the clipboard, sends Ctrl+C, waits up to 1.2 s for text to arrive, and puts
-// the saved clipboard back (see copy_capture.h for how the user's clipboard is kept whole). The restore
+// A SelectionCopier saves the clipboard, sends Ctrl+C, waits up to 1.2 s for the text of the application
+// the keystroke went to, and puts the saved clipboard back (see copy_capture.h for how the user's
+// clipboard is kept whole, and copy_wait.h for how another program's write is told apart). The restore
 // opens the clipboard for an owner window, since the system may refuse SetClipboardData after
 // EmptyClipboard on a clipboard opened without one: a hidden message-only window of the calling thread,
 // or for a screenshot the window of a thread that renders it late (clipboard_restorer.h). A restore that
@@ -27,13 +28,20 @@
 
 namespace vexilo {
 
+// What the user does, as the input hooks count it (input_counters.h); an empty count is not known.
+struct UserInputCounts {
+    // The keys that copy and the picks from a menu: such input after the keystroke means a write may be
+    // the user's own copy.
+    std::function<std::uint64_t()> copies {};
+    // Clicks and keys, modifiers alone not among them: such input after the copy's answer was put back
+    // makes the next write the user's.
+    std::function<std::uint64_t()> actions {};
+};
+
 class SelectionCopier {
 public:
-    // user_input_count counts the user's own input that can copy (the keys that can, and picks from a
-    // context menu: the input hooks' counts): such input after the keystroke means a write may be the
-    // user's own copy. set_data replaces SetClipboardData in tests.
-    explicit SelectionCopier(std::function<std::uint64_t()> user_input_count = {},
-                             SetClipboardDataFunction set_data = &SetClipboardData);
+    // set_data replaces SetClipboardData in tests.
+    explicit SelectionCopier(UserInputCounts user_input = {}, SetClipboardDataFunction set_data = &SetClipboardData);
     SelectionCopier(const SelectionCopier&) = delete;
     SelectionCopier& operator=(const SelectionCopier&) = delete;
 
@@ -57,7 +65,9 @@ private:
     CopyCapture<ClipboardSnapshot> m_capture;
 };
 
-// wait_for_copied_text against the system clipboard and clock.
-Result<CopiedText> wait_for_copied_text(std::uint32_t sequence_before);
+// The copy's steps against the system clipboard, keyboard and clock, restoring through the restorer; the
+// copier's own, and for tests that put something between them.
+CopyCaptureSteps<ClipboardSnapshot> system_copy_steps(UserInputCounts user_input,
+                                                      const std::shared_ptr<ClipboardRestorer>& restorer);
 
 } // namespace vexilo

@@ -16,9 +16,12 @@ constexpr auto relaxed = std::memory_order_relaxed;
 std::atomic<std::uint64_t> CLICK_SEQUENCE { 0 };
 // The latest press point, x in the high half and y in the low half; written before the sequence grows.
 std::atomic<std::uint64_t> LAST_CLICK_POINT { 0 };
-std::atomic<std::uint64_t> MENU_CLICK_COUNT { 0 };
+std::atomic<std::uint64_t> MENU_PICK_COUNT { 0 };
 std::atomic<std::uint64_t> TYPED_KEY_COUNT { 0 };
-std::atomic<std::uint64_t> CLIPBOARD_KEY_COUNT { 0 };
+std::atomic<std::uint64_t> COPY_KEY_COUNT { 0 };
+std::atomic<std::uint64_t> USER_ACTION_COUNT { 0 };
+// A menu is open, as far as the user's keys and clicks tell; written by both hook threads.
+std::atomic<bool> MENU_OPEN { false };
 std::atomic<std::uint64_t> SHIFT_TAP_TOTAL { 0 };
 std::atomic<std::uint64_t> TRIPLE_SHIFT_COUNT { 0 };
 std::atomic<InputEventListener> INPUT_EVENT_LISTENER { nullptr };
@@ -27,6 +30,61 @@ constexpr std::uint32_t wm_mousemove = 0x200;
 constexpr std::uint32_t wm_lbuttondown = 0x201;
 constexpr std::uint32_t wm_lbuttonup = 0x202;
 constexpr std::uint32_t wm_rbuttondown = 0x204;
+
+constexpr std::uint32_t vk_return = 0x0D, vk_escape = 0x1B, vk_capital = 0x14, vk_snapshot = 0x2C, vk_insert = 0x2D,
+                        vk_delete = 0x2E, vk_apps = 0x5D, vk_f10 = 0x79, vk_numlock = 0x90, vk_scroll = 0x91;
+
+bool is_alt_key(std::uint32_t virtual_key) { return (modifier_bit_of(virtual_key) & key_modifier::alt) != 0; }
+
+// A key that can be a menu item's access key: a letter, a digit (of the numeric keypad too) or a
+// punctuation key.
+bool is_access_key(std::uint32_t virtual_key)
+{
+    return (virtual_key >= '0' && virtual_key <= '9') || (virtual_key >= 'A' && virtual_key <= 'Z') ||
+        (virtual_key >= 0x60 && virtual_key <= 0x69) || (virtual_key >= 0xBA && virtual_key <= 0xC0) ||
+        (virtual_key >= 0xDB && virtual_key <= 0xDF) || virtual_key == 0xE2;
+}
+
+// A key press that is the user doing something: not a modifier, not a lock key.
+bool is_action_key(std::uint32_t virtual_key)
+{
+    return modifier_bit_of(virtual_key) == 0 && virtual_key != vk_capital && virtual_key != vk_numlock &&
+        virtual_key != vk_scroll;
+}
+
+void count_menu_pick()
+{
+    if (MENU_OPEN.exchange(false, relaxed))
+        MENU_PICK_COUNT.fetch_add(1, relaxed);
+}
+
+// How the user's key opens, picks from or closes a menu.
+void follow_menu_keys(const KeyEvent& event, bool released_alone) noexcept
+{
+    const std::uint16_t key = event.virtual_key;
+    if (!event.down) {
+        // Windows opens the menu bar at the release of Alt or F10 tapped alone, and closes an open menu.
+        if (released_alone && (is_alt_key(key) || key == vk_f10))
+            MENU_OPEN.store(!MENU_OPEN.load(relaxed), relaxed);
+        return;
+    }
+    const std::uint16_t held =
+        event.modifiers & (key_modifier::shift | key_modifier::ctrl | key_modifier::alt | key_modifier::win);
+    if (key == vk_apps || (key == vk_f10 && held != 0 && (held & ~key_modifier::shift) == 0)) {
+        MENU_OPEN.store(true, relaxed);
+        return;
+    }
+    if (key == vk_escape) {
+        MENU_OPEN.store(false, relaxed);
+        return;
+    }
+    if ((held & (key_modifier::ctrl | key_modifier::win)) != 0 || (key != vk_return && !is_access_key(key)))
+        return;
+    if (MENU_OPEN.load(relaxed))
+        count_menu_pick();
+    else if ((held & key_modifier::alt) != 0 && key != vk_return)
+        MENU_OPEN.store(true, relaxed); // Alt with an access key opens that menu of the menu bar
+}
 
 std::uint64_t pack_point(std::int32_t x, std::int32_t y)
 {
@@ -109,18 +167,20 @@ std::optional<LastClick> load_last_click()
                        static_cast<std::int32_t>(static_cast<std::uint32_t>(point)) };
 }
 
-std::uint64_t load_menu_click_count() { return MENU_CLICK_COUNT.load(relaxed); }
+std::uint64_t load_menu_pick_count() { return MENU_PICK_COUNT.load(relaxed); }
 std::uint64_t load_typed_key_count() { return TYPED_KEY_COUNT.load(relaxed); }
-std::uint64_t load_clipboard_key_count() { return CLIPBOARD_KEY_COUNT.load(relaxed); }
+std::uint64_t load_copy_key_count() { return COPY_KEY_COUNT.load(relaxed); }
+std::uint64_t load_user_action_count() { return USER_ACTION_COUNT.load(relaxed); }
 
-bool key_can_write_clipboard(std::uint32_t virtual_key, std::uint16_t modifiers)
+bool key_copies(std::uint32_t virtual_key, std::uint16_t modifiers)
 {
-    constexpr std::uint32_t vk_delete = 0x2E, vk_snapshot = 0x2C, vk_apps = 0x5D, vk_f10 = 0x79;
-    if (modifiers & (key_modifier::ctrl | key_modifier::alt | key_modifier::win))
+    if (virtual_key == vk_snapshot)
         return true;
-    if (virtual_key == vk_delete)
-        return (modifiers & key_modifier::shift) != 0;
-    return virtual_key == vk_snapshot || virtual_key == vk_apps || virtual_key == vk_f10;
+    if (modifiers & (key_modifier::alt | key_modifier::win))
+        return false;
+    if (modifiers & key_modifier::ctrl)
+        return virtual_key == 'C' || virtual_key == 'X' || virtual_key == vk_insert;
+    return virtual_key == vk_delete && (modifiers & key_modifier::shift) != 0;
 }
 
 std::uint64_t load_shift_tap_total()
@@ -176,12 +236,17 @@ void report_key_event(KeyModifierTracker& modifiers, const KeyHookInput& input) 
     event.flags = static_cast<std::uint16_t>(input.flags & (key_event_flag::extended | key_event_flag::injected));
     event.down = *transition == KeyTransition::down;
     // Injected modifiers count too: the application in front sees them like the user's.
-    event.modifiers = modifiers.apply(*transition, input.virtual_key, input.at);
+    event.modifiers = modifiers.apply(*transition, input.virtual_key, input.at, input.scan_code);
     key_event_ring().push(event);
-    if (event.down && !event.injected() && !is_shift_key(input.virtual_key))
-        TYPED_KEY_COUNT.fetch_add(1, relaxed);
-    if (event.down && !event.injected() && key_can_write_clipboard(input.virtual_key, event.modifiers))
-        CLIPBOARD_KEY_COUNT.fetch_add(1, relaxed);
+    if (!event.injected()) {
+        follow_menu_keys(event, modifiers.released_alone());
+        if (event.down && !is_shift_key(input.virtual_key))
+            TYPED_KEY_COUNT.fetch_add(1, relaxed);
+        if (event.down && key_copies(input.virtual_key, event.modifiers))
+            COPY_KEY_COUNT.fetch_add(1, relaxed);
+        if (event.down && is_action_key(input.virtual_key))
+            USER_ACTION_COUNT.fetch_add(1, relaxed);
+    }
     tell_listener(InputEventKind::key);
 }
 
@@ -189,10 +254,10 @@ void report_mouse_event(MousePressTracker& press, const MouseHookInput& input) n
 {
     switch (input.message) {
     case wm_lbuttondown: {
-        if (press.right_pressed)
-            MENU_CLICK_COUNT.fetch_add(1, relaxed);
+        count_menu_pick();
+        USER_ACTION_COUNT.fetch_add(1, relaxed);
         record_left_press(input.x, input.y);
-        press = MousePressTracker { true, input.x, input.y, 0, false };
+        press = MousePressTracker { true, input.x, input.y, 0 };
         MouseButtonEvent event;
         event.at = input.at;
         event.x = input.x;
@@ -203,7 +268,8 @@ void report_mouse_event(MousePressTracker& press, const MouseHookInput& input) n
         return;
     }
     case wm_rbuttondown:
-        press.right_pressed = true;
+        MENU_OPEN.store(true, relaxed);
+        USER_ACTION_COUNT.fetch_add(1, relaxed);
         return;
     case wm_mousemove:
         if (press.pressed)

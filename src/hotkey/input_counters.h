@@ -1,7 +1,8 @@
 #pragma once
 // Process-wide cells fed by the low-level input hooks and polled by other threads: the number of left
-// presses and the point of the latest one, picks from a context menu, typed keys, Shift taps and triple
-// Shift taps; and the two event rings (input_rings.h) the hooks append every event to.
+// presses and the point of the latest one, picks from a menu, typed keys, keys that copy, the user's
+// actions, Shift taps and triple Shift taps; and the two event rings (input_rings.h) the hooks append
+// every event to.
 //
 // The hook procedures hand each event to report_key_event or report_mouse_event, which take no lock,
 // allocate nothing and return after a few stores. The Shift-tap gesture is worked out on the readers'
@@ -33,16 +34,24 @@ struct LastClick {
 // The latest left press; absent before the first one. A reader that sees a new sequence number gets that
 // press's point or a newer one, never an older one.
 std::optional<LastClick> load_last_click();
-// The user's left presses that follow a right press with no left press between: each may pick an item
-// (Copy, Cut) from the context menu the right press opened. A plain click is not among them, so clicking
-// about never passes for the user's own copy.
-std::uint64_t load_menu_click_count();
+// The user's picks from a menu, as far as their keys and clicks tell: a left press, Enter or an access
+// key (a letter, a digit or a punctuation key, without Ctrl or Win) while a menu is open. A menu opens at
+// a right press, the context-menu key or Shift+F10, and the menu bar at Alt or F10 tapped alone (as
+// Windows opens it, at the release, with no other key in between) or at Alt with an access key; Escape
+// closes it, and so does Alt or F10 tapped alone again. A plain click or typing is no pick, so neither
+// ever passes for the user's own copy.
+std::uint64_t load_menu_pick_count();
 std::uint64_t load_typed_key_count();
-// The user's own key presses that can write the clipboard, or open a menu that can: any chord with Ctrl,
-// Alt or Win (Ctrl+C, Ctrl+Insert, Ctrl+X, Alt and the menu bar, Win+Shift+S), Shift+Delete, Print Screen,
-// the menu key and F10. Plain typing is not among them, so it never passes for the user's own copy.
-std::uint64_t load_clipboard_key_count();
-bool key_can_write_clipboard(std::uint32_t virtual_key, std::uint16_t modifiers);
+// The user's own presses of a key that copies: Ctrl or Ctrl+Shift with C, X or Insert (not with Alt:
+// Windows reports AltGr as Ctrl and Alt, and AltGr+C types), Shift+Delete, Print Screen with any
+// modifier. No other chord counts: a modifier alone, a layout switch, Alt+Tab, Ctrl+B or Win+D copy
+// nothing.
+std::uint64_t load_copy_key_count();
+bool key_copies(std::uint32_t virtual_key, std::uint16_t modifiers);
+// The user's clicks (left or right presses, injected ones included: the program injects none) and their
+// presses of keys other than the modifiers and the lock keys (not injected): what they do next, once a
+// copy's answer was read. A modifier tapped alone, a Shift tap among them, is none.
+std::uint64_t load_user_action_count();
 // Both first take the key events since the last look and end a pending Shift sequence whose time is up,
 // so a lone tap shows about 500 ms after it.
 std::uint64_t load_shift_tap_total();
@@ -68,24 +77,23 @@ struct MouseHookInput {
     EngineInstant at;
 };
 
-// The mouse hook's own memory of the press in progress, for the farthest point of a drag, and of a right
-// press since the last left press, for a pick from its context menu.
+// The mouse hook's own memory of the press in progress, for the farthest point of a drag.
 struct MousePressTracker {
     bool pressed = false;
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::uint64_t farthest_squared = 0;
-    bool right_pressed = false;
 };
 
 // Called by the keyboard hook for every event, injected ones included: stamps it with the tracker's
 // modifiers and appends it to the key ring; a key-down of a key other than Shift that was not injected
-// also counts as a typed key. Other messages are ignored.
+// also counts as a typed key, and the user's keys go to the counts of copies, menu picks and actions.
+// Other messages are ignored.
 void report_key_event(KeyModifierTracker& modifiers, const KeyHookInput& input) noexcept;
 // Called by the mouse hook for left presses, releases and moves and right presses, injected ones included:
-// a left press is the new last click (and a menu click after a right press) and goes to the mouse ring, a
-// move while the button is held widens the press's reach, a release goes to the ring with that reach. A
-// right press is only remembered. Other messages are ignored.
+// a left press is the new last click (and a pick while a menu is open) and goes to the mouse ring, a move
+// while the button is held widens the press's reach, a release goes to the ring with that reach. A right
+// press opens a menu. Both presses are actions of the user's. Other messages are ignored.
 void report_mouse_event(MousePressTracker& press, const MouseHookInput& input) noexcept;
 // A left press at the point: the last click, counted. (report_mouse_event's press path.)
 void record_left_press(std::int32_t x, std::int32_t y) noexcept;

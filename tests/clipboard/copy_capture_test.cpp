@@ -13,7 +13,9 @@ namespace {
 struct FakeSnapshot {
     int id = 0; // which snapshot, so a restore shows what it put back
     bool complete = true;
+    std::uint32_t sequence = 0;
     bool keeps_everything() const { return complete; }
+    std::uint32_t sequence_number() const { return sequence; }
 };
 
 // Records the steps taken; each knob makes one step misbehave (an empty error text: none).
@@ -27,18 +29,24 @@ struct FakeSystem {
     int busy_restores = 0;    // restores that find the clipboard held by someone else
     int refused_restores = 0; // restores that empty the clipboard, which then takes none of the formats
     std::string format_error; // a format the system refuses while the rest are set
+    // Run between the snapshot and the keystroke.
+    std::function<void(FakeSystem&)> before_keystroke;
     // Run while the program waits for the answer: the user's own input then, such as their own Ctrl+C.
     std::function<void(FakeSystem&)> during_wait;
+    // Run as a restore begins, before it looks at the sequence number.
+    std::function<void(FakeSystem&)> before_restore;
     // Each step takes as long as it may: the whole wait, a patient restore all of its patience.
     bool steps_take_longest = false;
 
     std::uint32_t sequence = 40;
     std::uint32_t target_process = 7; // the process in front, which the keystroke goes to
     std::uint32_t owner_process = 0;  // the process that wrote the clipboard last
-    std::uint64_t user_input = 0;
+    std::uint64_t user_copies = 0;    // the user's keys that copy and menu picks
+    std::uint64_t user_actions = 0;   // the user's clicks and keys
     std::chrono::steady_clock::time_point now { std::chrono::seconds(50) };
     int snapshots = 0;
     std::vector<std::string> calls;
+    std::vector<std::uint32_t> expected_sequences; // given to each restore
 
     // Another write of the clipboard, by a process.
     void written_by(std::uint32_t process)
@@ -47,19 +55,32 @@ struct FakeSystem {
         owner_process = process;
     }
 
+    // The user presses Ctrl and C themselves.
+    void users_own_copy()
+    {
+        user_copies += 1;
+        user_actions += 1;
+        written_by(target_process);
+    }
+
     CopyCaptureSteps<FakeSnapshot> steps()
     {
         CopyCaptureSteps<FakeSnapshot> s;
         s.hung_window_in_the_way = [this] { return hung_window; };
-        s.copy_target_process = [this] { return target_process; };
-        s.clipboard_owner_process = [this] { return owner_process; };
-        s.user_input_count = [this] { return user_input; };
+        s.copy_target = [this] {
+            if (before_keystroke)
+                before_keystroke(*this);
+            return CopyTarget { target_process, 0 };
+        };
+        s.clipboard_writer = [this] { return owner_process; };
+        s.user_copy_count = [this] { return user_copies; };
+        s.user_action_count = [this] { return user_actions; };
         s.now = [this] { return now; };
         s.snapshot = [this]() -> Result<FakeSnapshot> {
             calls.push_back("snapshot");
             if (!snapshot_error.empty())
                 return make_error(snapshot_error);
-            return FakeSnapshot { ++snapshots, snapshot_complete };
+            return FakeSnapshot { ++snapshots, snapshot_complete, sequence };
         };
         s.sequence_number = [this] { return sequence; };
         s.send_keystroke = [this]() -> Status {
@@ -68,7 +89,9 @@ struct FakeSystem {
                 return make_error(send_error);
             return {};
         };
-        s.wait_for_text = [this](std::uint32_t before) -> Result<CopiedText> {
+        // As the real wait: once the number moved, a look tells the writer and takes only the target's
+        // text.
+        s.wait_for_text = [this](std::uint32_t before, const CopyTarget& target) -> Result<CopyAnswer> {
             calls.push_back("wait " + std::to_string(before));
             if (copy_changes_clipboard) {
                 sequence += 3; // one copy may move the number by several
@@ -78,28 +101,39 @@ struct FakeSystem {
                 during_wait(*this);
             if (steps_take_longest)
                 now += copy_wait_timeout;
-            return wait_result;
+            if (!wait_result)
+                return std::unexpected(wait_result.error());
+            if (sequence == before)
+                return CopyAnswer {};
+            if (owner_process != 0 && !target.is(owner_process))
+                return CopyAnswer { {}, true, sequence };
+            return CopyAnswer { *wait_result, false, sequence };
         };
-        s.restore = [this](const FakeSnapshot& snapshot, RestoreWait wait) -> RestoreOutcome {
+        s.restore = [this](const FakeSnapshot& snapshot, RestoreWait wait, std::uint32_t expected) -> RestoreOutcome {
             calls.push_back(std::string(wait == RestoreWait::patient ? "restore " : "retry ") +
                             std::to_string(snapshot.id));
+            expected_sequences.push_back(expected);
+            if (before_restore)
+                std::exchange(before_restore, nullptr)(*this);
             if (busy_restores > 0) {
                 --busy_restores;
                 if (steps_take_longest && wait == RestoreWait::patient)
                     now += patient_restore_wait;
                 return { false, false, make_error("Access is denied. (os error 5)") };
             }
+            if (sequence != expected)
+                return { .newer_contents = true };
             if (refused_restores > 0) {
                 --refused_restores;
                 sequence += 1; // our own EmptyClipboard
                 owner_process = 0;
-                return { false, true, make_error("failed to restore clipboard format 13") };
+                return { false, true, make_error("failed to restore clipboard format 13"), false, sequence };
             }
             sequence += 1;
             owner_process = 0; // our restore window is gone with the restore
             if (!format_error.empty())
-                return { true, true, make_error(format_error) };
-            return { true, true, {} };
+                return { true, true, make_error(format_error), false, sequence };
+            return { true, true, {}, false, sequence };
         };
         return s;
     }
@@ -267,7 +301,7 @@ TEST(CopyCapture, NewerWritesEndAnOwedRestore)
         { "a writer of no window", [](FakeSystem& s) { s.written_by(0); } },
         { "the application after a key press or a menu pick",
           [](FakeSystem& s) {
-              s.user_input += 2;
+              s.user_copies += 1;
               s.written_by(s.target_process);
           } },
     };
@@ -302,10 +336,7 @@ TEST(CopyCapture, UsersOwnInputDuringTheWaitKeepsWhatTheClipboardGot)
         SCOPED_TRACE(c.name);
         FakeSystem system;
         system.copy_changes_clipboard = c.application_answers;
-        system.during_wait = [](FakeSystem& s) {
-            s.user_input += 2; // Ctrl and C
-            s.written_by(s.target_process);
-        };
+        system.during_wait = [](FakeSystem& s) { s.users_own_copy(); };
         CopyCapture capture(system.steps());
         const auto result = capture.capture();
         ASSERT_TRUE(result.has_value()) << result.error().to_string();
@@ -447,7 +478,7 @@ TEST(CopyCapture, NewerWritesAreNotPutBack)
         { "a writer of no window", false, [](FakeSystem& s) { s.written_by(0); } },
         { "the application after a key press or a menu pick", true,
           [](FakeSystem& s) {
-              s.user_input += 2;
+              s.user_copies += 1;
               s.written_by(s.target_process);
           } },
         { "the application after the watch", false,
@@ -516,6 +547,135 @@ TEST(CopyCapture, NewCopyEndsTheWatchOverTheLastOne)
     EXPECT_EQ(
         system.calls,
         (Calls { "snapshot", "send", "wait 40", "restore 1", "snapshot", "send", "wait 44", "restore 2", "retry 2" }));
+}
+
+// Another program's write during the wait (a password manager's Copy) is no answer: nothing is taken from
+// it, the user's old contents are not put back over it, and a late answer of the application over it is
+// undone, so that it stays; the watch ends with its time or with any other write.
+TEST(CopyCapture, AnotherProgramsWriteDuringTheWaitStaysAndIsNotTaken)
+{
+    struct Case {
+        const char* name;
+        bool application_answers_first;
+    };
+    const Case cases[] = { { "the application has not answered yet", false },
+                           { "the application answered first", true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSystem system;
+        system.copy_changes_clipboard = c.application_answers_first;
+        system.during_wait = [](FakeSystem& s) { s.written_by(9); };
+        CopyCapture capture(system.steps());
+        const auto result = capture.capture();
+        ASSERT_TRUE(result.has_value()) << result.error().to_string();
+        EXPECT_FALSE(result->has_value());
+        EXPECT_EQ(system.calls, (Calls { "snapshot", "send", "wait 40", "snapshot" }));
+        ASSERT_TRUE(capture.watching());
+        EXPECT_FALSE(capture.restore_pending());
+
+        // The application's late answer is written over the other program's contents: those come back.
+        system.written_by(system.target_process);
+        capture.follow_up();
+        EXPECT_EQ(system.calls.back(), "retry 2");
+        system.written_by(11);
+        capture.follow_up();
+        EXPECT_FALSE(capture.watching());
+        EXPECT_EQ(system.calls.size(), 5u);
+    }
+}
+
+// A write after the snapshot but before the keystroke is newer than the snapshot: the keystroke, whose
+// answer would write over it, is not sent.
+TEST(CopyCapture, WriteBetweenTheSnapshotAndTheKeystrokeIsKept)
+{
+    FakeSystem system;
+    system.before_keystroke = [](FakeSystem& s) { s.written_by(9); };
+    CopyCapture capture(system.steps());
+    const auto result = capture.capture();
+    ASSERT_TRUE(result.has_value()) << result.error().to_string();
+    EXPECT_FALSE(result->has_value());
+    EXPECT_EQ(system.calls, (Calls { "snapshot" }));
+    EXPECT_FALSE(capture.watching());
+}
+
+// Each restore is given the sequence number of the contents it may write over: another program's write
+// that comes just before it opens the clipboard is left there, right after the copy and after a late
+// answer alike.
+TEST(CopyCapture, RestoreLeavesContentsNewerThanItWasToldAlone)
+{
+    struct Case {
+        const char* name;
+        bool late_answer;
+    };
+    const Case cases[] = { { "the restore after the copy", false }, { "the restore after a late answer", true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSystem system;
+        const auto another_program_writes = [](FakeSystem& s) { s.written_by(9); };
+        if (!c.late_answer)
+            system.before_restore = another_program_writes;
+        CopyCapture capture(system.steps());
+        const auto result = capture.capture();
+        ASSERT_TRUE(result.has_value()) << result.error().to_string();
+        EXPECT_EQ(*result, CopiedText("copied")) << "the text was the application's";
+        if (c.late_answer) {
+            system.written_by(system.target_process);
+            system.before_restore = another_program_writes;
+        }
+        capture.follow_up();
+        capture.follow_up();
+
+        EXPECT_EQ(system.owner_process, 9u) << "the newer contents were written over";
+        EXPECT_FALSE(capture.watching());
+        EXPECT_EQ(system.expected_sequences.back() + 2, system.sequence);
+    }
+}
+
+// Once the copy's text was read and the clipboard put back, the user's next click or key makes the next
+// write of the application theirs (its toolbar's Copy button, say): it stays. Not while a restore is
+// still owed, nor after a wait that got no text, nor for the user's input during the wait.
+TEST(CopyCapture, AfterTheAnswerTheUsersNextClickOrKeyMakesTheNextWriteTheirs)
+{
+    struct Case {
+        const char* name;
+        bool answered_in_time;
+        int busy_restores;
+        std::function<void(FakeSystem&)> during_wait;
+        bool kept;
+    };
+    const auto click = [](FakeSystem& s) { s.user_actions += 1; };
+    const Case cases[] = {
+        { "a click after the answer was put back", true, 0, {}, true },
+        { "a click while the restore was still owed", true, 1, {}, false },
+        { "a click after a wait that got no text", false, 0, {}, false },
+        { "a click during the wait only", true, 0, click, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSystem system;
+        system.copy_changes_clipboard = c.answered_in_time;
+        system.busy_restores = c.busy_restores;
+        system.during_wait = c.during_wait;
+        CopyCapture capture(system.steps());
+        ASSERT_TRUE(capture.capture().has_value());
+        const std::size_t steps_of_the_capture = system.calls.size();
+        if (!c.during_wait)
+            system.user_actions += 1;
+        system.written_by(system.target_process);
+        capture.follow_up();
+        // An owed restore that gets through is watched from then, the click before it not counting.
+        system.written_by(system.target_process);
+        capture.follow_up();
+
+        if (c.kept) {
+            EXPECT_EQ(system.calls.size(), steps_of_the_capture);
+            EXPECT_FALSE(capture.watching());
+            EXPECT_EQ(system.owner_process, system.target_process);
+        } else {
+            EXPECT_GT(system.calls.size(), steps_of_the_capture);
+            EXPECT_EQ(system.owner_process, 0u) << "the write was not undone";
+        }
+    }
 }
 
 } // namespace

@@ -36,6 +36,7 @@
 #include "src/win32/owners.h"
 #include "tests/support/foreground_window_win32.h"
 #include "tests/support/hung_window_win32.h"
+#include "tests/support/vexilo_program_win32.h"
 
 namespace vexilo {
 namespace {
@@ -932,9 +933,10 @@ TEST_F(SelectionCopy, RestoredContentsAreMarkedToStayOutOfTheClipboardHistory)
     }
 }
 
-// An application that answers Ctrl+C only after the wait is over: its handler holds until the test lets
-// it answer, then writes the clipboard.
+// An application that answers Ctrl+C only when the test lets it: its handler holds until then (past the
+// wait, or within it), then writes the clipboard.
 struct LateCopyScript {
+    HANDLE begun = nullptr;   // set by the application when the keystroke reaches it
     HANDLE answer = nullptr;  // set by the test: write now
     HANDLE written = nullptr; // set by the application once it wrote
 };
@@ -943,6 +945,7 @@ LateCopyScript late_copy;
 LRESULT CALLBACK late_copy_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (message == WM_KEYDOWN && wparam == 'C' && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+        SetEvent(late_copy.begun);
         WaitForSingleObject(late_copy.answer, 10000);
         if (OpenClipboard(window)) {
             EmptyClipboard();
@@ -955,23 +958,49 @@ LRESULT CALLBACK late_copy_proc(HWND window, UINT message, WPARAM wparam, LPARAM
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
-TEST_F(SelectionCopy, LateAnswerOfTheApplicationIsPutBackUnlessTheUserPressedAKey)
-{
-    WNDCLASSW window_class {};
-    window_class.lpfnWndProc = late_copy_proc;
-    window_class.hInstance = GetModuleHandleW(nullptr);
-    window_class.lpszClassName = L"VexiloLateCopy";
-    RegisterClassW(&window_class);
-    late_copy.answer = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    late_copy.written = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+class LateAnsweringApplication : public SelectionCopy {
+protected:
+    void SetUp() override
+    {
+        WNDCLASSW window_class {};
+        window_class.lpfnWndProc = late_copy_proc;
+        window_class.hInstance = GetModuleHandleW(nullptr);
+        window_class.lpszClassName = L"VexiloLateCopy";
+        RegisterClassW(&window_class);
+        late_copy = { begun.get(), answer.get(), written.get() };
+    }
 
+    // The application in front; at its end it answers whatever keystroke it still holds, and leaves no
+    // event set for the next one.
+    struct App {
+        explicit App(LateAnsweringApplication& test) : test(test) { ResetEvent(test.begun.get()); }
+        ~App()
+        {
+            SetEvent(test.answer.get());
+            window.reset();
+            ResetEvent(test.answer.get());
+            ResetEvent(test.written.get());
+        }
+        HWND hwnd() const { return window->hwnd(); }
+
+        LateAnsweringApplication& test;
+        std::optional<testing::ForegroundWindow> window { std::in_place, L"VexiloLateCopy", 0, L"" };
+    };
+
+    const UniqueKernelHandle begun { CreateEventW(nullptr, TRUE, FALSE, nullptr) };
+    const UniqueKernelHandle answer { CreateEventW(nullptr, FALSE, FALSE, nullptr) };
+    const UniqueKernelHandle written { CreateEventW(nullptr, FALSE, FALSE, nullptr) };
+};
+
+TEST_F(LateAnsweringApplication, LateAnswerOfTheApplicationIsPutBackUnlessTheUserPressedAKey)
+{
     for (const bool key_pressed : { false, true }) {
         SCOPED_TRACE(key_pressed ? "a key pressed before the answer" : "no key pressed");
         std::uint64_t user_input = 0;
-        SelectionCopier watching_copier([&] { return user_input; });
+        SelectionCopier watching_copier(UserInputCounts { [&] { return user_input; } });
         fill(restored_cases()[2]);
         const auto before = clipboard_contents();
-        const testing::ForegroundWindow app(L"VexiloLateCopy", 0, L"");
+        const App app(*this);
         ASSERT_EQ(GetForegroundWindow(), app.hwnd());
 
         const auto copied = watching_copier.capture();
@@ -981,8 +1010,8 @@ TEST_F(SelectionCopy, LateAnswerOfTheApplicationIsPutBackUnlessTheUserPressedAKe
 
         if (key_pressed)
             ++user_input;
-        SetEvent(late_copy.answer);
-        ASSERT_EQ(WaitForSingleObject(late_copy.written, 10000), WAIT_OBJECT_0);
+        SetEvent(answer.get());
+        ASSERT_EQ(WaitForSingleObject(written.get(), 10000), WAIT_OBJECT_0);
         watching_copier.follow_up();
 
         if (key_pressed) {
@@ -994,8 +1023,118 @@ TEST_F(SelectionCopy, LateAnswerOfTheApplicationIsPutBackUnlessTheUserPressedAKe
             expect_same_contents(before, clipboard_contents());
         }
     }
-    CloseHandle(late_copy.answer);
-    CloseHandle(late_copy.written);
+}
+
+// Another program, in a process of its own: Wine's notepad holding a text, which it copies when told.
+class AnotherProgram {
+public:
+    AnotherProgram()
+    {
+        m_notepad = testing::start_notepad(std::chrono::seconds(30));
+        if (!m_notepad) {
+            ADD_FAILURE() << "notepad did not start";
+            return;
+        }
+        SendMessageW(m_notepad->edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+        SendMessageW(m_notepad->edit, EM_SETSEL, 0, -1);
+    }
+    bool started() const { return m_notepad.has_value(); }
+    // Its edit copies its text; returns once it has.
+    void copy() const { SendMessageW(m_notepad->edit, WM_COPY, 0, 0); }
+
+    static constexpr const wchar_t* text = L"the password of another program";
+
+private:
+    std::optional<testing::Notepad> m_notepad;
+};
+
+void expect_clipboard_text(const char* expected)
+{
+    const auto text = read_clipboard_text();
+    ASSERT_TRUE(text.has_value()) << text.error().to_string();
+    EXPECT_EQ(*text, CopiedText(expected));
+}
+
+// A password manager's Copy while the program waits for the application's answer: its text is never
+// taken for the selection, and stays on the clipboard, also once the application's late answer came.
+TEST_F(LateAnsweringApplication, AnotherProgramsWriteDuringTheWaitIsNotTakenAndStays)
+{
+    const AnotherProgram other;
+    ASSERT_TRUE(other.started());
+    fill(restored_cases()[2]);
+    const App app(*this);
+    ASSERT_EQ(GetForegroundWindow(), app.hwnd());
+    std::thread password_manager([&] {
+        if (WaitForSingleObject(begun.get(), 10000) == WAIT_OBJECT_0)
+            other.copy();
+    });
+
+    const auto copied = copier.capture();
+    password_manager.join();
+
+    ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
+    EXPECT_FALSE(copied->has_value()) << "another program's text was taken: " << **copied;
+    expect_clipboard_text("the password of another program");
+    // The application's answer comes after: it is undone, and the other program's text is back.
+    SetEvent(answer.get());
+    ASSERT_EQ(WaitForSingleObject(written.get(), 10000), WAIT_OBJECT_0);
+    copier.follow_up();
+    expect_clipboard_text("the password of another program");
+}
+
+// Another program's write after the snapshot, just before the keystroke, is newer than the snapshot: the
+// keystroke, whose answer would write over it, is not sent, and the write stays.
+TEST_F(SelectionCopy, WriteBetweenTheSnapshotAndTheKeystrokeIsKept)
+{
+    const AnotherProgram other;
+    ASSERT_TRUE(other.started());
+    ForegroundEdit edit(L"selected");
+    edit.select(0, 8);
+    fill(restored_cases()[2]);
+    auto restorer = std::make_shared<ClipboardRestorer>(&SetClipboardData);
+    CopyCaptureSteps<ClipboardSnapshot> steps = system_copy_steps({}, restorer);
+    steps.copy_target = [&other, target = steps.copy_target] {
+        other.copy();
+        return target();
+    };
+    CopyCapture<ClipboardSnapshot> capture(std::move(steps));
+    const std::uint64_t copies = load_synthetic_copy_count();
+
+    const auto copied = capture.capture();
+
+    ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
+    EXPECT_FALSE(copied->has_value());
+    EXPECT_EQ(load_synthetic_copy_count(), copies);
+    expect_clipboard_text("the password of another program");
+}
+
+// A restore told a sequence number the clipboard has moved past leaves its newer contents alone.
+TEST_F(SelectionCopy, RestoreLeavesContentsNewerThanExpectedAlone)
+{
+    fill(restored_cases()[2]);
+    const Result<ClipboardSnapshot> snapshot = snapshot_clipboard();
+    ASSERT_TRUE(snapshot.has_value()) << snapshot.error().to_string();
+    EXPECT_EQ(snapshot->sequence_number(), GetClipboardSequenceNumber());
+    ASSERT_TRUE(testing::set_clipboard_text(L"newer"));
+    const auto newer = clipboard_contents();
+    const DWORD sequence = GetClipboardSequenceNumber();
+    const UniqueWindow owner(
+        CreateWindowExW(0, L"Message", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr));
+
+    const RestoreOutcome left =
+        restore_clipboard(*snapshot, owner.get(),
+                          { .patience = clipboard_restore_patience, .expected_sequence = snapshot->sequence_number() });
+
+    EXPECT_FALSE(left.written);
+    EXPECT_FALSE(left.emptied);
+    EXPECT_TRUE(left.newer_contents);
+    EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
+    expect_same_contents(newer, clipboard_contents());
+
+    const RestoreOutcome restored = restore_clipboard(
+        *snapshot, owner.get(), { .patience = clipboard_restore_patience, .expected_sequence = sequence });
+    EXPECT_TRUE(restored.written);
+    EXPECT_EQ(restored.sequence, GetClipboardSequenceNumber());
 }
 
 // A snapshot would wait for a hung owner to render its formats, and a hung application in front would

@@ -75,45 +75,191 @@ TEST(InputCounters, TypedKeysCountKeyDownsOnly)
     EXPECT_EQ(load_typed_key_count(), before + 2);
 }
 
-// Only the keys that can copy, cut or open a menu count as input that may have written the clipboard:
-// plain typing never passes for the user's own copy.
-TEST(InputCounters, KeysThatCanWriteTheClipboardAreCountedApart)
+// The user's input, one event at a time, as the hooks report it.
+struct Input {
+    enum Kind { down, up, left_press, left_release, right_press } kind;
+    std::uint32_t key = 0;
+    std::uint32_t scan_code = 0;
+};
+using Inputs = std::vector<Input>;
+
+constexpr std::uint32_t vk_control = 0x11, vk_left_ctrl = 0xA2, vk_right_ctrl = 0xA3, vk_left_alt = 0xA4,
+                        vk_right_alt = 0xA5, vk_left_win = 0x5B, vk_return = 0x0D, vk_escape = 0x1B, vk_tab = 0x09,
+                        vk_delete = 0x2E, vk_insert = 0x2D, vk_snapshot = 0x2C, vk_apps = 0x5D, vk_f10 = 0x79,
+                        vk_down = 0x28;
+
+// The keys held down in order, the key pressed and released, the held ones released in reverse.
+Inputs chord(std::vector<std::uint32_t> held, std::uint32_t key)
 {
-    constexpr std::uint32_t vk_control = 0x11, vk_left_alt = 0xA4, vk_left_win = 0x5B, vk_delete = 0x2E;
+    Inputs inputs;
+    for (const std::uint32_t k : held)
+        inputs.push_back({ Input::down, k });
+    inputs.push_back({ Input::down, key });
+    inputs.push_back({ Input::up, key });
+    for (auto k = held.rbegin(); k != held.rend(); ++k)
+        inputs.push_back({ Input::up, *k });
+    return inputs;
+}
+Inputs tap(std::uint32_t key) { return chord({}, key); }
+// AltGr as Windows reports it: a left Ctrl of its own making, then the right Alt.
+Inputs altgr_chord(std::vector<std::uint32_t> keys)
+{
+    Inputs inputs { { Input::down, vk_left_ctrl, 0x21D }, { Input::down, vk_right_alt, 0x38 } };
+    for (const std::uint32_t k : keys) {
+        inputs.push_back({ Input::down, k });
+        inputs.push_back({ Input::up, k });
+    }
+    inputs.push_back({ Input::up, vk_left_ctrl, 0x21D });
+    inputs.push_back({ Input::up, vk_right_alt, 0x38 });
+    return inputs;
+}
+Inputs then(Inputs first, const Inputs& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+const Inputs click { { Input::left_press }, { Input::left_release } };
+const Inputs right_press { { Input::right_press } };
+
+struct Counted {
+    std::uint64_t copies = 0; // keys that copy and menu picks
+    std::uint64_t actions = 0;
+    bool operator==(const Counted&) const = default;
+};
+
+// Reports the inputs (as the user's, or all injected) and says what they added to the counts.
+Counted count_inputs(const Inputs& inputs, bool injected = false)
+{
+    const GestureInstant t = long_ago();
+    KeyModifierTracker modifiers;
+    MousePressTracker press;
+    // Whatever menu other tests left open is closed first, and whatever these inputs leave open at the end.
+    const auto close_menus = [&](GestureInstant at) {
+        report_key_event(modifiers, KeyHookInput { wm_keydown, vk_escape, 0, 0, at });
+        report_key_event(modifiers, KeyHookInput { wm_keyup, vk_escape, 0, 0, at });
+    };
+    close_menus(t);
+    const std::uint64_t copies = load_copy_key_count() + load_menu_pick_count();
+    const std::uint64_t actions = load_user_action_count();
+    const std::uint32_t flags = injected ? 0x10 : 0;
+    int i = 0;
+    for (const Input& input : inputs) {
+        const GestureInstant at = t + 60ms * ++i;
+        switch (input.kind) {
+        case Input::down:
+        case Input::up:
+            report_key_event(modifiers,
+                             KeyHookInput { input.kind == Input::down ? wm_keydown : wm_keyup, input.key,
+                                            input.scan_code, flags, at });
+            break;
+        case Input::left_press:
+        case Input::left_release:
+        case Input::right_press: {
+            if (injected)
+                break; // the program injects no mouse input
+            const std::uint32_t message = input.kind == Input::left_press ? 0x201
+                : input.kind == Input::left_release                       ? 0x202
+                                                                          : 0x204;
+            report_mouse_event(press, MouseHookInput { message, 300, 200, at });
+            break;
+        }
+        }
+    }
+    const Counted counted { load_copy_key_count() + load_menu_pick_count() - copies,
+                            load_user_action_count() - actions };
+    close_menus(t + 60ms * i);
+    return counted;
+}
+
+// Only a key that copies, or a pick from a menu, is the user's own copy: a modifier alone, a layout
+// switch, AltGr, Alt+Tab or another shortcut never passes for one. Every key but the modifiers and every
+// click is an action of the user's; a Shift tap is none.
+TEST(InputCounters, OnlyKeysThatCopyAndMenuPicksAreTheUsersOwnCopy)
+{
     struct Case {
         const char* name;
-        std::vector<std::uint32_t> held;
-        std::uint32_t key;
-        bool counts;
+        Inputs inputs;
+        Counted counted;
     };
     const Case cases[] = {
-        { "a letter", {}, 'C', false },
-        { "a shifted letter", { vk_left_shift }, 'C', false },
-        { "Enter", {}, 0x0D, false },
-        { "Delete", {}, vk_delete, false },
-        { "Ctrl+C", { vk_control }, 'C', true },
-        { "Ctrl+Insert", { vk_control }, 0x2D, true },
-        { "Shift+Delete", { vk_left_shift }, vk_delete, true },
-        { "Alt+E", { vk_left_alt }, 'E', true },
-        { "Win+Shift+S", { vk_left_win, vk_left_shift }, 'S', true },
-        { "Print Screen", {}, 0x2C, true },
-        { "the menu key", {}, 0x5D, true },
-        { "F10", {}, 0x79, true },
+        { "Ctrl+C", chord({ vk_left_ctrl }, 'C'), { 1, 1 } },
+        { "right Ctrl+X", chord({ vk_right_ctrl }, 'X'), { 1, 1 } },
+        { "Ctrl+Insert, by the generic Ctrl", chord({ vk_control }, vk_insert), { 1, 1 } },
+        { "Ctrl+Shift+C", chord({ vk_left_ctrl, vk_left_shift }, 'C'), { 1, 1 } },
+        { "Shift+Delete", chord({ vk_left_shift }, vk_delete), { 1, 1 } },
+        { "Print Screen", tap(vk_snapshot), { 1, 1 } },
+        { "Alt+Print Screen", chord({ vk_left_alt }, vk_snapshot), { 1, 1 } },
+        { "Win+Print Screen", chord({ vk_left_win }, vk_snapshot), { 1, 1 } },
+        { "AltGr+C, which types", altgr_chord({ 'C' }), { 0, 1 } },
+        { "Ctrl+Alt+C", chord({ vk_left_ctrl, vk_left_alt }, 'C'), { 0, 1 } },
+        { "Ctrl+Win+C", chord({ vk_left_ctrl, vk_left_win }, 'C'), { 0, 1 } },
+        { "Ctrl+Shift+Delete", chord({ vk_left_ctrl, vk_left_shift }, vk_delete), { 0, 1 } },
+        { "Ctrl+B", chord({ vk_left_ctrl }, 'B'), { 0, 1 } },
+        { "Ctrl+S", chord({ vk_left_ctrl }, 'S'), { 0, 1 } },
+        { "Win+D", chord({ vk_left_win }, 'D'), { 0, 1 } },
+        { "Alt+Tab", chord({ vk_left_alt }, vk_tab), { 0, 1 } },
+        { "a letter", tap('C'), { 0, 1 } },
+        { "a shifted letter", chord({ vk_left_shift }, 'C'), { 0, 1 } },
+        { "Delete", tap(vk_delete), { 0, 1 } },
+        { "Enter", tap(vk_return), { 0, 1 } },
+        { "the layout switch Alt+Shift", chord({ vk_left_alt }, vk_left_shift), { 0, 0 } },
+        { "the layout switch Ctrl+Shift", chord({ vk_left_ctrl }, vk_left_shift), { 0, 0 } },
+        { "Ctrl tapped alone", tap(vk_left_ctrl), { 0, 0 } },
+        { "Alt tapped alone", tap(vk_left_alt), { 0, 0 } },
+        { "Win tapped alone", tap(vk_left_win), { 0, 0 } },
+        { "a Shift tap", tap(vk_left_shift), { 0, 0 } },
+        { "AltGr tapped alone", altgr_chord({}), { 0, 0 } },
+        { "F10 tapped alone", tap(vk_f10), { 0, 1 } },
+        // Picks from a menu.
+        { "the menu key, then an access letter", then(tap(vk_apps), tap('C')), { 1, 2 } },
+        { "the menu key, then Down and Enter", then(tap(vk_apps), then(tap(vk_down), tap(vk_return))), { 1, 3 } },
+        { "Shift+F10, then an access letter", then(chord({ vk_left_shift }, vk_f10), tap('P')), { 1, 2 } },
+        { "a right press, then a click", then(right_press, click), { 1, 2 } },
+        { "a right press, then Enter", then(right_press, tap(vk_return)), { 1, 2 } },
+        { "Alt tapped alone, then access letters", then(tap(vk_left_alt), then(tap('E'), tap('C'))), { 1, 2 } },
+        { "right Alt tapped alone, then a click", then(tap(vk_right_alt), click), { 1, 1 } },
+        { "F10 tapped alone, then Enter", then(tap(vk_f10), tap(vk_return)), { 1, 2 } },
+        { "Alt+E, then an access letter", then(chord({ vk_left_alt }, 'E'), tap('C')), { 1, 2 } },
+        { "Alt+E, then C with Alt still held",
+          Inputs { { Input::down, vk_left_alt },
+                   { Input::down, 'E' },
+                   { Input::up, 'E' },
+                   { Input::down, 'C' },
+                   { Input::up, 'C' },
+                   { Input::up, vk_left_alt } },
+          { 1, 2 } },
+        { "Alt+E alone", chord({ vk_left_alt }, 'E'), { 0, 1 } },
+        // A menu that never opened, or was closed, picks nothing.
+        { "the menu key, then Escape, then a letter", then(tap(vk_apps), then(tap(vk_escape), tap('C'))), { 0, 3 } },
+        { "Alt tapped twice, then a letter", then(tap(vk_left_alt), then(tap(vk_left_alt), tap('C'))), { 0, 1 } },
+        { "Alt+Shift, then a letter", then(chord({ vk_left_alt }, vk_left_shift), tap('C')), { 0, 1 } },
+        { "Shift held while Alt is tapped, then a letter",
+          then(chord({ vk_left_shift }, vk_left_alt), tap('C')),
+          { 0, 1 } },
+        { "Ctrl+Shift, then Enter", then(chord({ vk_left_ctrl }, vk_left_shift), tap(vk_return)), { 0, 1 } },
+        { "Ctrl tapped alone, then a letter", then(tap(vk_left_ctrl), tap('C')), { 0, 1 } },
+        { "AltGr tapped alone, then a letter", then(altgr_chord({}), tap('C')), { 0, 1 } },
+        { "Alt+Tab, then a click", then(chord({ vk_left_alt }, vk_tab), click), { 0, 2 } },
+        { "Ctrl+Alt+Q, then Enter", then(chord({ vk_left_alt, vk_left_ctrl }, 'Q'), tap(vk_return)), { 0, 2 } },
+        { "Ctrl+F10, then Enter", then(chord({ vk_left_ctrl }, vk_f10), tap(vk_return)), { 0, 2 } },
+        { "a click", click, { 0, 1 } },
+        { "a double click", then(click, click), { 0, 2 } },
     };
-    const GestureInstant t = long_ago();
     for (const Case& c : cases) {
-        KeyModifierTracker modifiers;
-        for (std::uint32_t key : c.held)
-            report_key_event(modifiers, KeyHookInput { wm_keydown, key, 0, 0, t });
-        const std::uint64_t before = load_clipboard_key_count();
-        report_key_event(modifiers, KeyHookInput { wm_keydown, c.key, 0, 0, t + 10ms });
-        EXPECT_EQ(load_clipboard_key_count() - before, c.counts ? 1u : 0u) << c.name;
-        constexpr std::uint32_t injected = 0x10;
-        report_key_event(modifiers, KeyHookInput { wm_keydown, c.key, 0, injected, t + 20ms });
-        EXPECT_EQ(load_clipboard_key_count() - before, c.counts ? 1u : 0u) << c.name << ", injected";
-        for (std::uint32_t key : c.held)
-            report_key_event(modifiers, KeyHookInput { wm_keyup, key, 0, 0, t + 30ms });
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(count_inputs(c.inputs), c.counted);
+        // Injected keys are no one's copy and no one's action: the program's own Ctrl+C among them.
+        EXPECT_EQ(count_inputs(c.inputs, true), Counted {});
     }
+}
+
+// Holding AltGr's Ctrl apart from the user's own: the user's Ctrl stays down when AltGr is let go.
+TEST(InputCounters, CtrlHeldAcrossAnAltGrChordStillCopies)
+{
+    const Inputs inputs =
+        then(Inputs { { Input::down, vk_left_ctrl } },
+             then(altgr_chord({}), Inputs { { Input::down, 'C' }, { Input::up, 'C' }, { Input::up, vk_left_ctrl } }));
+    EXPECT_EQ(count_inputs(inputs), (Counted { 1, 1 }));
 }
 
 TEST(InputCounters, KeyEventsGoToTheRingWithTheirModifiersAndInjectedOnesAreNoTypedKeys)
@@ -174,29 +320,26 @@ TEST(InputCounters, MousePressAndReleaseGoToTheRingWithTheDragsReach)
 // click that can write the clipboard. Plain clicks never pass for the user's own copy.
 TEST(InputCounters, OnlyTheFirstLeftPressAfterARightPressIsAMenuClick)
 {
-    constexpr std::uint32_t left_down = 0x201, left_up = 0x202, right_down = 0x204, right_up = 0x205;
+    const Inputs right_click { { Input::right_press } };
     struct Case {
         const char* name;
-        std::vector<std::uint32_t> messages;
-        std::uint64_t menu_clicks;
+        Inputs inputs;
+        std::uint64_t menu_picks;
     };
     const Case cases[] = {
-        { "a click", { left_down, left_up }, 0 },
-        { "a double click", { left_down, left_up, left_down, left_up }, 0 },
-        { "a right click alone", { right_down, right_up }, 0 },
-        { "a right click, then a click", { right_down, right_up, left_down, left_up }, 1 },
-        { "a right click, then a double click", { right_down, right_up, left_down, left_up, left_down, left_up }, 1 },
-        { "two right clicks, then a click", { right_down, right_up, right_down, right_up, left_down, left_up }, 1 },
-        { "two menus, each picked from", { right_down, right_up, left_down, left_up, right_down, left_down }, 2 },
+        { "a click", click, 0 },
+        { "a double click", then(click, click), 0 },
+        { "a right click alone", right_click, 0 },
+        { "a right click, then a click", then(right_click, click), 1 },
+        { "a right click, then a double click", then(right_click, then(click, click)), 1 },
+        { "two right clicks, then a click", then(right_click, then(right_click, click)), 1 },
+        { "two menus, each picked from", then(then(right_click, click), then(right_click, click)), 2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MousePressTracker press;
-        const GestureInstant t = long_ago();
-        const std::uint64_t before = load_menu_click_count();
-        for (const std::uint32_t message : c.messages)
-            report_mouse_event(press, MouseHookInput { message, 300, 200, t });
-        EXPECT_EQ(load_menu_click_count(), before + c.menu_clicks);
+        const std::uint64_t before = load_menu_pick_count();
+        (void)count_inputs(c.inputs);
+        EXPECT_EQ(load_menu_pick_count(), before + c.menu_picks);
     }
 }
 

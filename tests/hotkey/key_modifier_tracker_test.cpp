@@ -83,6 +83,98 @@ TEST(KeyModifierTracker, StampsEachEventWithTheModifiersOfItsOwnTime)
     }
 }
 
+// AltGr's left Ctrl (scan code 0x21D, made up by the system) is stamped as Ctrl, but held apart from
+// the user's own: letting go of one leaves the other down.
+TEST(KeyModifierTracker, AltGrsCtrlIsHeldApartFromTheUsersOwn)
+{
+    constexpr std::uint32_t altgr_scan = 0x21D, vk_lmenu = 0xA4;
+    struct ScannedStep {
+        KeyTransition transition;
+        std::uint32_t key;
+        std::uint32_t scan_code;
+        std::uint16_t stamped;
+    };
+    struct ScannedCase {
+        const char* name;
+        std::vector<ScannedStep> steps;
+    };
+    const ScannedCase cases[] = {
+        { "the user's Ctrl held across AltGr",
+          { { down, vk_lcontrol, 0x1D, mod::left_ctrl },
+            { down, vk_lcontrol, altgr_scan, mod::left_ctrl },
+            { down, vk_rmenu, 0x38, mod::left_ctrl | mod::right_alt },
+            { up, vk_lcontrol, altgr_scan, mod::left_ctrl | mod::right_alt },
+            { up, vk_rmenu, 0x38, mod::left_ctrl },
+            { down, 'C', 0x2E, mod::left_ctrl },
+            { up, vk_lcontrol, 0x1D, 0 } } },
+        { "AltGr held across the user's Ctrl",
+          { { down, vk_lcontrol, altgr_scan, mod::left_ctrl },
+            { down, vk_rmenu, 0x38, mod::left_ctrl | mod::right_alt },
+            { down, vk_lcontrol, 0x1D, mod::left_ctrl | mod::right_alt },
+            { up, vk_lcontrol, 0x1D, mod::left_ctrl | mod::right_alt },
+            { down, 'Q', 0x10, mod::left_ctrl | mod::right_alt },
+            { up, vk_lcontrol, altgr_scan, mod::right_alt },
+            { up, vk_rmenu, 0x38, 0 } } },
+        { "left Alt is no AltGr", { { down, vk_lmenu, 0x38, mod::left_alt }, { down, 'Q', 0x10, mod::left_alt } } },
+    };
+    for (const ScannedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyModifierTracker tracker;
+        int i = 0;
+        for (const ScannedStep& step : c.steps)
+            EXPECT_EQ(tracker.apply(step.transition, step.key, EngineInstant(10ms * i), step.scan_code), step.stamped)
+                << "step " << i++;
+    }
+}
+
+// A key tapped alone went down while no modifier was held, and nothing went down or up before its
+// release: as Windows requires of the Alt or F10 tap that opens the menu bar.
+TEST(KeyModifierTracker, TellsAKeyReleasedAlone)
+{
+    constexpr std::uint32_t vk_lmenu = 0xA4, vk_f10 = 0x79, vk_tab = 0x09, altgr_scan = 0x21D;
+    struct AloneStep {
+        KeyTransition transition;
+        std::uint32_t key;
+        std::uint32_t scan_code = 0;
+    };
+    struct AloneCase {
+        const char* name;
+        std::vector<AloneStep> steps;
+        bool alone; // at the last step
+    };
+    const AloneCase cases[] = {
+        { "Alt tapped", { { down, vk_lmenu }, { up, vk_lmenu } }, true },
+        { "Alt held long, repeating",
+          { { down, vk_lmenu }, { down, vk_lmenu }, { down, vk_lmenu }, { up, vk_lmenu } },
+          true },
+        { "F10 tapped", { { down, vk_f10 }, { up, vk_f10 } }, true },
+        { "Alt+Tab", { { down, vk_lmenu }, { down, vk_tab }, { up, vk_tab }, { up, vk_lmenu } }, false },
+        { "Alt+Shift", { { down, vk_lmenu }, { down, vk_lshift }, { up, vk_lshift }, { up, vk_lmenu } }, false },
+        { "Alt while Shift is held", { { down, vk_lshift }, { down, vk_lmenu }, { up, vk_lmenu } }, false },
+        { "Alt with Shift let go meanwhile",
+          { { down, vk_lshift }, { down, vk_lmenu }, { up, vk_lshift }, { up, vk_lmenu } },
+          false },
+        { "AltGr tapped",
+          { { down, vk_lcontrol, altgr_scan }, { down, vk_rmenu, 0x38 }, { up, vk_rmenu, 0x38 } },
+          false },
+        { "Shift+F10", { { down, vk_lshift }, { down, vk_f10 }, { up, vk_f10 } }, false },
+        { "a key pressed while another goes up",
+          { { down, vk_a }, { down, vk_f10 }, { up, vk_a }, { up, vk_f10 } },
+          false },
+        { "Alt, after a Ctrl tap",
+          { { down, vk_lcontrol }, { up, vk_lcontrol }, { down, vk_lmenu }, { up, vk_lmenu } },
+          true },
+        { "a key's press, not its release", { { down, vk_lmenu } }, false },
+    };
+    for (const AloneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyModifierTracker tracker;
+        for (const AloneStep& step : c.steps)
+            tracker.apply(step.transition, step.key, EngineInstant(0ms), step.scan_code);
+        EXPECT_EQ(tracker.released_alone(), c.alone);
+    }
+}
+
 TEST(KeyModifierTracker, AModifierWhoseReleaseWentMissingIsFreedWhenTheKeyIsUp)
 {
     KeyModifierTracker tracker(0, &fake_physically_down);

@@ -15,7 +15,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -57,7 +59,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(testing::set_clipboard_text(L"the user's own clipboard"));
-        edit.emplace(L"EDIT", 0, edit_text);
+        edit.emplace(L"EDIT", edit_style(), edit_text);
         ASSERT_EQ(GetForegroundWindow(), edit->hwnd());
         engine.emplace(active);
         // The readers' first take after the hooks' installation only says that they start afresh.
@@ -68,6 +70,8 @@ protected:
         engine.reset();
         edit.reset();
     }
+
+    virtual DWORD edit_style() const { return 0; }
 
     // One worker cycle: the poll, then the capture policy's take.
     void cycle()
@@ -154,7 +158,8 @@ TEST_F(ClipboardEngineWithHooks, TheUsersOwnCopyOfTheWordKeepsIt)
 }
 
 // A busy edit: its copy holds until the test lets it answer, well inside the copy's wait. Its context
-// menu stays shut, so that a right click reaches only the hook and the clicks after it reach the edit.
+// menu stays shut, so that a right click reaches only the hook and the clicks after it reach the edit. It
+// can be given a button that copies a text of its own, as a toolbar's Copy button does.
 struct SlowCopy {
     WNDPROC edit_proc = nullptr;
     HANDLE begun = nullptr;  // set by the edit when the copy reaches it
@@ -162,14 +167,48 @@ struct SlowCopy {
 };
 SlowCopy slow_copy;
 
+constexpr UINT make_copy_button_message = WM_APP + 7;
+constexpr int copy_button_id = 17;
+constexpr const wchar_t* copy_button_text = L"copied by the button";
+
+// While busy, the input the user gives still reaches the system: on Windows the hooks see it whatever
+// the application does, under Wine its window's X events are read only when its thread waits for
+// messages. None is handled before the copy is over.
+void wait_busy(HANDLE until)
+{
+    while (MsgWaitForMultipleObjectsEx(1, &until, 10000, QS_ALLINPUT, 0) == WAIT_OBJECT_0 + 1)
+        GetQueueStatus(QS_ALLINPUT); // seen: the wait is for newer input
+}
+
 LRESULT CALLBACK slow_copy_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (message == WM_CONTEXTMENU)
         return 0;
+    if (message == make_copy_button_message) {
+        RECT client {};
+        GetClientRect(window, &client);
+        const HWND button = CreateWindowExW(0, L"BUTTON", L"Copy", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                                            client.right - 110, client.bottom - 50, 100, 40, window,
+                                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(copy_button_id)),
+                                            GetModuleHandleW(nullptr), nullptr);
+        return reinterpret_cast<LRESULT>(button);
+    }
+    if (message == WM_COMMAND && LOWORD(wparam) == copy_button_id && HIWORD(wparam) == BN_CLICKED) {
+        // As an application copies: for its own window, which then owns the clipboard.
+        if (OpenClipboard(window)) {
+            EmptyClipboard();
+            const std::wstring_view text(copy_button_text);
+            if (auto block = alloc_global_copy(std::as_bytes(std::span(text.data(), text.size() + 1)));
+                block && SetClipboardData(CF_UNICODETEXT, block->get()) != nullptr)
+                block->release();
+            CloseClipboard();
+        }
+        return 0;
+    }
     if (message != WM_COPY)
         return CallWindowProcW(slow_copy.edit_proc, window, message, wparam, lparam);
     SetEvent(slow_copy.begun);
-    WaitForSingleObject(slow_copy.answer, 10000);
+    wait_busy(slow_copy.answer);
     return CallWindowProcW(slow_copy.edit_proc, window, message, wparam, lparam);
 }
 
@@ -240,23 +279,34 @@ protected:
         ASSERT_TRUE(copied) << "the copy never reached the edit: " << engine->status_text();
     }
 
+    void click_during_the_copy(POINT at)
+    {
+        copy_the_word_while([&] {
+            const std::uint64_t clicks = click_sequence();
+            ASSERT_TRUE(click_at(at, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP));
+            ASSERT_TRUE(testing::pump_until([&] { return click_sequence() != clicks; })) << "the hook never saw it";
+        });
+    }
+
     const platform::UniqueKernelHandle begun { CreateEventW(nullptr, TRUE, FALSE, nullptr) };
     const platform::UniqueKernelHandle answer { CreateEventW(nullptr, TRUE, FALSE, nullptr) };
 };
 
+// A plain click during the copy: the user's clipboard comes back and the word is read, but a press in the
+// text ends the selection at the next poll (it also moves the edit's caret, which drops the selection
+// there).
 TEST_F(SlowCopyWithHooks, AClickDuringTheCopyIsNoCopyOfTheUsersOwn)
 {
     const auto before = clipboard_blocks();
     ASSERT_FALSE(before.empty());
-    const POINT elsewhere = edit->char_point(13);
-    copy_the_word_while([&] {
-        const std::uint64_t clicks = click_sequence();
-        ASSERT_TRUE(click_at(elsewhere, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP));
-        ASSERT_TRUE(testing::pump_until([&] { return click_sequence() != clicks; })) << "the hook never saw it";
-    });
+    click_during_the_copy(edit->char_point(13));
     ASSERT_TRUE(captured.has_value()) << engine->status_text();
     EXPECT_EQ(captured->text, "beta");
     EXPECT_TRUE(clipboard_blocks() == before) << "the user's clipboard was not put back as it was";
+    cycle();
+    EXPECT_FALSE(engine->is_active()) << engine->status_text();
+    EXPECT_FALSE(captured.has_value());
+    EXPECT_TRUE(clipboard_blocks() == before);
 }
 
 TEST_F(SlowCopyWithHooks, ACopyFromTheContextMenuDuringTheCopyIsKept)
@@ -264,16 +314,164 @@ TEST_F(SlowCopyWithHooks, ACopyFromTheContextMenuDuringTheCopyIsKept)
     const POINT menu = edit->char_point(13);
     const POINT item = edit->char_point(2);
     copy_the_word_while([&] {
-        const std::uint64_t menu_clicks = load_menu_click_count();
+        const std::uint64_t menu_clicks = load_menu_pick_count();
         ASSERT_TRUE(click_at(menu, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP));
         ASSERT_TRUE(click_at(item, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP));
-        ASSERT_TRUE(testing::pump_until([&] { return load_menu_click_count() != menu_clicks; }))
+        ASSERT_TRUE(testing::pump_until([&] { return load_menu_pick_count() != menu_clicks; }))
             << "the hook never saw the pick";
     });
     EXPECT_FALSE(captured.has_value()) << captured->text;
     const Result<CopiedText> text = read_clipboard_text();
     ASSERT_TRUE(text.has_value()) << text.error().to_string();
     EXPECT_EQ(*text, CopiedText("beta"));
+}
+
+// Keys through the X server, made ready before they are needed: the shell, which Wine is slow to start,
+// is started at once, and sends them as soon as release() makes its file.
+class PreparedKeys {
+public:
+    PreparedKeys(HWND window, const std::string& keys)
+    {
+        wchar_t folder[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, folder);
+        const std::string name =
+            "vexilo-keys-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
+        m_file = std::wstring(folder) + std::wstring(name.begin(), name.end());
+        const std::string go = testing::unix_path_of(folder) + "/" + name;
+        const std::string id = std::to_string(testing::x11_window_of(window));
+        const std::string command = "xdotool windowfocus --sync " + id + " && while [ ! -e '" + go +
+            "' ]; do sleep 0.005; done && xdotool " + keys;
+        m_thread = std::thread([this, command] { m_sent = testing::run_unix_shell(command); });
+    }
+    ~PreparedKeys()
+    {
+        if (m_thread.joinable()) {
+            release();
+            m_thread.join();
+        }
+        DeleteFileW(m_file.c_str());
+    }
+    PreparedKeys(const PreparedKeys&) = delete;
+    PreparedKeys& operator=(const PreparedKeys&) = delete;
+
+    void release() const
+    {
+        CloseHandle(CreateFileW(m_file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    }
+    // Waits until they were sent; false when they could not be.
+    bool sent()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_sent;
+    }
+
+private:
+    std::wstring m_file;
+    std::thread m_thread;
+    bool m_sent = false;
+};
+
+// Keys that copy nothing, pressed while the busy edit still owes the copy its answer (a shortcut, a
+// window switch, a modifier alone, a layout switch): the user's clipboard comes back byte for byte and
+// the word is read as for no input. Only a key that copies keeps what the edit wrote: the user's copy.
+TEST_F(SlowCopyWithHooks, OnlyAKeyThatCopiesDuringTheCopyKeepsWhatTheEditWrote)
+{
+    struct Case {
+        const char* name;
+        std::string keys;
+        int key_downs; // not counting Shift
+        bool copies;
+    };
+    const Case cases[] = {
+        { "Ctrl+B", "keydown ctrl sleep 0.06 keydown b sleep 0.06 keyup b sleep 0.06 keyup ctrl", 2, false },
+        { "Alt+Tab", "keydown alt sleep 0.06 keydown Tab sleep 0.06 keyup Tab sleep 0.06 keyup alt", 2, false },
+        { "a lone Ctrl", "keydown ctrl sleep 0.06 keyup ctrl", 1, false },
+        { "the layout switch Alt+Shift",
+          "keydown alt sleep 0.06 keydown shift sleep 0.06 keyup shift sleep 0.06 keyup alt", 1, false },
+        { "Ctrl+C", "keydown ctrl sleep 0.06 keydown c sleep 0.06 keyup c sleep 0.06 keyup ctrl", 2, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testing::set_clipboard_text(L"the user's own clipboard"));
+        const auto before = clipboard_blocks();
+        ResetEvent(begun.get());
+        ResetEvent(answer.get());
+        PreparedKeys keys(edit->hwnd(), c.keys);
+        copy_the_word_while([&] {
+            const std::uint64_t typed = load_typed_key_count();
+            keys.release();
+            ASSERT_TRUE(keys.sent());
+            ASSERT_TRUE(testing::pump_until([&] {
+                return load_typed_key_count() - typed >= std::uint64_t(c.key_downs);
+            })) << "the hook never saw the keys";
+        });
+        // Read when the edit answered within the wait, as for no input.
+        if (captured) {
+            EXPECT_EQ(captured->text, "beta");
+        }
+        // A late answer is watched for a while: the clipboard is as it stays once that is over.
+        ASSERT_TRUE(cycle_until([this] { return !engine->restore_in_play(); }));
+        if (c.copies) {
+            EXPECT_FALSE(captured.has_value()) << "the user's own copy was taken for the selection";
+            const Result<CopiedText> text = read_clipboard_text();
+            ASSERT_TRUE(text.has_value()) << text.error().to_string();
+            EXPECT_EQ(*text, CopiedText("beta")) << "the user's own copy was undone";
+        } else {
+            EXPECT_TRUE(clipboard_blocks() == before) << "the user's clipboard was not put back as it was";
+        }
+        engine->reset();
+        edit->select(0, 0);
+    }
+}
+
+// The edit answers late, within the wait: the word is read and the user's clipboard put back. Then the
+// user clicks the application's own Copy button: that copy is theirs, and stays.
+TEST_F(SlowCopyWithHooks, TheApplicationsCopyButtonClickedAfterTheAnswerKeepsItsCopy)
+{
+    const auto button = reinterpret_cast<HWND>(SendMessageW(edit->hwnd(), make_copy_button_message, 0, 0));
+    ASSERT_NE(button, nullptr);
+    const auto before = clipboard_blocks();
+    copy_the_word_while([] { std::this_thread::sleep_for(300ms); });
+    ASSERT_TRUE(captured.has_value()) << engine->status_text();
+    EXPECT_EQ(captured->text, "beta");
+    ASSERT_TRUE(clipboard_blocks() == before) << "the user's clipboard was not put back";
+
+    RECT rect {};
+    GetWindowRect(button, &rect);
+    ASSERT_TRUE(click_at(POINT { (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2 }, MOUSEEVENTF_LEFTDOWN,
+                         MOUSEEVENTF_LEFTUP));
+    ASSERT_TRUE(testing::pump_until([] {
+        const Result<CopiedText> text = read_clipboard_text();
+        return text && *text == CopiedText("copied by the button");
+    })) << "the button did not copy";
+    ASSERT_TRUE(cycle_until([this] { return !engine->restore_in_play(); }));
+    const Result<CopiedText> text = read_clipboard_text();
+    ASSERT_TRUE(text.has_value()) << text.error().to_string();
+    EXPECT_EQ(*text, CopiedText("copied by the button")) << "the user's copy was undone";
+}
+
+class SlowCopyWithScrollBar : public SlowCopyWithHooks {
+protected:
+    DWORD edit_style() const override { return ES_MULTILINE | WS_VSCROLL; }
+};
+
+// A click on the scroll bar during the copy keeps the selection read: the word is still the capture.
+TEST_F(SlowCopyWithScrollBar, AClickOnTheScrollBarDuringTheCopyKeepsTheSelection)
+{
+    const auto before = clipboard_blocks();
+    RECT client {};
+    GetClientRect(edit->hwnd(), &client);
+    POINT bar { client.right + GetSystemMetrics(SM_CXVSCROLL) / 2, client.bottom / 2 };
+    ClientToScreen(edit->hwnd(), &bar);
+    ASSERT_EQ(SendMessageW(edit->hwnd(), WM_NCHITTEST, 0, MAKELPARAM(bar.x, bar.y)), HTVSCROLL);
+    click_during_the_copy(bar);
+    ASSERT_TRUE(captured.has_value()) << engine->status_text();
+    cycle();
+    EXPECT_EQ(engine->status_text(), "clipboard cached");
+    ASSERT_TRUE(captured.has_value());
+    EXPECT_EQ(captured->text, "beta");
+    EXPECT_TRUE(clipboard_blocks() == before);
 }
 
 } // namespace

@@ -340,7 +340,8 @@ ClipboardOwnerThread::~ClipboardOwnerThread()
 }
 
 std::optional<RestoreOutcome> ClipboardOwnerThread::restore(const ClipboardSnapshot& snapshot,
-                                                            std::chrono::milliseconds patience)
+                                                            std::chrono::milliseconds patience,
+                                                            std::optional<std::uint32_t> expected_sequence)
 {
     RestoreOutcome outcome { false, false, make_error("failed to restore clipboard on its owner thread") };
     bool window_gone = false;
@@ -353,7 +354,8 @@ std::optional<RestoreOutcome> ClipboardOwnerThread::restore(const ClipboardSnaps
             return;
         const RestoreOptions options { .patience = patience,
                                        .delay_from = delayed_rendering_min_bytes,
-                                       .answer_sent_messages = true };
+                                       .answer_sent_messages = true,
+                                       .expected_sequence = expected_sequence };
         outcome = restore_clipboard(snapshot, window, options, state.set_data);
         // Its EmptyClipboard dropped what we held before (WM_DESTROYCLIPBOARD).
         if (outcome.written)

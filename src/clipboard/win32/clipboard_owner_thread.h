@@ -48,8 +48,10 @@ public:
 
     // restore_clipboard for this thread's window, the blocks of delayed_rendering_min_bytes and more left
     // to delayed rendering; while it waits for a busy clipboard this thread still renders for whoever
-    // holds it. Absent when the thread or its window is gone: nothing was tried.
-    std::optional<RestoreOutcome> restore(const ClipboardSnapshot& snapshot, std::chrono::milliseconds patience);
+    // holds it; not over contents newer than the expected sequence number, when one is given. Absent when
+    // the thread or its window is gone: nothing was tried.
+    std::optional<RestoreOutcome> restore(const ClipboardSnapshot& snapshot, std::chrono::milliseconds patience,
+                                          std::optional<std::uint32_t> expected_sequence = std::nullopt);
     // The bytes of a format this thread's window put on the clipboard, while it still owns the clipboard
     // (HeldFormatBytes: asked with the clipboard open).
     SharedBytes held_bytes(std::uint32_t format) const;

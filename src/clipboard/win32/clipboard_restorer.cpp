@@ -7,7 +7,7 @@
 namespace vexilo {
 namespace {
 
-RestoreOutcome restore_for_own_window(const ClipboardSnapshot& snapshot, std::chrono::milliseconds patience,
+RestoreOutcome restore_for_own_window(const ClipboardSnapshot& snapshot, const RestoreOptions& options,
                                       SetClipboardDataFunction set_data)
 {
     const UniqueWindow owner(
@@ -15,12 +15,13 @@ RestoreOutcome restore_for_own_window(const ClipboardSnapshot& snapshot, std::ch
     // Nothing is touched without an owner (restore_clipboard); the restore stays owed.
     if (!owner)
         return { false, false, std::unexpected(last_win32_error("failed to create clipboard owner window")) };
-    return restore_clipboard(snapshot, owner.get(), patience, set_data);
+    return restore_clipboard(snapshot, owner.get(), options, set_data);
 }
 
 } // namespace
 
-RestoreOutcome ClipboardRestorer::restore(const ClipboardSnapshot& snapshot, RestoreWait wait)
+RestoreOutcome ClipboardRestorer::restore(const ClipboardSnapshot& snapshot, RestoreWait wait,
+                                          std::optional<std::uint32_t> expected_sequence)
 {
     const auto patience = wait == RestoreWait::patient ? clipboard_restore_patience : std::chrono::milliseconds(0);
     if (!m_finishing && !delayed_formats(snapshot, delayed_rendering_min_bytes).empty()) {
@@ -30,14 +31,15 @@ RestoreOutcome ClipboardRestorer::restore(const ClipboardSnapshot& snapshot, Res
                 m_owner = std::move(*started);
         }
         if (m_owner) {
-            if (std::optional<RestoreOutcome> outcome = m_owner->restore(snapshot, patience))
+            if (std::optional<RestoreOutcome> outcome = m_owner->restore(snapshot, patience, expected_sequence))
                 return std::move(*outcome);
             // Its thread or window is gone, and what it held with it: made at once, as when it cannot
             // start, and the next such restore starts another.
             m_owner.reset();
         }
     }
-    return restore_for_own_window(snapshot, patience, m_set_data);
+    return restore_for_own_window(snapshot, { .patience = patience, .expected_sequence = expected_sequence },
+                                  m_set_data);
 }
 
 HeldFormatBytes ClipboardRestorer::held_formats()

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "src/clipboard/copy_capture.h"
 #include "src/clipboard/win32/clipboard_owner_thread.h"
@@ -27,7 +28,9 @@ class ClipboardRestorer {
 public:
     explicit ClipboardRestorer(SetClipboardDataFunction set_data) : m_set_data(set_data) {}
 
-    RestoreOutcome restore(const ClipboardSnapshot& snapshot, RestoreWait wait);
+    // Not over contents newer than the expected sequence number, when one is given (restore_clipboard).
+    RestoreOutcome restore(const ClipboardSnapshot& snapshot, RestoreWait wait,
+                           std::optional<std::uint32_t> expected_sequence = std::nullopt);
     // What the owner thread holds of the clipboard, for the next snapshot.
     HeldFormatBytes held_formats();
     // True for the owner thread's window: a write of ours, not an application's.

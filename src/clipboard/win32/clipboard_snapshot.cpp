@@ -211,6 +211,7 @@ Result<UniqueGlobal> alloc_global_copy(std::span<const std::byte> bytes)
 Result<ClipboardSnapshot> snapshot_clipboard(const HeldFormatBytes& held)
 {
     const ClipboardGuard open = VX_TRY(open_clipboard_with_retry());
+    const std::uint32_t sequence = GetClipboardSequenceNumber();
     std::vector<std::uint32_t> formats;
     for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format))
         formats.push_back(format);
@@ -230,11 +231,11 @@ Result<ClipboardSnapshot> snapshot_clipboard(const HeldFormatBytes& held)
         // snapshot is incomplete anyway: no need to read on (perhaps a screenshot).
         const bool lost = read.outcome == SaveOutcome::no_data || read.outcome == SaveOutcome::not_saved;
         if (read.outcome == SaveOutcome::too_large || (lost && !system_makes_again(formats[i])))
-            return ClipboardSnapshot({}, false);
+            return ClipboardSnapshot({}, false, sequence);
         if (read.contents)
             saved.push_back({ formats[i], std::move(*read.contents) });
     }
-    return ClipboardSnapshot(std::move(saved), snapshot_keeps_everything(listed));
+    return ClipboardSnapshot(std::move(saved), snapshot_keeps_everything(listed), sequence);
 }
 
 std::array<UINT, 3> history_marker_formats()
@@ -270,6 +271,8 @@ RestoreOutcome restore_clipboard(const ClipboardSnapshot& snapshot, HWND owner, 
     Result<ClipboardGuard> open = open_clipboard_with_retry(owner, options.patience, options.answer_sent_messages);
     if (!open)
         return { false, false, std::unexpected(std::move(open).error()) };
+    if (options.expected_sequence && GetClipboardSequenceNumber() != *options.expected_sequence)
+        return { .newer_contents = true };
     if (!EmptyClipboard())
         return { false, false, std::unexpected(last_win32_error("failed to empty clipboard")) };
     Status first_failure;
@@ -290,9 +293,9 @@ RestoreOutcome restore_clipboard(const ClipboardSnapshot& snapshot, HWND owner, 
     }
     // A clipboard that took none of the user's formats is not given back: the restore is still owed.
     if (to_set != 0 && set == 0)
-        return { false, true, std::move(first_failure) };
+        return { false, true, std::move(first_failure), false, GetClipboardSequenceNumber() };
     set_history_markers(markers, set_data);
-    return { true, true, std::move(first_failure) };
+    return { true, true, std::move(first_failure), false, GetClipboardSequenceNumber() };
 }
 
 SharedBytes saved_bytes(const ClipboardSnapshot& snapshot, std::uint32_t format)

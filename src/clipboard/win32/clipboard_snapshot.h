@@ -19,6 +19,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <variant>
 #include <vector>
@@ -49,9 +50,10 @@ struct SavedFormat {
 class ClipboardSnapshot {
 public:
     ClipboardSnapshot() = default;
-    ClipboardSnapshot(std::vector<SavedFormat> formats, bool keeps_everything)
+    ClipboardSnapshot(std::vector<SavedFormat> formats, bool keeps_everything, std::uint32_t sequence = 0)
         : m_formats(std::make_shared<const std::vector<SavedFormat>>(std::move(formats))),
-          m_keeps_everything(keeps_everything)
+          m_keeps_everything(keeps_everything),
+          m_sequence(sequence)
     {
     }
 
@@ -61,10 +63,14 @@ public:
     }
     // False when the clipboard held something this snapshot could not keep (too large, private, ...).
     bool keeps_everything() const { return m_keeps_everything; }
+    // The clipboard's sequence number while the snapshot had it open: a write after the snapshot moves
+    // it.
+    std::uint32_t sequence_number() const { return m_sequence; }
 
 private:
     std::shared_ptr<const std::vector<SavedFormat>> m_formats;
     bool m_keeps_everything = true;
+    std::uint32_t m_sequence = 0;
 };
 
 // The bytes of a format that this process already holds because it put them on the clipboard itself
@@ -96,13 +102,17 @@ struct RestoreOptions {
     // While it waits for a busy clipboard, the calling thread answers the messages sent to its windows
     // (an application holding the clipboard open may be asking this thread's owner window to render).
     bool answer_sent_messages = false;
+    // The clipboard's sequence number the restore may write over; a clipboard written since is newer
+    // than the snapshot and left alone. None: written over whatever it holds.
+    std::optional<std::uint32_t> expected_sequence {};
 };
 
 // The formats a restore with this delay_from leaves to delayed rendering, in the snapshot's order.
 std::vector<std::uint32_t> delayed_formats(const ClipboardSnapshot& snapshot, std::size_t delay_from);
 
-// Opens the clipboard for the owner window, waiting up to the patience for another holder, empties it
-// and sets every saved format again, in order, carrying on past a format that fails; then the history
+// Opens the clipboard for the owner window, waiting up to the patience for another holder; unless its
+// sequence number is no longer the one expected (newer contents: nothing is touched), empties it and
+// sets every saved format again, in order, carrying on past a format that fails; then the history
 // markers, each a DWORD 0 (the user's contents are already in the history: putting them back is no new
 // entry; a marker the system refuses is left out). The system owns copies of what was set: the snapshot
 // stays whole, for another try or a second restore. Not written (the restore is still owed): no owner
