@@ -12,9 +12,10 @@
 // - the answer is a write of the target, the process of the window in front before the keystroke or of
 //   its focus window, or of a writer with no owner window, which cannot be told apart (copy_wait.h).
 //   Another program's write during the wait (a password manager's Copy) is newer than the snapshot: it
-//   stays, no text is taken, the snapshot is dropped, and for late_copy_watch a late answer of the target
-//   over it is undone as it would be over the user's own contents. A write after the snapshot but before
-//   the keystroke is newer too: then no keystroke is sent;
+//   stays, no text is taken, nothing is put back and the snapshot is dropped, which ends the watch: a
+//   late answer of the target over it is not undone, since putting a secret back ourselves would make it
+//   ours and outlive the writer's own clearing of it. A write after the snapshot but before the keystroke
+//   is newer too: then no keystroke is sent;
 // - when the user pressed a key that copies (Ctrl+C, Ctrl+X, Ctrl+Insert, Shift+Delete, Print Screen) or
 //   picked from a menu during the wait and the clipboard was written, the write may be their own copy
 //   (their Ctrl+C goes to the same window as ours): it is kept, the snapshot is dropped and no text is
@@ -158,10 +159,8 @@ public:
                 return std::unexpected(answer.error());
             return CopiedText {};
         }
-        if (answer && answer->another_writer) {
-            watch_over_newer_contents(answer->sequence, target, copies);
+        if (answer && answer->another_writer)
             return CopiedText {};
-        }
 
         // The answer's own look tells the contents the restore may write over; without one the writer is
         // asked now.
@@ -285,17 +284,6 @@ private:
             m_kept->sequence = sequence_after(restored, m_kept->sequence);
         }
         return restored;
-    }
-
-    // Another program wrote during the wait, newer than the user's snapshot, which is dropped. Its
-    // contents are kept instead, against a late answer of the target; not when they cannot all be kept,
-    // or were written over since.
-    void watch_over_newer_contents(std::uint32_t sequence, const CopyTarget& target, std::uint64_t copies)
-    {
-        Result<Snapshot> newer = m_steps.snapshot();
-        if (!newer || !newer->keeps_everything() || newer->sequence_number() != sequence)
-            return;
-        keep(std::move(*newer), sequence, target, copies);
     }
 
     // The sequence number to watch after a restore that was not written: a restore that emptied the

@@ -550,8 +550,8 @@ TEST(CopyCapture, NewCopyEndsTheWatchOverTheLastOne)
 }
 
 // Another program's write during the wait (a password manager's Copy) is no answer: nothing is taken from
-// it, the user's old contents are not put back over it, and a late answer of the application over it is
-// undone, so that it stays; the watch ends with its time or with any other write.
+// it, the user's old contents are not put back over it, and the watch ends: a late answer of the
+// application over it is not undone.
 TEST(CopyCapture, AnotherProgramsWriteDuringTheWaitStaysAndIsNotTaken)
 {
     struct Case {
@@ -569,18 +569,13 @@ TEST(CopyCapture, AnotherProgramsWriteDuringTheWaitStaysAndIsNotTaken)
         const auto result = capture.capture();
         ASSERT_TRUE(result.has_value()) << result.error().to_string();
         EXPECT_FALSE(result->has_value());
-        EXPECT_EQ(system.calls, (Calls { "snapshot", "send", "wait 40", "snapshot" }));
-        ASSERT_TRUE(capture.watching());
+        EXPECT_EQ(system.calls, (Calls { "snapshot", "send", "wait 40" }));
+        EXPECT_FALSE(capture.watching());
         EXPECT_FALSE(capture.restore_pending());
 
-        // The application's late answer is written over the other program's contents: those come back.
         system.written_by(system.target_process);
         capture.follow_up();
-        EXPECT_EQ(system.calls.back(), "retry 2");
-        system.written_by(11);
-        capture.follow_up();
-        EXPECT_FALSE(capture.watching());
-        EXPECT_EQ(system.calls.size(), 5u);
+        EXPECT_EQ(system.calls.size(), 3u) << "nothing is put back over a late answer";
     }
 }
 

@@ -1056,7 +1056,7 @@ void expect_clipboard_text(const char* expected)
 }
 
 // A password manager's Copy while the program waits for the application's answer: its text is never
-// taken for the selection, and stays on the clipboard, also once the application's late answer came.
+// taken for the selection and stays on the clipboard, and the user's old contents are not put back.
 TEST_F(LateAnsweringApplication, AnotherProgramsWriteDuringTheWaitIsNotTakenAndStays)
 {
     const AnotherProgram other;
@@ -1075,11 +1075,10 @@ TEST_F(LateAnsweringApplication, AnotherProgramsWriteDuringTheWaitIsNotTakenAndS
     ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
     EXPECT_FALSE(copied->has_value()) << "another program's text was taken: " << **copied;
     expect_clipboard_text("the password of another program");
-    // The application's answer comes after: it is undone, and the other program's text is back.
+    // Nothing of the user's old contents is kept to put back over it.
+    EXPECT_FALSE(copier.watching());
     SetEvent(answer.get());
     ASSERT_EQ(WaitForSingleObject(written.get(), 10000), WAIT_OBJECT_0);
-    copier.follow_up();
-    expect_clipboard_text("the password of another program");
 }
 
 // Another program's write after the snapshot, just before the keystroke, is newer than the snapshot: the
