@@ -44,8 +44,10 @@ void WorkerLoop::mirror_settings_window(const SettingsWindowSnapshot& window)
     const LayoutWriteCount seen = window.layout_writes;
     // The UI thread drops a post made from a record older than its latest layout write, so a post from an
     // older record may never have been applied: a newer record has every value posted again.
-    if (m_mirrored.seen != seen)
-        m_mirrored = MirroredLayout { .seen = seen };
+    if (m_mirrored.seen != seen) {
+        m_mirrored = MirroredLayout {};
+        m_mirrored.seen = seen;
+    }
     const float width = setting_rules::overlay_width(window.panel_width);
     if (!m_mirrored.width || differs(width, *m_mirrored.width)) {
         m_mirrored.width = width;
