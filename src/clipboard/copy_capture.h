@@ -2,8 +2,9 @@
 // The order of a selection capture by synthetic copy, independent of the system calls behind each step.
 //
 // save the clipboard (noting its sequence number under the same opening) -> note the process the keystroke
-// goes to -> send Ctrl+C -> wait for the text -> put the clipboard back. The user's clipboard is never
-// left damaged:
+// goes to -> note the count of the user's input that copies -> check the sequence number -> look at the
+// keys -> send Ctrl+C -> wait for the text -> put the clipboard back. The user's clipboard is never left
+// damaged, nor their selection typed over:
 // - while the clipboard's owner or the window in front is not responding, nothing is tried: the snapshot
 //   would wait on the owner to render its formats, and a hung application answers the keystroke long
 //   after the restore;
@@ -16,6 +17,15 @@
 //   late answer of the target over it is not undone, since putting a secret back ourselves would make it
 //   ours and outlive the writer's own clearing of it. A write after the snapshot but before the keystroke
 //   is newer too: then no keystroke is sent;
+// - while the user holds a key of the keyboard (Ctrl, Shift, Alt, Win or any other; a mouse button is no
+//   key) when the keys are looked at right before the keystroke, none is sent and the snapshot is dropped:
+//   nothing was written, so nothing is owed or watched. A held key meets the keystroke: its Ctrl up
+//   releases the user's Ctrl, and the C they press next types over the selection; with their Alt it is
+//   Ctrl+Alt+C, a character on some layouts; with Shift another shortcut; a held letter repeats as a Ctrl
+//   chord. Input that copies counted since the count was noted (a key that copies pressed and released
+//   before the look, a menu pick) stops the keystroke too: the write it brings is the user's. SendInput
+//   puts the keystroke's four events into the input stream together, none of the user's among them, so only
+//   a key pressed in the microseconds between the look and the keystroke can still meet it;
 // - when the user pressed a key that copies (Ctrl+C, Ctrl+X, Ctrl+Insert, Shift+Delete, Print Screen) or
 //   picked from a menu during the wait and the clipboard was written, the write may be their own copy
 //   (their Ctrl+C goes to the same window as ours): it is kept, the snapshot is dropped and no text is
@@ -102,6 +112,9 @@ struct CopyCaptureSteps {
     std::function<std::uint64_t()> user_copy_count;
     // A count of the user's clicks and keys, modifiers alone not among them; empty when not known.
     std::function<std::uint64_t()> user_action_count;
+    // Whether the user holds a key of the keyboard down now, a mouse button not counting; asked right
+    // before the keystroke. Empty when not known.
+    std::function<bool()> keys_held;
     std::function<Status()> send_keystroke;
     std::function<Result<CopyAnswer>(std::uint32_t sequence_before, const CopyTarget& target)> wait_for_text;
     // Writes the snapshot back unless the clipboard's sequence number is no longer the one given.
@@ -136,6 +149,10 @@ public:
         const std::uint64_t copies = user_copy_count();
         // Written since the snapshot: those contents are newer, and the copy's answer would write over them.
         if (m_steps.sequence_number() != sequence_before)
+            return CopiedText {};
+        // The last look, right before the keystroke: a key the user holds would meet it, and a key that
+        // copies pressed since the count was noted, or a menu pick, brings the user's own write.
+        if (keys_held() || user_copy_count() != copies)
             return CopiedText {};
         if (Status sent = m_steps.send_keystroke(); !sent) {
             // Part of the keystroke may have gone in.
@@ -247,6 +264,7 @@ private:
 
     std::uint64_t user_copy_count() const { return m_steps.user_copy_count ? m_steps.user_copy_count() : 0; }
     std::uint64_t user_action_count() const { return m_steps.user_action_count ? m_steps.user_action_count() : 0; }
+    bool keys_held() const { return m_steps.keys_held && m_steps.keys_held(); }
 
     // The clipboard was last written by the target, the user pressed no key that copies and picked from no
     // menu since the keystroke, and gave no click or key since the answer was read and put back: our

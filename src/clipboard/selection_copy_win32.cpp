@@ -71,6 +71,9 @@ CopyCaptureSteps<ClipboardSnapshot> system_copy_steps(UserInputCounts user_input
     steps.clipboard_writer = [restorer] { return clipboard_writer(*restorer); };
     steps.user_copy_count = std::move(user_input.copies);
     steps.user_action_count = std::move(user_input.actions);
+    // The physical state, whatever window has the focus: a key the user holds meets the keystroke wherever
+    // it goes.
+    steps.keys_held = [] { return keyboard_key_down(); };
     steps.send_keystroke = [] { return send_copy_keystroke(); };
     steps.wait_for_text = [restorer](std::uint32_t sequence_before, const CopyTarget& target) {
         CopyWaitOps ops;

@@ -1,16 +1,17 @@
 #pragma once
 // Capturing the selection of the foreground application by a synthetic Ctrl+C.
 //
-// A SelectionCopier saves the clipboard, sends Ctrl+C, waits up to 1.2 s for the text of the application
-// the keystroke went to, and puts the saved clipboard back (see copy_capture.h for how the user's
-// clipboard is kept whole, and copy_wait.h for how another program's write is told apart). The restore
-// opens the clipboard for an owner window, since the system may refuse SetClipboardData after
-// EmptyClipboard on a clipboard opened without one: a hidden message-only window of the calling thread,
-// or for a screenshot the window of a thread that renders it late (clipboard_restorer.h). A restore that
-// finds the clipboard busy for about a second is owed and tried again by follow_up(), which also puts the
+// A SelectionCopier saves the clipboard, sends Ctrl+C unless the user holds a key of the keyboard then
+// (GetAsyncKeyState of every key, mouse buttons left out), waits up to 1.2 s for the text of the
+// application the keystroke went to, and puts the saved clipboard back (see copy_capture.h for how the
+// user's clipboard is kept whole, and copy_wait.h for how another program's write is told apart). The
+// restore opens the clipboard for an owner window, since the system may refuse SetClipboardData after
+// EmptyClipboard on a clipboard opened without one: a hidden message-only window of the calling thread, or
+// for a screenshot the window of a thread that renders it late (clipboard_restorer.h). A restore that finds
+// the clipboard busy for about a second is owed and tried again by follow_up(), which also puts the
 // snapshot back once more when the application answers the keystroke late (see copy_capture.h); the
-// restored contents carry the markers that keep them out of the clipboard history and the cloud
-// clipboard (restore_clipboard).
+// restored contents carry the markers that keep them out of the clipboard history and the cloud clipboard
+// (restore_clipboard).
 // Windows only (defined in selection_copy_win32.cpp). One thread; capture() blocks it for up to about
 // 1.2 s plus the time to open, read and restore the clipboard.
 
@@ -47,7 +48,8 @@ public:
 
     // The copied selection, trimmed and never empty; absent when no text arrived, or when no copy was
     // tried: the clipboard's owner or the window in front is not responding, the clipboard holds something
-    // that could not have been put back, or an earlier restore is still owed.
+    // that could not have been put back, an earlier restore is still owed, or the user holds a key or
+    // copied themselves right before the keystroke.
     Result<CopiedText> capture();
     // Tries an owed restore once more and puts the snapshot back after a late answer, without waiting for
     // a busy clipboard; for every poll.

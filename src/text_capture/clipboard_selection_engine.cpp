@@ -212,7 +212,8 @@ Result<std::optional<CapturedText>> ClipboardSelectionEngine::take_capture()
         return std::nullopt;
     }
     // With a modifier down the keystroke would be another shortcut (Ctrl+Alt+C types a character on
-    // some layouts): wait for the release, on the following cycles, for a while.
+    // some layouts): wait for the release, on the following cycles, for a while. The copy looks at every
+    // key once more right before its keystroke, for one pressed while the focus is asked about below.
     if (copy_blocking_key_down()) {
         if (m_system.now() - *m_read_deadline >= held_key_patience)
             drop_read();

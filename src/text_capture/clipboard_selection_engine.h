@@ -19,7 +19,11 @@
 // the focus in a terminal drawn in web content (an editor's terminal, a web console) or cannot tell.
 // While the user still holds Shift, Ctrl, Alt or a Windows key (after an Alt-drag block selection, say)
 // the keystroke would arrive as another shortcut: the read waits for them, for up to the copy's own
-// 1.2 s, and is given up after that.
+// 1.2 s, and is given up after that. Asking UI Automation and saving the clipboard take time after that
+// look (hundreds of milliseconds on a slow desktop), and the user often presses Ctrl+C themselves right
+// after selecting: the copy looks at every key of the keyboard once more right before its keystroke, and
+// a key held then (or a key that copies pressed meanwhile) means no keystroke and no read for the gesture
+// (copy_capture.h).
 // Every poll and reset also gives a clipboard restore that found the clipboard busy another try, and puts
 // the clipboard back after a late answer to the copy.
 //
@@ -87,7 +91,8 @@ struct ClipboardEngineSystem {
     // inside a window whose class is any browser's), asked right before the copy; absent when it had no
     // time to tell. Empty when there is no UI Automation client.
     std::function<std::optional<bool>()> focus_is_terminal;
-    // Saves the clipboard, sends Ctrl+C to the foreground window, waits for the text, restores.
+    // Saves the clipboard, sends Ctrl+C to the foreground window, waits for the text, restores; sends
+    // nothing, and gives no text, while the user holds a key right before the keystroke.
     std::function<Result<CopiedText>()> copy_selection;
     // Tries again to put back a clipboard whose restore found it busy, and puts it back once more after a
     // late answer to the copy; empty when there is nothing to do.

@@ -199,6 +199,17 @@ bool left_button_down() { return key_down(VK_LBUTTON); }
 
 bool key_down(std::uint16_t virtual_key) { return (GetAsyncKeyState(virtual_key) & 0x8000) != 0; }
 
+bool keyboard_key_down()
+{
+    for (std::uint16_t key = 1; key < 0xFF; ++key) {
+        const bool mouse_button =
+            key == VK_LBUTTON || key == VK_RBUTTON || key == VK_MBUTTON || key == VK_XBUTTON1 || key == VK_XBUTTON2;
+        if (!mouse_button && key_down(key))
+            return true;
+    }
+    return false;
+}
+
 KeyStateBits key_state_bits(std::uint16_t virtual_key)
 {
     const auto state = static_cast<std::uint16_t>(GetAsyncKeyState(virtual_key));

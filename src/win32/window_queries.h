@@ -49,6 +49,10 @@ bool is_on_scrollbar_band(std::int32_t x, std::int32_t y);
 
 bool left_button_down();
 bool key_down(std::uint16_t virtual_key);
+// Whether any key of the keyboard is physically down now (the high bit of GetAsyncKeyState); the mouse
+// buttons' virtual keys are left out. One call per virtual key, about 250: under Wine each is a round trip
+// to the server, several microseconds.
+bool keyboard_key_down();
 
 struct KeyStateBits {
     bool down = false;               // bit 15 of GetAsyncKeyState

@@ -31,6 +31,8 @@ struct FakeSystem {
     std::string format_error; // a format the system refuses while the rest are set
     // Run between the snapshot and the keystroke.
     std::function<void(FakeSystem&)> before_keystroke;
+    // Run once, right after the count of the user's copies is read: what they do after that count.
+    std::function<void(FakeSystem&)> after_copy_count;
     // Run while the program waits for the answer: the user's own input then, such as their own Ctrl+C.
     std::function<void(FakeSystem&)> during_wait;
     // Run as a restore begins, before it looks at the sequence number.
@@ -43,6 +45,8 @@ struct FakeSystem {
     std::uint32_t owner_process = 0;  // the process that wrote the clipboard last
     std::uint64_t user_copies = 0;    // the user's keys that copy and menu picks
     std::uint64_t user_actions = 0;   // the user's clicks and keys
+    bool key_held = false;            // the user holds a key of the keyboard
+    int key_looks = 0;
     std::chrono::steady_clock::time_point now { std::chrono::seconds(50) };
     int snapshots = 0;
     std::vector<std::string> calls;
@@ -73,7 +77,16 @@ struct FakeSystem {
             return CopyTarget { target_process, 0 };
         };
         s.clipboard_writer = [this] { return owner_process; };
-        s.user_copy_count = [this] { return user_copies; };
+        s.user_copy_count = [this] {
+            const std::uint64_t count = user_copies;
+            if (after_copy_count)
+                std::exchange(after_copy_count, nullptr)(*this);
+            return count;
+        };
+        s.keys_held = [this] {
+            ++key_looks;
+            return key_held;
+        };
         s.user_action_count = [this] { return user_actions; };
         s.now = [this] { return now; };
         s.snapshot = [this]() -> Result<FakeSnapshot> {
@@ -591,6 +604,57 @@ TEST(CopyCapture, WriteBetweenTheSnapshotAndTheKeystrokeIsKept)
     EXPECT_FALSE(result->has_value());
     EXPECT_EQ(system.calls, (Calls { "snapshot" }));
     EXPECT_FALSE(capture.watching());
+}
+
+// A key the user holds right before the keystroke would meet it (their Ctrl released by its Ctrl up, their
+// next C typed over the selection): no keystroke, and nothing owed or watched, since nothing was written.
+// Nor when they copied themselves after the count of their copies was taken (a Ctrl+C pressed and released
+// before the look): the write it brings is theirs.
+TEST(CopyCapture, AKeyHeldOrACopyOfTheUsersRightBeforeTheKeystrokeSendsNone)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FakeSystem&)> before_keystroke;
+        std::function<void(FakeSystem&)> after_copy_count;
+        bool sends;
+    };
+    const auto hold_a_key = [](FakeSystem& s) { s.key_held = true; };
+    const auto copy_by_key = [](FakeSystem& s) { s.user_copies += 1; };
+    const Case cases[] = {
+        { "a key pressed after the snapshot", hold_a_key, {}, false },
+        { "a key pressed after the count of copies", {}, hold_a_key, false },
+        { "a key that copies pressed and released after the count of copies", {}, copy_by_key, false },
+        { "no key", {}, {}, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSystem system;
+        // The application answers the user's own copy later, not before the sequence number is checked.
+        system.copy_changes_clipboard = false;
+        system.before_keystroke = c.before_keystroke;
+        system.after_copy_count = c.after_copy_count;
+        CopyCapture capture(system.steps());
+        const auto result = capture.capture();
+        ASSERT_TRUE(result.has_value()) << result.error().to_string();
+        EXPECT_FALSE(result->has_value());
+        EXPECT_EQ(system.key_looks, 1);
+        if (c.sends) {
+            EXPECT_EQ(system.calls, (Calls { "snapshot", "send", "wait 40" }));
+            continue;
+        }
+        EXPECT_EQ(system.calls, (Calls { "snapshot" }));
+        EXPECT_FALSE(capture.restore_pending());
+        EXPECT_FALSE(capture.watching());
+
+        // Released: the next gesture's copy goes as always.
+        system.before_keystroke = nullptr;
+        system.key_held = false;
+        system.copy_changes_clipboard = true;
+        const auto next = capture.capture();
+        ASSERT_TRUE(next.has_value()) << next.error().to_string();
+        EXPECT_EQ(*next, CopiedText("copied"));
+        EXPECT_EQ(system.calls, (Calls { "snapshot", "snapshot", "send", "wait 40", "restore 2" }));
+    }
 }
 
 // Each restore is given the sequence number of the contents it may write over: another program's write

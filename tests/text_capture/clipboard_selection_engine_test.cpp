@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "src/clipboard/copy_capture.h"
 #include "src/model/capture_text_rules.h"
 #include "src/translator/url.h"
 
@@ -638,7 +639,8 @@ TEST_F(ClipboardEngineTest, ModifierHeldPastTheCopyTimeOutGivesTheReadUp)
     EXPECT_EQ(desktop.copies, 0);
 }
 
-TEST_F(ClipboardEngineTest, OtherKeysDoNotHoldTheCopyBack)
+// Only modifiers postpone the read; the copy's own last look before its keystroke sees every key.
+TEST_F(ClipboardEngineTest, OtherKeysDoNotPostponeTheRead)
 {
     desktop.keys_down = { 'A', 0x14 /* Caps Lock */, 0x5D /* Applications */ };
     drag(100, 100, 200, 100);
@@ -646,6 +648,114 @@ TEST_F(ClipboardEngineTest, OtherKeysDoNotHoldTheCopyBack)
     desktop.copy_results.push_back(CopiedText { "text" });
     EXPECT_TRUE(take().has_value());
     EXPECT_EQ(desktop.copies, 1);
+}
+
+// The clipboard and an application that answers the keystroke with the selection, behind the capture's
+// own step order (copy_capture.h); the keys the user holds are the desktop's.
+struct AnsweringClipboard {
+    struct Snapshot {
+        std::uint32_t sequence = 0;
+        bool keeps_everything() const { return true; }
+        std::uint32_t sequence_number() const { return sequence; }
+    };
+
+    FakeDesktop* desktop = nullptr;
+    std::function<void()> while_saving; // the user's input while the clipboard is saved
+    std::uint32_t sequence = 10;
+    int keystrokes = 0;
+
+    CopyCaptureSteps<Snapshot> steps()
+    {
+        CopyCaptureSteps<Snapshot> s;
+        s.hung_window_in_the_way = [] { return false; };
+        s.snapshot = [this]() -> Result<Snapshot> {
+            if (while_saving)
+                while_saving();
+            return Snapshot { sequence };
+        };
+        s.sequence_number = [this] { return sequence; };
+        s.copy_target = [] { return CopyTarget { 7, 0 }; };
+        s.clipboard_writer = [] { return 7u; };
+        s.keys_held = [this] { return !desktop->keys_down.empty(); };
+        s.send_keystroke = [this]() -> Status {
+            ++keystrokes;
+            sequence += 2;
+            return {};
+        };
+        s.wait_for_text = [this](std::uint32_t, const CopyTarget&) -> Result<CopyAnswer> {
+            return CopyAnswer { CopiedText { "selected" }, false, sequence };
+        };
+        s.restore = [this](const Snapshot&, RestoreWait, std::uint32_t expected) -> RestoreOutcome {
+            if (sequence != expected)
+                return { .newer_contents = true };
+            sequence += 1;
+            return { true, true, {}, false, sequence };
+        };
+        s.now = [] { return std::chrono::steady_clock::time_point {}; };
+        return s;
+    }
+};
+
+// The engine waits for a modifier held when the read is due; a key pressed after that look, while UI
+// Automation is asked about the focus or the clipboard is saved (hundreds of milliseconds on a slow
+// desktop), is seen by the copy's last look: no keystroke, nothing owed or watched, and the gesture is not
+// read, since the user, who often presses Ctrl+C themselves right after selecting, has moved on.
+TEST_F(ClipboardEngineTest, AKeyPressedWhileTheCopyIsPreparedGetsNoKeystroke)
+{
+    enum class When { before_the_question, during_the_question, while_saving };
+    struct Case {
+        const char* name;
+        When when;
+        std::uint16_t key;
+        bool read_waits;
+    };
+    const Case cases[] = {
+        { "Ctrl held before the question", When::before_the_question, 0x11, true },
+        { "a letter held before the question", When::before_the_question, 'A', false },
+        { "Ctrl pressed during the question", When::during_the_question, 0x11, false },
+        { "Alt pressed during the question", When::during_the_question, 0x12, false },
+        { "Shift pressed while the clipboard is saved", When::while_saving, 0x10, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop = FakeDesktop {};
+        desktop.has_uia = true;
+        AnsweringClipboard clipboard;
+        clipboard.desktop = &desktop;
+        CopyCapture<AnsweringClipboard::Snapshot> capture(clipboard.steps());
+        ClipboardEngineSystem system = desktop.system();
+        system.focus_is_terminal = [&]() -> std::optional<bool> {
+            if (c.when == When::during_the_question)
+                desktop.keys_down.insert(c.key);
+            return false;
+        };
+        if (c.when == When::while_saving)
+            clipboard.while_saving = [&] { desktop.keys_down.insert(c.key); };
+        system.copy_selection = [&] { return capture.capture(); };
+        engine.emplace(active, std::move(system));
+
+        drag(100, 100, 200, 100);
+        wait(180ms);
+        if (c.when == When::before_the_question)
+            desktop.keys_down.insert(c.key);
+        EXPECT_FALSE(take().has_value());
+        EXPECT_EQ(clipboard.keystrokes, 0);
+        EXPECT_FALSE(capture.restore_pending());
+        EXPECT_FALSE(capture.watching());
+        EXPECT_EQ(engine->is_active(), c.read_waits) << engine->status_text();
+
+        // Released on the next cycle: only a read that waited for it is made.
+        desktop.keys_down.clear();
+        poll();
+        wait(80ms);
+        const std::optional<CapturedText> captured = take();
+        EXPECT_EQ(clipboard.keystrokes, c.read_waits ? 1 : 0);
+        EXPECT_EQ(captured.has_value(), c.read_waits);
+        if (captured) {
+            EXPECT_EQ(captured->text, "selected");
+        }
+        engine.reset();
+    }
 }
 
 TEST_F(ClipboardEngineTest, EveryPollAndResetRetriesAnOwedClipboardRestore)

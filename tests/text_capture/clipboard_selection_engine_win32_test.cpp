@@ -19,10 +19,12 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "platform/win32/owners.h"
+#include "src/clipboard/synthetic_copy_count.h"
 #include "src/clipboard/win32/clipboard_reading.h"
 #include "src/clipboard/win32/clipboard_snapshot.h"
 #include "src/hotkey/input_counters.h"
@@ -61,7 +63,7 @@ protected:
         ASSERT_TRUE(testing::set_clipboard_text(L"the user's own clipboard"));
         edit.emplace(L"EDIT", edit_style(), edit_text);
         ASSERT_EQ(GetForegroundWindow(), edit->hwnd());
-        engine.emplace(active);
+        engine.emplace(active, engine_system());
         // The readers' first take after the hooks' installation only says that they start afresh.
         cycle();
     }
@@ -72,6 +74,7 @@ protected:
     }
 
     virtual DWORD edit_style() const { return 0; }
+    virtual ClipboardEngineSystem engine_system() { return win32_clipboard_engine_system(); }
 
     // One worker cycle: the poll, then the capture policy's take.
     void cycle()
@@ -155,6 +158,62 @@ TEST_F(ClipboardEngineWithHooks, TheUsersOwnCopyOfTheWordKeepsIt)
     EXPECT_EQ(engine->status_text(), "clipboard cached");
     ASSERT_TRUE(captured.has_value());
     EXPECT_EQ(captured->text, "beta");
+}
+
+// UI Automation takes its time to tell whether the focus is a terminal (up to 300 ms on a real desktop),
+// and the user meanwhile presses Ctrl to copy the word themselves. Their Ctrl is released whatever the
+// test does, so that it meets no later test.
+class SlowFocusQuestionWithHooks : public ClipboardEngineWithHooks {
+protected:
+    ClipboardEngineSystem engine_system() override
+    {
+        ClipboardEngineSystem system = ClipboardEngineWithHooks::engine_system();
+        system.focus_is_terminal = [this]() -> std::optional<bool> {
+            ++questions;
+            if (during_the_question)
+                std::exchange(during_the_question, nullptr)();
+            return false;
+        };
+        return system;
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(xdotool("keyup ctrl"));
+        EXPECT_TRUE(testing::pump_until([] { return !key_down(VK_CONTROL); })) << "Ctrl is still down";
+        ClipboardEngineWithHooks::TearDown();
+    }
+
+    std::function<void()> during_the_question;
+    int questions = 0;
+};
+
+// The keystroke's Ctrl up would release the user's Ctrl, and their C would type over the word: no
+// keystroke is sent, and their own Ctrl+C copies the word.
+TEST_F(SlowFocusQuestionWithHooks, CtrlPressedWhileTheFocusIsAskedAboutMeetsNoKeystroke)
+{
+    during_the_question = [this] {
+        ASSERT_TRUE(xdotool("keydown ctrl"));
+        ASSERT_TRUE(testing::pump_until([] { return key_down(VK_CONTROL); })) << "the Ctrl never came";
+    };
+    const std::uint64_t keystrokes = load_synthetic_copy_count();
+    ASSERT_TRUE(testing::double_click_edit_char(edit->hwnd(), 7));
+    edit->select(6, 10);
+    ASSERT_TRUE(cycle_until([this] { return questions == 1; })) << engine->status_text();
+    EXPECT_EQ(load_synthetic_copy_count(), keystrokes) << "the keystroke met the user's Ctrl";
+    EXPECT_FALSE(captured.has_value());
+    EXPECT_FALSE(engine->is_active()) << engine->status_text();
+    EXPECT_FALSE(engine->restore_in_play());
+
+    ASSERT_TRUE(xdotool("keydown c sleep 0.06 keyup c sleep 0.06 keyup ctrl"));
+    const auto copied_the_word = [] {
+        const Result<CopiedText> text = read_clipboard_text();
+        return text && *text == CopiedText("beta");
+    };
+    ASSERT_TRUE(testing::pump_until([&] { return window_text(edit->hwnd()) != edit_text || copied_the_word(); }))
+        << "the user's Ctrl+C had no effect";
+    ASSERT_TRUE(testing::pump_until([] { return !key_down(VK_CONTROL); }));
+    EXPECT_EQ(window_text(edit->hwnd()), edit_text) << "the C was typed over the word";
+    EXPECT_TRUE(copied_the_word()) << "the user's Ctrl+C did not copy the word";
 }
 
 // A busy edit: its copy holds until the test lets it answer, well inside the copy's wait. Its context
