@@ -2,8 +2,9 @@
 // The order of a selection capture by synthetic copy, independent of the system calls behind each step.
 //
 // save the clipboard (noting its sequence number under the same opening) -> note the process the keystroke
-// goes to -> note the count of the user's input that copies -> check the sequence number -> look at the
-// keys -> send Ctrl+C -> wait for the text -> put the clipboard back. The user's clipboard is never left
+// goes to -> note the count of the user's input that copies (unless expect_copy() noted it earlier, before
+// the checks that precede the copy) -> check the sequence number -> look at the keys -> send Ctrl+C -> wait
+// for the text -> put the clipboard back. The user's clipboard is never left
 // damaged, nor their selection typed over:
 // - while the clipboard's owner or the window in front is not responding, nothing is tried: the snapshot
 //   would wait on the owner to render its formats, and a hung application answers the keystroke long
@@ -127,9 +128,16 @@ class CopyCapture {
 public:
     explicit CopyCapture(CopyCaptureSteps<Snapshot> steps) : m_steps(std::move(steps)) {}
 
+    // The copy is decided and comes after checks that take time (UI Automation asked about the focus): the
+    // user's input that copies counts from now, so that a Ctrl+C of theirs meanwhile, which a slow
+    // application may answer only after the snapshot, stops the keystroke and its write stays theirs. The
+    // next capture() takes the count noted here; without it, its own.
+    void expect_copy() { m_copies_before = user_copy_count(); }
+
     // The copied text, or absent when none arrived or no copy was made.
     Result<CopiedText> capture()
     {
+        const std::optional<std::uint64_t> noted_copies = std::exchange(m_copies_before, std::nullopt);
         follow_up();
         if (restore_pending())
             return CopiedText {};
@@ -146,7 +154,7 @@ public:
         // Read under the snapshot's own opening: a write after it is newer than the snapshot.
         const std::uint32_t sequence_before = saved.sequence_number();
         const CopyTarget target = m_steps.copy_target();
-        const std::uint64_t copies = user_copy_count();
+        const std::uint64_t copies = noted_copies.value_or(user_copy_count());
         // Written since the snapshot: those contents are newer, and the copy's answer would write over them.
         if (m_steps.sequence_number() != sequence_before)
             return CopiedText {};
@@ -319,6 +327,7 @@ private:
 
     CopyCaptureSteps<Snapshot> m_steps;
     std::optional<Kept> m_kept;
+    std::optional<std::uint64_t> m_copies_before; // noted by expect_copy()
 };
 
 } // namespace vexilo

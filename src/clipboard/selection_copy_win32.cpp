@@ -96,6 +96,8 @@ SelectionCopier::SelectionCopier(UserInputCounts user_input, SetClipboardDataFun
 
 Result<CopiedText> SelectionCopier::capture() { return m_capture.capture(); }
 
+void SelectionCopier::expect_copy() { m_capture.expect_copy(); }
+
 void SelectionCopier::follow_up() { m_capture.follow_up(); }
 
 void SelectionCopier::finish()

@@ -51,6 +51,8 @@ public:
     // that could not have been put back, an earlier restore is still owed, or the user holds a key or
     // copied themselves right before the keystroke.
     Result<CopiedText> capture();
+    // The copy is decided: the user's input that copies counts as theirs from now (CopyCapture::expect_copy).
+    void expect_copy();
     // Tries an owed restore once more and puts the snapshot back after a late answer, without waiting for
     // a busy clipboard; for every poll.
     void follow_up();

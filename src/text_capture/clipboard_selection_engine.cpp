@@ -223,6 +223,9 @@ Result<std::optional<CapturedText>> ClipboardSelectionEngine::take_capture()
 
     // Once per gesture, whatever the outcome.
     drop_read();
+    // A copy of the user's from here on, during the question below, is theirs.
+    if (m_system.copy_decided)
+        m_system.copy_decided();
     // A terminal inside an editor or a browser has the window class of any page: only its focused element,
     // as it is now, tells it. A focus that cannot be told in time gets no keystroke either.
     if (m_system.focus_is_terminal && m_system.focus_is_terminal() != false) {

@@ -22,7 +22,8 @@
 // 1.2 s, and is given up after that. Asking UI Automation and saving the clipboard take time after that
 // look (hundreds of milliseconds on a slow desktop), and the user often presses Ctrl+C themselves right
 // after selecting: the copy looks at every key of the keyboard once more right before its keystroke, and
-// a key held then (or a key that copies pressed meanwhile) means no keystroke and no read for the gesture
+// a key held then, or a key that copies pressed since that first look (counted from it, though a slow
+// application writes the clipboard for it only later), means no keystroke and no read for the gesture
 // (copy_capture.h).
 // Every poll and reset also gives a clipboard restore that found the clipboard busy another try, and puts
 // the clipboard back after a late answer to the copy.
@@ -94,6 +95,9 @@ struct ClipboardEngineSystem {
     // Saves the clipboard, sends Ctrl+C to the foreground window, waits for the text, restores; sends
     // nothing, and gives no text, while the user holds a key right before the keystroke.
     std::function<Result<CopiedText>()> copy_selection;
+    // The read is decided, before the focus question: the user's input that copies counts as theirs from
+    // now, so that a Ctrl+C of theirs while the copy is prepared stops its keystroke. Empty: nothing.
+    std::function<void()> copy_decided;
     // Tries again to put back a clipboard whose restore found it busy, and puts it back once more after a
     // late answer to the copy; empty when there is nothing to do.
     std::function<void()> retry_clipboard_restore;

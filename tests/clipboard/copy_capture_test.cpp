@@ -617,14 +617,19 @@ TEST(CopyCapture, AKeyHeldOrACopyOfTheUsersRightBeforeTheKeystrokeSendsNone)
         std::function<void(FakeSystem&)> before_keystroke;
         std::function<void(FakeSystem&)> after_copy_count;
         bool sends;
+        // The copy was expected (expect_copy) before the checks that precede it, and this came meanwhile.
+        std::optional<std::function<void(FakeSystem&)>> while_prepared = std::nullopt;
     };
     const auto hold_a_key = [](FakeSystem& s) { s.key_held = true; };
     const auto copy_by_key = [](FakeSystem& s) { s.user_copies += 1; };
+    const auto nothing = [](FakeSystem&) {};
     const Case cases[] = {
         { "a key pressed after the snapshot", hold_a_key, {}, false },
         { "a key pressed after the count of copies", {}, hold_a_key, false },
         { "a key that copies pressed and released after the count of copies", {}, copy_by_key, false },
+        { "a key that copies pressed and released while the copy was prepared", {}, {}, false, copy_by_key },
         { "no key", {}, {}, true },
+        { "no key while the copy was prepared", {}, {}, true, nothing },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -634,6 +639,10 @@ TEST(CopyCapture, AKeyHeldOrACopyOfTheUsersRightBeforeTheKeystrokeSendsNone)
         system.before_keystroke = c.before_keystroke;
         system.after_copy_count = c.after_copy_count;
         CopyCapture capture(system.steps());
+        if (c.while_prepared) {
+            capture.expect_copy();
+            (*c.while_prepared)(system);
+        }
         const auto result = capture.capture();
         ASSERT_TRUE(result.has_value()) << result.error().to_string();
         EXPECT_FALSE(result->has_value());

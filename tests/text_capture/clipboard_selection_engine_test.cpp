@@ -663,6 +663,7 @@ struct AnsweringClipboard {
     std::function<void()> while_saving; // the user's input while the clipboard is saved
     std::uint32_t sequence = 10;
     int keystrokes = 0;
+    std::uint64_t user_copies = 0; // the user's keys that copy, as the hook counts them
 
     CopyCaptureSteps<Snapshot> steps()
     {
@@ -677,6 +678,7 @@ struct AnsweringClipboard {
         s.copy_target = [] { return CopyTarget { 7, 0 }; };
         s.clipboard_writer = [] { return 7u; };
         s.keys_held = [this] { return !desktop->keys_down.empty(); };
+        s.user_copy_count = [this] { return user_copies; };
         s.send_keystroke = [this]() -> Status {
             ++keystrokes;
             sequence += 2;
@@ -699,14 +701,16 @@ struct AnsweringClipboard {
 // The engine waits for a modifier held when the read is due; a key pressed after that look, while UI
 // Automation is asked about the focus or the clipboard is saved (hundreds of milliseconds on a slow
 // desktop), is seen by the copy's last look: no keystroke, nothing owed or watched, and the gesture is not
-// read, since the user, who often presses Ctrl+C themselves right after selecting, has moved on.
+// read, since the user, who often presses Ctrl+C themselves right after selecting, has moved on. So is a
+// Ctrl+C pressed and released during the question: a slow application may write its copy only after the
+// snapshot, and that write must stay the user's.
 TEST_F(ClipboardEngineTest, AKeyPressedWhileTheCopyIsPreparedGetsNoKeystroke)
 {
     enum class When { before_the_question, during_the_question, while_saving };
     struct Case {
         const char* name;
         When when;
-        std::uint16_t key;
+        std::uint16_t key; // 0: a key that copies, pressed and released
         bool read_waits;
     };
     const Case cases[] = {
@@ -715,6 +719,7 @@ TEST_F(ClipboardEngineTest, AKeyPressedWhileTheCopyIsPreparedGetsNoKeystroke)
         { "Ctrl pressed during the question", When::during_the_question, 0x11, false },
         { "Alt pressed during the question", When::during_the_question, 0x12, false },
         { "Shift pressed while the clipboard is saved", When::while_saving, 0x10, false },
+        { "Ctrl+C pressed and released during the question", When::during_the_question, 0, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -725,13 +730,16 @@ TEST_F(ClipboardEngineTest, AKeyPressedWhileTheCopyIsPreparedGetsNoKeystroke)
         CopyCapture<AnsweringClipboard::Snapshot> capture(clipboard.steps());
         ClipboardEngineSystem system = desktop.system();
         system.focus_is_terminal = [&]() -> std::optional<bool> {
-            if (c.when == When::during_the_question)
+            if (c.when == When::during_the_question && c.key != 0)
                 desktop.keys_down.insert(c.key);
+            else if (c.when == When::during_the_question)
+                clipboard.user_copies += 1;
             return false;
         };
         if (c.when == When::while_saving)
             clipboard.while_saving = [&] { desktop.keys_down.insert(c.key); };
         system.copy_selection = [&] { return capture.capture(); };
+        system.copy_decided = [&] { capture.expect_copy(); };
         engine.emplace(active, std::move(system));
 
         drag(100, 100, 200, 100);
