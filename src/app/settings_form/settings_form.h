@@ -69,8 +69,10 @@ void report_settings_save_failure(const Error& error) noexcept;
 // (defined in settings_form_win32.cpp).
 SettingsFileWriter settings_file_writer(std::shared_ptr<SettingsFile> file);
 // The window saved through the settings file's writer when its last save failed, so that a change whose
-// save failed is not lost at quit or when the session ends; nothing is taken over (the run is ending).
-// Windows only.
-void save_owed_settings_form(const SettingsWindowWeak& settings, const std::shared_ptr<SettingsFile>& file);
+// save failed is not lost at quit or when the session ends. A file read again is taken over as a
+// handler's save takes it (`take_over`): the session's end may be cancelled, and the run then goes on
+// from what the file holds. Windows only.
+void save_owed_settings_form(const SettingsWindowWeak& settings, const std::shared_ptr<SettingsFile>& file,
+                             SettingsTakeOver take_over);
 
 } // namespace vexilo

@@ -51,12 +51,13 @@ SettingsFileWriter settings_file_writer(std::shared_ptr<SettingsFile> file)
     };
 }
 
-void save_owed_settings_form(const SettingsWindowWeak& settings, const std::shared_ptr<SettingsFile>& file)
+void save_owed_settings_form(const SettingsWindowWeak& settings, const std::shared_ptr<SettingsFile>& file,
+                             SettingsTakeOver take_over)
 {
     if (!file || !file->save_owed())
         return;
     if (const std::optional<SettingsWindow> window = settings_window_upgrade(settings))
-        save_settings_form(*window, settings_file_writer(file), {}, {});
+        save_settings_form(*window, settings_file_writer(file), {}, std::move(take_over));
 }
 
 } // namespace vexilo
