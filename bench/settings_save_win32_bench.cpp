@@ -3,7 +3,10 @@
 // the replace with write-through), once with the deployment's empty key and once with a key that DPAPI
 // protects. A slider drag saves on every pointer step, so the figure to compare is one frame (16.7 ms).
 // Then the saves over a read-only file, which fail: each must fail at once, not after the wait that a file
-// another program holds gets. The file is removed afterwards.
+// another program holds gets. Then what the program's settings file adds to each save: before it writes,
+// the file is read whole and hashed to see whether someone else wrote it (a size and write time prove
+// nothing on FAT or a share), measured alone for the program's own file and for a hand-written one at the
+// 1 MiB limit, and the whole save of SettingsFile::save_after_reread. The file is removed afterwards.
 //
 //   ninja -C build/cross settings_save_win32_bench
 //   tools/wine-run build/cross/wine build/cross/settings_save_win32_bench.exe
@@ -12,12 +15,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/bench_report.h"
 #include "src/settings/app_settings.h"
+#include "src/settings/settings_file.h"
 
 namespace {
 
@@ -86,6 +93,71 @@ bool measure_read_only(const std::filesystem::path& path)
     return true;
 }
 
+// Times `step` `count` times and reports its median and maximum; false when a step failed.
+template <typename Step>
+bool measure_steps(const std::string& name, int count, Step step)
+{
+    std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const auto started = Clock::now();
+        const bool ok = step(i);
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+        if (!ok) {
+            bench::note("%s: step %d failed", name.c_str(), i);
+            return false;
+        }
+    }
+    bench::report(name + ".median", percentile(times, 0.5), "ms", "frame");
+    bench::report(name + ".max", *std::max_element(times.begin(), times.end()), "ms", "frame");
+    return true;
+}
+
+// The look before every save at a file nobody else wrote: read whole and hashed, nothing found.
+bool measure_reread(const std::string& name, const std::filesystem::path& path)
+{
+    SettingsFile file(path);
+    if (const SettingsLoad load = file.load(); load.failure) {
+        bench::note("%s: %s", name.c_str(), load.failure->to_string().c_str());
+        return false;
+    }
+    bench::note("%s: %ju bytes", name.c_str(), static_cast<std::uintmax_t>(std::filesystem::file_size(path)));
+    return measure_steps(name, saves, [&](int) { return !file.reread(); });
+}
+
+// The program's saves: the look, then the write, each with a different panel width.
+bool measure_settings_file_saves(const std::filesystem::path& path)
+{
+    SettingsFile file(path);
+    (void)file.load();
+    return measure_steps("save_after_reread", saves, [&](int i) {
+        const Status saved = file.save_after_reread(
+            [&](const std::optional<SettingsLoad>& again) {
+                AppSettings settings = again ? again->settings : AppSettings::defaults();
+                settings.overlay_width = 440.0f + static_cast<float>(i % 280);
+                return settings;
+            },
+            { SettingId::overlay_width });
+        return saved.has_value();
+    });
+}
+
+bool measure_settings_file(const std::filesystem::path& path)
+{
+    if (!AppSettings::defaults().save())
+        return false;
+    if (!measure_reread("reread_unchanged", path) || !measure_settings_file_saves(path))
+        return false;
+    // A hand-written file as large as a start reads: the longest read a look can cost.
+    {
+        const std::string head = "{\"settings_test_text\": \"";
+        const std::string tail = "\"}\n";
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << head << std::string(settings_file_size_limit - head.size() - tail.size(), 'a') << tail;
+    }
+    return measure_reread("reread_unchanged_1mib", path);
+}
+
 } // namespace
 
 int main()
@@ -103,7 +175,7 @@ int main()
     AppSettings with_key = AppSettings::defaults();
     with_key.ai_api_key = "sk-benchmark-0123456789abcdef0123456789abcdef";
     const bool ok = measure("save_default_settings", AppSettings::defaults()) &&
-        measure("save_with_protected_key", with_key) && measure_read_only(*path);
+        measure("save_with_protected_key", with_key) && measure_read_only(*path) && measure_settings_file(*path);
 
     std::filesystem::remove(*path, ignored);
     return ok ? 0 : 1;

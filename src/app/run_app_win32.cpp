@@ -164,13 +164,9 @@ Status run_app_with(const RunAppOptions& options)
     context.snapshot = snapshot;
     context.edits = std::make_shared<SettingsEdits>(read_settings_window(settings_window));
 
-    // What the settings file is still owed before the run may end: the pending save at once, then the save
-    // of a change whose save failed, both through the file's writer (which first reads a file edited by
-    // hand meanwhile).
-    const auto save_what_is_owed = [settings = context.settings, settings_file] {
-        flush_settings_saves(settings_file);
-        save_owed_settings_form(settings, settings_file);
-    };
+    // What the settings file is still owed before the run may end, a file edited by hand meanwhile taken
+    // over as any save takes it.
+    const std::function<void()> save_what_is_owed = settings_owed_saves_action(context);
 
     // Windows ends the process once the session-end message is answered: the run ends first.
     const SharedWorkerStop worker_stop = std::make_shared<WorkerStop>();

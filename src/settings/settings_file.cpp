@@ -72,9 +72,11 @@ std::vector<std::string> settings_load_report(const SettingsLoad& load)
     return load_report(load, " before the first change replaces it");
 }
 
-std::vector<std::string> settings_reread_report(const SettingsLoad& load)
+std::vector<std::string> settings_reread_report(const SettingsLoad& load, bool replaced)
 {
-    return load_report(load, " and replaced by the settings the program shows");
+    return load_report(load,
+                       replaced ? " and replaced by the settings the program shows"
+                                : " before the next save that goes through replaces it");
 }
 
 } // namespace vexilo

@@ -14,15 +14,21 @@
 // - A file that is there but cannot be examined (a share or a USB stick gone for a moment) fails to load
 //   and is kept in the same way; only "file not found" and "path not found" mean that there is no file.
 // - The program remembers what it last read from the file or wrote to it (its size, its write time and a
-//   hash of its bytes). Before a save the file is read again (reread) when it is no longer that: someone
-//   edited it by hand while the program runs, or a sync client brought another copy. Valid settings are
+//   hash of its bytes). Before every save the file's bytes are read and compared with those (only a file
+//   too large to read is judged by its size and write time), and the file is taken as read again (reread)
+//   when it is no longer that: someone edited it by hand while the program runs, or a sync client brought
+//   another copy. A size and write time that stayed the same prove nothing: FAT and exFAT keep write
+//   times in two-second steps, so an edit of the same size soon after a write keeps its time, and a
+//   network share may answer from attributes it cached. Valid settings are
 //   handed back to be taken over with the user's changes on top; a file that is not valid settings is
 //   kept by the save as an unreadable one is. A file that failed to load for a passing cause (held past the
 //   wait, out of reach, an I/O error), not for what it holds, is read again before each save in the same
 //   way until it reads or is replaced; one that reads then is taken, and nothing is kept aside; only one
 //   still unreadable is kept. A file deleted while the program runs is written anew by the next save.
 // - A file that another program holds (a sync client writing it, a scanner reading it) is read, and
-//   replaced, again for a short while before the load or the save fails.
+//   replaced, again for a short while before the load or the save fails. A replace that had to wait
+//   looks at the file again before each new try: a file its holder wrote meanwhile is read again, and
+//   its settings are written with the user's changes on top instead, within the same while.
 // - A read-only file, or one whose replacing is refused though no program holds it, fails the save at
 //   once, without that wait.
 // - No save writes more than a start reads (settings_file_size_limit): the texts are written bounded
@@ -35,6 +41,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,8 +101,14 @@ struct SettingsLoad {
 // settings: " with the chain and what becomes of the file, and one line for a stored key that cannot be
 // read (never the key or its stored text).
 std::vector<std::string> settings_load_report(const SettingsLoad& load);
-// The same for a file read again before a save: one that fails is kept aside by that save.
-std::vector<std::string> settings_reread_report(const SettingsLoad& load);
+// The same for a file read again before a save, told once that save is over: one that fails was kept
+// aside and replaced when the save went through (`replaced`), and is kept before the next save that goes
+// through replaces it when it did not.
+std::vector<std::string> settings_reread_report(const SettingsLoad& load, bool replaced);
+
+// The record a save writes, made from what reading the file again found (SettingsFile::reread's answer):
+// the file's valid settings with the user's changes on top, or the program's own settings.
+using SettingsRecordMaker = std::function<AppSettings(const std::optional<SettingsLoad>& again)>;
 
 class SettingsFile {
 public:
@@ -109,19 +122,24 @@ public:
     // a save must keep.
     SettingsLoad load();
 
-    // The file's settings when it is no longer what this program last read from it or wrote to it, or when
+    // The file's settings when it is no longer what this program last read from it or wrote to it (its
+    // bytes are compared whatever its size and write time say, unless it is too large to read), or when
     // a read is owed since it failed for a passing cause; nothing when neither (or when the file is gone:
-    // the next save writes it anew). A changed file that another program holds is waited for as at
-    // start; an owed read is tried once, without waiting (it comes at every change). Valid settings are
-    // what the program knows of the file from now on (a stored key in them that cannot be unprotected
-    // is kept as at load); a file that fails is kept by the next save, and read again before the next
-    // save only while its cause is a passing one.
+    // the next save writes it anew). A file that another program holds is waited for as at start; an
+    // owed read is tried once, without waiting (it comes at every change). Valid settings are what the
+    // program knows of the file from now on (a stored key in them that cannot be unprotected is kept as
+    // at load); a file that fails is kept by the next save, and read again before the next save only
+    // while its cause is a passing one.
     std::optional<SettingsLoad> reread();
 
     // Writes the record: first keeps a file that could not be loaded, and writes a kept stored key in
     // place of a stand-in key. The file is kept until a replace after the keeping succeeds. `changed` are
     // the user's changes that the record carries: a failed save keeps them owed (unwritten_changes).
     Status save(const AppSettings& settings, const SettingSet& changed = {});
+    // reread, then save of the record `make` gives for what it found. A replace that had to wait for a
+    // holder of the file and finds the file written meanwhile writes nothing: the file is read again and
+    // the record made again from it, the tries of that wait shared (held_file_attempts in all).
+    Status save_after_reread(const SettingsRecordMaker& make, const SettingSet& changed = {});
 
     // The user's changes of the saves that failed since the last one that went through.
     const SettingSet& unwritten_changes() const { return m_unwritten; }
@@ -140,10 +158,28 @@ private:
         file, // m_stamp tells which bytes
     };
 
-    // Reads the file at the path (which resolved) into the load, trying a held file `attempts` times, and
-    // notes what a save must keep, whether the file is read again before it and what was found. True
+    // What one write of a record came to.
+    struct Written {
+        Status status;
+        bool lasting = false;           // a failure that stays until someone changes the file
+        bool written_meanwhile = false; // nothing written: the file's holder wrote it while the replace waited
+    };
+
+    // reread, trying a held file while `tries` are left (each try at a held file takes one).
+    std::optional<SettingsLoad> reread_trying(int& tries);
+    // Reads the file at the path (which resolved) into the load, trying a held file while `tries` are left,
+    // and notes what a save must keep, whether the file is read again before it and what was found. True
     // when the bytes read are the ones the program knew already.
-    bool read_into(SettingsLoad& out, int attempts);
+    bool read_into(SettingsLoad& out, int& tries);
+    // Keeps a file that could not be loaded, then replaces the file with the record, trying a held file
+    // while `tries` are left; with `look_again`, a replace that waited gives up when the file was written
+    // meanwhile.
+    Written write(const AppSettings& settings, int& tries, bool look_again);
+    // Whether the file is no longer what the program last read or wrote, as one look without waiting
+    // tells (false when it cannot tell).
+    bool written_since_known() const;
+    // The bookkeeping of a save that is over: what stays owed and whether a failure repeats.
+    Status finish_save(Written written, const SettingSet& changed);
 
     Result<std::filesystem::path> m_path;
     std::shared_ptr<const SettingsFileCalls> m_calls;

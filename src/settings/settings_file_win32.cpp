@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,18 +38,6 @@ struct Examined {
 };
 
 std::uint64_t joined(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
-
-// Whether a file's write time says which write it was. A file system keeps write times in ticks of its
-// own (FAT two seconds, others a timer tick): a file written again within the tick of the write the
-// program knows keeps that time, so a time that recent says nothing, and the bytes are compared instead.
-bool time_is_settled(std::uint64_t write_time)
-{
-    constexpr std::uint64_t tick = 2ull * 10'000'000; // two seconds in FILETIME units
-    FILETIME now_time {};
-    GetSystemTimeAsFileTime(&now_time);
-    const std::uint64_t now = joined(now_time.dwHighDateTime, now_time.dwLowDateTime);
-    return write_time <= now && now - write_time > tick;
-}
 
 Examined examine(const SettingsFileCalls& calls, const std::filesystem::path& path)
 {
@@ -101,15 +90,15 @@ Result<std::string> read_whole_file_once(const SettingsFileCalls& calls, const s
 }
 
 // The whole file's bytes. One that another program holds without sharing it for reading (a sync client writing
-// it), or with a part locked, is tried up to `attempts` times, a short while apart, before it counts as
-// unreadable.
-Result<std::string> read_whole_file(const SettingsFileCalls& calls, const std::filesystem::path& path, int attempts)
+// it), or with a part locked, is tried while `tries` are left, a short while apart, before it counts as
+// unreadable; it is tried once even when none are.
+Result<std::string> read_whole_file(const SettingsFileCalls& calls, const std::filesystem::path& path, int& tries)
 {
     const std::string context = "failed to read " + shown(path);
-    for (int attempt = 1;; ++attempt) {
+    for (;;) {
         Result<std::string> text = read_whole_file_once(calls, path, context);
         const std::optional<std::int64_t> code = text ? std::nullopt : text.error().code();
-        if (!code || !is_held_error(static_cast<DWORD>(*code)) || attempt >= attempts)
+        if (!code || !is_held_error(static_cast<DWORD>(*code)) || --tries <= 0)
             return text;
         calls.pause(held_file_pause_ms);
     }
@@ -152,51 +141,70 @@ struct Replacing {
     // Why not; and whether that lasts until someone changes the file (no program holds it).
     DWORD error = 0;
     bool lasting = false;
+    // Given up after a wait: the target was written meanwhile.
+    bool written_meanwhile = false;
 };
+
+// Whether the target was written since the program last read or wrote it, asked after a wait for its
+// holder (none: the replace never asks).
+using WrittenMeanwhile = std::function<bool()>;
 
 // Replaces the target with the file at `from`. A target that another program has open cannot be replaced,
 // even when that program shares it for deletion; a scanner, an indexer or an editor that reads the file
-// holds it for moments only, so the move is tried again for a short while before the save fails. A
-// refusal while no program holds the file is tried once more at once: the same again, and it lasts.
-Replacing move_over(const SettingsFileCalls& calls, const std::wstring& from, const std::filesystem::path& target)
+// holds it for moments only, so the move is tried again while `tries` are left before the save fails. The
+// holder may be writing the file: after each wait, a target written meanwhile is not replaced. A refusal
+// while no program holds the file is tried once more at once: the same again, and it lasts.
+Replacing move_over(const SettingsFileCalls& calls, const std::wstring& from, const std::filesystem::path& target,
+                    int& tries, const WrittenMeanwhile& written_meanwhile)
 {
     bool refused_while_free = false;
-    for (int attempt = 1;; ++attempt) {
+    for (;;) {
         if (calls.replace(from.c_str(), target.c_str()))
             return { .replaced = true };
         const DWORD code = GetLastError();
         if (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION)
             return { .error = code };
+        const bool last_try = --tries <= 0;
         if (!is_held(calls, target)) {
             if (refused_while_free)
                 return { .error = code, .lasting = true };
             refused_while_free = true;
             continue;
         }
-        if (attempt >= held_file_attempts)
+        if (last_try)
             return { .error = code };
         calls.pause(held_file_pause_ms);
+        if (written_meanwhile && written_meanwhile())
+            return { .written_meanwhile = true };
     }
 }
 
+// How a replace of the file's contents ended.
+struct ContentsReplaced {
+    Status status;
+    bool lasting = false;           // the failure stays until someone changes the file
+    bool written_meanwhile = false; // nothing written: the holder wrote the file while the replace waited
+    std::uint64_t write_time = 0;   // the new file's last write time (0 when it cannot be read)
+};
+
 // Writes the bytes to a new file beside the target, flushes it to disk and only then moves it over the
 // target, so the target always holds either its old or its new contents in full. A read-only target is
-// refused before anything is written; `lasting` tells a failure that stays until someone changes the
-// file. `write_time` gets the new file's last write time (0 when it cannot be read): the move keeps it.
-Status replace_file_contents(const SettingsFileCalls& calls, const std::filesystem::path& path, std::string_view bytes,
-                             bool* lasting = nullptr, std::uint64_t* write_time = nullptr)
+// refused before anything is written. A held target is tried while `tries` are left (move_over). The
+// write time is the new file's: the move keeps it.
+ContentsReplaced replace_file_contents(const SettingsFileCalls& calls, const std::filesystem::path& path,
+                                       std::string_view bytes, int& tries,
+                                       const WrittenMeanwhile& written_meanwhile = {})
 {
     const std::string context = "failed to write " + shown(path);
-    const auto lasting_failure = [&](Error error) {
-        if (lasting)
-            *lasting = true;
-        return std::unexpected(std::move(error));
+    const auto failure = [](Error error) { return ContentsReplaced { .status = std::unexpected(std::move(error)) }; };
+    const auto lasting_failure = [](Error error) {
+        return ContentsReplaced { .status = std::unexpected(std::move(error)), .lasting = true };
     };
     // A start reads no more than this: a larger file would cost every setting at the next start.
     if (bytes.size() > settings_file_size_limit)
-        return std::unexpected(Error("the settings would take " + std::to_string(bytes.size()) +
-                                     " bytes, more than the 1 MiB that is read at start")
-                                   .context(context));
+        return failure(Error("the settings would take " + std::to_string(bytes.size()) +
+                             " bytes, more than the 1 MiB that is read at start")
+                           .context(context));
     const Examined target = examine(calls, path);
     if (target.kind == Examined::Kind::file && (target.attributes & FILE_ATTRIBUTE_READONLY))
         return lasting_failure(
@@ -218,35 +226,37 @@ Status replace_file_contents(const SettingsFileCalls& calls, const std::filesyst
         const DWORD code = GetLastError();
         temporary->dismiss();
         if (code != ERROR_FILE_EXISTS || attempt == 15)
-            return std::unexpected(win32_error(context, code));
+            return failure(win32_error(context, code));
     }
     std::size_t written_total = 0;
     while (written_total < bytes.size()) {
         DWORD written = 0;
         if (!WriteFile(temporary->file().get(), bytes.data() + written_total,
                        static_cast<DWORD>(bytes.size() - written_total), &written, nullptr))
-            return std::unexpected(last_win32_error(context));
+            return failure(last_win32_error(context));
         if (written == 0)
-            return std::unexpected(win32_error(context, ERROR_WRITE_FAULT));
+            return failure(win32_error(context, ERROR_WRITE_FAULT));
         written_total += written;
     }
     if (!FlushFileBuffers(temporary->file().get()))
-        return std::unexpected(last_win32_error(context));
+        return failure(last_win32_error(context));
     temporary->file().reset();
     // Taken once the file is closed: a file system may set the time again when its writer closes it.
-    if (write_time) {
-        WIN32_FILE_ATTRIBUTE_DATA data {};
-        *write_time = GetFileAttributesExW(temporary->path().c_str(), GetFileExInfoStandard, &data)
-            ? joined(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime)
-            : 0;
-    }
-    const Replacing replacing = move_over(calls, temporary->path(), path);
+    ContentsReplaced out;
+    WIN32_FILE_ATTRIBUTE_DATA data {};
+    if (GetFileAttributesExW(temporary->path().c_str(), GetFileExInfoStandard, &data))
+        out.write_time = joined(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
+    const Replacing replacing = move_over(calls, temporary->path(), path, tries, written_meanwhile);
+    if (replacing.written_meanwhile)
+        return { .status =
+                     std::unexpected(Error("the file was written while its holder was waited for").context(context)),
+                 .written_meanwhile = true };
     if (!replacing.replaced) {
         Error error = win32_error(context, replacing.error);
-        return replacing.lasting ? lasting_failure(std::move(error)) : std::unexpected(std::move(error));
+        return replacing.lasting ? lasting_failure(std::move(error)) : failure(std::move(error));
     }
     temporary->dismiss();
-    return {};
+    return out;
 }
 
 bool is_exists_error(DWORD code) { return code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS; }
@@ -336,10 +346,13 @@ struct FileRead {
     bool nothing = false;
     bool folder = false;
     std::optional<SettingsFileStamp> stamp = std::nullopt;
+    // The bytes are those of `known`: nothing was parsed (settings is empty).
+    bool known_bytes = false;
 };
 
-FileRead read_settings_file(const SettingsFileCalls& calls, const std::filesystem::path& path,
-                            int attempts = held_file_attempts)
+// `known`: the stamp of bytes whose settings the caller has already; those bytes are not parsed again.
+FileRead read_settings_file(const SettingsFileCalls& calls, const std::filesystem::path& path, int& tries,
+                            const std::optional<SettingsFileStamp>& known = std::nullopt)
 {
     const Examined at = examine(calls, path);
     if (at.kind == Examined::Kind::nothing)
@@ -347,7 +360,7 @@ FileRead read_settings_file(const SettingsFileCalls& calls, const std::filesyste
     if (at.kind == Examined::Kind::unknown)
         return { .settings = std::unexpected(win32_error("failed to read " + shown(path), at.error)) };
     FileRead out { .settings = std::nullopt, .folder = at.kind == Examined::Kind::folder };
-    Result<std::string> text = read_whole_file(calls, path, attempts);
+    Result<std::string> text = read_whole_file(calls, path, tries);
     if (!text) {
         // Too large: what it holds does not pass, and its size and time tell when it changes.
         if (!text.error().code() && !out.folder)
@@ -357,6 +370,10 @@ FileRead read_settings_file(const SettingsFileCalls& calls, const std::filesyste
     }
     out.stamp =
         SettingsFileStamp { .size = text->size(), .write_time = at.write_time, .hash = settings_bytes_hash(*text) };
+    if (known && known->hash && known->hash == out.stamp->hash && known->size == out.stamp->size) {
+        out.known_bytes = true;
+        return out;
+    }
     if (!is_valid_utf8(*text)) {
         out.settings = std::unexpected(Error("the file is not valid UTF-8").context("failed to read " + shown(path)));
         return out;
@@ -423,7 +440,9 @@ Result<AppSettings> AppSettings::load()
 
 Result<AppSettings> AppSettings::load(const std::filesystem::path& path)
 {
-    std::optional<ParsedSettings> parsed = VX_TRY(read_settings_file(system_settings_file_calls(), path).settings);
+    int tries = held_file_attempts;
+    std::optional<ParsedSettings> parsed =
+        VX_TRY(read_settings_file(system_settings_file_calls(), path, tries).settings);
     return parsed ? std::move(parsed->settings) : AppSettings::defaults();
 }
 
@@ -436,7 +455,8 @@ Status AppSettings::save() const
 Status AppSettings::save(const std::filesystem::path& path) const
 {
     const std::string text = VX_TRY(serialize_settings(*this, current_user_key_protector()));
-    return replace_file_contents(system_settings_file_calls(), path, text);
+    int tries = held_file_attempts;
+    return replace_file_contents(system_settings_file_calls(), path, text, tries).status;
 }
 
 SettingsFile::SettingsFile(Result<std::filesystem::path> path, std::shared_ptr<const SettingsFileCalls> calls)
@@ -457,21 +477,33 @@ SettingsLoad SettingsFile::load()
         out.failure = m_path.error();
         return out;
     }
-    (void)read_into(out, held_file_attempts);
+    int tries = held_file_attempts;
+    (void)read_into(out, tries);
     return out;
 }
 
 std::optional<SettingsLoad> SettingsFile::reread()
+{
+    int tries = held_file_attempts;
+    return reread_trying(tries);
+}
+
+std::optional<SettingsLoad> SettingsFile::reread_trying(int& tries)
 {
     if (!m_path)
         return std::nullopt;
     const bool owed = m_seen == Seen::unknown;
     if (!owed) {
         const Examined at = examine(*m_calls, *m_path);
+        // A size and write time that stayed the same prove nothing: FAT and exFAT keep write times in
+        // two-second steps (an edit of the same size soon after a write keeps the time), and a share may
+        // answer from attributes it cached, the size too. So the bytes are compared: one read of the file
+        // (at most the size limit) per save, and saves are coalesced. Only a file too large to read is
+        // judged by its size and time.
         const bool same = (at.kind == Examined::Kind::nothing && m_seen == Seen::nothing) ||
             (at.kind == Examined::Kind::folder && m_seen == Seen::folder) ||
-            (at.kind == Examined::Kind::file && m_seen == Seen::file && m_stamp && m_stamp->size == at.size &&
-             m_stamp->write_time == at.write_time && time_is_settled(at.write_time));
+            (at.kind == Examined::Kind::file && m_seen == Seen::file && m_stamp && !m_stamp->hash &&
+             m_stamp->size == at.size && m_stamp->write_time == at.write_time);
         if (same)
             return std::nullopt;
         if (at.kind == Examined::Kind::nothing) {
@@ -484,18 +516,25 @@ std::optional<SettingsLoad> SettingsFile::reread()
     }
     // An owed read comes at every change: one attempt, so that it does not hold the UI thread while
     // another program holds the file (the save that follows waits for a holder itself). A file that
-    // changed is waited for as at start: its writer may not have finished.
+    // may have changed is waited for as at start: its writer may not have finished.
     SettingsLoad out;
-    out.changed_on_disk = !owed;
-    const bool same_bytes = read_into(out, owed ? 1 : held_file_attempts);
+    int owed_tries = 1;
+    const bool same_bytes = read_into(out, owed ? owed_tries : tries);
     if (same_bytes || m_seen == Seen::nothing)
         return std::nullopt; // the same bytes (touched, or copied back), or nothing to take
+    out.changed_on_disk = !owed;
     return out;
 }
 
-bool SettingsFile::read_into(SettingsLoad& out, int attempts)
+bool SettingsFile::read_into(SettingsLoad& out, int& tries)
 {
-    FileRead read = read_settings_file(*m_calls, *m_path, attempts);
+    // Bytes the program last read or wrote as a file hold nothing new: what a save must keep of them is
+    // known already, and they are not parsed again (a protected key not unprotected again) at every save.
+    FileRead read = read_settings_file(*m_calls, *m_path, tries, m_seen == Seen::file ? m_stamp : std::nullopt);
+    if (read.known_bytes) {
+        m_stamp = read.stamp;
+        return true;
+    }
     const bool same_bytes = m_stamp && m_stamp->hash && read.stamp && read.stamp->hash == m_stamp->hash &&
         read.stamp->size == m_stamp->size;
     if (read.nothing)
@@ -528,43 +567,92 @@ bool SettingsFile::read_into(SettingsLoad& out, int attempts)
 
 Status SettingsFile::save(const AppSettings& settings, const SettingSet& changed)
 {
-    m_save_owed = true;
-    bool lasting = false;
-    const Status saved = [&]() -> Status {
-        if (!m_path)
-            return std::unexpected(m_path.error());
-        const bool keep_key = m_unreadable_key && api_key_is_stand_in(settings);
-        const std::string text =
-            VX_TRY(serialize_settings(settings, current_user_key_protector(),
-                                      keep_key ? std::optional<std::string_view>(*m_unreadable_key) : std::nullopt));
-        // Kept again by every save until a replace goes through: an earlier keeping whose replace failed
-        // is found under its name, so nothing is kept twice.
-        if (m_keep_before_save)
-            VX_TRY(keep_unreadable_file(*m_calls, *m_path));
-        std::uint64_t write_time = 0;
-        VX_TRY(replace_file_contents(*m_calls, *m_path, text, &lasting, &write_time));
-        m_keep_before_save = false;
-        m_seen = Seen::file;
-        m_stamp =
-            SettingsFileStamp { .size = text.size(), .write_time = write_time, .hash = settings_bytes_hash(text) };
-        if (!keep_key)
-            m_unreadable_key.reset();
-        return {};
-    }();
-    if (saved) {
+    int tries = held_file_attempts;
+    return finish_save(write(settings, tries, false), changed);
+}
+
+Status SettingsFile::save_after_reread(const SettingsRecordMaker& make, const SettingSet& changed)
+{
+    std::optional<SettingsLoad> again = reread();
+    // One wait for a holder in all: each time the file is written meanwhile takes at least one try of it.
+    int tries = held_file_attempts;
+    for (;;) {
+        Written written = write(make(again), tries, true);
+        if (!written.written_meanwhile)
+            return finish_save(std::move(written), changed);
+        again = reread_trying(tries);
+    }
+}
+
+SettingsFile::Written SettingsFile::write(const AppSettings& settings, int& tries, bool look_again)
+{
+    if (!m_path)
+        return { .status = std::unexpected(m_path.error()) };
+    const bool keep_key = m_unreadable_key && api_key_is_stand_in(settings);
+    Result<std::string> text =
+        serialize_settings(settings, current_user_key_protector(),
+                           keep_key ? std::optional<std::string_view>(*m_unreadable_key) : std::nullopt);
+    if (!text)
+        return { .status = std::unexpected(std::move(text.error())) };
+    // Kept again by every save until a replace goes through: an earlier keeping whose replace failed
+    // is found under its name, so nothing is kept twice.
+    if (m_keep_before_save)
+        if (Status kept = keep_unreadable_file(*m_calls, *m_path); !kept)
+            return { .status = std::move(kept) };
+    const WrittenMeanwhile written_meanwhile =
+        look_again ? WrittenMeanwhile([this] { return written_since_known(); }) : WrittenMeanwhile();
+    ContentsReplaced replaced = replace_file_contents(*m_calls, *m_path, *text, tries, written_meanwhile);
+    if (!replaced.status)
+        return { .status = std::move(replaced.status),
+                 .lasting = replaced.lasting,
+                 .written_meanwhile = replaced.written_meanwhile };
+    m_keep_before_save = false;
+    m_seen = Seen::file;
+    m_stamp = SettingsFileStamp { .size = text->size(),
+                                  .write_time = replaced.write_time,
+                                  .hash = settings_bytes_hash(*text) };
+    if (!keep_key)
+        m_unreadable_key.reset();
+    return {};
+}
+
+bool SettingsFile::written_since_known() const
+{
+    const Examined at = examine(*m_calls, *m_path);
+    if (at.kind != Examined::Kind::file || m_seen == Seen::folder)
+        return false; // gone, or no file to hold: the replace tells
+    if (m_seen == Seen::nothing)
+        return true; // a file where none was
+    if (m_seen == Seen::file && m_stamp && !m_stamp->hash)
+        return m_stamp->size != at.size || m_stamp->write_time != at.write_time;
+    // Once, without waiting: a file its holder still keeps from being read tells nothing yet; one that
+    // grew past the size limit was written.
+    int tries = 1;
+    const Result<std::string> text = read_whole_file(*m_calls, *m_path, tries);
+    if (!text)
+        return !text.error().code();
+    // A read owed since a passing failure that reads now has something to take.
+    return m_seen == Seen::unknown || !m_stamp ||
+        (m_stamp->size != text->size() || m_stamp->hash != settings_bytes_hash(*text));
+}
+
+Status SettingsFile::finish_save(Written written, const SettingSet& changed)
+{
+    if (written.status) {
         m_save_owed = false;
         m_failure_repeats = false;
         m_lasting_failure.reset();
         m_unwritten = {};
-        return saved;
+        return {};
     }
+    m_save_owed = true;
     m_unwritten |= changed;
     std::optional<std::string> failure;
-    if (lasting)
-        failure = saved.error().to_string();
+    if (written.lasting)
+        failure = written.status.error().to_string();
     m_failure_repeats = failure && failure == m_lasting_failure;
     m_lasting_failure = std::move(failure);
-    return saved;
+    return std::move(written.status);
 }
 
 } // namespace vexilo

@@ -137,6 +137,42 @@ TEST(RunAppSettings, WhatASaveOwesIsWrittenWhenWindowsAsksWhetherTheSessionMayEn
     EXPECT_EQ(AppSettings::load(folder.file()).value().overlay_width, 660.0f);
 }
 
+TEST(RunAppSettings, AHandEditTheSaveTookInWhenWindowsAskedStaysWhenTheSessionEndIsCancelled)
+{
+    // Another program refuses the log-off (or the user cancels it): WM_ENDSESSION comes with FALSE and the
+    // run goes on from what the owed save wrote, the hand edit with it.
+    TempFolder folder(L"vexilo-run-app-settings-");
+    write_bytes(folder.file(), "{\"overlay_width\": 500}");
+
+    RunAppOptions options = offline_options(folder);
+    bool ran = false;
+    options.on_running = [&](const RunningApp& app) {
+        ran = true;
+        {
+            platform::UniqueFile holder = hold_file(folder.file());
+            ASSERT_TRUE(holder);
+            move_panel_width_slider(app.settings, 640.0f); // its save fails: owed
+        }
+        write_bytes(folder.file(),
+                    "{\"overlay_width\": 500, \"theme_index\": 3, \"click_to_translate_enabled\": false}");
+        ASSERT_NE(tray_window(), nullptr);
+        EXPECT_EQ(SendMessageW(tray_window(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+        SendMessageW(tray_window(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+        EXPECT_EQ(app.settings.get_selected_theme(), 3) << "taken over into the window";
+        EXPECT_FALSE(app.settings.get_click_to_translate());
+        EXPECT_FALSE(app.cells.click_to_translate_enabled->load()) << "and the cells the worker reads";
+        EXPECT_EQ(app.cells.overlay_width->load(), 640u);
+        move_panel_width_slider(app.settings, 650.0f);
+        app.settings.inner().quit_requested.call();
+    };
+    (void)run_app_capturing_errors(options);
+    ASSERT_TRUE(ran);
+    const AppSettings saved = AppSettings::load(folder.file()).value();
+    EXPECT_EQ(saved.theme_index, 3) << "the hand edit outlives the next change";
+    EXPECT_FALSE(saved.click_to_translate_enabled);
+    EXPECT_EQ(saved.overlay_width, 650.0f);
+}
+
 TEST(RunAppSettings, AKeyTypedByHandWithAQuoteMissingNeverReachesStandardError)
 {
     const std::string start_key = "sk-typed-at-start-0123456789";

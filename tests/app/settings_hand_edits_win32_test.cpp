@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <functional>
@@ -45,17 +46,28 @@ struct RunningSettings {
     explicit RunningSettings(const std::string& at_start)
     {
         write_bytes(folder.file(), at_start);
-        // An editor that still holds the file it writes: the next reads find it held.
+        // An editor that still holds the file it writes: the next reads find it held. A program that has
+        // it open, sharing reading: while it does, the file cannot be replaced.
         auto calls = std::make_shared<SettingsFileCalls>(system_settings_file_calls());
         calls->open_existing = [this](const wchar_t* path, DWORD access, DWORD share) {
-            if (held_reads > 0) {
-                --held_reads;
+            if (held_reads > 0 || (held_open && share == 0)) {
+                held_reads = std::max(held_reads - 1, 0);
                 SetLastError(ERROR_SHARING_VIOLATION);
                 return INVALID_HANDLE_VALUE;
             }
             return system_settings_file_calls().open_existing(path, access, share);
         };
-        calls->pause = [](DWORD) {};
+        calls->replace = [this](const wchar_t* from, const wchar_t* to) -> BOOL {
+            if (held_open) {
+                SetLastError(ERROR_SHARING_VIOLATION);
+                return FALSE;
+            }
+            return system_settings_file_calls().replace(from, to);
+        };
+        calls->pause = [this](DWORD) {
+            if (on_pause)
+                on_pause(++pauses);
+        };
         file = std::make_shared<SettingsFile>(folder.file(), calls);
         const AppSettings values = file->load().settings.normalized();
         if (!windows.make())
@@ -105,6 +117,9 @@ struct RunningSettings {
     toolkit::win32::Win32Backend backend;
     TempFolder folder { L"vexilo-hand-edits-" };
     int held_reads = 0;
+    bool held_open = false;
+    int pauses = 0;
+    std::function<void(int pause)> on_pause;
     std::shared_ptr<SettingsFile> file;
     testing::HandlerWindows windows;
     std::optional<SharedSettings> cells;
@@ -206,6 +221,28 @@ const HandEdit hand_edits[] = {
           expected.overlay_width = 600.0f;
           expected.hover_to_translate_enabled = true;
           EXPECT_EQ(p.in_file(), expected) << "the settings the program shows";
+      } },
+    { "written by a program that holds it while the save waits to replace it", "{\"overlay_width\": 600}",
+      [](RunningSettings& p) {
+          p.held_open = true;
+          p.on_pause = [&p](int pause) {
+              if (pause == 2)
+                  edit_by_hand(p, hand_edit);
+              if (pause == 4)
+                  p.held_open = false;
+          };
+          p.switch_hover(true);
+      },
+      [](const RunningSettings& p) {
+          const AppSettings file = p.in_file();
+          EXPECT_EQ(file.theme_index, 3) << "taken in, not replaced";
+          EXPECT_EQ(file.ai_api_key, typed_key);
+          EXPECT_TRUE(file.hover_to_translate_enabled) << "the user's change";
+          EXPECT_EQ(file.overlay_width, 560.0f) << "the holder's write left the width out";
+          EXPECT_EQ(p.window().get_selected_theme(), 3);
+          EXPECT_EQ(p.window().get_panel_width(), 560.0f);
+          EXPECT_EQ(p.cells->translation_provider_index->load(), 1u);
+          EXPECT_EQ(p.cells->overlay_width->load(), 560u);
       } },
     { "changed on disk while a change waits in the coalescer", "{}",
       [](RunningSettings& p) {

@@ -89,5 +89,23 @@ TEST(SettingsFileReport, LoadLeavesOneLineForEachThingTheUserMustKnow)
     }
 }
 
+TEST(SettingsFileReport, AFileReadAgainIsSaidToBeReplacedOnlyWhenTheSaveWentThrough)
+{
+    const fs::path kept = fs::path("folder") / "settings.json.bad";
+    SettingsLoad failed;
+    failed.failure = Error("parse error at line 1, column 2: x").context("failed to parse settings.json");
+    failed.keep_as = kept;
+    failed.stored_key_unreadable = true;
+    const std::string failure = "failed to load portable settings: failed to parse settings.json: parse error at line "
+                                "1, column 2: x; it is kept as " +
+        kept.string();
+    const std::string key_line = "the stored AI API key cannot be read by this Windows user on this PC; the "
+                                 "settings file keeps it until a new key is entered";
+    EXPECT_EQ(settings_reread_report(failed, true),
+              (std::vector<std::string> { failure + " and replaced by the settings the program shows", key_line }));
+    EXPECT_EQ(settings_reread_report(failed, false),
+              (std::vector<std::string> { failure + " before the next save that goes through replaces it", key_line }));
+}
+
 } // namespace
 } // namespace vexilo

@@ -575,6 +575,8 @@ struct CountedCalls {
     // An error code for an attribute query of the path, or nothing for the system's answer.
     std::function<std::optional<DWORD>(int query)> fail_attributes;
     std::optional<DWORD> fail_replace;
+    // A holder that shares reading: while set, a replace is refused and the probe finds the file held.
+    bool held = false;
     std::function<void(int pause)> on_pause;
 
     std::shared_ptr<const SettingsFileCalls> calls()
@@ -591,12 +593,16 @@ struct CountedCalls {
         };
         calls->open_existing = [this, &system](const wchar_t* path, DWORD access, DWORD share) {
             ++opens;
+            if (held && share == 0) {
+                SetLastError(ERROR_SHARING_VIOLATION);
+                return INVALID_HANDLE_VALUE;
+            }
             return system.open_existing(path, access, share);
         };
         calls->replace = [this, &system](const wchar_t* from, const wchar_t* to) -> BOOL {
             ++replaces;
-            if (fail_replace) {
-                SetLastError(*fail_replace);
+            if (fail_replace || held) {
+                SetLastError(held ? ERROR_SHARING_VIOLATION : *fail_replace);
                 return FALSE;
             }
             return system.replace(from, to);
@@ -1006,9 +1012,6 @@ TEST(SettingsFileChangedOnDisk, IsReadAgainBeforeASaveWhenItIsNoLongerWhatThePro
         switch (c.found) {
         case Found::nothing_new:
             EXPECT_FALSE(again);
-            if (!c.saved_first) {
-                EXPECT_EQ(counted.opens, 0) << "a file written long ago that nobody touched since is not read";
-            }
             break;
         case Found::settings:
             ASSERT_TRUE(again);
@@ -1041,6 +1044,145 @@ TEST(SettingsFileChangedOnDisk, IsReadAgainBeforeASaveWhenItIsNoLongerWhatThePro
                 << "the fixed file is no longer kept";
         }
         EXPECT_FALSE(file.reread()) << "just written";
+    }
+}
+
+// A file system whose write times do not move (FAT and exFAT keep them in two-second steps, a share may
+// answer from attributes it cached): every query answers the same write time, an hour back.
+std::shared_ptr<const SettingsFileCalls> calls_with_a_write_time_that_stays()
+{
+    FILETIME now {};
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time { .LowPart = now.dwLowDateTime, .HighPart = now.dwHighDateTime };
+    time.QuadPart -= 3600ull * 10'000'000;
+    const FILETIME then { .dwLowDateTime = time.LowPart, .dwHighDateTime = time.HighPart };
+    auto calls = std::make_shared<SettingsFileCalls>(system_settings_file_calls());
+    calls->get_attributes = [then](const wchar_t* path, WIN32_FILE_ATTRIBUTE_DATA* data) -> BOOL {
+        if (!system_settings_file_calls().get_attributes(path, data))
+            return FALSE;
+        data->ftLastWriteTime = then;
+        return TRUE;
+    };
+    return calls;
+}
+
+TEST(SettingsFileChangedOnDisk, AnEditOfTheSameSizeIsTakenThoughTheSizeAndWriteTimeStayed)
+{
+    struct Case {
+        const char* name;
+        bool saved_first; // the program wrote the file, and a look before a save found it unchanged since
+    };
+    const Case cases[] = {
+        { "after the start", false },
+        { "after a save", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        write_bytes(folder.file(), "{\"theme_index\": 5}");
+        SettingsFile file(folder.file(), calls_with_a_write_time_that_stays());
+        AppSettings settings = file.load().settings;
+        if (c.saved_first) {
+            settings.overlay_width = 600;
+            ASSERT_TRUE(file.save(settings));
+            ASSERT_FALSE(file.reread());
+        }
+        // The same number of bytes: only the theme's digit differs.
+        std::string bytes = read_bytes(folder.file());
+        const std::size_t digit = bytes.find("\"theme_index\": 5") + std::string("\"theme_index\": ").size();
+        ASSERT_LT(digit, bytes.size());
+        bytes[digit] = '3';
+        write_bytes(folder.file(), bytes);
+
+        const std::optional<SettingsLoad> again = file.reread();
+        ASSERT_TRUE(again) << "a size and a write time that stayed prove nothing";
+        ASSERT_FALSE(again->failure) << again->failure->to_string();
+        EXPECT_TRUE(again->changed_on_disk);
+        settings.theme_index = 3;
+        EXPECT_EQ(again->settings, settings);
+        EXPECT_FALSE(file.reread()) << "what was read again is what the program knows now";
+    }
+}
+
+TEST(SettingsFileChangedOnDisk, AFileItsHolderWritesWhileTheReplaceWaitsIsReadAgainAndNotReplaced)
+{
+    const std::string at_start = "{\"overlay_width\": 500}";
+    const std::string holders = "{\"overlay_width\": 500, \"theme_index\": 3}";
+    struct Case {
+        const char* name;
+        bool real_holder; // a handle that shares only reading and writes through itself; else the seam's
+        int written_at;   // the pause at which the holder writes the file
+        int let_go_at;    // and the pause at which it lets go (0: never)
+    };
+    const Case cases[] = {
+        { "the seam's holder, letting go as it writes", false, 3, 3 },
+        { "the seam's holder, letting go later", false, 2, 6 },
+        { "a real holder, letting go later", true, 2, 4 },
+        { "the seam's holder, never letting go", false, 3, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        write_bytes(folder.file(), at_start);
+        CountedCalls counted;
+        SettingsFile file(folder.file(), counted.calls());
+        ASSERT_FALSE(file.load().failure);
+
+        platform::UniqueFile holder;
+        if (c.real_holder) {
+            holder.reset(CreateFileW(folder.file().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(holder);
+        } else {
+            counted.held = true;
+        }
+        counted.on_pause = [&](int pause) {
+            if (pause == c.written_at) {
+                if (holder) {
+                    DWORD written = 0;
+                    ASSERT_NE(SetFilePointer(holder.get(), 0, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+                    ASSERT_TRUE(
+                        WriteFile(holder.get(), holders.data(), static_cast<DWORD>(holders.size()), &written, nullptr));
+                    ASSERT_TRUE(SetEndOfFile(holder.get()));
+                } else {
+                    write_bytes(folder.file(), holders);
+                }
+            }
+            if (pause == c.let_go_at) {
+                holder.reset();
+                counted.held = false;
+            }
+        };
+        // The record as the settings writer makes it: the user's width on top of what the file holds.
+        std::vector<std::optional<SettingsLoad>> found;
+        const SettingsRecordMaker make = [&](const std::optional<SettingsLoad>& again) {
+            found.push_back(again);
+            AppSettings record = again && !again->failure ? again->settings : AppSettings::defaults();
+            record.overlay_width = 640;
+            return record;
+        };
+        const Status saved = file.save_after_reread(make, { SettingId::overlay_width });
+
+        ASSERT_EQ(found.size(), 2u) << "made again once the holder wrote";
+        EXPECT_FALSE(found[0]) << "nothing new before the save";
+        ASSERT_TRUE(found[1]);
+        ASSERT_FALSE(found[1]->failure) << found[1]->failure->to_string();
+        EXPECT_TRUE(found[1]->changed_on_disk);
+        EXPECT_EQ(found[1]->settings.theme_index, 3);
+        EXPECT_LE(counted.pauses, held_file_attempts) << "one wait in all";
+        if (c.let_go_at == 0) {
+            EXPECT_FALSE(saved);
+            EXPECT_TRUE(file.save_owed());
+            EXPECT_EQ(file.unwritten_changes(), SettingSet { SettingId::overlay_width });
+            EXPECT_EQ(read_bytes(folder.file()), holders) << "the holder's write is never replaced";
+        } else {
+            ASSERT_TRUE(saved) << saved.error().to_string();
+            const AppSettings in_file = AppSettings::load(folder.file()).value();
+            EXPECT_EQ(in_file.theme_index, 3) << "the holder's write, taken in";
+            EXPECT_EQ(in_file.overlay_width, 640.0f) << "with the user's change on top";
+            EXPECT_FALSE(file.reread()) << "written: what the program knows";
+        }
+        EXPECT_EQ(folder.names(), std::vector<std::wstring> { L"settings.json" });
     }
 }
 

@@ -122,4 +122,10 @@ std::function<void()> settings_window_reopen_action(const SettingsHandlerContext
     return [env = make_env(context, std::move(system))] { post_settings_window_reopen(env); };
 }
 
+SettingsTakeOver settings_file_take_over(const SettingsHandlerContext& context, SettingsHandlerSystem system)
+{
+    return
+        [env = make_env(context, std::move(system))](const AppSettings& values) { take_file_settings(*env, values); };
+}
+
 } // namespace vexilo

@@ -55,7 +55,13 @@ std::function<void()> settings_window_reopen_action(const SettingsHandlerContext
 // Posted once at start-up: stores the settings window's native handle into settings_window_handle.
 void publish_settings_window_handle(const SettingsWindowWeak& settings, const SharedNativeHandle& cell);
 
-// The four above are Windows only (settings_handlers_win32.cpp): they use the real system, that is the
+// What the settings file is still owed before the run may end (at quit, when Windows asks whether the
+// session may end, and when it ends): the pending save at once, then the save of a change whose save
+// failed, both through the file's writer. A file edited meanwhile is taken over into the running program
+// as every handler's save takes it (settings_file_take_over): a session's end may be cancelled.
+std::function<void()> settings_owed_saves_action(const SettingsHandlerContext& context);
+
+// The five above are Windows only (settings_handlers_win32.cpp): they use the real system, that is the
 // context's settings file, the thin Win32 layer and the overlay window's operations. These
 // take the system instead, for the headless backend and tests; each handler keeps its own copy.
 void install_settings_window_handlers(const SettingsWindow& window, const SettingsHandlerContext& context,
@@ -66,6 +72,9 @@ std::function<void()> settings_window_reopen_action(const SettingsHandlerContext
                                                     SettingsHandlerSystem system);
 void publish_settings_window_handle(const SettingsWindowWeak& settings, const SharedNativeHandle& cell,
                                     const SettingsHandlerSystem& system);
+// How a save made outside the handlers takes over a settings file read again: take_file_settings with
+// the context (the cells, both windows, the worker through them).
+SettingsTakeOver settings_file_take_over(const SettingsHandlerContext& context, SettingsHandlerSystem system);
 
 // The window's fixed size of 980 x 590 logical pixels at its scale factor, plus the 2 pixel border.
 void apply_settings_window_size(const SettingsWindow& window);

@@ -27,4 +27,14 @@ void publish_settings_window_handle(const SettingsWindowWeak& settings, const Sh
     publish_settings_window_handle(settings, cell, win32_settings_handler_system({}));
 }
 
+std::function<void()> settings_owed_saves_action(const SettingsHandlerContext& context)
+{
+    // The take-over saves nothing: its system needs no settings file.
+    return [settings = context.settings, file = context.settings_file,
+            take_over = settings_file_take_over(context, win32_settings_handler_system({}))] {
+        flush_settings_saves(file);
+        save_owed_settings_form(settings, file, take_over);
+    };
+}
+
 } // namespace vexilo

@@ -60,17 +60,20 @@ void save_settings_form(const SettingsWindow& window, const SettingsFileWriter& 
 void report_settings_save_failure(const Error& error) noexcept;
 
 // The writer of the run's settings file: before each save the file is read again when it is no longer
-// what the program last read or wrote (SettingsFile::reread). Valid settings are taken over (the save's
-// take-over) with the user's changes on top, those of the save and of saves that failed before it, and
-// written so; a file that is not valid settings is kept aside by the save (one line on standard error).
-// Its failure is what the user is told: a save that fails just as the one before, for a reason that
-// lasts (a read-only file), comes back as success, so that the line is written once while the file stays
-// so; the file still owes the save (SettingsFile::save_owed). Windows only, like the settings file
-// (defined in settings_form_win32.cpp).
+// what the program last read or wrote (SettingsFile::save_after_reread), and again when its holder wrote
+// it while the save waited to replace it. Valid settings are taken over (the save's take-over) with the
+// user's changes on top, those of the save and of saves that failed before it, and written so; a file
+// that is not valid settings is kept aside by the save (one line on standard error, once the save is
+// over: it says the file was replaced only when it was). Its failure is what the user is told: a save
+// that fails just as the one before, for a reason that lasts (a read-only file), comes back as success,
+// so that the line is written once while the file stays so; the file still owes the save
+// (SettingsFile::save_owed). Windows only, like the settings file (defined in settings_form_win32.cpp).
 SettingsFileWriter settings_file_writer(std::shared_ptr<SettingsFile> file);
 // The window saved through the settings file's writer when its last save failed, so that a change whose
-// save failed is not lost at quit or when the session ends; nothing is taken over (the run is ending).
-// Windows only.
-void save_owed_settings_form(const SettingsWindowWeak& settings, const std::shared_ptr<SettingsFile>& file);
+// save failed is not lost at quit or when the session ends. A file read again is taken over as a
+// handler's save takes it (`take_over`): the session's end may be cancelled, and the run then goes on
+// from what the file holds. Windows only.
+void save_owed_settings_form(const SettingsWindowWeak& settings, const std::shared_ptr<SettingsFile>& file,
+                             SettingsTakeOver take_over);
 
 } // namespace vexilo

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vexilo {
 namespace {
@@ -17,15 +18,16 @@ void print_lines(const std::vector<std::string>& lines)
 }
 
 // The settings the save writes: the file's when it was read again and holds valid settings, with the
-// user's changes on top, taken over by the program first; else the window's.
-AppSettings settings_to_write(SettingsFile& file, const SettingsSave& save)
+// user's changes on top, taken over by the program first; else the window's. What the user is told of
+// the file read again is noted in `told`, for once the save is over.
+AppSettings settings_to_write(const SettingsFile& file, const SettingsSave& save,
+                              const std::optional<SettingsLoad>& again, std::vector<SettingsLoad>& told)
 {
-    std::optional<SettingsLoad> again = file.reread();
     if (!again)
         return save.settings;
     // A read owed since a passing failure that fails again is no news; anything else is told as at start.
     if (!again->failure || again->changed_on_disk)
-        print_lines(settings_reread_report(*again));
+        told.push_back(*again);
     if (again->failure)
         return save.settings; // the save keeps the file aside, then writes the window's settings
     const AppSettings values =
@@ -42,7 +44,13 @@ SettingsFileWriter settings_file_writer(std::shared_ptr<SettingsFile> file)
     return [file = std::move(file)](const SettingsSave& save) -> Status {
         if (!file)
             return make_error("no settings file");
-        Status saved = file->save(settings_to_write(*file, save), save.changed);
+        std::vector<SettingsLoad> told;
+        Status saved = file->save_after_reread(
+            [&](const std::optional<SettingsLoad>& again) { return settings_to_write(*file, save, again, told); },
+            save.changed);
+        // Told once the save is over, so that a file kept aside is said to be replaced only when it was.
+        for (const SettingsLoad& load : told)
+            print_lines(settings_reread_report(load, saved.has_value()));
         // A failure the user was told of at the save before (the file is still read-only) is not told
         // again at every change; the file still owes the save.
         if (!saved && file->save_failure_repeats())
@@ -51,12 +59,13 @@ SettingsFileWriter settings_file_writer(std::shared_ptr<SettingsFile> file)
     };
 }
 
-void save_owed_settings_form(const SettingsWindowWeak& settings, const std::shared_ptr<SettingsFile>& file)
+void save_owed_settings_form(const SettingsWindowWeak& settings, const std::shared_ptr<SettingsFile>& file,
+                             SettingsTakeOver take_over)
 {
     if (!file || !file->save_owed())
         return;
     if (const std::optional<SettingsWindow> window = settings_window_upgrade(settings))
-        save_settings_form(*window, settings_file_writer(file), {}, {});
+        save_settings_form(*window, settings_file_writer(file), {}, std::move(take_over));
 }
 
 } // namespace vexilo
