@@ -4,6 +4,7 @@
 #include <atomic>
 #include <system_error>
 
+#include "src/clipboard/synthetic_input_mark.h"
 #include "src/hotkey/input_listener.h"
 #include "src/hotkey/input_rings.h"
 #include "src/model/input_events.h"
@@ -238,10 +239,15 @@ void report_key_event(KeyModifierTracker& modifiers, const KeyHookInput& input) 
     // Injected modifiers count too: the application in front sees them like the user's.
     event.modifiers = modifiers.apply(*transition, input.virtual_key, input.at, input.scan_code);
     key_event_ring().push(event);
-    if (!event.injected()) {
+    // Typed keys are the keyboard's alone, as in the keyboard buffer they go with.
+    if (event.down && !event.injected() && !is_shift_key(input.virtual_key))
+        TYPED_KEY_COUNT.fetch_add(1, relaxed);
+    // A key injected by another program (a mouse's Copy button, the on-screen keyboard, voice control) is
+    // one the user asked for: the application answers it like their own, so it copies, opens and picks
+    // from menus and acts as theirs. Only the program's own marked keystroke is nobody's.
+    const bool own = event.injected() && input.extra_info == synthetic_input_mark;
+    if (!own) {
         follow_menu_keys(event, modifiers.released_alone());
-        if (event.down && !is_shift_key(input.virtual_key))
-            TYPED_KEY_COUNT.fetch_add(1, relaxed);
         if (event.down && key_copies(input.virtual_key, event.modifiers))
             COPY_KEY_COUNT.fetch_add(1, relaxed);
         if (event.down && is_action_key(input.virtual_key))

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "src/clipboard/synthetic_input_mark.h"
 #include "src/hotkey/input_rings.h"
 #include "src/model/input_events.h"
 
@@ -127,8 +128,12 @@ struct Counted {
     bool operator==(const Counted&) const = default;
 };
 
-// Reports the inputs (as the user's, or all injected) and says what they added to the counts.
-Counted count_inputs(const Inputs& inputs, bool injected = false)
+// Who made the keys: the user on a keyboard, another program injecting them for the user (a mouse's Copy
+// button, the on-screen keyboard), or this program, injecting them with its mark.
+enum class KeySource { keyboard, injected_for_the_user, own_keystroke };
+
+// Reports the inputs and says what they added to the counts.
+Counted count_inputs(const Inputs& inputs, KeySource source = KeySource::keyboard)
 {
     const GestureInstant t = long_ago();
     KeyModifierTracker modifiers;
@@ -141,7 +146,8 @@ Counted count_inputs(const Inputs& inputs, bool injected = false)
     close_menus(t);
     const std::uint64_t copies = load_copy_key_count() + load_menu_pick_count();
     const std::uint64_t actions = load_user_action_count();
-    const std::uint32_t flags = injected ? 0x10 : 0;
+    const std::uint32_t flags = source == KeySource::keyboard ? 0 : 0x10;
+    const std::uint64_t extra_info = source == KeySource::own_keystroke ? synthetic_input_mark : 0;
     int i = 0;
     for (const Input& input : inputs) {
         const GestureInstant at = t + 60ms * ++i;
@@ -150,17 +156,13 @@ Counted count_inputs(const Inputs& inputs, bool injected = false)
         case Input::up:
             report_key_event(modifiers,
                              KeyHookInput { input.kind == Input::down ? wm_keydown : wm_keyup, input.key,
-                                            input.scan_code, flags, at });
+                                            input.scan_code, flags, at, extra_info });
             break;
-        case Input::left_press:
-        case Input::left_release:
-        case Input::right_press: {
-            if (injected)
+        default: {
+            if (source == KeySource::own_keystroke)
                 break; // the program injects no mouse input
-            const std::uint32_t message = input.kind == Input::left_press ? 0x201
-                : input.kind == Input::left_release                       ? 0x202
-                                                                          : 0x204;
-            report_mouse_event(press, MouseHookInput { message, 300, 200, at });
+            constexpr std::uint32_t messages[] = { 0x201, 0x202, 0x204 };
+            report_mouse_event(press, MouseHookInput { messages[input.kind - Input::left_press], 300, 200, at });
             break;
         }
         }
@@ -173,7 +175,8 @@ Counted count_inputs(const Inputs& inputs, bool injected = false)
 
 // Only a key that copies, or a pick from a menu, is the user's own copy: a modifier alone, a layout
 // switch, AltGr, Alt+Tab or another shortcut never passes for one. Every key but the modifiers and every
-// click is an action of the user's; a Shift tap is none.
+// click is an action of the user's; a Shift tap is none. Keys another program injects for the user count
+// as the user's; the program's own marked keystroke counts as nobody's.
 TEST(InputCounters, OnlyKeysThatCopyAndMenuPicksAreTheUsersOwnCopy)
 {
     struct Case {
@@ -248,8 +251,11 @@ TEST(InputCounters, OnlyKeysThatCopyAndMenuPicksAreTheUsersOwnCopy)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(count_inputs(c.inputs), c.counted);
-        // Injected keys are no one's copy and no one's action: the program's own Ctrl+C among them.
-        EXPECT_EQ(count_inputs(c.inputs, true), Counted {});
+        // A key another program injects (a mouse's Copy button, the on-screen keyboard, voice control)
+        // is the user's asking: it counts as the user's copy and action.
+        EXPECT_EQ(count_inputs(c.inputs, KeySource::injected_for_the_user), c.counted) << "injected for the user";
+        // The program's own marked Ctrl+C is no one's copy and no one's action.
+        EXPECT_EQ(count_inputs(c.inputs, KeySource::own_keystroke), Counted {}) << "the program's own keys";
     }
 }
 
@@ -262,6 +268,7 @@ TEST(InputCounters, CtrlHeldAcrossAnAltGrChordStillCopies)
     EXPECT_EQ(count_inputs(inputs), (Counted { 1, 1 }));
 }
 
+// The typed keys are keys typed on a keyboard: injected ones, the program's own or another's, are none.
 TEST(InputCounters, KeyEventsGoToTheRingWithTheirModifiersAndInjectedOnesAreNoTypedKeys)
 {
     RingReader reader(key_event_ring());
@@ -274,9 +281,10 @@ TEST(InputCounters, KeyEventsGoToTheRingWithTheirModifiersAndInjectedOnesAreNoTy
     report_key_event(modifiers, KeyHookInput { wm_keyup, vk_left_shift, 0x2A, 0, t + 20ms });
     report_key_event(modifiers, KeyHookInput { wm_keydown, 'C', 0x2E, injected, t + 30ms });
     report_key_event(modifiers, KeyHookInput { wm_char, 'C', 0x2E, 0, t + 30ms });
+    report_key_event(modifiers, KeyHookInput { wm_keydown, 'C', 0x2E, injected, t + 40ms, synthetic_input_mark });
 
     const RingBatch<KeyEvent> batch = reader.take();
-    ASSERT_EQ(batch.events.size(), 4u);
+    ASSERT_EQ(batch.events.size(), 5u);
     EXPECT_EQ(batch.events[1].virtual_key, 'A');
     EXPECT_EQ(batch.events[1].scan_code, 0x1E);
     EXPECT_TRUE(batch.events[1].down);
@@ -284,6 +292,7 @@ TEST(InputCounters, KeyEventsGoToTheRingWithTheirModifiersAndInjectedOnesAreNoTy
     EXPECT_EQ(batch.events[1].at, t + 10ms);
     EXPECT_EQ(batch.events[2].modifiers, 0);
     EXPECT_TRUE(batch.events[3].injected());
+    EXPECT_TRUE(batch.events[4].injected());
     EXPECT_EQ(load_typed_key_count(), typed + 1) << "the A only";
 }
 
