@@ -44,9 +44,10 @@ std::optional<LastClick> load_last_click();
 // The user's picks from a menu, as far as their keys and clicks tell: a left press, Enter or an access
 // key (a letter, a digit or a punctuation key, without Ctrl or Win) while a menu is open. A menu opens at
 // a right press, the context-menu key or Shift+F10, and the menu bar at Alt or F10 tapped alone (as
-// Windows opens it, at the release, with no other key in between) or at Alt with an access key; Escape
-// closes it, and so does Alt or F10 tapped alone again. A plain click or typing is no pick, so neither
-// ever passes for the user's own copy.
+// Windows opens it, at the release, with no other key and no mouse press in between, so an Alt held
+// through an Alt-drag opens nothing) or at Alt with an access key; Escape closes it, and so does Alt or
+// F10 tapped alone again. A plain click or typing is no pick, so neither ever passes for the user's own
+// copy.
 std::uint64_t load_menu_pick_count();
 std::uint64_t load_typed_key_count();
 // The user's presses of a key that copies, injected ones but the program's own included: Ctrl or
@@ -55,8 +56,8 @@ std::uint64_t load_typed_key_count();
 // switch, Alt+Tab, Ctrl+B or Win+D copy nothing.
 std::uint64_t load_copy_key_count();
 bool key_copies(std::uint32_t virtual_key, std::uint16_t modifiers);
-// The user's clicks (left or right presses, injected ones included: the program injects no mouse
-// input) and their presses of keys other than the modifiers and the lock keys (injected ones but
+// The user's clicks (left, right or side-button presses, injected ones included: the program injects no
+// mouse input) and their presses of keys other than the modifiers and the lock keys (injected ones but
 // the program's own included): what they do next, once a copy's answer was read. A modifier tapped
 // alone, a Shift tap among them, is none.
 std::uint64_t load_user_action_count();
@@ -100,10 +101,12 @@ struct MousePressTracker {
 // also counts as a typed key, and every key but the program's own marked ones goes to the counts of
 // copies, menu picks and actions. Other messages are ignored.
 void report_key_event(KeyModifierTracker& modifiers, const KeyHookInput& input) noexcept;
-// Called by the mouse hook for left presses, releases and moves and right presses, injected ones included:
-// a left press is the new last click (and a pick while a menu is open) and goes to the mouse ring, a move
-// while the button is held widens the press's reach, a release goes to the ring with that reach. A right
-// press opens a menu. Both presses are actions of the user's. Other messages are ignored.
+// Called by the mouse hook for left presses, releases and moves and presses of the right, middle and side
+// buttons, injected ones included: a left press is the new last click (and a pick while a menu is open)
+// and goes to the mouse ring, a move while the button is held widens the press's reach, a release goes to
+// the ring with that reach. A right press opens a menu. Left, right and side presses are actions of the
+// user's; every press keeps a key held through it from being a key tapped alone. Other messages are
+// ignored.
 void report_mouse_event(MousePressTracker& press, const MouseHookInput& input) noexcept;
 // A left press at the point: the last click, counted. (report_mouse_event's press path.)
 void record_left_press(std::int32_t x, std::int32_t y) noexcept;

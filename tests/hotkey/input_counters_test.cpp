@@ -78,7 +78,7 @@ TEST(InputCounters, TypedKeysCountKeyDownsOnly)
 
 // The user's input, one event at a time, as the hooks report it.
 struct Input {
-    enum Kind { down, up, left_press, left_release, right_press } kind;
+    enum Kind { down, up, left_press, left_release, right_press, middle_press, side_press } kind;
     std::uint32_t key = 0;
     std::uint32_t scan_code = 0;
 };
@@ -121,6 +121,11 @@ Inputs then(Inputs first, const Inputs& second)
 }
 const Inputs click { { Input::left_press }, { Input::left_release } };
 const Inputs right_press { { Input::right_press } };
+// The key held down through the inputs.
+Inputs held_through(std::uint32_t key, const Inputs& inputs)
+{
+    return then(then(Inputs { { Input::down, key } }, inputs), Inputs { { Input::up, key } });
+}
 
 struct Counted {
     std::uint64_t copies = 0; // keys that copy and menu picks
@@ -161,7 +166,7 @@ Counted count_inputs(const Inputs& inputs, KeySource source = KeySource::keyboar
         default: {
             if (source == KeySource::own_keystroke)
                 break; // the program injects no mouse input
-            constexpr std::uint32_t messages[] = { 0x201, 0x202, 0x204 };
+            constexpr std::uint32_t messages[] = { 0x201, 0x202, 0x204, 0x207, 0x20B };
             report_mouse_event(press, MouseHookInput { messages[input.kind - Input::left_press], 300, 200, at });
             break;
         }
@@ -247,6 +252,23 @@ TEST(InputCounters, OnlyKeysThatCopyAndMenuPicksAreTheUsersOwnCopy)
         { "Ctrl+F10, then Enter", then(chord({ vk_left_ctrl }, vk_f10), tap(vk_return)), { 0, 2 } },
         { "a click", click, { 0, 1 } },
         { "a double click", then(click, click), { 0, 2 } },
+        { "a side button's press", Inputs { { Input::side_press } }, { 0, 1 } },
+        { "a middle press", Inputs { { Input::middle_press } }, { 0, 0 } },
+        // Alt held through a press is that press's modifier (an Alt-drag's block selection), no Alt tapped
+        // alone: it opens no menu bar, and the next click picks nothing.
+        { "Alt held through a drag, then a click", then(held_through(vk_left_alt, click), click), { 0, 2 } },
+        { "Alt held through a side press, then a click",
+          then(held_through(vk_left_alt, Inputs { { Input::side_press } }), click),
+          { 0, 2 } },
+        { "Alt held through a middle press, then a click",
+          then(held_through(vk_left_alt, Inputs { { Input::middle_press } }), click),
+          { 0, 1 } },
+        { "F10 held through a drag, then Enter", then(held_through(vk_f10, click), tap(vk_return)), { 0, 3 } },
+        // The right press opens its context menu, which the Alt release leaves open: the click picks from it.
+        { "Alt held through a right press, then a click",
+          then(held_through(vk_left_alt, right_press), click),
+          { 1, 2 } },
+        { "a drag, then Alt tapped alone, then a click", then(click, then(tap(vk_left_alt), click)), { 1, 2 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
