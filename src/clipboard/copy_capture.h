@@ -108,8 +108,8 @@ struct CopyCaptureSteps {
     std::function<CopyTarget()> copy_target;
     // The process of the clipboard's owner window; 0 for none, and for the copier's own.
     std::function<std::uint32_t()> clipboard_writer;
-    // A count of the user's own input that copies: the keys that copy and picks from a menu (not injected
-    // keys); empty when not known.
+    // A count of the user's own input that copies: the keys that copy and picks from a menu (keys another
+    // program injects included, the copier's own marked keystroke not); empty when not known.
     std::function<std::uint64_t()> user_copy_count;
     // A count of the user's clicks and keys, modifiers alone not among them; empty when not known.
     std::function<std::uint64_t()> user_action_count;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <system_error>
 
+#include "src/clipboard/synthetic_input_mark.h"
 #include "src/hotkey/input_listener.h"
 #include "src/hotkey/input_rings.h"
 #include "src/model/input_events.h"
@@ -22,6 +23,10 @@ std::atomic<std::uint64_t> COPY_KEY_COUNT { 0 };
 std::atomic<std::uint64_t> USER_ACTION_COUNT { 0 };
 // A menu is open, as far as the user's keys and clicks tell; written by both hook threads.
 std::atomic<bool> MENU_OPEN { false };
+// Presses of any mouse button, written by the mouse hook and read by the keyboard hook, which keeps a key
+// held through one from being a key tapped alone. The system hands each input to the hooks in turn, so a
+// press before a key's release is counted before the keyboard hook sees that release.
+std::atomic<std::uint64_t> MOUSE_PRESS_COUNT { 0 };
 std::atomic<std::uint64_t> SHIFT_TAP_TOTAL { 0 };
 std::atomic<std::uint64_t> TRIPLE_SHIFT_COUNT { 0 };
 std::atomic<InputEventListener> INPUT_EVENT_LISTENER { nullptr };
@@ -30,6 +35,8 @@ constexpr std::uint32_t wm_mousemove = 0x200;
 constexpr std::uint32_t wm_lbuttondown = 0x201;
 constexpr std::uint32_t wm_lbuttonup = 0x202;
 constexpr std::uint32_t wm_rbuttondown = 0x204;
+constexpr std::uint32_t wm_mbuttondown = 0x207;
+constexpr std::uint32_t wm_xbuttondown = 0x20B;
 
 constexpr std::uint32_t vk_return = 0x0D, vk_escape = 0x1B, vk_capital = 0x14, vk_snapshot = 0x2C, vk_insert = 0x2D,
                         vk_delete = 0x2E, vk_apps = 0x5D, vk_f10 = 0x79, vk_numlock = 0x90, vk_scroll = 0x91;
@@ -236,12 +243,18 @@ void report_key_event(KeyModifierTracker& modifiers, const KeyHookInput& input) 
     event.flags = static_cast<std::uint16_t>(input.flags & (key_event_flag::extended | key_event_flag::injected));
     event.down = *transition == KeyTransition::down;
     // Injected modifiers count too: the application in front sees them like the user's.
-    event.modifiers = modifiers.apply(*transition, input.virtual_key, input.at, input.scan_code);
+    event.modifiers =
+        modifiers.apply(*transition, input.virtual_key, input.at, input.scan_code, MOUSE_PRESS_COUNT.load(relaxed));
     key_event_ring().push(event);
-    if (!event.injected()) {
+    // Typed keys are the keyboard's alone, as in the keyboard buffer they go with.
+    if (event.down && !event.injected() && !is_shift_key(input.virtual_key))
+        TYPED_KEY_COUNT.fetch_add(1, relaxed);
+    // A key injected by another program (a mouse's Copy button, the on-screen keyboard, voice control) is
+    // one the user asked for: the application answers it like their own, so it copies, opens and picks
+    // from menus and acts as theirs. Only the program's own marked keystroke is nobody's.
+    const bool own = event.injected() && input.extra_info == synthetic_input_mark;
+    if (!own) {
         follow_menu_keys(event, modifiers.released_alone());
-        if (event.down && !is_shift_key(input.virtual_key))
-            TYPED_KEY_COUNT.fetch_add(1, relaxed);
         if (event.down && key_copies(input.virtual_key, event.modifiers))
             COPY_KEY_COUNT.fetch_add(1, relaxed);
         if (event.down && is_action_key(input.virtual_key))
@@ -254,6 +267,7 @@ void report_mouse_event(MousePressTracker& press, const MouseHookInput& input) n
 {
     switch (input.message) {
     case wm_lbuttondown: {
+        MOUSE_PRESS_COUNT.fetch_add(1, relaxed);
         count_menu_pick();
         USER_ACTION_COUNT.fetch_add(1, relaxed);
         record_left_press(input.x, input.y);
@@ -268,8 +282,17 @@ void report_mouse_event(MousePressTracker& press, const MouseHookInput& input) n
         return;
     }
     case wm_rbuttondown:
+        MOUSE_PRESS_COUNT.fetch_add(1, relaxed);
         MENU_OPEN.store(true, relaxed);
         USER_ACTION_COUNT.fetch_add(1, relaxed);
+        return;
+    case wm_xbuttondown:
+        // A side button: Back or Forward, or what the mouse's software maps it to (Copy among them).
+        MOUSE_PRESS_COUNT.fetch_add(1, relaxed);
+        USER_ACTION_COUNT.fetch_add(1, relaxed);
+        return;
+    case wm_mbuttondown:
+        MOUSE_PRESS_COUNT.fetch_add(1, relaxed);
         return;
     case wm_mousemove:
         if (press.pressed)

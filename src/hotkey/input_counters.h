@@ -9,6 +9,13 @@
 // side: the loaders of its counts take the key events the hook appended since the last look, under a
 // lock of the readers' own, so a reader that holds it never delays the hook.
 //
+// Input that is not the program's own is the user's: a key injected by someone else (a mouse's Copy
+// button, the on-screen keyboard, voice control, a key remapper) stands for a key the user pressed, so it
+// counts as the user's copy, menu key and action like a real one. Only the program's own synthetic Ctrl+C,
+// injected and carrying synthetic_input_mark (synthetic_input_mark.h), is left out of those counts. The
+// typed keys and the Shift gestures keep to keys the user pressed on a keyboard: they leave every
+// injected key out, as the key ring's readers do (the keyboard buffer, the selection engine).
+//
 // Counters are 64-bit, start at 0, only grow (wrapping) and are never reset; readers keep their own last
 // values and react to differences. Any thread may call the loaders. Portable: the hook threads
 // themselves live in input_hooks_win32.h.
@@ -37,20 +44,22 @@ std::optional<LastClick> load_last_click();
 // The user's picks from a menu, as far as their keys and clicks tell: a left press, Enter or an access
 // key (a letter, a digit or a punctuation key, without Ctrl or Win) while a menu is open. A menu opens at
 // a right press, the context-menu key or Shift+F10, and the menu bar at Alt or F10 tapped alone (as
-// Windows opens it, at the release, with no other key in between) or at Alt with an access key; Escape
-// closes it, and so does Alt or F10 tapped alone again. A plain click or typing is no pick, so neither
-// ever passes for the user's own copy.
+// Windows opens it, at the release, with no other key and no mouse press in between, so an Alt held
+// through an Alt-drag opens nothing) or at Alt with an access key; Escape closes it, and so does Alt or
+// F10 tapped alone again. A plain click or typing is no pick, so neither ever passes for the user's own
+// copy.
 std::uint64_t load_menu_pick_count();
 std::uint64_t load_typed_key_count();
-// The user's own presses of a key that copies: Ctrl or Ctrl+Shift with C, X or Insert (not with Alt:
-// Windows reports AltGr as Ctrl and Alt, and AltGr+C types), Shift+Delete, Print Screen with any
-// modifier. No other chord counts: a modifier alone, a layout switch, Alt+Tab, Ctrl+B or Win+D copy
-// nothing.
+// The user's presses of a key that copies, injected ones but the program's own included: Ctrl or
+// Ctrl+Shift with C, X or Insert (not with Alt: Windows reports AltGr as Ctrl and Alt, and AltGr+C
+// types), Shift+Delete, Print Screen with any modifier. No other chord counts: a modifier alone, a layout
+// switch, Alt+Tab, Ctrl+B or Win+D copy nothing.
 std::uint64_t load_copy_key_count();
 bool key_copies(std::uint32_t virtual_key, std::uint16_t modifiers);
-// The user's clicks (left or right presses, injected ones included: the program injects none) and their
-// presses of keys other than the modifiers and the lock keys (not injected): what they do next, once a
-// copy's answer was read. A modifier tapped alone, a Shift tap among them, is none.
+// The user's clicks (left, right or side-button presses, injected ones included: the program injects no
+// mouse input) and their presses of keys other than the modifiers and the lock keys (injected ones but
+// the program's own included): what they do next, once a copy's answer was read. A modifier tapped
+// alone, a Shift tap among them, is none.
 std::uint64_t load_user_action_count();
 // Both first take the key events since the last look and end a pending Shift sequence whose time is up,
 // so a lone tap shows about 500 ms after it.
@@ -60,13 +69,15 @@ void expire_pending_shift_sequence();
 void expire_pending_shift_sequence(GestureInstant now);
 
 // One key event as the keyboard hook gets it: the window message (WM_KEYDOWN, ...), the virtual key,
-// the scan code, the hook's flags (KBDLLHOOKSTRUCT::flags) and when the hook saw it.
+// the scan code, the hook's flags (KBDLLHOOKSTRUCT::flags), when the hook saw it and the injector's
+// extra value (KBDLLHOOKSTRUCT::dwExtraInfo).
 struct KeyHookInput {
     std::uint32_t message = 0;
     std::uint32_t virtual_key = 0;
     std::uint32_t scan_code = 0;
     std::uint32_t flags = 0;
     EngineInstant at;
+    std::uint64_t extra_info = 0;
 };
 
 // One mouse event as the mouse hook gets it: the window message and the point (physical pixels).
@@ -87,13 +98,15 @@ struct MousePressTracker {
 
 // Called by the keyboard hook for every event, injected ones included: stamps it with the tracker's
 // modifiers and appends it to the key ring; a key-down of a key other than Shift that was not injected
-// also counts as a typed key, and the user's keys go to the counts of copies, menu picks and actions.
-// Other messages are ignored.
+// also counts as a typed key, and every key but the program's own marked ones goes to the counts of
+// copies, menu picks and actions. Other messages are ignored.
 void report_key_event(KeyModifierTracker& modifiers, const KeyHookInput& input) noexcept;
-// Called by the mouse hook for left presses, releases and moves and right presses, injected ones included:
-// a left press is the new last click (and a pick while a menu is open) and goes to the mouse ring, a move
-// while the button is held widens the press's reach, a release goes to the ring with that reach. A right
-// press opens a menu. Both presses are actions of the user's. Other messages are ignored.
+// Called by the mouse hook for left presses, releases and moves and presses of the right, middle and side
+// buttons, injected ones included: a left press is the new last click (and a pick while a menu is open)
+// and goes to the mouse ring, a move while the button is held widens the press's reach, a release goes to
+// the ring with that reach. A right press opens a menu. Left, right and side presses are actions of the
+// user's; every press keeps a key held through it from being a key tapped alone. Other messages are
+// ignored.
 void report_mouse_event(MousePressTracker& press, const MouseHookInput& input) noexcept;
 // A left press at the point: the last click, counted. (report_mouse_event's press path.)
 void record_left_press(std::int32_t x, std::int32_t y) noexcept;

@@ -54,10 +54,10 @@ std::uint16_t KeyModifierTracker::modifiers() const
 }
 
 std::uint16_t KeyModifierTracker::apply(KeyTransition transition, std::uint32_t virtual_key, EngineInstant at,
-                                        std::uint32_t scan_code) noexcept
+                                        std::uint32_t scan_code, std::uint64_t mouse_presses) noexcept
 {
     const bool down = transition == KeyTransition::down;
-    follow_lone_key(transition, virtual_key);
+    follow_lone_key(transition, virtual_key, mouse_presses);
     if (const std::uint16_t bit = modifier_bit_of(virtual_key); bit != 0) {
         if (down)
             m_last_event[std::countr_zero(bit)] = at;
@@ -81,11 +81,12 @@ std::uint16_t KeyModifierTracker::apply(KeyTransition transition, std::uint32_t 
     return modifiers();
 }
 
-void KeyModifierTracker::follow_lone_key(KeyTransition transition, std::uint32_t virtual_key) noexcept
+void KeyModifierTracker::follow_lone_key(KeyTransition transition, std::uint32_t virtual_key,
+                                         std::uint64_t mouse_presses) noexcept
 {
     m_released_alone = false;
     if (transition == KeyTransition::up) {
-        m_released_alone = virtual_key != 0 && virtual_key == m_lone_key;
+        m_released_alone = virtual_key != 0 && virtual_key == m_lone_key && mouse_presses == m_lone_key_presses;
         m_lone_key = 0;
         return;
     }
@@ -93,6 +94,7 @@ void KeyModifierTracker::follow_lone_key(KeyTransition transition, std::uint32_t
     if (virtual_key == m_lone_key)
         return;
     m_lone_key = (modifiers() & held_modifiers) == 0 ? virtual_key : 0;
+    m_lone_key_presses = mouse_presses;
 }
 
 void KeyModifierTracker::forget_stale_modifiers(EngineInstant at) noexcept

@@ -1,7 +1,8 @@
 // The synthetic copy under Wine: its steps on their own (the keystroke, a busy clipboard, reading, the
 // snapshot's caps, the restore), then end to end: an EDIT control on a UI thread of its own holds a
 // selection and the foreground; the capture on the test thread copies it and must leave the clipboard as
-// it found it, also when another program holds the clipboard open for a while after the copy.
+// it found it, also when another program holds the clipboard open for a while after the copy. One
+// late-answer test counts the user's input with the real input hooks.
 // All in one program because the clipboard is shared by every process on the desktop.
 
 #include "src/clipboard/selection_copy_win32.h"
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "src/clipboard/synthetic_copy_count.h"
+#include "src/clipboard/synthetic_input_mark.h"
 #include "src/clipboard/win32/clipboard_guard.h"
 #include "src/clipboard/win32/clipboard_owner_thread.h"
 #include "src/clipboard/win32/clipboard_reading.h"
@@ -33,6 +35,9 @@
 #include "src/clipboard/win32/clipboard_snapshot.h"
 #include "src/clipboard/win32/copy_keystroke.h"
 #include "src/clipboard/win32/owners.h"
+#include "src/hotkey/input_counters.h"
+#include "src/hotkey/input_hooks_win32.h"
+#include "src/hotkey/input_rings.h"
 #include "src/win32/owners.h"
 #include "tests/support/foreground_window_win32.h"
 #include "tests/support/hung_window_win32.h"
@@ -69,7 +74,7 @@ TEST(CopyKeystroke, SendsCtrlCAsFourKeyInputs)
         EXPECT_EQ(recorded_inputs[i].ki.wScan, 0);
         EXPECT_EQ(recorded_inputs[i].ki.dwFlags, flags[i]);
         EXPECT_EQ(recorded_inputs[i].ki.time, 0u);
-        EXPECT_EQ(recorded_inputs[i].ki.dwExtraInfo, 0u);
+        EXPECT_EQ(recorded_inputs[i].ki.dwExtraInfo, synthetic_input_mark);
     }
 }
 
@@ -1025,6 +1030,118 @@ TEST_F(LateAnsweringApplication, LateAnswerOfTheApplicationIsPutBackUnlessTheUse
     }
 }
 
+void expect_clipboard_text(const char* expected)
+{
+    const auto text = read_clipboard_text();
+    ASSERT_TRUE(text.has_value()) << text.error().to_string();
+    EXPECT_EQ(*text, CopiedText(expected));
+}
+
+// The same application with the real input hooks counting the user's input, as the program's clipboard
+// engine counts it.
+class LateAnswerUnderTheHooks : public LateAnsweringApplication {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The hooks live as long as the process: one start for every test of the suite.
+        static const bool started = start_input_hooks().has_value();
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(wait_for([] { return input_hook_running(InputHook::keyboard); })) << "no keyboard hook";
+    }
+
+    static UserInputCounts hook_counts()
+    {
+        return { [] { return load_copy_key_count() + load_menu_pick_count(); }, &load_user_action_count };
+    }
+
+    static bool wait_for(const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 500; ++i) {
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return condition();
+    }
+};
+
+// Ctrl+C as a mouse's Copy button or the on-screen keyboard sends it: injected, unmarked, at a person's
+// speed. False when a key was not sent.
+bool inject_users_ctrl_c()
+{
+    const std::pair<WORD, bool> keys[] = { { VK_CONTROL, false }, { 'C', false }, { 'C', true }, { VK_CONTROL, true } };
+    for (const auto& [key, up] : keys) {
+        if (!testing::send_key(key, up))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    return true;
+}
+
+// The injected key events the keyboard hook reported since this was made.
+class InjectedKeysSeen {
+public:
+    std::size_t count()
+    {
+        m_count += static_cast<std::size_t>(std::ranges::count_if(m_keys.take().events, &KeyEvent::injected));
+        return m_count;
+    }
+
+private:
+    RingReader<KeyEvent, key_ring_capacity> m_keys { key_event_ring() };
+    std::size_t m_count = 0;
+};
+
+// The hook tells the program's own Ctrl+C by its mark: it is nobody's copy, and the application's late
+// answer to it is put back. A Ctrl+C another program injects for the user during the wait is the user's
+// copy: the application's write after it stays.
+TEST_F(LateAnswerUnderTheHooks, OwnKeystrokeIsNobodysCopyAndAnInjectedCtrlCIsTheUsers)
+{
+    for (const bool user_copies : { false, true }) {
+        SCOPED_TRACE(user_copies ? "the user's Ctrl+C injected during the wait" : "no input of the user's");
+        SelectionCopier hooked_copier(hook_counts());
+        fill(restored_cases()[2]);
+        const auto before = clipboard_contents();
+        const App app(*this);
+        ASSERT_EQ(GetForegroundWindow(), app.hwnd());
+        const std::uint64_t copies = load_copy_key_count();
+        InjectedKeysSeen seen;
+
+        std::thread copy_button;
+        if (user_copies) {
+            copy_button = std::thread([&, ours = InjectedKeysSeen()]() mutable {
+                // After our four keys went through the hook: a Ctrl the user holds across our Ctrl's release
+                // is let go for the application too, and its C would type.
+                EXPECT_TRUE(wait_for([&] { return ours.count() >= 4; }) && inject_users_ctrl_c());
+            });
+        }
+        const auto copied = hooked_copier.capture();
+        if (copy_button.joinable())
+            copy_button.join();
+        ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
+        EXPECT_FALSE(copied->has_value()) << "no answer within the wait";
+        const std::size_t sent_keys = user_copies ? 8 : 4;
+        ASSERT_TRUE(wait_for([&] { return seen.count() >= sent_keys; }))
+            << "the hook saw " << seen.count() << " of " << sent_keys << " injected keys";
+        if (user_copies)
+            EXPECT_NE(load_copy_key_count(), copies) << "the user's Ctrl+C was not counted as their copy";
+        else
+            EXPECT_EQ(load_copy_key_count(), copies) << "the program's own Ctrl+C was counted as the user's";
+
+        // The application answers the keystroke it holds (the user's Ctrl+C waits behind it until the end).
+        SetEvent(answer.get());
+        ASSERT_EQ(WaitForSingleObject(written.get(), 10000), WAIT_OBJECT_0);
+        hooked_copier.follow_up();
+
+        if (user_copies) {
+            EXPECT_FALSE(hooked_copier.watching());
+            expect_clipboard_text("copied late");
+        } else {
+            expect_same_contents(before, clipboard_contents());
+        }
+    }
+}
+
 // Another program, in a process of its own: Wine's notepad holding a text, which it copies when told.
 class AnotherProgram {
 public:
@@ -1047,13 +1164,6 @@ public:
 private:
     std::optional<testing::Notepad> m_notepad;
 };
-
-void expect_clipboard_text(const char* expected)
-{
-    const auto text = read_clipboard_text();
-    ASSERT_TRUE(text.has_value()) << text.error().to_string();
-    EXPECT_EQ(*text, CopiedText(expected));
-}
 
 // A password manager's Copy while the program waits for the application's answer: its text is never
 // taken for the selection and stays on the clipboard, and the user's old contents are not put back.

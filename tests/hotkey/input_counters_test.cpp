@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "src/clipboard/synthetic_input_mark.h"
 #include "src/hotkey/input_rings.h"
 #include "src/model/input_events.h"
 
@@ -77,7 +78,7 @@ TEST(InputCounters, TypedKeysCountKeyDownsOnly)
 
 // The user's input, one event at a time, as the hooks report it.
 struct Input {
-    enum Kind { down, up, left_press, left_release, right_press } kind;
+    enum Kind { down, up, left_press, left_release, right_press, middle_press, side_press } kind;
     std::uint32_t key = 0;
     std::uint32_t scan_code = 0;
 };
@@ -120,6 +121,11 @@ Inputs then(Inputs first, const Inputs& second)
 }
 const Inputs click { { Input::left_press }, { Input::left_release } };
 const Inputs right_press { { Input::right_press } };
+// The key held down through the inputs.
+Inputs held_through(std::uint32_t key, const Inputs& inputs)
+{
+    return then(then(Inputs { { Input::down, key } }, inputs), Inputs { { Input::up, key } });
+}
 
 struct Counted {
     std::uint64_t copies = 0; // keys that copy and menu picks
@@ -127,8 +133,12 @@ struct Counted {
     bool operator==(const Counted&) const = default;
 };
 
-// Reports the inputs (as the user's, or all injected) and says what they added to the counts.
-Counted count_inputs(const Inputs& inputs, bool injected = false)
+// Who made the keys: the user on a keyboard, another program injecting them for the user (a mouse's Copy
+// button, the on-screen keyboard), or this program, injecting them with its mark.
+enum class KeySource { keyboard, injected_for_the_user, own_keystroke };
+
+// Reports the inputs and says what they added to the counts.
+Counted count_inputs(const Inputs& inputs, KeySource source = KeySource::keyboard)
 {
     const GestureInstant t = long_ago();
     KeyModifierTracker modifiers;
@@ -141,7 +151,8 @@ Counted count_inputs(const Inputs& inputs, bool injected = false)
     close_menus(t);
     const std::uint64_t copies = load_copy_key_count() + load_menu_pick_count();
     const std::uint64_t actions = load_user_action_count();
-    const std::uint32_t flags = injected ? 0x10 : 0;
+    const std::uint32_t flags = source == KeySource::keyboard ? 0 : 0x10;
+    const std::uint64_t extra_info = source == KeySource::own_keystroke ? synthetic_input_mark : 0;
     int i = 0;
     for (const Input& input : inputs) {
         const GestureInstant at = t + 60ms * ++i;
@@ -150,17 +161,13 @@ Counted count_inputs(const Inputs& inputs, bool injected = false)
         case Input::up:
             report_key_event(modifiers,
                              KeyHookInput { input.kind == Input::down ? wm_keydown : wm_keyup, input.key,
-                                            input.scan_code, flags, at });
+                                            input.scan_code, flags, at, extra_info });
             break;
-        case Input::left_press:
-        case Input::left_release:
-        case Input::right_press: {
-            if (injected)
+        default: {
+            if (source == KeySource::own_keystroke)
                 break; // the program injects no mouse input
-            const std::uint32_t message = input.kind == Input::left_press ? 0x201
-                : input.kind == Input::left_release                       ? 0x202
-                                                                          : 0x204;
-            report_mouse_event(press, MouseHookInput { message, 300, 200, at });
+            constexpr std::uint32_t messages[] = { 0x201, 0x202, 0x204, 0x207, 0x20B };
+            report_mouse_event(press, MouseHookInput { messages[input.kind - Input::left_press], 300, 200, at });
             break;
         }
         }
@@ -173,7 +180,8 @@ Counted count_inputs(const Inputs& inputs, bool injected = false)
 
 // Only a key that copies, or a pick from a menu, is the user's own copy: a modifier alone, a layout
 // switch, AltGr, Alt+Tab or another shortcut never passes for one. Every key but the modifiers and every
-// click is an action of the user's; a Shift tap is none.
+// click is an action of the user's; a Shift tap is none. Keys another program injects for the user count
+// as the user's; the program's own marked keystroke counts as nobody's.
 TEST(InputCounters, OnlyKeysThatCopyAndMenuPicksAreTheUsersOwnCopy)
 {
     struct Case {
@@ -244,12 +252,32 @@ TEST(InputCounters, OnlyKeysThatCopyAndMenuPicksAreTheUsersOwnCopy)
         { "Ctrl+F10, then Enter", then(chord({ vk_left_ctrl }, vk_f10), tap(vk_return)), { 0, 2 } },
         { "a click", click, { 0, 1 } },
         { "a double click", then(click, click), { 0, 2 } },
+        { "a side button's press", Inputs { { Input::side_press } }, { 0, 1 } },
+        { "a middle press", Inputs { { Input::middle_press } }, { 0, 0 } },
+        // Alt held through a press is that press's modifier (an Alt-drag's block selection), no Alt tapped
+        // alone: it opens no menu bar, and the next click picks nothing.
+        { "Alt held through a drag, then a click", then(held_through(vk_left_alt, click), click), { 0, 2 } },
+        { "Alt held through a side press, then a click",
+          then(held_through(vk_left_alt, Inputs { { Input::side_press } }), click),
+          { 0, 2 } },
+        { "Alt held through a middle press, then a click",
+          then(held_through(vk_left_alt, Inputs { { Input::middle_press } }), click),
+          { 0, 1 } },
+        { "F10 held through a drag, then Enter", then(held_through(vk_f10, click), tap(vk_return)), { 0, 3 } },
+        // The right press opens its context menu, which the Alt release leaves open: the click picks from it.
+        { "Alt held through a right press, then a click",
+          then(held_through(vk_left_alt, right_press), click),
+          { 1, 2 } },
+        { "a drag, then Alt tapped alone, then a click", then(click, then(tap(vk_left_alt), click)), { 1, 2 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(count_inputs(c.inputs), c.counted);
-        // Injected keys are no one's copy and no one's action: the program's own Ctrl+C among them.
-        EXPECT_EQ(count_inputs(c.inputs, true), Counted {});
+        // A key another program injects (a mouse's Copy button, the on-screen keyboard, voice control)
+        // is the user's asking: it counts as the user's copy and action.
+        EXPECT_EQ(count_inputs(c.inputs, KeySource::injected_for_the_user), c.counted) << "injected for the user";
+        // The program's own marked Ctrl+C is no one's copy and no one's action.
+        EXPECT_EQ(count_inputs(c.inputs, KeySource::own_keystroke), Counted {}) << "the program's own keys";
     }
 }
 
@@ -262,6 +290,7 @@ TEST(InputCounters, CtrlHeldAcrossAnAltGrChordStillCopies)
     EXPECT_EQ(count_inputs(inputs), (Counted { 1, 1 }));
 }
 
+// The typed keys are keys typed on a keyboard: injected ones, the program's own or another's, are none.
 TEST(InputCounters, KeyEventsGoToTheRingWithTheirModifiersAndInjectedOnesAreNoTypedKeys)
 {
     RingReader reader(key_event_ring());
@@ -274,9 +303,10 @@ TEST(InputCounters, KeyEventsGoToTheRingWithTheirModifiersAndInjectedOnesAreNoTy
     report_key_event(modifiers, KeyHookInput { wm_keyup, vk_left_shift, 0x2A, 0, t + 20ms });
     report_key_event(modifiers, KeyHookInput { wm_keydown, 'C', 0x2E, injected, t + 30ms });
     report_key_event(modifiers, KeyHookInput { wm_char, 'C', 0x2E, 0, t + 30ms });
+    report_key_event(modifiers, KeyHookInput { wm_keydown, 'C', 0x2E, injected, t + 40ms, synthetic_input_mark });
 
     const RingBatch<KeyEvent> batch = reader.take();
-    ASSERT_EQ(batch.events.size(), 4u);
+    ASSERT_EQ(batch.events.size(), 5u);
     EXPECT_EQ(batch.events[1].virtual_key, 'A');
     EXPECT_EQ(batch.events[1].scan_code, 0x1E);
     EXPECT_TRUE(batch.events[1].down);
@@ -284,6 +314,7 @@ TEST(InputCounters, KeyEventsGoToTheRingWithTheirModifiersAndInjectedOnesAreNoTy
     EXPECT_EQ(batch.events[1].at, t + 10ms);
     EXPECT_EQ(batch.events[2].modifiers, 0);
     EXPECT_TRUE(batch.events[3].injected());
+    EXPECT_TRUE(batch.events[4].injected());
     EXPECT_EQ(load_typed_key_count(), typed + 1) << "the A only";
 }
 

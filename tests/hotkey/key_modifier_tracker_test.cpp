@@ -127,8 +127,9 @@ TEST(KeyModifierTracker, AltGrsCtrlIsHeldApartFromTheUsersOwn)
     }
 }
 
-// A key tapped alone went down while no modifier was held, and nothing went down or up before its
-// release: as Windows requires of the Alt or F10 tap that opens the menu bar.
+// A key tapped alone went down while no modifier was held, and nothing went down or up and no mouse
+// button was pressed before its release: as Windows requires of the Alt or F10 tap that opens the menu
+// bar. An Alt held through a press (an Alt-drag's block selection) is no tap.
 TEST(KeyModifierTracker, TellsAKeyReleasedAlone)
 {
     constexpr std::uint32_t vk_lmenu = 0xA4, vk_f10 = 0x79, vk_tab = 0x09, altgr_scan = 0x21D;
@@ -136,6 +137,7 @@ TEST(KeyModifierTracker, TellsAKeyReleasedAlone)
         KeyTransition transition;
         std::uint32_t key;
         std::uint32_t scan_code = 0;
+        std::uint64_t mouse_presses = 0; // the mouse hook's count at this event
     };
     struct AloneCase {
         const char* name;
@@ -165,12 +167,18 @@ TEST(KeyModifierTracker, TellsAKeyReleasedAlone)
           { { down, vk_lcontrol }, { up, vk_lcontrol }, { down, vk_lmenu }, { up, vk_lmenu } },
           true },
         { "a key's press, not its release", { { down, vk_lmenu } }, false },
+        { "Alt held through a mouse press", { { down, vk_lmenu, 0, 7 }, { up, vk_lmenu, 0, 8 } }, false },
+        { "Alt held long through a mouse press, repeating",
+          { { down, vk_lmenu, 0, 7 }, { down, vk_lmenu, 0, 7 }, { down, vk_lmenu, 0, 8 }, { up, vk_lmenu, 0, 8 } },
+          false },
+        { "F10 held through a mouse press", { { down, vk_f10, 0, 7 }, { up, vk_f10, 0, 8 } }, false },
+        { "Alt tapped after a mouse press", { { down, vk_lmenu, 0, 8 }, { up, vk_lmenu, 0, 8 } }, true },
     };
     for (const AloneCase& c : cases) {
         SCOPED_TRACE(c.name);
         KeyModifierTracker tracker;
         for (const AloneStep& step : c.steps)
-            tracker.apply(step.transition, step.key, EngineInstant(0ms), step.scan_code);
+            tracker.apply(step.transition, step.key, EngineInstant(0ms), step.scan_code, step.mouse_presses);
         EXPECT_EQ(tracker.released_alone(), c.alone);
     }
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "src/clipboard/synthetic_copy_count.h"
+#include "src/clipboard/synthetic_input_mark.h"
 
 namespace vexilo {
 namespace {
@@ -17,7 +18,7 @@ INPUT key_input(WORD virtual_key, DWORD flags)
     input.ki.wScan = 0;
     input.ki.dwFlags = flags;
     input.ki.time = 0;
-    input.ki.dwExtraInfo = 0;
+    input.ki.dwExtraInfo = static_cast<ULONG_PTR>(synthetic_input_mark);
     return input;
 }
 
