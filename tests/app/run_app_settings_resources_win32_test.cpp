@@ -56,6 +56,15 @@ std::string run_app_capturing_errors(const RunAppOptions& options)
     return errors;
 }
 
+// Another program holds the file while the panel width slider moves to `width`: that change's save fails
+// and is owed.
+void owe_a_save(const RunningApp& app, const TempFolder& folder, float width)
+{
+    const platform::UniqueFile holder = hold_file(folder.file());
+    ASSERT_TRUE(holder);
+    move_panel_width_slider(app.settings, width);
+}
+
 TEST(RunAppSettings, AChangeWhoseSaveFailedIsSavedAtQuit)
 {
     TempFolder folder(L"vexilo-run-app-settings-");
@@ -90,11 +99,7 @@ TEST(RunAppSettings, AHandEditMadeAfterAFailedSaveIsKeptByTheSaveAtQuit)
 
     RunAppOptions options = offline_options(folder);
     options.on_running = [&](const RunningApp& app) {
-        {
-            platform::UniqueFile holder = hold_file(folder.file());
-            ASSERT_TRUE(holder);
-            move_panel_width_slider(app.settings, 640.0f); // its save fails: owed
-        }
+        owe_a_save(app, folder, 640.0f);
         write_bytes(folder.file(), "{\"overlay_width\": 500, \"theme_index\": 3}");
         app.settings.inner().quit_requested.call();
     };
@@ -115,11 +120,7 @@ TEST(RunAppSettings, WhatASaveOwesIsWrittenWhenWindowsAsksWhetherTheSessionMayEn
     RunAppOptions options = offline_options(folder);
     bool asked = false;
     options.on_running = [&](const RunningApp& app) {
-        {
-            platform::UniqueFile holder = hold_file(folder.file());
-            ASSERT_TRUE(holder);
-            move_panel_width_slider(app.settings, 640.0f); // its save fails: owed
-        }
+        owe_a_save(app, folder, 640.0f);
         write_bytes(folder.file(), "{\"overlay_width\": 500, \"theme_index\": 3}");
         move_panel_width_slider(app.settings, 650.0f);
         move_panel_width_slider(app.settings, 660.0f); // waits for the save interval
@@ -148,11 +149,7 @@ TEST(RunAppSettings, AHandEditTheSaveTookInWhenWindowsAskedStaysWhenTheSessionEn
     bool ran = false;
     options.on_running = [&](const RunningApp& app) {
         ran = true;
-        {
-            platform::UniqueFile holder = hold_file(folder.file());
-            ASSERT_TRUE(holder);
-            move_panel_width_slider(app.settings, 640.0f); // its save fails: owed
-        }
+        owe_a_save(app, folder, 640.0f);
         write_bytes(folder.file(),
                     "{\"overlay_width\": 500, \"theme_index\": 3, \"click_to_translate_enabled\": false}");
         ASSERT_NE(tray_window(), nullptr);
