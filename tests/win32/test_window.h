@@ -100,38 +100,52 @@ inline std::string unix_path_of(const wchar_t* windows_path)
     return path;
 }
 
-// Runs a Linux shell command (xdotool and the like) from inside Wine and waits until it has ended; true
-// when it exited with 0. `start /wait /unix` returns as soon as the Unix process is spawned, so the shell
+// How a Linux shell command run from inside Wine ended.
+struct UnixShellRun {
+    bool started = false;      // the shell began to run the command
+    std::optional<int> status; // its exit status; none when it had not ended within the limit
+    std::string errors;        // what the command wrote on standard error
+};
+
+// Runs a Linux shell command (xdotool and the like) from inside Wine and waits until it has ended or
+// the limit is up. `start /wait /unix` returns as soon as the Unix process is spawned, so the shell
 // reports its exit status through a file instead: without that wait two commands in a row overlap, and
 // the keys of one xdotool interleave with the next one's (a Ctrl still down while the next text is typed).
-// The default limit outlasts `xdotool windowfocus --sync`, which waits up to 15 s for the focus and then
-// goes on, plus the seconds Wine takes to start cmd, start and the shell on a machine loaded by several
-// test runs at once (over 30 s in all was seen there). A shell that outlasts it is told on standard
-// error, so that the failed check says which command it was.
-inline bool run_unix_shell(const std::string& command,
-                           std::chrono::milliseconds limit = std::chrono::milliseconds(90000))
+// A mark the shell makes first tells a command still running from a shell Wine never started. Input
+// through xdotool goes through tests/win32/x_input.h, which bounds the waits for the X focus; the
+// default limit here outlasts those, plus the seconds Wine takes to start cmd, start and the shell on a
+// machine loaded by several test runs at once (over 30 s in all was seen there).
+inline UnixShellRun run_unix_shell_for(const std::string& command,
+                                       std::chrono::milliseconds limit = std::chrono::milliseconds(90000))
 {
+    UnixShellRun run;
     wchar_t folder[MAX_PATH], status_file[MAX_PATH];
-    if (!GetTempPathW(MAX_PATH, folder) || !GetTempFileNameW(folder, L"sh", 0, status_file))
-        return false;
+    if (!GetTempPathW(MAX_PATH, folder) || !GetTempFileNameW(folder, L"sh", 0, status_file)) {
+        run.errors = "no temporary file for the shell's status";
+        return run;
+    }
     // The command's standard error goes to a file beside the status, so that a failed command (an X
     // error of xdotool's) can say why.
     const std::filesystem::path error_file = std::filesystem::path(status_file) += L".err";
+    const std::filesystem::path start_file = std::filesystem::path(status_file) += L".start";
     struct Removal {
-        const std::filesystem::path status, errors;
+        const std::filesystem::path status, errors, start;
         ~Removal()
         {
             std::error_code ignored;
             std::filesystem::remove(status, ignored);
             std::filesystem::remove(errors, ignored);
+            std::filesystem::remove(start, ignored);
         }
-    } removal { status_file, error_file };
+    } removal { status_file, error_file, start_file };
     const std::string status_path = unix_path_of(status_file);
-    if (status_path.empty() || status_path.find('\'') != std::string::npos)
-        return false;
+    if (status_path.empty() || status_path.find('\'') != std::string::npos) {
+        run.errors = "no Unix path for the shell's status";
+        return run;
+    }
     // The status appears in one rename, never half written.
-    const std::string script = "(" + command + ") 2> '" + status_path + ".err'; echo $? > '" + status_path +
-        ".part' && mv '" + status_path + ".part' '" + status_path + "'";
+    const std::string script = ": > '" + status_path + ".start'; (" + command + ") 2> '" + status_path +
+        ".err'; echo $? > '" + status_path + ".part' && mv '" + status_path + ".part' '" + status_path + "'";
     std::wstring line = L"cmd.exe /c start /wait /unix /bin/sh -c \"";
     for (const char c : script)
         line += static_cast<wchar_t>(c);
@@ -140,8 +154,10 @@ inline bool run_unix_shell(const std::string& command,
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process {};
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                        &process))
-        return false;
+                        &process)) {
+        run.errors = "cmd.exe did not start";
+        return run;
+    }
     UniqueKernelHandle process_handle(process.hProcess);
     UniqueKernelHandle thread_handle(process.hThread);
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -149,23 +165,39 @@ inline bool run_unix_shell(const std::string& command,
     for (;;) {
         int status = -1;
         if (std::ifstream(std::filesystem::path(status_file)) >> status) {
-            if (status != 0) {
-                const std::string said = read_bytes(error_file);
-                std::fprintf(stderr, "unix shell: `%s` exited with %d: %s\n", command.c_str(), status,
-                             said.empty() ? "nothing on standard error" : said.c_str());
-            }
-            return status == 0;
+            run.started = true;
+            run.status = status;
+            run.errors = read_bytes(error_file);
+            return run;
         }
         if (std::chrono::steady_clock::now() >= end) {
-            std::fprintf(stderr, "unix shell: `%s` still running after %lld ms\n", command.c_str(),
-                         static_cast<long long>(limit.count()));
-            return false;
+            std::error_code ignored;
+            run.started = std::filesystem::exists(start_file, ignored);
+            run.errors = read_bytes(error_file);
+            return run;
         }
         // Only messages sent to this thread (a low-level hook's calls): its input stays for the caller.
         MSG message;
         PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
         Sleep(5);
     }
+}
+
+// The same, true when the command exited with 0. A command that failed or outlasted the limit is told
+// on standard error with what it wrote there, so that the failed check says which command it was.
+inline bool run_unix_shell(const std::string& command,
+                           std::chrono::milliseconds limit = std::chrono::milliseconds(90000))
+{
+    const UnixShellRun run = run_unix_shell_for(command, limit);
+    if (run.status == 0)
+        return true;
+    const char* said = run.errors.empty() ? "nothing on standard error" : run.errors.c_str();
+    if (run.status)
+        std::fprintf(stderr, "unix shell: `%s` exited with %d: %s\n", command.c_str(), *run.status, said);
+    else
+        std::fprintf(stderr, "unix shell: `%s` %s after %lld ms: %s\n", command.c_str(),
+                     run.started ? "still running" : "never started", static_cast<long long>(limit.count()), said);
+    return false;
 }
 
 // The X11 window behind a Wine window, for xdotool.
