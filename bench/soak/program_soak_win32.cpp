@@ -254,7 +254,7 @@ private:
     // xdotool keys to the X window behind notepad's, which the program's hook sees as typed.
     bool type_keys(const std::string& keys, HWND window = nullptr)
     {
-        return vexilo::testing::xdotool_to_window(window ? window : m_notepad_window, keys, { .limit = 30s });
+        return vexilo::testing::xdotool_to_window(window ? window : m_notepad_window, keys, 30s);
     }
 
     std::string edit_text() const

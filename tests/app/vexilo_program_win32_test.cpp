@@ -579,7 +579,7 @@ protected:
         // The Wine processes that start the shell take seconds of their own on a loaded machine, beside the
         // bounded waits for the focus: the crossing's limit must outlast them, or the test gives up while
         // the keys are still on their way.
-        ASSERT_TRUE(testing::xdotool_to_window(settings, "key --delay 60 shift shift shift", { .limit = generous }));
+        ASSERT_TRUE(testing::xdotool_to_window(settings, "key --delay 60 shift shift shift", generous));
     }
 
     testing::ForegroundLock lock;

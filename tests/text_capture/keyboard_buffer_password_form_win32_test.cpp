@@ -167,7 +167,7 @@ public:
     // nothing), wakes the program's worker: it sees the form come to the front before the typing.
     bool xdotool(const std::string& keys) const
     {
-        return testing::xdotool_to_window(m_form, "key ctrl sleep 0.3 " + keys, { .limit = generous });
+        return testing::xdotool_to_window(m_form, "key ctrl sleep 0.3 " + keys, generous);
     }
 
 private:

@@ -26,12 +26,8 @@
 
 namespace vexilo::testing {
 
-struct XdotoolOptions {
-    // Shell commands run once the focus has come and before the gesture (a wait for a go file, say).
-    std::string before_gesture;
-    // For the whole crossing, the Wine processes that start the shell included.
-    std::chrono::milliseconds limit = std::chrono::milliseconds(90000);
-};
+// For a whole crossing, the Wine processes that start the shell included.
+inline constexpr std::chrono::milliseconds xdotool_limit { 90000 };
 
 namespace x_input_detail {
 
@@ -120,15 +116,16 @@ exit $sent
 }
 
 // The script of one crossing; `w` is the X window that must have the focus, empty for none.
-inline std::string script(unsigned long x11_window, const std::string& gesture, const XdotoolOptions& options)
+inline std::string script(unsigned long x11_window, const std::string& gesture, std::chrono::milliseconds limit,
+                          const std::string& before_gesture)
 {
     std::string text = "w=" + (x11_window ? std::to_string(x11_window) : std::string()) + "\n";
     text += describe_functions();
     if (x11_window)
         text += "no_focus=" + std::to_string(no_focus_status) + "\n" + focus_loop();
-    text += options.before_gesture + "\n";
+    text += before_gesture + "\n";
     if (!gesture.empty()) {
-        const long long seconds = std::max<long long>(5, options.limit.count() / 1000 - 10);
+        const long long seconds = std::max<long long>(5, limit.count() / 1000 - 10);
         text += "seconds=" + std::to_string(seconds) + "\ntimeout -k 2 $seconds xdotool " + gesture + "\n";
         text += gesture_end();
     }
@@ -164,7 +161,8 @@ inline std::string wine_side(HWND window)
 }
 
 // Runs one crossing's script; its exit status, or none when it did not end (told on standard error).
-inline std::optional<int> run_script(const std::string& text, const XdotoolOptions& options, const std::string& gesture)
+inline std::optional<int> run_script(const std::string& text, std::chrono::milliseconds limit,
+                                     const std::string& gesture)
 {
     wchar_t folder[MAX_PATH], file[MAX_PATH];
     if (!GetTempPathW(MAX_PATH, folder) || !GetTempFileNameW(folder, L"xi", 0, file)) {
@@ -185,10 +183,14 @@ inline std::optional<int> run_script(const std::string& text, const XdotoolOptio
         std::fprintf(stderr, "xdotool `%s`: no Unix path for its script\n", gesture.c_str());
         return std::nullopt;
     }
-    const UnixShellRun run = run_unix_shell_for("sh '" + path + "'", options.limit);
+    const UnixShellRun run = run_unix_shell_for("sh '" + path + "'", limit);
+    if (run.launch_failed) {
+        std::fprintf(stderr, "xdotool `%s`: never ran: %s\n", gesture.c_str(), run.errors.c_str());
+        return std::nullopt;
+    }
     if (!run.status) {
         std::fprintf(stderr, "xdotool `%s`: the shell %s after %lld ms%s%s\n", gesture.c_str(),
-                     run.started ? "still ran" : "had not started", static_cast<long long>(options.limit.count()),
+                     run.started ? "still ran" : "had not started", static_cast<long long>(limit.count()),
                      run.errors.empty() ? "" : ": ", run.errors.c_str());
         return std::nullopt;
     }
@@ -202,7 +204,9 @@ inline std::optional<int> run_script(const std::string& text, const XdotoolOptio
 
 // Sends `gesture` (xdotool commands, run in one process; empty for the focus alone) once the X window
 // behind `window` (a top-level window, or one inside it) has the X focus; true when it was sent.
-inline bool xdotool_to_window(HWND window, const std::string& gesture, const XdotoolOptions& options = {})
+// `before_gesture`, shell commands, runs between the focus and the gesture (a wait for a go file).
+inline bool xdotool_to_window(HWND window, const std::string& gesture, std::chrono::milliseconds limit = xdotool_limit,
+                              const std::string& before_gesture = {})
 {
     using namespace x_input_detail;
     const HWND top = window ? GetAncestor(window, GA_ROOT) : nullptr;
@@ -211,9 +215,11 @@ inline bool xdotool_to_window(HWND window, const std::string& gesture, const Xdo
         std::fprintf(stderr, "xdotool `%s`: no X window behind %s\n", gesture.c_str(), window_name(top).c_str());
         return false;
     }
-    const std::string text = script(x11, gesture, options);
+    const std::string text = script(x11, gesture, limit, before_gesture);
+    const auto end = std::chrono::steady_clock::now() + limit;
     for (int round = 1;; ++round) {
-        const std::optional<int> status = run_script(text, options, gesture);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const std::optional<int> status = run_script(text, std::max(left, std::chrono::milliseconds(1000)), gesture);
         if (status != no_focus_status)
             return status == 0;
         std::fprintf(stderr, "  %s\n", wine_side(top).c_str());
@@ -235,9 +241,9 @@ inline bool xdotool_to_window(HWND window, const std::string& gesture, const Xdo
 
 // Sends `gesture` (xdotool commands, run in one process) to wherever the pointer or the focus is: pointer
 // moves and clicks, a key let go. True when it was sent.
-inline bool xdotool_anywhere(const std::string& gesture, const XdotoolOptions& options = {})
+inline bool xdotool_anywhere(const std::string& gesture, std::chrono::milliseconds limit = xdotool_limit)
 {
-    return x_input_detail::run_script(x_input_detail::script(0, gesture, options), options, gesture) == 0;
+    return x_input_detail::run_script(x_input_detail::script(0, gesture, limit, {}), limit, gesture) == 0;
 }
 
 } // namespace vexilo::testing
