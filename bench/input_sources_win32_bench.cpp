@@ -29,6 +29,7 @@
 #include "src/hotkey/input_waiter.h"
 #include "tests/support/foreground_window_win32.h"
 #include "tests/win32/test_window.h"
+#include "tests/win32/x_input.h"
 
 namespace {
 
@@ -237,9 +238,7 @@ void compare_typing(const char* name, const std::string& text, int delay_ms, HWN
     KeyEventReader ring;
     (void)ring.take();
     (void)raw.take();
-    const std::string x11 = std::to_string(testing::x11_window_of(target));
-    if (!testing::run_unix_shell("xdotool windowfocus --sync " + x11 + " type --delay " + std::to_string(delay_ms) +
-                                 " '" + text + "'")) {
+    if (!testing::xdotool_to_window(target, "type --delay " + std::to_string(delay_ms) + " '" + text + "'")) {
         bench::note("%s: xdotool failed", name);
         return;
     }
@@ -272,8 +271,8 @@ void compare_clicks(HWND target, RawInputListener& raw)
         const int x = rect.left + 40 + 20 * i;
         const int y = rect.top + 40;
         // A real press of 30 ms at a point the pointer moved to just before.
-        testing::run_unix_shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
-                                " mousedown 1 sleep 0.03 mouseup 1 sleep 0.1");
+        testing::xdotool_anywhere("mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                                  " mousedown 1 sleep 0.03 mouseup 1 sleep 0.1");
     }
     std::this_thread::sleep_for(300ms);
     const std::optional<MouseEventBatch> batch = ring.take();
@@ -331,7 +330,6 @@ void compare_injected(RawInputListener& raw)
 void shift_poller_wakes(HWND target)
 {
     constexpr int taps = 5;
-    const std::string x11 = std::to_string(testing::x11_window_of(target));
     std::vector<double> wakes_per_tap, polls_per_tap;
     for (int tap = 0; tap < taps; ++tap) {
         const std::uint64_t before = load_shift_tap_total();
@@ -356,8 +354,7 @@ void shift_poller_wakes(HWND target)
             waited = Clock::now() - started;
         });
         waiting.wait();
-        const bool sent =
-            testing::run_unix_shell("xdotool windowfocus --sync " + x11 + " keydown shift sleep 0.06 keyup shift");
+        const bool sent = testing::xdotool_to_window(target, "keydown shift sleep 0.06 keyup shift");
         poller.join();
         if (!sent || !seen) {
             bench::note("Shift tap %d: %s", tap, sent ? "never counted" : "xdotool failed");

@@ -54,6 +54,7 @@
 #include "tests/support/temp_folder_win32.h"
 #include "tests/support/vexilo_program_win32.h"
 #include "tests/win32/test_window.h"
+#include "tests/win32/x_input.h"
 
 namespace {
 
@@ -283,9 +284,7 @@ bool report_rest_window(const std::string& prefix, const std::string& state, con
 // Real keys through the X server to the window, which the program's hook sees as typed.
 bool type_into(HWND window, const std::string& keys)
 {
-    const auto x11 = reinterpret_cast<std::uintptr_t>(GetPropW(window, L"__wine_x11_whole_window"));
-    return vexilo::testing::run_unix_shell("xdotool windowfocus --sync " + std::to_string(x11) + " type --delay 60 '" +
-                                           keys + "'");
+    return vexilo::testing::xdotool_to_window(window, "type --delay 60 '" + keys + "'");
 }
 
 // The overlay's width in physical pixels; 0 while it is hidden.

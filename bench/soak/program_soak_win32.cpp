@@ -38,6 +38,7 @@
 #include "tests/support/temp_folder_win32.h"
 #include "tests/support/vexilo_program_win32.h"
 #include "tests/win32/test_window.h"
+#include "tests/win32/x_input.h"
 
 namespace {
 
@@ -253,8 +254,7 @@ private:
     // xdotool keys to the X window behind notepad's, which the program's hook sees as typed.
     bool type_keys(const std::string& keys, HWND window = nullptr)
     {
-        const unsigned long x11 = vexilo::testing::x11_window_of(window ? window : m_notepad_window);
-        return vexilo::testing::run_unix_shell("xdotool windowfocus --sync " + std::to_string(x11) + " " + keys, 30s);
+        return vexilo::testing::xdotool_to_window(window ? window : m_notepad_window, keys, 30s);
     }
 
     std::string edit_text() const

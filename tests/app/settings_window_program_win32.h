@@ -19,6 +19,7 @@
 #include "tests/support/temp_folder_win32.h"
 #include "tests/support/vexilo_program_win32.h"
 #include "tests/win32/test_window.h"
+#include "tests/win32/x_input.h"
 
 namespace vexilo::testing {
 
@@ -30,10 +31,7 @@ inline std::uint32_t rgb_of(RgbaColor c)
 
 // Real pointer input through the X server, as a user's: Wine answers the program's cursor queries from the
 // X pointer, which input sent with SendInput does not always move first.
-inline bool xdotool_pointer(const std::string& xdotool_commands)
-{
-    return run_unix_shell("xdotool " + xdotool_commands);
-}
+inline bool xdotool_pointer(const std::string& xdotool_commands) { return xdotool_anywhere(xdotool_commands); }
 
 // The tray icon's click restores the settings window: it is no longer minimised and it is visible.
 inline bool open_settings_from_tray(const ChildProgram& program, std::chrono::milliseconds patience)

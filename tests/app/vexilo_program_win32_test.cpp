@@ -44,6 +44,7 @@
 #include "tests/support/temp_folder_win32.h"
 #include "tests/support/vexilo_program_win32.h"
 #include "tests/win32/test_window.h"
+#include "tests/win32/x_input.h"
 
 namespace vexilo {
 namespace {
@@ -260,11 +261,7 @@ protected:
     }
 
     // Real keys through the X server to notepad's window, which the program's hook sees as typed.
-    static bool xdotool(const std::string& keys)
-    {
-        const auto x11 = reinterpret_cast<std::uintptr_t>(GetPropW(s_notepad_window, L"__wine_x11_whole_window"));
-        return testing::run_unix_shell("xdotool windowfocus --sync " + std::to_string(x11) + " " + keys);
-    }
+    static bool xdotool(const std::string& keys) { return testing::xdotool_to_window(s_notepad_window, keys); }
 
     // A click of a person's speed just past the end of notepad's text.
     static void click_past_the_text_end()
@@ -579,12 +576,10 @@ protected:
         ASSERT_TRUE(testing::click_program_tray_icon(program.tray_window()));
         const HWND settings = program.settings_window();
         ASSERT_TRUE(wait_until([&] { return !IsIconic(settings) && IsWindowVisible(settings); }, generous));
-        const auto x11 = reinterpret_cast<std::uintptr_t>(GetPropW(settings, L"__wine_x11_whole_window"));
-        // windowfocus --sync waits up to 15 s for the focus (and then goes on anyway); the two Wine
-        // processes that start the shell take seconds of their own on a loaded machine. The shell's limit
-        // must outlast both, or the test gives up while the keys are still on their way.
-        ASSERT_TRUE(testing::run_unix_shell(
-            "xdotool windowfocus --sync " + std::to_string(x11) + " key --delay 60 shift shift shift", generous));
+        // The Wine processes that start the shell take seconds of their own on a loaded machine, beside the
+        // bounded waits for the focus: the crossing's limit must outlast them, or the test gives up while
+        // the keys are still on their way.
+        ASSERT_TRUE(testing::xdotool_to_window(settings, "key --delay 60 shift shift shift", generous));
     }
 
     testing::ForegroundLock lock;

@@ -32,6 +32,7 @@
 #include "tests/support/plain_cycle_settings.h"
 #include "tests/support/worker_runner_win32.h"
 #include "tests/win32/test_window.h"
+#include "tests/win32/x_input.h"
 
 namespace vexilo {
 namespace {
@@ -56,8 +57,7 @@ bool type_into(HWND window, const std::string& text)
 {
     if (!testing::pump_until([&] { return GetForegroundWindow() == window && focus_of(window) == window; }))
         return false;
-    return testing::run_unix_shell("xdotool windowfocus --sync " + std::to_string(testing::x11_window_of(window)) +
-                                   " type --delay 60 '" + text + "'");
+    return testing::xdotool_to_window(window, "type --delay 60 '" + text + "'");
 }
 
 // Whether the server was asked to translate exactly the text.

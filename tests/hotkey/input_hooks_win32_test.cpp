@@ -21,6 +21,7 @@
 #include "src/text_capture/keyboard_buffer.h"
 #include "tests/support/foreground_window_win32.h"
 #include "tests/win32/test_window.h"
+#include "tests/win32/x_input.h"
 
 namespace vexilo {
 namespace {
@@ -28,7 +29,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing::pump_messages;
 using testing::pump_until;
-using testing::run_unix_shell;
 
 // The hooks are global to the desktop and live as long as this process: one start, one window.
 class InputHooks : public ::testing::Test {
@@ -52,11 +52,7 @@ protected:
 
     // Real key events through the X server (XTEST), which the hook sees as not injected.
     static bool xdotool_keys(const std::string& keys) { return xdotool("key --delay 20 " + keys); }
-    static bool xdotool(const std::string& command)
-    {
-        const std::string id = std::to_string(testing::x11_window_of(s_suite.get()));
-        return run_unix_shell("xdotool windowfocus --sync " + id + " " + command);
-    }
+    static bool xdotool(const std::string& command) { return testing::xdotool_to_window(s_suite.get(), command); }
 
     static testing::SuiteWindow s_suite;
 };

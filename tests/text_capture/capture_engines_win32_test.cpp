@@ -27,6 +27,7 @@
 #include "src/win32/window_queries.h"
 #include "tests/support/foreground_window_win32.h"
 #include "tests/win32/test_window.h"
+#include "tests/win32/x_input.h"
 
 namespace vexilo {
 namespace {
@@ -140,9 +141,8 @@ class HeldAlt {
 public:
     explicit HeldAlt(HWND window)
     {
-        const std::string id = std::to_string(testing::x11_window_of(window));
-        m_down = id != "0" && testing::run_unix_shell("xdotool windowfocus --sync " + id + " keydown alt") &&
-            testing::pump_until([] { return key_down(VK_MENU); });
+        m_down =
+            testing::xdotool_to_window(window, "keydown alt") && testing::pump_until([] { return key_down(VK_MENU); });
     }
     HeldAlt(const HeldAlt&) = delete;
     HeldAlt& operator=(const HeldAlt&) = delete;
@@ -153,7 +153,7 @@ public:
     {
         if (!std::exchange(m_down, false))
             return true;
-        return testing::run_unix_shell("xdotool keyup alt") && testing::pump_until([] { return !key_down(VK_MENU); });
+        return testing::xdotool_anywhere("keyup alt") && testing::pump_until([] { return !key_down(VK_MENU); });
     }
 
 private:

@@ -27,6 +27,7 @@
 #include "tests/support/vexilo_program_win32.h"
 #include "tests/support/window_thread_win32.h"
 #include "tests/win32/test_window.h"
+#include "tests/win32/x_input.h"
 
 namespace vexilo {
 namespace {
@@ -166,9 +167,7 @@ public:
     // nothing), wakes the program's worker: it sees the form come to the front before the typing.
     bool xdotool(const std::string& keys) const
     {
-        return testing::run_unix_shell("xdotool windowfocus --sync " + std::to_string(testing::x11_window_of(m_form)) +
-                                           " key ctrl sleep 0.3 " + keys,
-                                       generous);
+        return testing::xdotool_to_window(m_form, "key ctrl sleep 0.3 " + keys, generous);
     }
 
 private:

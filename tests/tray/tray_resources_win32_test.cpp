@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/win32/test_window.h"
+#include "tests/win32/x_input.h"
 
 namespace vexilo {
 namespace {
@@ -407,8 +408,7 @@ TEST(TrayIcon, RealClickOnTheIconRunsTheAction)
     ASSERT_TRUE(tray);
     pump_messages(200ms);
     // Without a desktop tray Wine shows its own "Wine System Tray" window, first icon at the left.
-    ASSERT_TRUE(testing::run_unix_shell("T=$(xdotool search --name 'Wine System Tray' | head -n 1); "
-                                        "[ -n \\\"$T\\\" ] && xdotool mousemove --window $T 8 8 click 1"));
+    ASSERT_TRUE(testing::xdotool_anywhere("search --name 'Wine System Tray' mousemove --window %1 8 8 click 1"));
     EXPECT_TRUE(pump_until([&] { return clicks > 0; }, 5000ms)) << "no click notification arrived";
 }
 

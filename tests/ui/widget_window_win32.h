@@ -26,6 +26,7 @@
 #include "tests/toolkit/win32/pump.h"
 #include "tests/ui/widget_host.h"
 #include "tests/win32/test_window.h"
+#include "tests/win32/x_input.h"
 #include "toolkit/core/widget.h"
 #include "toolkit/headless/test_driver.h"
 #include "toolkit/win32/backend.h"
@@ -94,10 +95,7 @@ public:
         return true;
     }
     // Runs an xdotool command after giving the window the X focus, so its keys arrive as real ones.
-    bool xdotool(const std::string& command) const
-    {
-        return run_unix_shell("xdotool windowfocus --sync " + x11_window() + " " + command);
-    }
+    bool xdotool(const std::string& command) const { return xdotool_to_window(adapter->hwnd(), command); }
     // A real left click at a point of the window (logical pixels).
     bool click_at(toolkit::LogicalPoint point) const
     {

@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <tlhelp32.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "src/win32/owners.h"
 #include "tests/support/temp_folder_win32.h"
@@ -100,38 +104,112 @@ inline std::string unix_path_of(const wchar_t* windows_path)
     return path;
 }
 
-// Runs a Linux shell command (xdotool and the like) from inside Wine and waits until it has ended; true
-// when it exited with 0. `start /wait /unix` returns as soon as the Unix process is spawned, so the shell
-// reports its exit status through a file instead: without that wait two commands in a row overlap, and
-// the keys of one xdotool interleave with the next one's (a Ctrl still down while the next text is typed).
-// The default limit outlasts `xdotool windowfocus --sync`, which waits up to 15 s for the focus and then
-// goes on, plus the seconds Wine takes to start cmd, start and the shell on a machine loaded by several
-// test runs at once (over 30 s in all was seen there). A shell that outlasts it is told on standard
-// error, so that the failed check says which command it was.
-inline bool run_unix_shell(const std::string& command,
-                           std::chrono::milliseconds limit = std::chrono::milliseconds(90000))
+// How a Linux shell command run from inside Wine ended.
+struct UnixShellRun {
+    bool started = false;       // the shell began to run the command
+    std::optional<int> status;  // its exit status; none when it had not ended within the limit
+    std::string errors;         // what the command wrote on standard error
+    bool launch_failed = false; // `start` could not launch the shell: nothing ran
+};
+
+// A window's title and the texts of its static controls (a message box's message), on one line (ASCII,
+// the rest as '?').
+inline std::string window_texts(HWND window)
 {
+    std::string texts;
+    const auto add = [&](HWND of) {
+        wchar_t text[512] = L"";
+        GetWindowTextW(of, text, 512);
+        if (!text[0])
+            return;
+        if (!texts.empty())
+            texts += ": ";
+        for (const wchar_t* c = text; *c; ++c)
+            texts += *c == L'\n' || *c == L'\r' ? ' ' : *c < 128 ? char(*c) : '?';
+    };
+    add(window);
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM adding) -> BOOL {
+            wchar_t class_name[16] = L"";
+            GetClassNameW(child, class_name, 16);
+            if (lstrcmpiW(class_name, L"Static") == 0)
+                (*reinterpret_cast<decltype(add)*>(adding))(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&add));
+    return texts;
+}
+
+// The error box `start` shows when it cannot launch a program, and then waits on: a visible dialog of a
+// child process of the cmd.exe `launcher` (whose children are `start` and its console host). None while
+// there is none.
+inline HWND launch_error_box(DWORD launcher)
+{
+    // A snapshot fails with INVALID_HANDLE_VALUE and is closed with CloseHandle, as a file.
+    const platform::UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot)
+        return nullptr;
+    struct Search {
+        std::vector<DWORD> children;
+        HWND box = nullptr;
+    } search;
+    PROCESSENTRY32W entry {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
+        if (entry.th32ParentProcessID == launcher)
+            search.children.push_back(entry.th32ProcessID);
+    }
+    if (search.children.empty())
+        return nullptr;
+    EnumWindows(
+        [](HWND window, LPARAM searching) -> BOOL {
+            auto& search = *reinterpret_cast<Search*>(searching);
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            wchar_t class_name[16] = L"";
+            GetClassNameW(window, class_name, 16);
+            if (std::find(search.children.begin(), search.children.end(), process) == search.children.end() ||
+                !IsWindowVisible(window) || lstrcmpW(class_name, L"#32770") != 0)
+                return TRUE;
+            search.box = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.box;
+}
+
+// One launch of the shell through cmd and `start`; see run_unix_shell_for.
+inline UnixShellRun launch_unix_shell(const std::string& command, std::chrono::milliseconds limit)
+{
+    UnixShellRun run;
     wchar_t folder[MAX_PATH], status_file[MAX_PATH];
-    if (!GetTempPathW(MAX_PATH, folder) || !GetTempFileNameW(folder, L"sh", 0, status_file))
-        return false;
+    if (!GetTempPathW(MAX_PATH, folder) || !GetTempFileNameW(folder, L"sh", 0, status_file)) {
+        run.errors = "no temporary file for the shell's status";
+        return run;
+    }
     // The command's standard error goes to a file beside the status, so that a failed command (an X
     // error of xdotool's) can say why.
     const std::filesystem::path error_file = std::filesystem::path(status_file) += L".err";
+    const std::filesystem::path start_file = std::filesystem::path(status_file) += L".start";
     struct Removal {
-        const std::filesystem::path status, errors;
+        const std::filesystem::path status, errors, start;
         ~Removal()
         {
             std::error_code ignored;
             std::filesystem::remove(status, ignored);
             std::filesystem::remove(errors, ignored);
+            std::filesystem::remove(start, ignored);
         }
-    } removal { status_file, error_file };
+    } removal { status_file, error_file, start_file };
     const std::string status_path = unix_path_of(status_file);
-    if (status_path.empty() || status_path.find('\'') != std::string::npos)
-        return false;
+    if (status_path.empty() || status_path.find('\'') != std::string::npos) {
+        run.errors = "no Unix path for the shell's status";
+        return run;
+    }
     // The status appears in one rename, never half written.
-    const std::string script = "(" + command + ") 2> '" + status_path + ".err'; echo $? > '" + status_path +
-        ".part' && mv '" + status_path + ".part' '" + status_path + "'";
+    const std::string script = ": > '" + status_path + ".start'; (" + command + ") 2> '" + status_path +
+        ".err'; echo $? > '" + status_path + ".part' && mv '" + status_path + ".part' '" + status_path + "'";
     std::wstring line = L"cmd.exe /c start /wait /unix /bin/sh -c \"";
     for (const char c : script)
         line += static_cast<wchar_t>(c);
@@ -140,32 +218,94 @@ inline bool run_unix_shell(const std::string& command,
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process {};
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                        &process))
-        return false;
+                        &process)) {
+        run.errors = "cmd.exe did not start";
+        return run;
+    }
     UniqueKernelHandle process_handle(process.hProcess);
     UniqueKernelHandle thread_handle(process.hThread);
     const auto end = std::chrono::steady_clock::now() + limit;
-    WaitForSingleObject(process_handle.get(), DWORD(limit.count()));
-    for (;;) {
+    for (int look = 1;; ++look) {
         int status = -1;
         if (std::ifstream(std::filesystem::path(status_file)) >> status) {
-            if (status != 0) {
-                const std::string said = read_bytes(error_file);
-                std::fprintf(stderr, "unix shell: `%s` exited with %d: %s\n", command.c_str(), status,
-                             said.empty() ? "nothing on standard error" : said.c_str());
-            }
-            return status == 0;
+            run.started = true;
+            run.status = status;
+            run.errors = read_bytes(error_file);
+            return run;
         }
+        std::error_code ignored;
+        run.started = run.started || std::filesystem::exists(start_file, ignored);
         if (std::chrono::steady_clock::now() >= end) {
-            std::fprintf(stderr, "unix shell: `%s` still running after %lld ms\n", command.c_str(),
-                         static_cast<long long>(limit.count()));
-            return false;
+            run.errors = read_bytes(error_file);
+            return run;
+        }
+        // cmd ends as soon as the shell is spawned. Still there and no shell: `start` may be showing an
+        // error box, which stays until it is closed, and nothing runs meanwhile.
+        if (!run.started && look % 50 == 0 && WaitForSingleObject(process_handle.get(), 0) == WAIT_TIMEOUT) {
+            if (const HWND box = launch_error_box(process.dwProcessId)) {
+                run.errors = window_texts(box);
+                run.launch_failed = true;
+                // Closed, the box makes way for the next one: `start` and cmd are ended instead.
+                DWORD start_id = 0;
+                GetWindowThreadProcessId(box, &start_id);
+                if (const UniqueKernelHandle start_process(OpenProcess(PROCESS_TERMINATE, FALSE, start_id));
+                    start_process)
+                    TerminateProcess(start_process.get(), 1);
+                TerminateProcess(process_handle.get(), 1);
+                WaitForSingleObject(process_handle.get(), 5000);
+                return run;
+            }
         }
         // Only messages sent to this thread (a low-level hook's calls): its input stays for the caller.
         MSG message;
         PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
         Sleep(5);
     }
+}
+
+// Runs a Linux shell command (xdotool and the like) from inside Wine and waits until it has ended or
+// the limit is up. `start /wait /unix` returns as soon as the Unix process is spawned, so the shell
+// reports its exit status through a file instead: without that wait two commands in a row overlap, and
+// the keys of one xdotool interleave with the next one's (a Ctrl still down while the next text is typed).
+// A mark the shell makes first tells a command still running from a shell that never started. When
+// `start` cannot launch the shell it shows an error box and waits on it for good: the box's text is told
+// on standard error, `start` and cmd are ended, and the shell launched once more (nothing of the command
+// ran). Input
+// through xdotool goes through tests/win32/x_input.h, which bounds the waits for the X focus; the
+// default limit here outlasts those, plus the seconds Wine takes to start cmd, start and the shell on a
+// machine loaded by several test runs at once.
+inline UnixShellRun run_unix_shell_for(const std::string& command,
+                                       std::chrono::milliseconds limit = std::chrono::milliseconds(90000))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    UnixShellRun run = launch_unix_shell(command, limit);
+    if (!run.launch_failed)
+        return run;
+    std::fprintf(stderr, "unix shell: start could not launch the shell (%s); launching it again\n", run.errors.c_str());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    UnixShellRun again = launch_unix_shell(command, std::max(left, std::chrono::milliseconds(1000)));
+    if (again.launch_failed)
+        again.errors = "start could not launch the shell: " + again.errors;
+    return again;
+}
+
+// The same, true when the command exited with 0. A command that failed or outlasted the limit is told
+// on standard error with what it wrote there, so that the failed check says which command it was.
+inline bool run_unix_shell(const std::string& command,
+                           std::chrono::milliseconds limit = std::chrono::milliseconds(90000))
+{
+    const UnixShellRun run = run_unix_shell_for(command, limit);
+    if (run.status == 0)
+        return true;
+    const char* said = run.errors.empty() ? "nothing on standard error" : run.errors.c_str();
+    if (run.status)
+        std::fprintf(stderr, "unix shell: `%s` exited with %d: %s\n", command.c_str(), *run.status, said);
+    else if (run.launch_failed)
+        std::fprintf(stderr, "unix shell: `%s` never ran: %s\n", command.c_str(), said);
+    else
+        std::fprintf(stderr, "unix shell: `%s` %s after %lld ms: %s\n", command.c_str(),
+                     run.started ? "still running" : "never started", static_cast<long long>(limit.count()), said);
+    return false;
 }
 
 // The X11 window behind a Wine window, for xdotool.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/win32/test_window.h"
+#include "tests/win32/x_input.h"
 
 namespace {
 
@@ -60,11 +61,9 @@ TEST(ToolkitDemo, TypedTextReachesItsInput)
             return demo && IsWindowVisible(demo) && vexilo::testing::x11_window_of(demo) != 0;
         },
         20000ms));
-    std::string id = std::to_string(vexilo::testing::x11_window_of(demo));
-    ASSERT_TRUE(vexilo::testing::run_unix_shell("xdotool windowfocus --sync " + id + " type --delay 30 'typed here'"));
+    ASSERT_TRUE(vexilo::testing::xdotool_to_window(demo, "type --delay 30 'typed here'"));
     EXPECT_TRUE(vexilo::testing::pump_until([&] { return title_of(demo) == L"Toolkit demo: typed here"; }, 10000ms));
-    ASSERT_TRUE(
-        vexilo::testing::run_unix_shell("xdotool windowfocus --sync " + id + " key --delay 30 BackSpace BackSpace"));
+    ASSERT_TRUE(vexilo::testing::xdotool_to_window(demo, "key --delay 30 BackSpace BackSpace"));
     EXPECT_TRUE(vexilo::testing::pump_until([&] { return title_of(demo) == L"Toolkit demo: typed he"; }, 10000ms));
 
     PostMessageW(demo, WM_CLOSE, 0, 0);

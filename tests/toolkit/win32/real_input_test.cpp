@@ -13,6 +13,7 @@
 
 #include "tests/toolkit/win32/pump.h"
 #include "tests/win32/test_window.h"
+#include "tests/win32/x_input.h"
 #include "toolkit/core/items.h"
 #include "toolkit/core/tree_declaration.h"
 #include "toolkit/win32/backend.h"
@@ -103,11 +104,7 @@ protected:
         return p;
     }
     // Real key events through the X server to the window, which Wine reads as the keyboard's own.
-    bool xdotool(const std::string& command) const
-    {
-        std::string id = std::to_string(vexilo::testing::x11_window_of(hwnd));
-        return vexilo::testing::run_unix_shell("xdotool windowfocus --sync " + id + " " + command);
-    }
+    bool xdotool(const std::string& command) const { return vexilo::testing::xdotool_to_window(hwnd, command); }
     const std::string& text() const { return form->input.text.get(); }
 
     vexilo::testing::ForegroundLock lock;
