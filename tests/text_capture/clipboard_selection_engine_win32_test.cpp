@@ -33,6 +33,7 @@
 #include "src/win32/window_queries.h"
 #include "tests/support/foreground_window_win32.h"
 #include "tests/win32/test_window.h"
+#include "tests/win32/x_input.h"
 
 namespace vexilo {
 namespace {
@@ -110,11 +111,7 @@ protected:
         EXPECT_EQ(captured->text, "beta");
     }
     // Keys through the X server to the edit's window, in one xdotool run so that its timing holds.
-    bool xdotool(const std::string& keys) const
-    {
-        const std::string id = std::to_string(testing::x11_window_of(edit->hwnd()));
-        return id != "0" && testing::run_unix_shell("xdotool windowfocus --sync " + id + " " + keys);
-    }
+    bool xdotool(const std::string& keys) const { return testing::xdotool_to_window(edit->hwnd(), keys); }
 
     testing::ForegroundLock lock;
     SharedBool active = make_shared_bool();
@@ -397,10 +394,10 @@ public:
             "vexilo-keys-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
         m_file = std::wstring(folder) + std::wstring(name.begin(), name.end());
         const std::string go = testing::unix_path_of(folder) + "/" + name;
-        const std::string id = std::to_string(testing::x11_window_of(window));
-        const std::string command = "xdotool windowfocus --sync " + id + " && while [ ! -e '" + go +
-            "' ]; do sleep 0.005; done && xdotool " + keys;
-        m_thread = std::thread([this, command] { m_sent = testing::run_unix_shell(command); });
+        const std::string wait_for_go = "while [ ! -e '" + go + "' ]; do sleep 0.005; done";
+        m_thread = std::thread([this, window, keys, wait_for_go] {
+            m_sent = testing::xdotool_to_window(window, keys, testing::xdotool_limit, wait_for_go);
+        });
     }
     ~PreparedKeys()
     {
