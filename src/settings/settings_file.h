@@ -28,7 +28,10 @@
 // - A file that another program holds (a sync client writing it, a scanner reading it) is read, and
 //   replaced, again for a short while before the load or the save fails. A replace that had to wait
 //   looks at the file again before each new try: a file its holder wrote meanwhile is read again, and
-//   its settings are written with the user's changes on top instead, within the same while.
+//   its settings are written with the user's changes on top instead, within the same while. Before a
+//   save, a file that its holder still keeps from being read after that while, and whose size and write
+//   time are those the program knows, is no unreadable file: it is neither kept aside nor told, and the
+//   replace's looks after each wait read its bytes.
 // - A read-only file, or one whose replacing is refused though no program holds it, fails the save at
 //   once, without that wait.
 // - No save writes more than a start reads (settings_file_size_limit): the texts are written bounded
@@ -107,7 +110,8 @@ std::vector<std::string> settings_load_report(const SettingsLoad& load);
 std::vector<std::string> settings_reread_report(const SettingsLoad& load, bool replaced);
 
 // The record a save writes, made from what reading the file again found (SettingsFile::reread's answer):
-// the file's valid settings with the user's changes on top, or the program's own settings.
+// the file's valid settings with the user's changes on top, or the program's own settings (at a retry,
+// those of the record made last, which the program took over).
 using SettingsRecordMaker = std::function<AppSettings(const std::optional<SettingsLoad>& again)>;
 
 class SettingsFile {
@@ -125,8 +129,10 @@ public:
     // The file's settings when it is no longer what this program last read from it or wrote to it (its
     // bytes are compared whatever its size and write time say, unless it is too large to read), or when
     // a read is owed since it failed for a passing cause; nothing when neither (or when the file is gone:
-    // the next save writes it anew). A file that another program holds is waited for as at start; an
-    // owed read is tried once, without waiting (it comes at every change). Valid settings are what the
+    // the next save writes it anew). A file that another program holds is waited for as at start; one
+    // still held after that, of the size and write time the program knows, gives nothing (the save's
+    // replace waits for its holder and reads it then). An owed read is tried once, without waiting (it
+    // comes at every change). Valid settings are what the
     // program knows of the file from now on (a stored key in them that cannot be unprotected is kept as
     // at load); a file that fails is kept by the next save, and read again before the next save only
     // while its cause is a passing one.
@@ -138,7 +144,8 @@ public:
     Status save(const AppSettings& settings, const SettingSet& changed = {});
     // reread, then save of the record `make` gives for what it found. A replace that had to wait for a
     // holder of the file and finds the file written meanwhile writes nothing: the file is read again and
-    // the record made again from it, the tries of that wait shared (held_file_attempts in all).
+    // the record made again from what that finds (the maker's last record when nothing new), the tries
+    // of that wait shared (held_file_attempts in all).
     Status save_after_reread(const SettingsRecordMaker& make, const SettingSet& changed = {});
 
     // The user's changes of the saves that failed since the last one that went through.

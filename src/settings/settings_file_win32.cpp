@@ -346,7 +346,9 @@ struct FileRead {
     bool nothing = false;
     bool folder = false;
     std::optional<SettingsFileStamp> stamp = std::nullopt;
-    // The bytes are those of `known`: nothing was parsed (settings is empty).
+    // The bytes are those of `known`, or are taken as those until they can be read: the file's holder
+    // kept them from being read past the wait, and its size and write time are still known's. Nothing was
+    // parsed (settings is empty).
     bool known_bytes = false;
 };
 
@@ -361,6 +363,17 @@ FileRead read_settings_file(const SettingsFileCalls& calls, const std::filesyste
         return { .settings = std::unexpected(win32_error("failed to read " + shown(path), at.error)) };
     FileRead out { .settings = std::nullopt, .folder = at.kind == Examined::Kind::folder };
     Result<std::string> text = read_whole_file(calls, path, tries);
+    if (!text && known && text.error().code() && is_held_error(static_cast<DWORD>(*text.error().code()))) {
+        // A holder that shares no reading (a sync client, an editor writing the file) says nothing about
+        // the bytes: a file still of the known size and time is no unreadable one. A replace waits for the
+        // holder and looks at the bytes again after each wait, so nothing it writes meanwhile is lost.
+        const Examined now = examine(calls, path);
+        if (now.kind == Examined::Kind::file && now.size == known->size && now.write_time == known->write_time) {
+            out.stamp = known;
+            out.known_bytes = true;
+            return out;
+        }
+    }
     if (!text) {
         // Too large: what it holds does not pass, and its size and time tell when it changes.
         if (!text.error().code() && !out.folder)

@@ -64,7 +64,9 @@ void report_settings_save_failure(const Error& error) noexcept;
 // it while the save waited to replace it. Valid settings are taken over (the save's take-over) with the
 // user's changes on top, those of the save and of saves that failed before it, and written so; a file
 // that is not valid settings is kept aside by the save (one line on standard error, once the save is
-// over: it says the file was replaced only when it was). Its failure is what the user is told: a save
+// over: it says the file was replaced only when it was). A read again that finds nothing new, or no
+// settings, writes the settings taken over last (the window's before any); only the file read last is
+// told. Its failure is what the user is told: a save
 // that fails just as the one before, for a reason that lasts (a read-only file), comes back as success,
 // so that the line is written once while the file stays so; the file still owes the save
 // (SettingsFile::save_owed). Windows only, like the settings file (defined in settings_form_win32.cpp).
