@@ -365,8 +365,8 @@ FileRead read_settings_file(const SettingsFileCalls& calls, const std::filesyste
     Result<std::string> text = read_whole_file(calls, path, tries);
     if (!text && known && text.error().code() && is_held_error(static_cast<DWORD>(*text.error().code()))) {
         // A holder that shares no reading (a sync client, an editor writing the file) says nothing about
-        // the bytes: a file still of the known size and time is no unreadable one. A replace waits for the
-        // holder and looks at the bytes again after each wait, so nothing it writes meanwhile is lost.
+        // the bytes: a file still of the known size and time is no unreadable one. The writer's replace
+        // waits for the holder and reads the bytes at its look after each wait.
         const Examined now = examine(calls, path);
         if (now.kind == Examined::Kind::file && now.size == known->size && now.write_time == known->write_time) {
             out.stamp = known;
