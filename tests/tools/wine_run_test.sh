@@ -179,24 +179,45 @@ wrapper --stop
 # What a run adds on standard error, with its output and errors on one pipe as under ctest: the exit code
 # for any failure, what it sees of the server and display only when the program said nothing at all.
 start_case report
+events="wine-run: the state folder's last events .*|*  +-?[0-9.]+ [0-9]+ .*"
 report_cases=(
-  # the probe's words and exit code | each line the wrapper adds after them (a pattern each)
+  # the probe's words and exit code | each line the wrapper adds after them (a pattern each; one with a
+  # leading * matches any number of lines)
   "out hello exit 0"
   "exit 0"
   "out ok\n exit 3|wine-run: probe ended with exit code 3"
   "err oops\n exit 1|wine-run: probe ended with exit code 1"
   "exit 7|wine-run: probe ended with exit code 7|wine-run: it wrote nothing; the persistent server [0-9]+ runs; \
 wineservers of the prefix now: [0-9]+ \(DISPLAY=:[0-9]+\)|wine-run: display :[0-9]+ answers; private Xvfb: [0-9]+ \
-for :[0-9]+ \(running\)"
-  "exit 137|wine-run: probe ended with exit code 137 \(128\+KILL\)|wine-run: it wrote nothing; .*|wine-run: display .*"
+for :[0-9]+ \(running\)|$events"
+  "exit 137|wine-run: probe ended with exit code 137 \(128\+KILL\)|wine-run: it wrote nothing; .*|wine-run: display .*\
+|$events"
+  # Wine's own debug lines stay out of the program's errors, and come after the report of a failure.
+  "err 0024:err:module:import_dll\nmine\n exit 0"
+  "err 0024:err:module:import_dll\nmine\n exit 2|wine-run: probe ended with exit code 2|wine-run: Wine's error \
+channel of this run \(.*/err/probe.err\):|  0024:err:module:import_dll"
+  "err 0024:err:module:import_dll\n exit 1|wine-run: probe ended with exit code 1|wine-run: it wrote nothing; .*\
+|wine-run: display .*|$events|wine-run: Wine's error channel of this run \(.*\):|  0024:err:module:import_dll"
 )
+# Whether the lines of array ADDED match the patterns of array PATTERNS, from line L and pattern P on.
+lines_match() {
+  local l=$1 p=$2
+  ((p == ${#patterns[@]})) && { ((l == ${#added[@]})); return; }
+  local pattern=${patterns[p]}
+  if [[ $pattern == "*"* ]]; then
+    lines_match "$l" $((p + 1)) && return 0
+    ((l < ${#added[@]})) && [[ ${added[l]} =~ ^${pattern:1}$ ]] && lines_match $((l + 1)) "$p"
+    return
+  fi
+  ((l < ${#added[@]})) && [[ ${added[l]} =~ ^${pattern}$ ]] && lines_match $((l + 1)) $((p + 1))
+}
 for row in "${report_cases[@]}"; do
   IFS=' ' read -r -a args <<<"${row%%|*}"
   expected=
   [[ $row == *"|"* ]] && expected=${row#*|}
   code=${args[-1]}
   words=
-  [[ ${args[0]} == out || ${args[0]} == err ]] && words=$(printf "${args[1]}")
+  [[ ${args[0]} == out || ${args[0]} == err ]] && words=$(printf "${args[1]}" | grep -vE '^[0-9a-f]+:err:')
   wrapper probe d "${args[@]}" 2>&1 | cat >"$work/report.out"
   [[ ${PIPESTATUS[0]} == "$code" ]] || fail "[$row] the wrapper did not end with the program's code"
   got=$(cat "$work/report.out")
@@ -205,10 +226,7 @@ for row in "${report_cases[@]}"; do
   lines=${lines#$'\n'}
   IFS='|' read -r -a patterns <<<"$expected"
   mapfile -t added < <([[ -n $lines ]] && printf '%s\n' "$lines")
-  ((${#added[@]} == ${#patterns[@]})) || fail "[$row] added ${#added[@]} lines, not ${#patterns[@]}: '$lines'"
-  for i in "${!patterns[@]}"; do
-    [[ ${added[i]:-} =~ ^${patterns[i]}$ ]] || fail "[$row] line $((i + 1)) is '${added[i]:-}'"
-  done
+  lines_match 0 0 || fail "[$row] added lines that do not match: '$lines'"
 done
 # Output and errors apart (a terminal, a bench's files): it cannot tell whether the program spoke, so it
 # says the code only.
