@@ -50,19 +50,25 @@ mkdir -p "$WINEPREFIX"
 EOF
 cat >"$work/bin/wine" <<'EOF'
 #!/bin/bash
-# Stands in for wine. "cmd ..." (the boot of the services) succeeds. "probe NAME [hold] [out TEXT]
-# [err TEXT] [exit CODE]" records the display it was given, waits while the test holds NAME, writes its
-# words and, like a program whose display went away under it, fails without a word when its display no
-# longer answers at its end.
+# Stands in for wine. "cmd ..." (the boot of the services) succeeds. "[PROGRAM.exe] probe NAME [hold]
+# [unstarted-once] [mark] [out TEXT] [err TEXT] [exit CODE]" (the program file only names what runs)
+# records the display it was given and each start, waits while the test holds NAME, fails at once
+# without a word on its first start when unstarted-once (as when Wine cannot start a program), writes
+# the start mark and its words and, like a program whose display went away under it, fails without a
+# word when its display no longer answers at its end.
+[[ ${1:-} == *.exe ]] && shift
 [[ ${1:-} == probe ]] || exit 0
 name=$2
 shift 2
 hold= code=0
 echo "${DISPLAY:-}" >"$HOOKS/$name.display"
 touch "$HOOKS/$name.started"
+echo start >>"$HOOKS/$name.starts"
 while (($#)); do
   case $1 in
     hold) hold=1; shift ;;
+    unstarted-once) (($(wc -l <"$HOOKS/$name.starts") == 1)) && exit 1; shift ;;
+    mark) mark=${VEXILO_STARTED_MARK#Z:}; echo started >"${mark//\\//}"; shift ;;
     out) printf "$2"; shift 2 ;;
     err) printf "$2" >&2; shift 2 ;;
     exit) code=$2; shift 2 ;;
@@ -233,6 +239,31 @@ done
 wrapper probe d exit 7 >"$work/report.out" 2>"$work/report.err"
 [[ $(cat "$work/report.err") == "wine-run: probe ended with exit code 7" ]] ||
   fail "apart: said '$(cat "$work/report.err")'"
+wrapper --stop
+
+# A program that marks its start (as the tests' main does) and ended without the mark and without a word
+# was never started by Wine: it is started once more, and says so. One that marked its start, or spoke,
+# or does not mark its start, ran: it is never run again.
+start_case starts
+printf 'the test main: VEXILO_STARTED_MARK\n' >"$work/marking.exe"
+printf 'a program of its own\n' >"$work/plain.exe"
+start_cases=(
+  # program | the probe's arguments | starts | exit code | a pattern of what the run wrote, on one line
+  "marking|unstarted-once mark out fine exit 0|2|0|wine-run: marking.exe ended with exit code 1 before its main began: Wine did not start it; it is started once more .*fine"
+  "marking|unstarted-once mark out fine exit 3|2|3|.*started once more .*fine.*wine-run: marking.exe ended with exit code 3"
+  "marking|mark exit 1|1|1|wine-run: marking.exe ended with exit code 1 wine-run: it wrote nothing.*"
+  "marking|out spoke exit 1|1|1|spoke.*wine-run: marking.exe ended with exit code 1"
+  "plain|unstarted-once exit 0|1|1|wine-run: plain.exe ended with exit code 1 wine-run: it wrote nothing.*"
+)
+for row in "${start_cases[@]}"; do
+  IFS='|' read -r program probe starts code pattern <<<"$row"
+  rm -f "$hooks/s.starts"
+  IFS=' ' read -r -a args <<<"$probe"
+  wrapper "$work/$program.exe" probe s "${args[@]}" 2>&1 | cat >"$work/start.out"
+  [[ ${PIPESTATUS[0]} == "$code" ]] || fail "[$row] ended with ${PIPESTATUS[0]}"
+  (($(wc -l <"$hooks/s.starts") == starts)) || fail "[$row] started $(wc -l <"$hooks/s.starts") times"
+  [[ $(tr '\n' ' ' <"$work/start.out") =~ ^$pattern ]] || fail "[$row] wrote '$(cat "$work/start.out")'"
+done
 wrapper --stop
 
 ((failures == 0)) && echo "wine_run_test: all cases passed"
