@@ -182,6 +182,16 @@ number=$(cat "$state/xvfb.display")
   fail "the recorded Xvfb does not hold display $number"
 wrapper --stop
 
+# The display it starts never resets when its last client leaves (as between two test programs): a
+# client that connects then would be dropped. A reset would clear the root window's properties.
+case=no-reset
+read -r display xvfb < <("$root/tools/wine-run" --xvfb 90 140) || fail "no display started"
+competitors+=("$xvfb")
+xprop -display "$display" -root -f VEXILO_KEPT 8s -set VEXILO_KEPT kept || fail "could not set a root property"
+sleep 0.5 # the setter was the last client: a resetting server resets now
+[[ $(xprop -display "$display" -root VEXILO_KEPT 2>&1) == *'"kept"'* ]] || fail "the display reset after its last client"
+kill "$xvfb"
+
 # What a run adds on standard error, with its output and errors on one pipe as under ctest: the exit code
 # for any failure, what it sees of the server and display only when the program said nothing at all.
 start_case report
