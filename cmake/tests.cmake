@@ -2,12 +2,17 @@
 # Windows-only tests (the win32 rule of CMakeLists.txt) run under Wine through the emulator wrapper.
 
 vexilo_sources(test_support_sources ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
+list(FILTER test_support_sources EXCLUDE REGEX "/tests/support/test_main\\.cpp$")
 vexilo_library(vexilo_test_support ${test_support_sources})
 if(test_support_sources)
   target_link_libraries(vexilo_test_support PUBLIC vexilo_core GTest::gmock GTest::gtest)
 else()
   target_link_libraries(vexilo_test_support INTERFACE vexilo_core GTest::gmock GTest::gtest)
 endif()
+
+# The test programs' main: it marks that the program started (tests/support/test_main.cpp).
+add_library(vexilo_test_main OBJECT ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+target_link_libraries(vexilo_test_main PUBLIC GTest::gtest)
 
 # Tests named *_resources_win32_test.cpp are linked with the program's resource scripts.
 if(NOT VEXILO_NATIVE)
@@ -25,7 +30,7 @@ foreach(source ${test_sources})
   if(name MATCHES "_resources_win32_test$")
     target_sources(${name} PRIVATE ${test_resource_scripts})
   endif()
-  target_link_libraries(${name} PRIVATE vexilo_test_support GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE vexilo_test_support vexilo_test_main)
   if(NOT VEXILO_NATIVE)
     # Test programs are console programs; they still make windows where they need them.
     target_link_options(${name} PRIVATE -mconsole)

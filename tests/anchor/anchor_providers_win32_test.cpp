@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         window = testing::make_test_window(L"anchor target", 1300, 40, 400, 300);
-        ASSERT_TRUE(window);
+        ASSERT_TRUE(window) << testing::window_not_made();
         ASSERT_TRUE(testing::pump_until([&] { return GetForegroundWindow() == window.get(); }));
     }
 

@@ -72,7 +72,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(testing::set_clipboard_text(L"the user's own clipboard"));
-        ASSERT_NE(window.hwnd(), nullptr);
+        ASSERT_NE(window.hwnd(), nullptr) << window.creation_error();
         ASSERT_TRUE(testing::pump_until([&] { return GetForegroundWindow() == window.hwnd(); }));
     }
 

@@ -104,11 +104,11 @@ TEST(WorkerPartsWithoutUiAutomation, KeysTypedWhereTheFocusIsNoEditFieldAreNever
 
     {
         const testing::ForegroundWindow canvas(L"VexiloCanvas", 0, L"canvas", testing::caret_field_proc);
-        ASSERT_NE(canvas.hwnd(), nullptr);
+        ASSERT_NE(canvas.hwnd(), nullptr) << canvas.creation_error();
         ASSERT_TRUE(type_into(canvas.hwnd(), "secret"));
     }
     const testing::ForegroundWindow edit(L"EDIT", 0, L"");
-    ASSERT_NE(edit.hwnd(), nullptr);
+    ASSERT_NE(edit.hwnd(), nullptr) << edit.creation_error();
     ASSERT_TRUE(type_into(edit.hwnd(), "ok"));
     EXPECT_TRUE(testing::pump_until([&] { return asked_to_translate(server, "ok"); }, generous))
         << "what is typed into an edit field is translated";
@@ -173,7 +173,7 @@ TEST(WorkerPartsWithUiAutomation, AWebTerminalsInputRecordsNoKeyAndGetsNoCopy)
                             testing::plain_cycle_settings());
         ASSERT_FALSE(worker.setup_error()) << worker.setup_error()->to_string();
         const testing::ForegroundWindow edit(L"EDIT", 0, edit_text);
-        ASSERT_NE(edit.hwnd(), nullptr);
+        ASSERT_NE(edit.hwnd(), nullptr) << edit.creation_error();
         const std::uint64_t copies = load_synthetic_copy_count();
         ASSERT_TRUE(type_into(edit.hwnd(), "secret"));
         double_click_beta(worker, edit);
@@ -187,7 +187,7 @@ TEST(WorkerPartsWithUiAutomation, AWebTerminalsInputRecordsNoKeyAndGetsNoCopy)
                         testing::plain_cycle_settings());
     ASSERT_FALSE(worker.setup_error()) << worker.setup_error()->to_string();
     const testing::ForegroundWindow edit(L"EDIT", 0, edit_text);
-    ASSERT_NE(edit.hwnd(), nullptr);
+    ASSERT_NE(edit.hwnd(), nullptr) << edit.creation_error();
     ASSERT_TRUE(type_into(edit.hwnd(), "ok"));
     EXPECT_TRUE(testing::pump_until([&] { return asked_to_translate(server, "ok"); }, generous));
     const std::uint64_t copies = load_synthetic_copy_count();
@@ -211,7 +211,7 @@ TEST(WorkerPartsWithUiAutomation, AFocusWithNoSignOfATextFieldRecordsNothing)
         // A window that takes the keyboard focus, handles no keys and shows no caret: a field its toolkit
         // draws by itself and tells UI Automation nothing about. A click into it gives the typing an anchor.
         const testing::ForegroundWindow field(L"VexiloSelfDrawnField", 0, L"field");
-        ASSERT_NE(field.hwnd(), nullptr);
+        ASSERT_NE(field.hwnd(), nullptr) << field.creation_error();
         ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_MOVE, field.client_point()));
         ASSERT_TRUE(testing::send_mouse(MOUSEEVENTF_LEFTDOWN));
         std::this_thread::sleep_for(50ms);
@@ -221,7 +221,7 @@ TEST(WorkerPartsWithUiAutomation, AFocusWithNoSignOfATextFieldRecordsNothing)
     }
     // A field that shows a system caret takes the typing.
     const testing::ForegroundWindow canvas(L"VexiloCaretCanvas", 0, L"canvas", testing::caret_field_proc);
-    ASSERT_NE(canvas.hwnd(), nullptr);
+    ASSERT_NE(canvas.hwnd(), nullptr) << canvas.creation_error();
     ASSERT_TRUE(type_into(canvas.hwnd(), "ok"));
     EXPECT_TRUE(testing::pump_until([&] { return asked_to_translate(server, "ok"); }, generous))
         << "what is typed where the system caret shows is translated";

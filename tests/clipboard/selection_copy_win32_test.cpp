@@ -455,7 +455,7 @@ protected:
 TEST_F(SelectionCopy, CopiesTheSelectionAndRestoresEachClipboard)
 {
     ForegroundEdit edit(L"  selected words\r\n and the rest");
-    ASSERT_NE(edit.hwnd(), nullptr);
+    ASSERT_NE(edit.hwnd(), nullptr) << edit.creation_error();
     ASSERT_EQ(GetForegroundWindow(), edit.hwnd());
     for (const auto& c : restored_cases()) {
         SCOPED_TRACE(c.name);

@@ -89,7 +89,7 @@ TEST(AppImage, IsTheEmbeddedSquarePng)
 TEST(AppIcon, SetAsTheWindowsBigAndSmallIcon)
 {
     UniqueWindow window = testing::make_test_window(L"icon", 1300, 600, 200, 200);
-    ASSERT_TRUE(window);
+    ASSERT_TRUE(window) << testing::window_not_made();
     const Status result = set_window_icon(window.get());
     ASSERT_TRUE(result) << result.error().to_string();
     const HICON icon = *load_app_icon();

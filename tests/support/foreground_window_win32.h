@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/win32/system_message.h"
 #include "src/clipboard/win32/clipboard_guard.h"
 #include "src/clipboard/win32/clipboard_snapshot.h"
 #include "tests/support/window_thread_win32.h"
@@ -52,6 +53,8 @@ public:
             }
             const HWND window = CreateWindowExW(0, class_name, text, front_window_style | style, 100, 100, 500, 160,
                                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+            if (!window)
+                m_creation_error = GetLastError();
             bring_in_front(window);
             ready.set_value(window);
             serve_until_quit(window);
@@ -67,6 +70,11 @@ public:
     }
 
     HWND hwnd() const { return m_window; }
+    // Why the window was not made, for a test that asserts it was: CreateWindowExW's GetLastError.
+    std::string creation_error() const
+    {
+        return m_window ? std::string() : "CreateWindowExW failed: " + platform::os_error_text(m_creation_error);
+    }
     void bring_to_front() const { SetForegroundWindow(m_window); }
     // Selects characters [first, end) of an EDIT.
     void select(int first, int end) const { SendMessageW(m_window, EM_SETSEL, first, end); }
@@ -86,6 +94,7 @@ public:
 private:
     std::thread m_thread;
     DWORD m_thread_id = 0;
+    DWORD m_creation_error = 0;
     HWND m_window = nullptr;
 };
 

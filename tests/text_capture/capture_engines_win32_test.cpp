@@ -118,7 +118,7 @@ TEST_F(ClipboardEngineOnWine, DragOverAnEditReadsItsSelectionAndKeepsTheClipboar
 {
     set_clipboard_text(L"the user's own clipboard");
     const ForegroundWindow edit(L"EDIT", 0, L"alpha beta gamma");
-    ASSERT_NE(edit.hwnd(), nullptr);
+    ASSERT_NE(edit.hwnd(), nullptr) << edit.creation_error();
 
     drag(edit.char_point(0), edit.char_point(10));
     EXPECT_EQ(engine.status_text(), "clipboard pending");
@@ -164,7 +164,7 @@ TEST_F(ClipboardEngineOnWine, HeldAltPostponesTheCopyUntilItsRelease)
 {
     set_clipboard_text(L"the user's own clipboard");
     const ForegroundWindow edit(L"EDIT", 0, L"alpha beta gamma");
-    ASSERT_NE(edit.hwnd(), nullptr);
+    ASSERT_NE(edit.hwnd(), nullptr) << edit.creation_error();
     HeldAlt alt(edit.hwnd());
     ASSERT_TRUE(alt.down());
 

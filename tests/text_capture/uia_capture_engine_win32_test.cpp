@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         window = testing::make_test_window(L"uia engine target", 1300, 40, 400, 300);
-        ASSERT_TRUE(window);
+        ASSERT_TRUE(window) << testing::window_not_made();
         automation = FakeAutomation::make();
         auto client = UiaCaptureClient::make_with(automation);
         ASSERT_TRUE(client) << client.error().to_string();

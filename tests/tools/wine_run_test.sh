@@ -50,19 +50,25 @@ mkdir -p "$WINEPREFIX"
 EOF
 cat >"$work/bin/wine" <<'EOF'
 #!/bin/bash
-# Stands in for wine. "cmd ..." (the boot of the services) succeeds. "probe NAME [hold] [out TEXT]
-# [err TEXT] [exit CODE]" records the display it was given, waits while the test holds NAME, writes its
-# words and, like a program whose display went away under it, fails without a word when its display no
-# longer answers at its end.
+# Stands in for wine. "cmd ..." (the boot of the services) succeeds. "[PROGRAM.exe] probe NAME [hold]
+# [unstarted-once] [mark] [out TEXT] [err TEXT] [exit CODE]" (the program file only names what runs)
+# records the display it was given and each start, waits while the test holds NAME, fails at once
+# without a word on its first start when unstarted-once (as when Wine cannot start a program), writes
+# the start mark and its words and, like a program whose display went away under it, fails without a
+# word when its display no longer answers at its end.
+[[ ${1:-} == *.exe ]] && shift
 [[ ${1:-} == probe ]] || exit 0
 name=$2
 shift 2
 hold= code=0
 echo "${DISPLAY:-}" >"$HOOKS/$name.display"
 touch "$HOOKS/$name.started"
+echo start >>"$HOOKS/$name.starts"
 while (($#)); do
   case $1 in
     hold) hold=1; shift ;;
+    unstarted-once) (($(wc -l <"$HOOKS/$name.starts") == 1)) && exit 1; shift ;;
+    mark) mark=${VEXILO_STARTED_MARK#Z:}; echo started >"${mark//\\//}"; shift ;;
     out) printf "$2"; shift 2 ;;
     err) printf "$2" >&2; shift 2 ;;
     exit) code=$2; shift 2 ;;
@@ -176,27 +182,58 @@ number=$(cat "$state/xvfb.display")
   fail "the recorded Xvfb does not hold display $number"
 wrapper --stop
 
+# The display it starts never resets when its last client leaves (as between two test programs): a
+# client that connects then would be dropped. A reset would clear the root window's properties.
+case=no-reset
+read -r display xvfb < <("$root/tools/wine-run" --xvfb 90 140) || fail "no display started"
+competitors+=("$xvfb")
+xprop -display "$display" -root -f VEXILO_KEPT 8s -set VEXILO_KEPT kept || fail "could not set a root property"
+sleep 0.5 # the setter was the last client: a resetting server resets now
+[[ $(xprop -display "$display" -root VEXILO_KEPT 2>&1) == *'"kept"'* ]] || fail "the display reset after its last client"
+kill "$xvfb"
+
 # What a run adds on standard error, with its output and errors on one pipe as under ctest: the exit code
 # for any failure, what it sees of the server and display only when the program said nothing at all.
 start_case report
+events="wine-run: the state folder's last events .*|*  +-?[0-9.]+ [0-9]+ .*"
 report_cases=(
-  # the probe's words and exit code | each line the wrapper adds after them (a pattern each)
+  # the probe's words and exit code | each line the wrapper adds after them (a pattern each; one with a
+  # leading * matches any number of lines)
   "out hello exit 0"
   "exit 0"
   "out ok\n exit 3|wine-run: probe ended with exit code 3"
   "err oops\n exit 1|wine-run: probe ended with exit code 1"
   "exit 7|wine-run: probe ended with exit code 7|wine-run: it wrote nothing; the persistent server [0-9]+ runs; \
 wineservers of the prefix now: [0-9]+ \(DISPLAY=:[0-9]+\)|wine-run: display :[0-9]+ answers; private Xvfb: [0-9]+ \
-for :[0-9]+ \(running\)"
-  "exit 137|wine-run: probe ended with exit code 137 \(128\+KILL\)|wine-run: it wrote nothing; .*|wine-run: display .*"
+for :[0-9]+ \(running\)|$events"
+  "exit 137|wine-run: probe ended with exit code 137 \(128\+KILL\)|wine-run: it wrote nothing; .*|wine-run: display .*\
+|$events"
+  # Wine's own debug lines stay out of the program's errors, and come after the report of a failure.
+  "err 0024:err:module:import_dll\nmine\n exit 0"
+  "err 0024:err:module:import_dll\nmine\n exit 2|wine-run: probe ended with exit code 2|wine-run: Wine's error \
+channel of this run \(.*/err/probe.err\):|  0024:err:module:import_dll"
+  "err 0024:err:module:import_dll\n exit 1|wine-run: probe ended with exit code 1|wine-run: it wrote nothing; .*\
+|wine-run: display .*|$events|wine-run: Wine's error channel of this run \(.*\):|  0024:err:module:import_dll"
 )
+# Whether the lines of array ADDED match the patterns of array PATTERNS, from line L and pattern P on.
+lines_match() {
+  local l=$1 p=$2
+  ((p == ${#patterns[@]})) && { ((l == ${#added[@]})); return; }
+  local pattern=${patterns[p]}
+  if [[ $pattern == "*"* ]]; then
+    lines_match "$l" $((p + 1)) && return 0
+    ((l < ${#added[@]})) && [[ ${added[l]} =~ ^${pattern:1}$ ]] && lines_match $((l + 1)) "$p"
+    return
+  fi
+  ((l < ${#added[@]})) && [[ ${added[l]} =~ ^${pattern}$ ]] && lines_match $((l + 1)) $((p + 1))
+}
 for row in "${report_cases[@]}"; do
   IFS=' ' read -r -a args <<<"${row%%|*}"
   expected=
   [[ $row == *"|"* ]] && expected=${row#*|}
   code=${args[-1]}
   words=
-  [[ ${args[0]} == out || ${args[0]} == err ]] && words=$(printf "${args[1]}")
+  [[ ${args[0]} == out || ${args[0]} == err ]] && words=$(printf "${args[1]}" | grep -vE '^[0-9a-f]+:err:')
   wrapper probe d "${args[@]}" 2>&1 | cat >"$work/report.out"
   [[ ${PIPESTATUS[0]} == "$code" ]] || fail "[$row] the wrapper did not end with the program's code"
   got=$(cat "$work/report.out")
@@ -205,16 +242,38 @@ for row in "${report_cases[@]}"; do
   lines=${lines#$'\n'}
   IFS='|' read -r -a patterns <<<"$expected"
   mapfile -t added < <([[ -n $lines ]] && printf '%s\n' "$lines")
-  ((${#added[@]} == ${#patterns[@]})) || fail "[$row] added ${#added[@]} lines, not ${#patterns[@]}: '$lines'"
-  for i in "${!patterns[@]}"; do
-    [[ ${added[i]:-} =~ ^${patterns[i]}$ ]] || fail "[$row] line $((i + 1)) is '${added[i]:-}'"
-  done
+  lines_match 0 0 || fail "[$row] added lines that do not match: '$lines'"
 done
 # Output and errors apart (a terminal, a bench's files): it cannot tell whether the program spoke, so it
 # says the code only.
 wrapper probe d exit 7 >"$work/report.out" 2>"$work/report.err"
 [[ $(cat "$work/report.err") == "wine-run: probe ended with exit code 7" ]] ||
   fail "apart: said '$(cat "$work/report.err")'"
+wrapper --stop
+
+# A program that marks its start (as the tests' main does) and ended without the mark and without a word
+# was never started by Wine: it is started once more, and says so. One that marked its start, or spoke,
+# or does not mark its start, ran: it is never run again.
+start_case starts
+printf 'the test main: VEXILO_STARTED_MARK\n' >"$work/marking.exe"
+printf 'a program of its own\n' >"$work/plain.exe"
+start_cases=(
+  # program | the probe's arguments | starts | exit code | a pattern of what the run wrote, on one line
+  "marking|unstarted-once mark out fine exit 0|2|0|wine-run: marking.exe ended with exit code 1 before its main began: Wine did not start it; it is started once more .*fine"
+  "marking|unstarted-once mark out fine exit 3|2|3|.*started once more .*fine.*wine-run: marking.exe ended with exit code 3"
+  "marking|mark exit 1|1|1|wine-run: marking.exe ended with exit code 1 wine-run: it wrote nothing.*"
+  "marking|out spoke exit 1|1|1|spoke.*wine-run: marking.exe ended with exit code 1"
+  "plain|unstarted-once exit 0|1|1|wine-run: plain.exe ended with exit code 1 wine-run: it wrote nothing.*"
+)
+for row in "${start_cases[@]}"; do
+  IFS='|' read -r program probe starts code pattern <<<"$row"
+  rm -f "$hooks/s.starts"
+  IFS=' ' read -r -a args <<<"$probe"
+  wrapper "$work/$program.exe" probe s "${args[@]}" 2>&1 | cat >"$work/start.out"
+  [[ ${PIPESTATUS[0]} == "$code" ]] || fail "[$row] ended with ${PIPESTATUS[0]}"
+  (($(wc -l <"$hooks/s.starts") == starts)) || fail "[$row] started $(wc -l <"$hooks/s.starts") times"
+  [[ $(tr '\n' ' ' <"$work/start.out") =~ ^$pattern ]] || fail "[$row] wrote '$(cat "$work/start.out")'"
+done
 wrapper --stop
 
 ((failures == 0)) && echo "wine_run_test: all cases passed"

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win32/system_message.h"
 #include "src/win32/owners.h"
 #include "tests/support/temp_folder_win32.h"
 
@@ -85,6 +86,10 @@ inline UniqueWindow make_test_window(const wchar_t* title, int x, int y, int cli
     }
     return window;
 }
+
+// Why make_test_window returned no window, for the assertion right after it: CreateWindowExW's
+// GetLastError, which nothing since has changed.
+inline std::string window_not_made() { return "CreateWindowExW failed: " + platform::os_error_text(GetLastError()); }
 
 } // namespace vexilo::testing
 
