@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <system_error>
 
 #include "src/clipboard/synthetic_input_mark.h"
@@ -117,7 +118,9 @@ std::uint64_t squared_distance(std::int32_t x0, std::int32_t y0, std::int32_t x1
 // The Shift gesture, worked out by whichever reader looks first from the key events since the last look.
 struct ShiftGestureReaders {
     std::mutex mutex;
-    ShiftGestureState state;
+    ShiftGestureState state; // on the inputs' own times
+    // How late the hook saw the latest key event taken; a look between events is that far behind too.
+    std::chrono::milliseconds lag { 0 };
     // From the first event ever: the first look may come after the first taps.
     RingReader<KeyEvent, key_ring_capacity> events { key_event_ring(), 0 };
 };
@@ -153,13 +156,14 @@ void catch_up_shift_gesture(ShiftGestureReaders& readers, GestureInstant now)
     for (const KeyEvent& event : batch.events) {
         if (event.injected())
             continue;
+        readers.lag = std::chrono::milliseconds(event.lag_ms);
         const KeyEventEffect effect = apply_key_event(
-            readers.state, event.down ? KeyTransition::down : KeyTransition::up, event.virtual_key, event.at);
+            readers.state, event.down ? KeyTransition::down : KeyTransition::up, event.virtual_key, event.input_at());
         add_ended_taps(effect.ended_taps);
         if (effect.triple_tap)
             TRIPLE_SHIFT_COUNT.fetch_add(1, relaxed);
     }
-    add_ended_taps(expire_shift_sequence(readers.state, now));
+    add_ended_taps(expire_shift_sequence(readers.state, now - readers.lag));
 }
 
 } // namespace
@@ -219,7 +223,7 @@ std::optional<GestureInstant> pending_shift_sequence_end()
     const auto lock = try_lock(readers.mutex);
     if (!lock.owns_lock() || !readers.state.first_tap)
         return std::nullopt;
-    return *readers.state.first_tap + shift_sequence_window;
+    return *readers.state.first_tap + shift_sequence_window + readers.lag;
 }
 
 void set_input_event_listener(InputEventListener listener) noexcept
@@ -238,6 +242,8 @@ void report_key_event(KeyModifierTracker& modifiers, const KeyHookInput& input) 
         return;
     KeyEvent event;
     event.at = input.at;
+    // A stamp ahead of the hook's clock (a wrapped difference) is no lag.
+    event.lag_ms = static_cast<std::int32_t>(input.lag_ms) < 0 ? 0 : input.lag_ms;
     event.virtual_key = static_cast<std::uint16_t>(input.virtual_key);
     event.scan_code = static_cast<std::uint16_t>(input.scan_code);
     event.flags = static_cast<std::uint16_t>(input.flags & (key_event_flag::extended | key_event_flag::injected));

@@ -62,15 +62,19 @@ bool key_copies(std::uint32_t virtual_key, std::uint16_t modifiers);
 // alone, a Shift tap among them, is none.
 std::uint64_t load_user_action_count();
 // Both first take the key events since the last look and end a pending Shift sequence whose time is up,
-// so a lone tap shows about 500 ms after it.
+// so a lone tap shows about 500 ms after it. The gesture times each event by the input's own time stamp,
+// not by when the hook ran: under load the hook runs late by an amount that varies from event to event,
+// which would stretch a 30 ms press past the 300 ms of a tap. A look between events takes its clock as
+// late as the latest event was (a sequence whose later taps lag as its first one did is still whole).
 std::uint64_t load_shift_tap_total();
 std::uint64_t load_triple_shift_count();
 void expire_pending_shift_sequence();
 void expire_pending_shift_sequence(GestureInstant now);
 
 // One key event as the keyboard hook gets it: the window message (WM_KEYDOWN, ...), the virtual key,
-// the scan code, the hook's flags (KBDLLHOOKSTRUCT::flags), when the hook saw it and the injector's
-// extra value (KBDLLHOOKSTRUCT::dwExtraInfo).
+// the scan code, the hook's flags (KBDLLHOOKSTRUCT::flags), when the hook saw it, the injector's extra
+// value (KBDLLHOOKSTRUCT::dwExtraInfo) and how many milliseconds before the hook's look the input's own
+// time stamp (KBDLLHOOKSTRUCT::time) says it happened (a stamp ahead of the clock counts as none).
 struct KeyHookInput {
     std::uint32_t message = 0;
     std::uint32_t virtual_key = 0;
@@ -78,6 +82,7 @@ struct KeyHookInput {
     std::uint32_t flags = 0;
     EngineInstant at;
     std::uint64_t extra_info = 0;
+    std::uint32_t lag_ms = 0;
 };
 
 // One mouse event as the mouse hook gets it: the window message and the point (physical pixels).

@@ -4,6 +4,7 @@
 // its point, and the keyboard focus moving to another element. Plain, trivially copyable values (the
 // event rings copy them word by word). Portable.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -43,9 +44,14 @@ struct KeyEvent {
     std::uint16_t flags = 0;       // key_event_flag bits
     std::uint16_t modifiers = 0;   // key_modifier bits at this event, this key's own change included
     bool down = false;             // a key-down (auto-repeats included), else a key-up
-    std::uint8_t reserved[7] = {}; // keeps the size a whole number of 64-bit words
+    std::uint8_t reserved[3] = {}; // keeps the size a whole number of 64-bit words
+    // How long before `at` the key went down or up by the input's own time stamp, in milliseconds: on a
+    // busy system the hook runs late, and by differing amounts from one event to the next.
+    std::uint32_t lag_ms = 0;
 
     bool injected() const { return (flags & key_event_flag::injected) != 0; }
+    // When the key went down or up, by the input's own time stamp.
+    EngineInstant input_at() const { return at - std::chrono::milliseconds(lag_ms); }
     bool operator==(const KeyEvent&) const = default;
 };
 

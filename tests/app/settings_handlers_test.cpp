@@ -363,11 +363,13 @@ TEST_F(SettingsHandlersTest, TurningTheOverlayOffHidesItWithItsReasonAndSaves)
     EXPECT_FALSE(cells.overlay_enabled->load());
     EXPECT_FALSE(last_saved().overlay_enabled);
     EXPECT_TRUE(views.empty()) << "posted, not applied inside the callback";
+    EXPECT_EQ(cells.switch_off_hides->load(), 0u);
     run_posted();
     ASSERT_EQ(views.size(), 1u);
     EXPECT_FALSE(views[0].panel_visible);
     EXPECT_FALSE(views[0].dot_visible);
     EXPECT_EQ(views[0].status_line, "Overlay disabled");
+    EXPECT_EQ(cells.switch_off_hides->load(), 1u) << "the worker learns that its last view is gone";
 
     settings->set_enable_overlay(true);
     inner().overlay_enabled_changed.call(true);

@@ -36,6 +36,7 @@
 #include "src/clipboard/win32/clipboard_guard.h"
 #include "src/clipboard/win32/clipboard_snapshot.h"
 #include "src/app/threads/worker_pause.h"
+#include "src/hotkey/shift_gesture.h"
 #include "src/settings/app_settings.h"
 #include "tests/support/child_program_win32.h"
 #include "tests/support/foreground_window_win32.h"
@@ -181,6 +182,112 @@ private:
     std::atomic<bool> m_stop = false;
     mutable std::mutex m_mutex;
     std::set<std::wstring> m_others;
+    std::thread m_thread;
+};
+
+// The Shift events of the desktop as a keyboard hook of the test's own sees them, beside the program's
+// hook: when the hook ran and the time the event carries, so that a failed Shift case can say how its taps
+// came and how the program's gesture groups them by either clock.
+class ShiftEventRecord {
+public:
+    ShiftEventRecord()
+    {
+        s_record = this;
+        m_thread = std::thread([this] {
+            MSG message {};
+            PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+            HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, hook_proc, GetModuleHandleW(nullptr), 0);
+            m_thread_id = GetCurrentThreadId();
+            m_ready = true;
+            while (GetMessageW(&message, nullptr, 0, 0) > 0)
+                DispatchMessageW(&message);
+            if (hook != nullptr)
+                UnhookWindowsHookEx(hook);
+        });
+        while (!m_ready)
+            std::this_thread::sleep_for(1ms);
+    }
+    ~ShiftEventRecord()
+    {
+        PostThreadMessageW(m_thread_id, WM_QUIT, 0, 0);
+        m_thread.join();
+        s_record = nullptr;
+    }
+    ShiftEventRecord(const ShiftEventRecord&) = delete;
+    ShiftEventRecord& operator=(const ShiftEventRecord&) = delete;
+
+    // Each Shift event from the first, then the gesture's groups by the hook's clock and by the events'.
+    std::string describe() const
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_events.empty())
+            return "the test's hook saw no Shift event";
+        std::string text = "the test's hook saw (ms after the first, by the hook's clock / the event's time):";
+        for (const Event& event : m_events) {
+            text += "\n  " + std::string(event.down ? "down " : "up   ") +
+                std::to_string(ms(event.seen - m_events[0].seen)) + " / " +
+                std::to_string(static_cast<long>(event.time - m_events[0].time));
+            if (event.injected)
+                text += " injected";
+        }
+        return text + "\n  grouped by the hook's clock: " + groups(false) + "; by the events' times: " + groups(true);
+    }
+
+private:
+    struct Event {
+        bool down = false;
+        bool injected = false;
+        DWORD time = 0;
+        std::chrono::steady_clock::time_point seen;
+    };
+
+    static long long ms(std::chrono::steady_clock::duration span)
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(span).count();
+    }
+
+    // The taps as the program's gesture counts them: each ended sequence's count, and the triples.
+    std::string groups(bool by_event_time) const
+    {
+        ShiftGestureState state;
+        std::string text;
+        const auto ended = [&](std::uint8_t taps) {
+            if (taps != 0)
+                text += std::to_string(taps) + (taps == 1 ? " tap, " : " taps, ");
+        };
+        GestureInstant last {};
+        for (const Event& event : m_events) {
+            const GestureInstant at = by_event_time
+                ? m_events[0].seen + std::chrono::milliseconds(static_cast<long>(event.time - m_events[0].time))
+                : event.seen;
+            last = at;
+            const KeyEventEffect effect =
+                apply_key_event(state, event.down ? KeyTransition::down : KeyTransition::up, vk_left_shift, at);
+            ended(effect.ended_taps);
+            if (effect.triple_tap)
+                text += "a triple, ";
+        }
+        ended(expire_shift_sequence(state, last + shift_sequence_window));
+        return text.empty() ? "nothing" : text.substr(0, text.size() - 2);
+    }
+
+    static LRESULT CALLBACK hook_proc(int code, WPARAM wparam, LPARAM lparam)
+    {
+        const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lparam);
+        if (code == HC_ACTION && s_record != nullptr && is_shift_key(key->vkCode)) {
+            const Event event { wparam == WM_KEYDOWN || wparam == WM_SYSKEYDOWN, (key->flags & LLKHF_INJECTED) != 0,
+                                key->time, std::chrono::steady_clock::now() };
+            std::lock_guard lock(s_record->m_mutex);
+            s_record->m_events.push_back(event);
+        }
+        return CallNextHookEx(nullptr, code, wparam, lparam);
+    }
+
+    static inline ShiftEventRecord* s_record = nullptr;
+    mutable std::mutex m_mutex;
+    std::vector<Event> m_events;
+    std::atomic<bool> m_ready = false;
+    std::atomic<DWORD> m_thread_id = 0;
     std::thread m_thread;
 };
 
@@ -333,6 +440,30 @@ protected:
     }
     static void show_word_panel_and_rest();
 
+    // What the overlay shows, by its window and two of its pixels, and the switch in the settings file.
+    static std::string overlay_seen()
+    {
+        const RECT r = overlay_rect();
+        const COLORREF bar = testing::screen_colorref(status_bar_point());
+        const COLORREF body = testing::screen_colorref(body_point());
+        const bool drawn = !near_rgb(body, notepad_rgb, 40) || !near_rgb(bar, notepad_rgb, 40);
+        std::string face = !IsWindowVisible(s_program->overlay()) ? "a hidden overlay"
+            : !drawn                                              ? "nothing drawn"
+            : dot_shown()                                         ? "the dot"
+            : ai_panel_shown()                                    ? "the AI's panel"
+            : panel_shown()                                       ? "a panel not in the AI's colour"
+                                                                  : "a face of another size";
+        char colours[64];
+        std::snprintf(colours, sizeof colours, ", status bar %06lx, body %06lx", bar, body);
+        const nlohmann::json file =
+            nlohmann::json::parse(testing::read_bytes(s_program->settings_file()), nullptr, false);
+        const std::string enabled =
+            file.is_object() && file.contains("overlay_enabled") ? file["overlay_enabled"].dump() : "(none)";
+        return face + " at " + std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+            std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + colours +
+            "; overlay_enabled in the settings file: " + enabled;
+    }
+
     static std::string requests_seen()
     {
         std::string seen = "; it saw:";
@@ -457,6 +588,10 @@ TEST_F(VexiloProgram, AnAnswerThatComesWhileTheUserRestsIsShownWithoutInput)
     EXPECT_TRUE(wait_until([] { return panel_shown() && !ai_panel_shown(); }, generous));
     EXPECT_TRUE(wait_until(ai_panel_shown, generous));
 
+    // Notepad may still be taking the last keys the program has already heard: the text set before they
+    // are in would get them after it.
+    EXPECT_TRUE(wait_until([&] { return edit_text() == std::string(sentence) + " " + typed; }, generous))
+        << edit_text();
     // The sentence the other cases select in, as it was.
     SendMessageA(s_edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(sentence));
     ASSERT_TRUE(wait_until([] { return edit_text() == sentence; }, generous));
@@ -465,24 +600,28 @@ TEST_F(VexiloProgram, AnAnswerThatComesWhileTheUserRestsIsShownWithoutInput)
 TEST_F(VexiloProgram, ShiftTapsSwitchPanelAndDotAndTheWholeOverlay)
 {
     ASSERT_TRUE(wait_until(ai_panel_shown, generous)) << "no panel to start from";
+    const ShiftEventRecord shifts;
     const POINT body = body_point();
     const COLORREF panel_body = testing::screen_colorref(body);
     ASSERT_FALSE(near_rgb(panel_body, notepad_rgb, 40)) << std::hex << panel_body;
 
     ASSERT_TRUE(xdotool("key shift"));
-    EXPECT_TRUE(wait_until(dot_shown, generous)) << "one tap: no dot";
+    EXPECT_TRUE(wait_until(dot_shown, generous)) << "one tap: no dot, " << overlay_seen() << "\n" << shifts.describe();
     ASSERT_TRUE(xdotool("key shift"));
-    EXPECT_TRUE(wait_until(ai_panel_shown, generous)) << "another tap: no panel";
+    EXPECT_TRUE(wait_until(ai_panel_shown, generous)) << "another tap: no panel, " << overlay_seen() << "\n"
+                                                      << shifts.describe();
 
     // The user rests past the input grace, and the program with them: the taps still reach it.
     std::this_thread::sleep_for(worker_input_grace + 500ms);
     ASSERT_TRUE(xdotool("key --delay 60 shift shift shift"));
     EXPECT_TRUE(wait_until([&] { return near_rgb(testing::screen_colorref(body), notepad_rgb, 40); }, generous))
-        << "three taps: the panel is still on screen";
+        << "three taps: the panel is still on screen, " << overlay_seen() << "\n"
+        << shifts.describe();
     ASSERT_TRUE(xdotool("key --delay 60 shift shift shift"));
     EXPECT_TRUE(wait_until(
         [&] { return ai_panel_shown() && near_rgb(testing::screen_colorref(body_point()), panel_body, 24); }, generous))
-        << "three more: the panel did not come back";
+        << "three more: the panel did not come back, " << overlay_seen() << "\n"
+        << shifts.describe();
 }
 
 // The panel below a double-clicked word; then the user rests past the input grace, so that the program

@@ -172,6 +172,23 @@ TEST_F(WorkerLoopTest, OverlayOffPostsOverlayDisabledOnceWithoutRunningTheStep)
     EXPECT_FALSE(stepped_with);
 }
 
+// The UI thread hides the overlay itself as it switches it off. Switched off and on again between two
+// cycles (a cycle that takes long, the switch flipped quickly), the overlay must not stay empty: the
+// same panel goes out again. Without a hide in between, the repeated view is not posted.
+TEST_F(WorkerLoopTest, APanelHiddenBySwitchingOffAndOnBetweenTwoCyclesIsPostedAgain)
+{
+    cycle(panel_at(10));
+    cells.overlay_enabled->store(false);
+    cells.note_switch_off_hide();
+    cells.overlay_enabled->store(true);
+    cycle(panel_at(10));
+    cycle(panel_at(10));
+    const std::vector<Post> views = posts_of("view");
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(*views[1].view, panel_at(10));
+    EXPECT_FALSE(loop().quietly_showing_nothing());
+}
+
 TEST_F(WorkerLoopTest, ChangedViewsArePostedAndRepeatedOnesAreNot)
 {
     cycle(panel_at(10));

@@ -172,6 +172,7 @@ TEST(WorkerThreads, DragShowsThePanelShiftTapsSwitchItAndTheThreadsEndWithTheLoo
         EXPECT_TRUE(
             eventually(loop, [&] { return nothing_shown() && overlay.get_status_line() == "Overlay disabled"; }));
         EXPECT_FALSE(cells.overlay_enabled->load());
+        EXPECT_EQ(cells.switch_off_hides->load(), 1u) << "hidden by the UI thread, which the worker must learn";
         EXPECT_TRUE(on_ui(loop, [&] { return log.enable_overlay_saves; }) == std::vector<bool> { false });
 
         // A lone tap while the overlay is off brings nothing back.

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <future>
 #include <thread>
 #include <vector>
 
 #include "src/clipboard/synthetic_input_mark.h"
+#include "src/hotkey/input_listener.h"
 #include "src/hotkey/input_rings.h"
 #include "src/model/input_events.h"
 
@@ -23,11 +25,11 @@ constexpr std::uint32_t wm_char = 0x102;
 // back, so the loaders' own expiry check (with the real clock) ends any pending sequence at once.
 GestureInstant long_ago() { return GestureClock::now() - 1h; }
 
-// A key event as the keyboard hook reports it, not injected.
-void handle_key_event(std::uint32_t message, std::uint32_t virtual_key, GestureInstant at)
+// A key event as the keyboard hook reports it, not injected: seen at `at`, `lag_ms` after it happened.
+void handle_key_event(std::uint32_t message, std::uint32_t virtual_key, GestureInstant at, std::uint32_t lag_ms = 0)
 {
     static KeyModifierTracker modifiers;
-    report_key_event(modifiers, KeyHookInput { message, virtual_key, 0, 0, at });
+    report_key_event(modifiers, KeyHookInput { message, virtual_key, 0, 0, at, 0, lag_ms });
 }
 
 TEST(InputCounters, LastClickIsAbsentBeforeThenFirstPress)
@@ -61,6 +63,48 @@ TEST(InputCounters, TripleTapCountsOnceAndAddsNoTaps)
     }
     EXPECT_EQ(load_triple_shift_count(), triples + 1);
     EXPECT_EQ(load_shift_tap_total(), taps);
+}
+
+// Under load the hook runs late for each key, by an amount of its own: the Shift gesture goes by the
+// inputs' own time stamps. Each case is the same triple, presses of 30 ms 60 ms apart by their stamps, as
+// the hook saw it: how late for each event, and after which one a reader looked, as the hook saw it (the
+// pollers look at each key event).
+TEST(InputCounters, ATripleTheHookSawLateIsStillATriple)
+{
+    struct Case {
+        const char* name;
+        std::array<std::uint32_t, 6> lag_ms; // down, up, down, up, down, up
+        int look_after;                      // -1: no look between the events
+    };
+    const Case cases[] = {
+        { "a press the hook saw stretched past 300 ms", { 0, 0, 0, 310, 290, 270 }, -1 },
+        { "the last tap seen more than 500 ms after the first", { 0, 0, 0, 0, 480, 460 }, -1 },
+        { "all of it 600 ms late, with a look after the first tap", { 600, 600, 600, 600, 600, 600 }, 1 },
+    };
+    constexpr std::chrono::milliseconds input_at[] = { 0ms, 30ms, 60ms, 90ms, 120ms, 150ms };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t last_seen = c.look_after >= 0 ? static_cast<std::size_t>(c.look_after) : 5;
+        const GestureInstant start =
+            GestureClock::now() - input_at[last_seen] - std::chrono::milliseconds(c.lag_ms[last_seen]);
+        // A key typed first ends whatever an earlier case left pending.
+        handle_key_event(wm_keydown, 'A', start - 1s);
+        handle_key_event(wm_keyup, 'A', start - 1s);
+        const std::uint64_t taps = load_shift_tap_total();
+        const std::uint64_t triples = load_triple_shift_count();
+        for (std::size_t i = 0; i < 6; ++i) {
+            handle_key_event(i % 2 == 0 ? wm_keydown : wm_keyup, vk_left_shift,
+                             start + input_at[i] + std::chrono::milliseconds(c.lag_ms[i]), c.lag_ms[i]);
+            if (static_cast<int>(i) == c.look_after) {
+                EXPECT_EQ(load_shift_tap_total(), taps) << "the look ended the sequence";
+                // The pollers wake 500 ms after the hook saw the first tap.
+                EXPECT_EQ(pending_shift_sequence_end(),
+                          start + input_at[1] + std::chrono::milliseconds(c.lag_ms[1]) + shift_sequence_window);
+            }
+        }
+        EXPECT_EQ(load_triple_shift_count(), triples + 1);
+        EXPECT_EQ(load_shift_tap_total(), taps);
+    }
 }
 
 TEST(InputCounters, TypedKeysCountKeyDownsOnly)

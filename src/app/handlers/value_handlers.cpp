@@ -35,8 +35,10 @@ void apply_overlay_enabled(const SharedHandlerEnv& env, bool enabled)
 
 void show_overlay_disabled(const HandlerEnv& env)
 {
-    if (const std::optional<OverlayWindow> overlay = env.overlay(); overlay && env.system.apply_view)
+    if (const std::optional<OverlayWindow> overlay = env.overlay(); overlay && env.system.apply_view) {
         env.system.apply_view(*overlay, hidden_view(overlay_disabled_status));
+        env.cells().note_switch_off_hide();
+    }
 }
 
 void apply_hover_trigger_delay(const HandlerEnv& env, float seconds)

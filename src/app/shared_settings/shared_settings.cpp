@@ -21,6 +21,7 @@ SharedSettings SharedSettings::make(const AppSettings& settings)
 #undef VEXILO_CELL
 #undef VEXILO_CELL_VALUE
             .settings_window_handle = std::make_shared<NativeHandleCell>(0),
+        .switch_off_hides = std::make_shared<U64Cell>(0),
     };
 }
 

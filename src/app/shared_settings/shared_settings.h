@@ -23,12 +23,14 @@
 namespace vexilo {
 
 using U32Cell = RelaxedCell<std::uint32_t>;
+using U64Cell = RelaxedCell<std::uint64_t>;
 // A native window handle kept as an opaque integer (a window handle's value); 0 means none.
 using NativeHandleCell = RelaxedCell<std::uintptr_t>;
 // The translated text size in logical pixels.
 using FontSizeCell = Guarded<float>;
 
 using SharedU32 = std::shared_ptr<U32Cell>;
+using SharedU64 = std::shared_ptr<U64Cell>;
 using SharedNativeHandle = std::shared_ptr<NativeHandleCell>;
 using SharedFontSize = std::shared_ptr<FontSizeCell>;
 
@@ -84,8 +86,8 @@ struct font_size {
 
 // Every cell, in the order of creation (which is also the order in which the worker receives): the
 // styling flag, the cells of the settings list's rows that name one (in the list's order), the window
-// handle. Settings that only the UI thread uses (stroke, status bar thickness, opacity, radius, theme,
-// overlay font, the strings) and the legacy mouse anchor switch have no cell.
+// handle, the count of the overlay's switch-off hides. Settings that only the UI thread uses (stroke, status bar
+// thickness, opacity, radius, theme, overlay font, the strings) and the legacy mouse anchor switch have no cell.
 struct SharedSettings {
     SharedBool overlay_window_styled; // the overlay window's one-time styling has run
 #define VEXILO_CELL_MEMBER(member, kind, name) cell_kinds::kind::Cell name;
@@ -94,15 +96,21 @@ struct SharedSettings {
 #undef VEXILO_CELL
 #undef VEXILO_CELL_MEMBER
     SharedNativeHandle settings_window_handle; // the settings window's native handle once published, else 0
+    // How often the UI thread hid the overlay itself as the overlay was switched off (note_switch_off_hide):
+    // the view the worker posted last is no longer on screen then, and the worker posts its next view
+    // even when it is the same.
+    SharedU64 switch_off_hides;
 
     // Fresh cells holding the settings brought into their valid ranges (AppSettings::normalized, so the
-    // settings may be given as loaded), each as its cell kind holds it. The styled flag starts false and
-    // the window handle 0. Call on the UI thread before any thread that reads the cells starts.
+    // settings may be given as loaded), each as its cell kind holds it. The styled flag starts false,
+    // the window handle and the hides 0. Call on the UI thread before any thread that reads the cells starts.
     static SharedSettings make(const AppSettings& settings);
     // Stores the settings brought into their valid ranges into the cells, as make fills them; the styled
-    // flag and the window handle are left as they are. A font size cell whose lock is broken keeps its
+    // flag, the window handle and the hides are left as they are. A font size cell whose lock is broken keeps its
     // value.
     void store(const AppSettings& settings) const;
+    // UI thread: the overlay was switched off and the UI thread hid it itself.
+    void note_switch_off_hide() const { switch_off_hides->store(switch_off_hides->load() + 1); }
 };
 
 } // namespace vexilo

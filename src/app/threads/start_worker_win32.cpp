@@ -57,18 +57,15 @@ std::uint64_t click_sequence()
     return click ? click->sequence : 0;
 }
 
-void overlay_toggle_thread(UiPost post, OverlayWindowWeak overlay, SharedBool overlay_enabled,
+void overlay_toggle_thread(UiPost post, OverlayWindowWeak overlay, SharedSettings cells,
                            std::shared_ptr<const SettingsWindowHooks> hooks)
 {
     // The counts change only at a key event or when a pending sequence ends; the waiter is made before
     // the first look, so no event falls between.
     InputWaiter waiter({ .keys = true }, toggle_poll_period);
-    OverlayTogglePoller poller([] { return load_triple_shift_count(); },
-                               [&] {
-                                   return post([overlay, overlay_enabled, hooks] {
-                                       toggle_overlay_enabled(overlay, *overlay_enabled, *hooks);
-                                   });
-                               });
+    OverlayTogglePoller poller(
+        [] { return load_triple_shift_count(); },
+        [&] { return post([overlay, cells, hooks] { toggle_overlay_enabled(overlay, cells, *hooks); }); });
     while (poller.step())
         waiter.wait_until(pending_shift_sequence_end());
 }
@@ -275,8 +272,9 @@ Result<WorkerShared> start_worker(WorkerStart start)
     WorkerShared shared = WorkerShared::make();
     try {
         start_detached("failed to run the overlay toggle poller",
-                       [post = start.post, overlay = start.overlay, enabled = start.cells.overlay_enabled,
-                        hooks = start.hooks] { overlay_toggle_thread(post, overlay, enabled, hooks); });
+                       [post = start.post, overlay = start.overlay, cells = start.cells, hooks = start.hooks] {
+                           overlay_toggle_thread(post, overlay, cells, hooks);
+                       });
         start_detached("failed to run the dot toggle poller",
                        [post = start.post, target, shared] { dot_toggle_thread(post, target, shared); });
         start_detached(

@@ -67,8 +67,9 @@ void show_dot_tap_on_ui(const WorkerUiTarget& target, DotToggledCell& dot_toggle
                         const OverlayView& last_panel);
 
 // A triple Shift tap: flips overlay_enabled, shows the new state in the settings window and saves it
-// (through the hook), and hides the overlay with "Overlay disabled" when it is now off.
-void toggle_overlay_enabled(const OverlayWindowWeak& overlay, RelaxedCell<bool>& overlay_enabled,
+// (through the hook), and hides the overlay with "Overlay disabled" when it is now off (a switch-off
+// hide, which the worker counts).
+void toggle_overlay_enabled(const OverlayWindowWeak& overlay, const SharedSettings& cells,
                             const SettingsWindowHooks& hooks);
 
 // The refresh pulse: while the overlay shows the panel or the dot, fits its window into the work area of

@@ -124,17 +124,19 @@ void show_dot_tap_on_ui(const WorkerUiTarget& target, DotToggledCell& dot_toggle
     apply_view(*window, refit_view(target.placement, *view, current_panel_layout(target.cells, *window, family)));
 }
 
-void toggle_overlay_enabled(const OverlayWindowWeak& overlay, RelaxedCell<bool>& overlay_enabled,
+void toggle_overlay_enabled(const OverlayWindowWeak& overlay, const SharedSettings& cells,
                             const SettingsWindowHooks& hooks)
 {
-    const bool enabled = !overlay_enabled.load();
-    overlay_enabled.store(enabled);
+    const bool enabled = !cells.overlay_enabled->load();
+    cells.overlay_enabled->store(enabled);
     if (hooks.set_enable_overlay_and_save)
         hooks.set_enable_overlay_and_save(enabled);
     if (enabled)
         return;
-    if (const std::optional<OverlayWindow> window = overlay_window_upgrade(overlay))
+    if (const std::optional<OverlayWindow> window = overlay_window_upgrade(overlay)) {
         apply_view(*window, hidden_view(overlay_disabled_status));
+        cells.note_switch_off_hide();
+    }
 }
 
 void refresh_pulse(const OverlayWindowWeak& overlay, FaceWatch* watch)

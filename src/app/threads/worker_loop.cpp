@@ -29,7 +29,8 @@ WorkerLoop::WorkerLoop(SharedSettings cells, SharedSettingsSnapshot snapshot, Wo
       m_shared(std::move(shared)),
       m_posts(std::move(posts)),
       m_system(std::move(system)),
-      m_font_family(overlay_font_family(0))
+      m_font_family(overlay_font_family(0)),
+      m_switch_off_hides(m_cells.switch_off_hides->load())
 {
     // The status callbacks only post; a refused post is noticed by the view's post.
     m_status_callbacks.on_debounce_started = [this] { m_posts.status_pending(); };
@@ -131,6 +132,13 @@ bool WorkerLoop::show_cycle_error()
 bool WorkerLoop::unguarded_cycle(const WorkerStepRunner& step)
 {
     m_posted_last_cycle = false;
+    // Switched off, the overlay was hidden by the UI thread itself: what this loop sent last may no longer
+    // be on screen, so its next view goes out even when it is the same. Otherwise an overlay switched off
+    // and on again between two looks at the switch would stay empty.
+    if (const std::uint64_t hides = m_cells.switch_off_hides->load(); hides != m_switch_off_hides) {
+        m_switch_off_hides = hides;
+        m_last_sent.reset();
+    }
     const SettingsWindowSnapshot window = m_snapshot->load();
     if (window.window_alive)
         mirror_settings_window(window);

@@ -5,6 +5,9 @@
 // re-fitted while the settings window is in front), drops a view computed across a click, and posts a
 // changed view to the UI thread together with the caret the anchor tracker found for the current click.
 //
+// A view equal to the last one posted is not posted again, unless the UI thread has hidden the overlay
+// itself since, as it does when the overlay is switched off (SharedSettings::switch_off_hides).
+//
 // The worker writes none of the settings cells: it reads them, and the UI thread keeps them. What it
 // posts back carries the count of layout writes of the snapshot it came from, so the UI thread can tell
 // a post made before the user's newer edit (settings_snapshot.h).
@@ -122,6 +125,7 @@ private:
     bool m_posted_last_cycle = false;
     std::uintptr_t m_foreground = 0;
     std::uintptr_t m_anchor_window = 0;
+    std::uint64_t m_switch_off_hides = 0; // the cell's count as the last cycle saw it
 };
 
 } // namespace vexilo
