@@ -2,10 +2,11 @@
 // The order of a selection capture by synthetic copy, independent of the system calls behind each step.
 //
 // save the clipboard (noting its sequence number under the same opening) -> note the process the keystroke
-// goes to -> note the count of the user's input that copies (unless expect_copy() noted it earlier, before
-// the checks that precede the copy) -> check the sequence number -> look at the keys -> send Ctrl+C -> wait
-// for the text -> put the clipboard back. The user's clipboard is never left
-// damaged, nor their selection typed over:
+// goes to -> note what the user has done so far and the window in front (unless the caller noted that
+// baseline earlier, at the end of the gesture whose selection is copied: note_baseline()) -> check the
+// sequence number -> the last look -> send Ctrl+C (which ends the watch over the last copy) -> wait for the
+// text -> put the clipboard back. The user's clipboard is never left damaged, nor their selection typed
+// over, nor the keystroke sent to another window:
 // - while the clipboard's owner or the window in front is not responding, nothing is tried: the snapshot
 //   would wait on the owner to render its formats, and a hung application answers the keystroke long
 //   after the restore;
@@ -18,15 +19,19 @@
 //   late answer of the target over it is not undone, since putting a secret back ourselves would make it
 //   ours and outlive the writer's own clearing of it. A write after the snapshot but before the keystroke
 //   is newer too: then no keystroke is sent;
-// - while the user holds a key of the keyboard (Ctrl, Shift, Alt, Win or any other; a mouse button is no
-//   key) when the keys are looked at right before the keystroke, none is sent and the snapshot is dropped:
-//   nothing was written, so nothing is owed or watched. A held key meets the keystroke: its Ctrl up
-//   releases the user's Ctrl, and the C they press next types over the selection; with their Alt it is
-//   Ctrl+Alt+C, a character on some layouts; with Shift another shortcut; a held letter repeats as a Ctrl
-//   chord. Input that copies counted since the count was noted (a key that copies pressed and released
-//   before the look, a menu pick) stops the keystroke too: the write it brings is the user's. SendInput
-//   puts the keystroke's four events into the input stream together, none of the user's among them, so only
-//   a key pressed in the microseconds between the look and the keystroke can still meet it;
+// - the last look, right before the keystroke, sends none and drops the snapshot when the user holds Shift,
+//   Ctrl, Alt or a Windows key (by the system's key state), or another key the hook saw go down since the
+//   baseline and not come up (a key stuck down since before it, whose release never came, holds nothing
+//   back; the IME keys never do), or input that copies was counted since the baseline (a key that copies
+//   pressed and released, a menu pick), or a mouse button was pressed since, or the window in front is no
+//   longer the baseline's. Nothing was written, so nothing is owed, and the watch over the last copy goes
+//   on. A held key meets the keystroke: its Ctrl up releases the user's Ctrl, and the C they press next
+//   types over the selection; with their Alt it is Ctrl+Alt+C, a character on some layouts; with Shift
+//   another shortcut; a held letter repeats as a Ctrl chord. The write a key that copies or a menu pick
+//   brings is the user's. A click may have brought another window to the front (a console, where Ctrl+C
+//   interrupts its program). SendInput puts the keystroke's four events into the input stream together,
+//   none of the user's among them, so only input in the microseconds between the look and the keystroke
+//   can still meet it;
 // - when the user pressed a key that copies (Ctrl+C, Ctrl+X, Ctrl+Insert, Shift+Delete, Print Screen) or
 //   picked from a menu during the wait and the clipboard was written, the write may be their own copy
 //   (their Ctrl+C goes to the same window as ours): it is kept, the snapshot is dropped and no text is
@@ -62,6 +67,7 @@
 
 #include "src/base/error.h"
 #include "src/clipboard/copy_wait.h"
+#include "src/model/engine_clock.h"
 
 namespace vexilo {
 
@@ -77,6 +83,15 @@ inline constexpr std::chrono::milliseconds patient_restore_wait { 1000 };
 // copy wait, a patient restore that finds the clipboard busy throughout, and the patient last try. The
 // clipboard's openings for the snapshot and the reads, and the formats' data, come on top.
 inline constexpr std::chrono::milliseconds copy_capture_longest_wait = copy_wait_timeout + 2 * patient_restore_wait;
+
+// What the user had done when the gesture whose selection is copied ended, and the window it was made in:
+// the last look before the keystroke measures against it.
+struct CopyBaseline {
+    std::uint64_t copies = 0;        // the user's input that copies
+    std::uint64_t mouse_presses = 0; // presses of any mouse button
+    std::uint64_t key_press_mark = 0;
+    std::optional<WindowHandle> window; // the only window the keystroke may go to
+};
 
 struct RestoreOutcome {
     // The clipboard was emptied and the saved formats handed to it. False when the clipboard could not be
@@ -113,9 +128,18 @@ struct CopyCaptureSteps {
     std::function<std::uint64_t()> user_copy_count;
     // A count of the user's clicks and keys, modifiers alone not among them; empty when not known.
     std::function<std::uint64_t()> user_action_count;
-    // Whether the user holds a key of the keyboard down now, a mouse button not counting; asked right
+    // A count of the user's presses of any mouse button; empty when not known.
+    std::function<std::uint64_t()> user_mouse_press_count;
+    // Whether the user holds Shift, Ctrl, Alt or a Windows key now, by the system's key state; asked right
     // before the keystroke. Empty when not known.
-    std::function<bool()> keys_held;
+    std::function<bool()> modifiers_held;
+    // A mark of the keys pressed so far, and whether a key went down since a mark and is still down, by the
+    // keyboard hook (keys whose release never comes, pressed before the mark, not among them). Empty when
+    // not known.
+    std::function<std::uint64_t()> key_press_mark;
+    std::function<bool(std::uint64_t mark)> key_pressed_since;
+    // The window in front now; empty when not known.
+    std::function<std::optional<WindowHandle>()> foreground_window;
     std::function<Status()> send_keystroke;
     std::function<Result<CopyAnswer>(std::uint32_t sequence_before, const CopyTarget& target)> wait_for_text;
     // Writes the snapshot back unless the clipboard's sequence number is no longer the one given.
@@ -128,16 +152,20 @@ class CopyCapture {
 public:
     explicit CopyCapture(CopyCaptureSteps<Snapshot> steps) : m_steps(std::move(steps)) {}
 
-    // The copy is decided and comes after checks that take time (UI Automation asked about the focus): the
-    // user's input that copies counts from now, so that a Ctrl+C of theirs meanwhile, which a slow
-    // application may answer only after the snapshot, stops the keystroke and its write stays theirs. The
-    // next capture() takes the count noted here; without it, its own.
-    void expect_copy() { m_copies_before = user_copy_count(); }
-
-    // The copied text, or absent when none arrived or no copy was made.
-    Result<CopiedText> capture()
+    // The gesture whose selection is to be copied ended in the window: what the user does from now on is
+    // measured by the last look of the capture() given this baseline. The read comes later (a delay, the
+    // wait for released modifiers, UI Automation asked about the focus): a Ctrl+C of the user's meanwhile,
+    // which a slow application may answer only after the snapshot, stops the keystroke and its write stays
+    // theirs, and so does a key pressed or a click made meanwhile.
+    CopyBaseline note_baseline(std::optional<WindowHandle> window) const
     {
-        const std::optional<std::uint64_t> noted_copies = std::exchange(m_copies_before, std::nullopt);
+        return CopyBaseline { user_copy_count(), user_mouse_press_count(), key_press_mark(), window };
+    }
+
+    // The copied text, or absent when none arrived or no copy was made. Without a baseline, it notes its
+    // own, with the window in front, before it checks the sequence number.
+    Result<CopiedText> capture(std::optional<CopyBaseline> noted = std::nullopt)
+    {
         follow_up();
         if (restore_pending())
             return CopiedText {};
@@ -149,19 +177,20 @@ public:
         if (!saved.keeps_everything())
             return CopiedText {};
 
-        // A new copy ends the watch over the last one.
-        m_kept.reset();
         // Read under the snapshot's own opening: a write after it is newer than the snapshot.
         const std::uint32_t sequence_before = saved.sequence_number();
         const CopyTarget target = m_steps.copy_target();
-        const std::uint64_t copies = noted_copies.value_or(user_copy_count());
+        const CopyBaseline baseline = noted ? *noted : note_baseline(foreground_window());
+        const std::uint64_t copies = baseline.copies;
         // Written since the snapshot: those contents are newer, and the copy's answer would write over them.
         if (m_steps.sequence_number() != sequence_before)
             return CopiedText {};
-        // The last look, right before the keystroke: a key the user holds would meet it, and a key that
-        // copies pressed since the count was noted, or a menu pick, brings the user's own write.
-        if (keys_held() || user_copy_count() != copies)
+        // The last look, right before the keystroke. Nothing was sent: a late answer to the last copy is
+        // still watched for.
+        if (user_input_since(baseline))
             return CopiedText {};
+        // A new copy ends the watch over the last one.
+        m_kept.reset();
         if (Status sent = m_steps.send_keystroke(); !sent) {
             // Part of the keystroke may have gone in.
             keep(std::move(saved), sequence_before, target, copies);
@@ -272,7 +301,28 @@ private:
 
     std::uint64_t user_copy_count() const { return m_steps.user_copy_count ? m_steps.user_copy_count() : 0; }
     std::uint64_t user_action_count() const { return m_steps.user_action_count ? m_steps.user_action_count() : 0; }
-    bool keys_held() const { return m_steps.keys_held && m_steps.keys_held(); }
+    std::uint64_t user_mouse_press_count() const
+    {
+        return m_steps.user_mouse_press_count ? m_steps.user_mouse_press_count() : 0;
+    }
+    std::uint64_t key_press_mark() const { return m_steps.key_press_mark ? m_steps.key_press_mark() : 0; }
+    std::optional<WindowHandle> foreground_window() const
+    {
+        return m_steps.foreground_window ? m_steps.foreground_window() : std::nullopt;
+    }
+
+    // What would meet the keystroke or make the write it brings the user's: a modifier held, a key pressed
+    // since the baseline and still down, input that copies or a mouse press since, another window in front.
+    bool user_input_since(const CopyBaseline& baseline) const
+    {
+        if (m_steps.modifiers_held && m_steps.modifiers_held())
+            return true;
+        if (m_steps.key_pressed_since && m_steps.key_pressed_since(baseline.key_press_mark))
+            return true;
+        if (user_copy_count() != baseline.copies || user_mouse_press_count() != baseline.mouse_presses)
+            return true;
+        return m_steps.foreground_window && m_steps.foreground_window() != baseline.window;
+    }
 
     // The clipboard was last written by the target, the user pressed no key that copies and picked from no
     // menu since the keystroke, and gave no click or key since the answer was read and put back: our
@@ -327,7 +377,6 @@ private:
 
     CopyCaptureSteps<Snapshot> m_steps;
     std::optional<Kept> m_kept;
-    std::optional<std::uint64_t> m_copies_before; // noted by expect_copy()
 };
 
 } // namespace vexilo

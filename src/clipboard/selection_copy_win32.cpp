@@ -71,9 +71,19 @@ CopyCaptureSteps<ClipboardSnapshot> system_copy_steps(UserInputCounts user_input
     steps.clipboard_writer = [restorer] { return clipboard_writer(*restorer); };
     steps.user_copy_count = std::move(user_input.copies);
     steps.user_action_count = std::move(user_input.actions);
-    // The physical state, whatever window has the focus: a key the user holds meets the keystroke wherever
-    // it goes.
-    steps.keys_held = [] { return keyboard_key_down(); };
+    steps.user_mouse_press_count = std::move(user_input.mouse_presses);
+    // The physical state, whatever window has the focus: a modifier the user holds meets the keystroke
+    // wherever it goes. Other keys are asked of the hook, which tells a key still pressed from one whose
+    // release never came.
+    steps.modifiers_held = [] { return shift_ctrl_alt_or_win_down(); };
+    steps.key_press_mark = std::move(user_input.key_press_mark);
+    steps.key_pressed_since = std::move(user_input.key_pressed_since);
+    steps.foreground_window = []() -> std::optional<WindowHandle> {
+        const std::optional<HWND> front = foreground_window();
+        if (!front)
+            return std::nullopt;
+        return reinterpret_cast<WindowHandle>(*front);
+    };
     steps.send_keystroke = [] { return send_copy_keystroke(); };
     steps.wait_for_text = [restorer](std::uint32_t sequence_before, const CopyTarget& target) {
         CopyWaitOps ops;
@@ -94,9 +104,15 @@ SelectionCopier::SelectionCopier(UserInputCounts user_input, SetClipboardDataFun
 {
 }
 
-Result<CopiedText> SelectionCopier::capture() { return m_capture.capture(); }
+Result<CopiedText> SelectionCopier::capture(std::optional<CopyBaseline> baseline)
+{
+    return m_capture.capture(std::move(baseline));
+}
 
-void SelectionCopier::expect_copy() { m_capture.expect_copy(); }
+CopyBaseline SelectionCopier::note_baseline(std::optional<WindowHandle> window) const
+{
+    return m_capture.note_baseline(window);
+}
 
 void SelectionCopier::follow_up() { m_capture.follow_up(); }
 

@@ -1,9 +1,11 @@
 #pragma once
 // Capturing the selection of the foreground application by a synthetic Ctrl+C.
 //
-// A SelectionCopier saves the clipboard, sends Ctrl+C unless the user holds a key of the keyboard then
-// (GetAsyncKeyState of every key, mouse buttons left out), waits up to 1.2 s for the text of the
-// application the keystroke went to, and puts the saved clipboard back (see copy_capture.h for how the
+// A SelectionCopier saves the clipboard, sends Ctrl+C unless the last look right before it finds the user
+// at work since the gesture's baseline (Shift, Ctrl, Alt or a Windows key down by GetAsyncKeyState, another
+// key the keyboard hook saw go down since and not come up, a copy of theirs or a mouse press since, another
+// window in front), waits up to 1.2 s for the text of the application the keystroke went to, and puts the
+// saved clipboard back (see copy_capture.h for how the
 // user's clipboard is kept whole, and copy_wait.h for how another program's write is told apart). The
 // restore opens the clipboard for an owner window, since the system may refuse SetClipboardData after
 // EmptyClipboard on a clipboard opened without one: a hidden message-only window of the calling thread, or
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "src/base/error.h"
 #include "src/clipboard/copy_capture.h"
@@ -37,6 +40,12 @@ struct UserInputCounts {
     // Clicks and keys, modifiers alone not among them: such input after the copy's answer was put back
     // makes the next write the user's.
     std::function<std::uint64_t()> actions {};
+    // Presses of any mouse button: one after the gesture may have brought another window to the front.
+    std::function<std::uint64_t()> mouse_presses {};
+    // The mark of the keys pressed so far, and whether a key went down since a mark and is still down
+    // (keys_down.h): such a key would meet the keystroke.
+    std::function<std::uint64_t()> key_press_mark {};
+    std::function<bool(std::uint64_t mark)> key_pressed_since {};
 };
 
 class SelectionCopier {
@@ -48,11 +57,11 @@ public:
 
     // The copied selection, trimmed and never empty; absent when no text arrived, or when no copy was
     // tried: the clipboard's owner or the window in front is not responding, the clipboard holds something
-    // that could not have been put back, an earlier restore is still owed, or the user holds a key or
-    // copied themselves right before the keystroke.
-    Result<CopiedText> capture();
-    // The copy is decided: the user's input that copies counts as theirs from now (CopyCapture::expect_copy).
-    void expect_copy();
+    // that could not have been put back, an earlier restore is still owed, or the last look found the user
+    // at work since the baseline (one of its own, noted at its start, when none is given).
+    Result<CopiedText> capture(std::optional<CopyBaseline> baseline = std::nullopt);
+    // The gesture ended in the window: the baseline of its capture (CopyCapture::note_baseline).
+    CopyBaseline note_baseline(std::optional<WindowHandle> window) const;
     // Tries an owed restore once more and puts the snapshot back after a late answer, without waiting for
     // a busy clipboard; for every poll.
     void follow_up();

@@ -8,6 +8,7 @@
 #include "src/clipboard/synthetic_input_mark.h"
 #include "src/hotkey/input_listener.h"
 #include "src/hotkey/input_rings.h"
+#include "src/hotkey/keys_down.h"
 #include "src/model/input_events.h"
 
 namespace vexilo {
@@ -182,6 +183,7 @@ std::uint64_t load_menu_pick_count() { return MENU_PICK_COUNT.load(relaxed); }
 std::uint64_t load_typed_key_count() { return TYPED_KEY_COUNT.load(relaxed); }
 std::uint64_t load_copy_key_count() { return COPY_KEY_COUNT.load(relaxed); }
 std::uint64_t load_user_action_count() { return USER_ACTION_COUNT.load(relaxed); }
+std::uint64_t load_mouse_press_count() { return MOUSE_PRESS_COUNT.load(relaxed); }
 
 bool key_copies(std::uint32_t virtual_key, std::uint16_t modifiers)
 {
@@ -260,6 +262,7 @@ void report_key_event(KeyModifierTracker& modifiers, const KeyHookInput& input) 
     // from menus and acts as theirs. Only the program's own marked keystroke is nobody's.
     const bool own = event.injected() && input.extra_info == synthetic_input_mark;
     if (!own) {
+        note_key_transition(input.virtual_key, event.down);
         follow_menu_keys(event, modifiers.released_alone());
         if (event.down && key_copies(input.virtual_key, event.modifiers))
             COPY_KEY_COUNT.fetch_add(1, relaxed);

@@ -1,8 +1,8 @@
 #pragma once
 // Process-wide cells fed by the low-level input hooks and polled by other threads: the number of left
-// presses and the point of the latest one, picks from a menu, typed keys, keys that copy, the user's
-// actions, Shift taps and triple Shift taps; and the two event rings (input_rings.h) the hooks append
-// every event to.
+// presses and the point of the latest one, presses of any mouse button, picks from a menu, typed keys,
+// keys that copy, the user's actions, Shift taps and triple Shift taps; the keys down since a mark
+// (keys_down.h); and the two event rings (input_rings.h) the hooks append every event to.
 //
 // The hook procedures hand each event to report_key_event or report_mouse_event, which take no lock,
 // allocate nothing and return after a few stores. The Shift-tap gesture is worked out on the readers'
@@ -11,8 +11,9 @@
 //
 // Input that is not the program's own is the user's: a key injected by someone else (a mouse's Copy
 // button, the on-screen keyboard, voice control, a key remapper) stands for a key the user pressed, so it
-// counts as the user's copy, menu key and action like a real one. Only the program's own synthetic Ctrl+C,
-// injected and carrying synthetic_input_mark (synthetic_input_mark.h), is left out of those counts. The
+// counts as the user's copy, menu key and action, and as a key down, like a real one. Only the program's
+// own synthetic Ctrl+C, injected and carrying synthetic_input_mark (synthetic_input_mark.h), is left out of
+// those counts and of the keys down. The
 // typed keys and the Shift gestures keep to keys the user pressed on a keyboard: they leave every
 // injected key out, as the key ring's readers do (the keyboard buffer, the selection engine).
 //
@@ -61,6 +62,9 @@ bool key_copies(std::uint32_t virtual_key, std::uint16_t modifiers);
 // the program's own included): what they do next, once a copy's answer was read. A modifier tapped
 // alone, a Shift tap among them, is none.
 std::uint64_t load_user_action_count();
+// The user's presses of any mouse button (left, right, middle, side; injected ones included): the copy's
+// last look takes one since the gesture for a click that may have brought another window to the front.
+std::uint64_t load_mouse_press_count();
 // Both first take the key events since the last look and end a pending Shift sequence whose time is up,
 // so a lone tap shows about 500 ms after it. The gesture times each event by the input's own time stamp,
 // not by when the hook ran: under load the hook runs late by an amount that varies from event to event,
@@ -104,7 +108,7 @@ struct MousePressTracker {
 // Called by the keyboard hook for every event, injected ones included: stamps it with the tracker's
 // modifiers and appends it to the key ring; a key-down of a key other than Shift that was not injected
 // also counts as a typed key, and every key but the program's own marked ones goes to the counts of
-// copies, menu picks and actions. Other messages are ignored.
+// copies, menu picks and actions and to the keys down (keys_down.h). Other messages are ignored.
 void report_key_event(KeyModifierTracker& modifiers, const KeyHookInput& input) noexcept;
 // Called by the mouse hook for left presses, releases and moves and presses of the right, middle and side
 // buttons, injected ones included: a left press is the new last click (and a pick while a menu is open)

@@ -212,8 +212,9 @@ Result<std::optional<CapturedText>> ClipboardSelectionEngine::take_capture()
         return std::nullopt;
     }
     // With a modifier down the keystroke would be another shortcut (Ctrl+Alt+C types a character on
-    // some layouts): wait for the release, on the following cycles, for a while. The copy looks at every
-    // key once more right before its keystroke, for one pressed while the focus is asked about below.
+    // some layouts): wait for the release, on the following cycles, for a while. The copy looks once more
+    // right before its keystroke, for input since the gesture ended (a Ctrl+C of the user's during the
+    // delay or this wait, a key pressed while the focus is asked about below).
     if (copy_blocking_key_down()) {
         if (m_system.now() - *m_read_deadline >= held_key_patience)
             drop_read();
@@ -222,10 +223,8 @@ Result<std::optional<CapturedText>> ClipboardSelectionEngine::take_capture()
     }
 
     // Once per gesture, whatever the outcome.
+    const std::optional<CopyBaseline> baseline = std::exchange(m_copy_baseline, std::nullopt);
     drop_read();
-    // A copy of the user's from here on, during the question below, is theirs.
-    if (m_system.copy_decided)
-        m_system.copy_decided();
     // A terminal inside an editor or a browser has the window class of any page: only its focused element,
     // as it is now, tells it. A focus that cannot be told in time gets no keystroke either.
     if (m_system.focus_is_terminal && m_system.focus_is_terminal() != false) {
@@ -233,7 +232,7 @@ Result<std::optional<CapturedText>> ClipboardSelectionEngine::take_capture()
         return std::nullopt;
     }
 
-    const CopiedText copied = VX_TRY(m_system.copy_selection());
+    const CopiedText copied = VX_TRY(m_system.copy_selection(baseline));
     // A dragged passage may run to pages: it is cut as UI Automation's texts are, which keeps the
     // translation requests it goes into within what the endpoints take.
     std::string text = copied ? normalize_capture_text(*copied) : std::string();
@@ -301,6 +300,10 @@ void ClipboardSelectionEngine::schedule_read(std::optional<WindowHandle> window,
     m_read_deadline = gesture_end + clipboard_read_delay;
     m_selection_window = window;
     m_gesture_end = gesture_end;
+    // From here on what the user does is theirs: the copy's last look measures against it.
+    m_copy_baseline.reset();
+    if (m_system.note_copy_baseline)
+        m_copy_baseline = m_system.note_copy_baseline(*window);
 }
 
 bool ClipboardSelectionEngine::may_send_copy_to(std::optional<WindowHandle> window) const
@@ -317,11 +320,15 @@ bool ClipboardSelectionEngine::copy_blocking_key_down() const
                        [this](std::uint16_t key) { return m_system.key_down(key); });
 }
 
-void ClipboardSelectionEngine::drop_read() { m_read_deadline.reset(); }
+void ClipboardSelectionEngine::drop_read()
+{
+    m_read_deadline.reset();
+    m_copy_baseline.reset();
+}
 
 void ClipboardSelectionEngine::drop_selection()
 {
-    m_read_deadline.reset();
+    drop_read();
     m_cached_text.reset();
 }
 

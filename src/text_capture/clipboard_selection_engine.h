@@ -19,12 +19,13 @@
 // the focus in a terminal drawn in web content (an editor's terminal, a web console) or cannot tell.
 // While the user still holds Shift, Ctrl, Alt or a Windows key (after an Alt-drag block selection, say)
 // the keystroke would arrive as another shortcut: the read waits for them, for up to the copy's own
-// 1.2 s, and is given up after that. Asking UI Automation and saving the clipboard take time after that
-// look (hundreds of milliseconds on a slow desktop), and the user often presses Ctrl+C themselves right
-// after selecting: the copy looks at every key of the keyboard once more right before its keystroke, and
-// a key held then, or a key that copies pressed since that first look (counted from it, though a slow
-// application writes the clipboard for it only later), means no keystroke and no read for the gesture
-// (copy_capture.h).
+// 1.2 s, and is given up after that. The read delay, that wait, asking UI Automation and saving the
+// clipboard take time (hundreds of milliseconds on a slow desktop), and the user often presses Ctrl+C
+// themselves right after selecting: what they have done is noted when the gesture ends and its read is
+// scheduled (the copy's baseline, with the gesture's window), and the copy's last look right before its
+// keystroke measures against it: a modifier held then, another key pressed since and still down, a key
+// that copies pressed since (a slow application writes the clipboard for it only later), a mouse press
+// since or another window in front means no keystroke and no read for the gesture (copy_capture.h).
 // Every poll and reset also gives a clipboard restore that found the clipboard busy another try, and puts
 // the clipboard back after a late answer to the copy.
 //
@@ -40,6 +41,7 @@
 
 #include "src/base/error.h"
 #include "src/base/shared_bool.h"
+#include "src/clipboard/copy_capture.h"
 #include "src/clipboard/copy_wait.h"
 #include "src/hotkey/input_rings.h"
 #include "src/model/captured_text.h"
@@ -93,11 +95,12 @@ struct ClipboardEngineSystem {
     // time to tell. Empty when there is no UI Automation client.
     std::function<std::optional<bool>()> focus_is_terminal;
     // Saves the clipboard, sends Ctrl+C to the foreground window, waits for the text, restores; sends
-    // nothing, and gives no text, while the user holds a key right before the keystroke.
-    std::function<Result<CopiedText>()> copy_selection;
-    // The read is decided, before the focus question: the user's input that copies counts as theirs from
-    // now, so that a Ctrl+C of theirs while the copy is prepared stops its keystroke. Empty: nothing.
-    std::function<void()> copy_decided;
+    // nothing, and gives no text, when its last look right before the keystroke finds the user at work
+    // since the baseline given (absent: the copy notes its own as it starts).
+    std::function<Result<CopiedText>(const std::optional<CopyBaseline>& baseline)> copy_selection;
+    // The gesture ended and its read is scheduled: what the user has done so far, and the gesture's window,
+    // for that read's copy. Empty: no baseline is noted.
+    std::function<CopyBaseline(WindowHandle gesture_window)> note_copy_baseline;
     // Tries again to put back a clipboard whose restore found it busy, and puts it back once more after a
     // late answer to the copy; empty when there is nothing to do.
     std::function<void()> retry_clipboard_restore;
@@ -189,6 +192,8 @@ private:
     std::optional<WindowHandle> m_selection_window;
     // When that gesture ended: the user's typing after it replaces the selection.
     EngineInstant m_gesture_end {};
+    // Noted when the read was scheduled, for its copy alone.
+    std::optional<CopyBaseline> m_copy_baseline;
     bool m_was_down = false;
 };
 

@@ -199,15 +199,11 @@ bool left_button_down() { return key_down(VK_LBUTTON); }
 
 bool key_down(std::uint16_t virtual_key) { return (GetAsyncKeyState(virtual_key) & 0x8000) != 0; }
 
-bool keyboard_key_down()
+bool shift_ctrl_alt_or_win_down()
 {
-    for (std::uint16_t key = 1; key < 0xFF; ++key) {
-        const bool mouse_button =
-            key == VK_LBUTTON || key == VK_RBUTTON || key == VK_MBUTTON || key == VK_XBUTTON1 || key == VK_XBUTTON2;
-        if (!mouse_button && key_down(key))
-            return true;
-    }
-    return false;
+    // The generic Shift, Ctrl and Alt codes stand for either key of the pair.
+    constexpr std::array<std::uint16_t, 5> keys = { VK_SHIFT, VK_CONTROL, VK_MENU, VK_LWIN, VK_RWIN };
+    return std::any_of(keys.begin(), keys.end(), [](std::uint16_t key) { return key_down(key); });
 }
 
 KeyStateBits key_state_bits(std::uint16_t virtual_key)

@@ -49,10 +49,9 @@ bool is_on_scrollbar_band(std::int32_t x, std::int32_t y);
 
 bool left_button_down();
 bool key_down(std::uint16_t virtual_key);
-// Whether any key of the keyboard is physically down now (the high bit of GetAsyncKeyState); the mouse
-// buttons' virtual keys are left out. One call per virtual key, about 250: under Wine each is a round trip
-// to the server, several microseconds.
-bool keyboard_key_down();
+// Whether Shift, Ctrl, Alt or a Windows key is physically down now (the high bit of GetAsyncKeyState): the
+// keys that make a synthetic Ctrl+C another shortcut.
+bool shift_ctrl_alt_or_win_down();
 
 struct KeyStateBits {
     bool down = false;               // bit 15 of GetAsyncKeyState

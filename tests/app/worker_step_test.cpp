@@ -115,7 +115,9 @@ ClipboardEngineSystem clipboard_system(Desktop& d)
     s.is_client_area_at = [](std::int32_t, std::int32_t) { return true; };
     s.is_on_scrollbar_band = [](std::int32_t, std::int32_t) { return false; };
     s.key_down = [](std::uint16_t) { return false; };
-    s.copy_selection = [&d]() -> Result<CopiedText> { return CopiedText(d.clipboard_selection); };
+    s.copy_selection = [&d](const std::optional<CopyBaseline>&) -> Result<CopiedText> {
+        return CopiedText(d.clipboard_selection);
+    };
     s.now = [&d] { return d.now; };
     return s;
 }

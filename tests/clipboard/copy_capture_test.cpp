@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "src/hotkey/keys_down.h"
 
 namespace vexilo {
 namespace {
@@ -45,8 +50,12 @@ struct FakeSystem {
     std::uint32_t owner_process = 0;  // the process that wrote the clipboard last
     std::uint64_t user_copies = 0;    // the user's keys that copy and menu picks
     std::uint64_t user_actions = 0;   // the user's clicks and keys
-    bool key_held = false;            // the user holds a key of the keyboard
+    std::uint64_t mouse_presses = 0;  // the user's presses of any mouse button
+    // The keys down by the system's key state, and the keys as the keyboard hook followed them.
+    std::set<std::uint16_t> keys_down;
+    KeyPressTracker hooked_keys;
     int key_looks = 0;
+    std::optional<WindowHandle> foreground = 0x100;
     std::chrono::steady_clock::time_point now { std::chrono::seconds(50) };
     int snapshots = 0;
     std::vector<std::string> calls;
@@ -57,6 +66,17 @@ struct FakeSystem {
     {
         sequence += 2;
         owner_process = process;
+    }
+
+    void press_key(std::uint16_t key)
+    {
+        keys_down.insert(key);
+        hooked_keys.note(key, true);
+    }
+    void release_key(std::uint16_t key)
+    {
+        keys_down.erase(key);
+        hooked_keys.note(key, false);
     }
 
     // The user presses Ctrl and C themselves.
@@ -83,10 +103,16 @@ struct FakeSystem {
                 std::exchange(after_copy_count, nullptr)(*this);
             return count;
         };
-        s.keys_held = [this] {
+        // Shift, Ctrl, Alt and the Windows keys by the system's state.
+        s.modifiers_held = [this] {
             ++key_looks;
-            return key_held;
+            return std::ranges::any_of(std::initializer_list<std::uint16_t> { 0x10, 0x11, 0x12, 0x5B, 0x5C },
+                                       [this](std::uint16_t key) { return keys_down.contains(key); });
         };
+        s.key_press_mark = [this] { return hooked_keys.mark(); };
+        s.key_pressed_since = [this](std::uint64_t mark) { return hooked_keys.pressed_since(mark); };
+        s.user_mouse_press_count = [this] { return mouse_presses; };
+        s.foreground_window = [this] { return foreground; };
         s.user_action_count = [this] { return user_actions; };
         s.now = [this] { return now; };
         s.snapshot = [this]() -> Result<FakeSnapshot> {
@@ -606,10 +632,10 @@ TEST(CopyCapture, WriteBetweenTheSnapshotAndTheKeystrokeIsKept)
     EXPECT_FALSE(capture.watching());
 }
 
-// A key the user holds right before the keystroke would meet it (their Ctrl released by its Ctrl up, their
-// next C typed over the selection): no keystroke, and nothing owed or watched, since nothing was written.
-// Nor when they copied themselves after the count of their copies was taken (a Ctrl+C pressed and released
-// before the look): the write it brings is theirs.
+// A modifier the user holds right before the keystroke would meet it (their Ctrl released by its Ctrl up,
+// their next C typed over the selection): no keystroke, and nothing owed or watched, since nothing was
+// written. Nor when they copied themselves after the count of their copies was taken (a Ctrl+C pressed and
+// released before the look): the write it brings is theirs. A capture given no baseline notes its own.
 TEST(CopyCapture, AKeyHeldOrACopyOfTheUsersRightBeforeTheKeystrokeSendsNone)
 {
     struct Case {
@@ -617,19 +643,14 @@ TEST(CopyCapture, AKeyHeldOrACopyOfTheUsersRightBeforeTheKeystrokeSendsNone)
         std::function<void(FakeSystem&)> before_keystroke;
         std::function<void(FakeSystem&)> after_copy_count;
         bool sends;
-        // The copy was expected (expect_copy) before the checks that precede it, and this came meanwhile.
-        std::optional<std::function<void(FakeSystem&)>> while_prepared = std::nullopt;
     };
-    const auto hold_a_key = [](FakeSystem& s) { s.key_held = true; };
+    const auto hold_ctrl = [](FakeSystem& s) { s.press_key(0x11); };
     const auto copy_by_key = [](FakeSystem& s) { s.user_copies += 1; };
-    const auto nothing = [](FakeSystem&) {};
     const Case cases[] = {
-        { "a key pressed after the snapshot", hold_a_key, {}, false },
-        { "a key pressed after the count of copies", {}, hold_a_key, false },
+        { "Ctrl pressed after the snapshot", hold_ctrl, {}, false },
+        { "Ctrl pressed after the count of copies", {}, hold_ctrl, false },
         { "a key that copies pressed and released after the count of copies", {}, copy_by_key, false },
-        { "a key that copies pressed and released while the copy was prepared", {}, {}, false, copy_by_key },
         { "no key", {}, {}, true },
-        { "no key while the copy was prepared", {}, {}, true, nothing },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -639,10 +660,6 @@ TEST(CopyCapture, AKeyHeldOrACopyOfTheUsersRightBeforeTheKeystrokeSendsNone)
         system.before_keystroke = c.before_keystroke;
         system.after_copy_count = c.after_copy_count;
         CopyCapture capture(system.steps());
-        if (c.while_prepared) {
-            capture.expect_copy();
-            (*c.while_prepared)(system);
-        }
         const auto result = capture.capture();
         ASSERT_TRUE(result.has_value()) << result.error().to_string();
         EXPECT_FALSE(result->has_value());
@@ -657,12 +674,101 @@ TEST(CopyCapture, AKeyHeldOrACopyOfTheUsersRightBeforeTheKeystrokeSendsNone)
 
         // Released: the next gesture's copy goes as always.
         system.before_keystroke = nullptr;
-        system.key_held = false;
+        system.release_key(0x11);
         system.copy_changes_clipboard = true;
         const auto next = capture.capture();
         ASSERT_TRUE(next.has_value()) << next.error().to_string();
         EXPECT_EQ(*next, CopiedText("copied"));
         EXPECT_EQ(system.calls, (Calls { "snapshot", "snapshot", "send", "wait 40", "restore 2" }));
+    }
+}
+
+// The last look right before the keystroke measures the user's input against the baseline noted when the
+// gesture ended, however long the read took to come. A key stuck down since before the gesture (a Hanja
+// key, a key whose release a remote-desktop window swallowed) holds nothing back, nor does an IME key whose
+// release never comes. A modifier held, another key pressed since and still down (a held letter repeats),
+// a copy of the user's, a mouse press (a click may have brought a console to the front) or another window
+// in front stops the keystroke. Nothing was written then: the watch over the last copy goes on, and its
+// late answer is still undone, unless the user copied since that copy's keystroke (the write may be
+// theirs).
+TEST(CopyCapture, TheLastLookMeasuresTheUsersInputSinceTheGesture)
+{
+    constexpr std::uint16_t shift = 0x10, ctrl = 0x11, f13 = 0x7C, hangul = 0x15;
+    struct Case {
+        const char* name;
+        std::function<void(FakeSystem&)> before_gesture_end;
+        std::function<void(FakeSystem&)> since;
+        bool sends;
+        bool late_answer_of_the_last_copy_undone = true;
+    };
+    const Case cases[] = {
+        { "a key stuck down since before the gesture", [](FakeSystem& s) { s.press_key(f13); }, {}, true },
+        { "a Han/Yeong key pressed since, whose release never comes",
+          {},
+          [](FakeSystem& s) { s.press_key(hangul); },
+          true },
+        { "a letter pressed and released since",
+          {},
+          [](FakeSystem& s) {
+              s.press_key('A');
+              s.release_key('A');
+          },
+          true },
+        { "nothing since", {}, {}, true },
+        { "Shift held since before the gesture", [](FakeSystem& s) { s.press_key(shift); }, {}, false },
+        { "a letter pressed since and still down", {}, [](FakeSystem& s) { s.press_key('A'); }, false },
+        { "a letter held since before the gesture, repeating", [](FakeSystem& s) { s.press_key('A'); },
+          [](FakeSystem& s) { s.press_key('A'); }, false },
+        { "Ctrl+C pressed and released since",
+          {},
+          [](FakeSystem& s) {
+              s.press_key(ctrl);
+              s.press_key('C');
+              s.user_copies += 1;
+              s.release_key('C');
+              s.release_key(ctrl);
+          },
+          false,
+          false },
+        { "a mouse press since", {}, [](FakeSystem& s) { s.mouse_presses += 1; }, false },
+        { "another window in front", {}, [](FakeSystem& s) { s.foreground = 0x200; }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSystem system;
+        CopyCapture capture(system.steps());
+        // The last copy's application has not answered yet: its late answer is watched for.
+        system.copy_changes_clipboard = false;
+        ASSERT_TRUE(capture.capture().has_value());
+        ASSERT_TRUE(capture.watching());
+        system.copy_changes_clipboard = true;
+
+        if (c.before_gesture_end)
+            c.before_gesture_end(system);
+        const CopyBaseline baseline = capture.note_baseline(system.foreground);
+        if (c.since)
+            c.since(system);
+        const auto result = capture.capture(baseline);
+        ASSERT_TRUE(result.has_value()) << result.error().to_string();
+        if (c.sends) {
+            EXPECT_EQ(*result, CopiedText("copied"));
+            EXPECT_EQ(system.calls,
+                      (Calls { "snapshot", "send", "wait 40", "snapshot", "send", "wait 40", "restore 2" }));
+            continue;
+        }
+        EXPECT_FALSE(result->has_value());
+        EXPECT_EQ(system.calls, (Calls { "snapshot", "send", "wait 40", "snapshot" }));
+        EXPECT_FALSE(capture.restore_pending());
+
+        system.written_by(system.target_process);
+        capture.follow_up();
+        if (c.late_answer_of_the_last_copy_undone) {
+            EXPECT_EQ(system.calls.back(), "retry 1");
+            EXPECT_EQ(system.owner_process, 0u) << "the late answer stayed over the user's clipboard";
+        } else {
+            EXPECT_EQ(system.calls.size(), 4u);
+            EXPECT_EQ(system.owner_process, system.target_process);
+        }
     }
 }
 

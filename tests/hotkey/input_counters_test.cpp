@@ -10,6 +10,7 @@
 #include "src/clipboard/synthetic_input_mark.h"
 #include "src/hotkey/input_listener.h"
 #include "src/hotkey/input_rings.h"
+#include "src/hotkey/keys_down.h"
 #include "src/model/input_events.h"
 
 namespace vexilo {
@@ -360,6 +361,40 @@ TEST(InputCounters, KeyEventsGoToTheRingWithTheirModifiersAndInjectedOnesAreNoTy
     EXPECT_TRUE(batch.events[3].injected());
     EXPECT_TRUE(batch.events[4].injected());
     EXPECT_EQ(load_typed_key_count(), typed + 1) << "the A only";
+}
+
+// The copy's last look asks the hook which keys went down since the gesture and are still down: the
+// user's keys, injected ones of other programs too, but not the program's own marked keystroke; and the
+// presses of every mouse button.
+TEST(InputCounters, TheUsersKeysAreFollowedDownAndEveryMouseButtonsPressIsCounted)
+{
+    struct Case {
+        const char* name;
+        KeySource source;
+        bool followed;
+    };
+    const Case cases[] = {
+        { "a key on the keyboard", KeySource::keyboard, true },
+        { "a key another program injects", KeySource::injected_for_the_user, true },
+        { "the program's own keystroke", KeySource::own_keystroke, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t mark = load_key_press_mark();
+        // Down only: its up comes below, so that no key is left down for other tests.
+        count_inputs(Inputs { { Input::down, 'C' } }, c.source);
+        EXPECT_EQ(key_pressed_since(mark), c.followed);
+        count_inputs(Inputs { { Input::up, 'C' } }, c.source);
+        EXPECT_FALSE(key_pressed_since(mark));
+    }
+
+    const std::uint64_t presses = load_mouse_press_count();
+    count_inputs(Inputs { { Input::left_press },
+                          { Input::left_release },
+                          { Input::right_press },
+                          { Input::middle_press },
+                          { Input::side_press } });
+    EXPECT_EQ(load_mouse_press_count(), presses + 4);
 }
 
 TEST(InputCounters, MousePressAndReleaseGoToTheRingWithTheDragsReach)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "src/clipboard/copy_capture.h"
+#include "src/hotkey/keys_down.h"
 #include "src/model/capture_text_rules.h"
 #include "src/translator/url.h"
 
@@ -116,7 +118,7 @@ struct FakeDesktop {
                 ++terminal_questions;
                 return focus_terminal;
             };
-        s.copy_selection = [this]() -> Result<CopiedText> {
+        s.copy_selection = [this](const std::optional<CopyBaseline>&) -> Result<CopiedText> {
             ++copies;
             if (copy_results.empty())
                 return CopiedText {};
@@ -639,7 +641,8 @@ TEST_F(ClipboardEngineTest, ModifierHeldPastTheCopyTimeOutGivesTheReadUp)
     EXPECT_EQ(desktop.copies, 0);
 }
 
-// Only modifiers postpone the read; the copy's own last look before its keystroke sees every key.
+// Only modifiers postpone the read; the copy's own last look before its keystroke sees the other keys
+// pressed since the gesture.
 TEST_F(ClipboardEngineTest, OtherKeysDoNotPostponeTheRead)
 {
     desktop.keys_down = { 'A', 0x14 /* Caps Lock */, 0x5D /* Applications */ };
@@ -651,7 +654,7 @@ TEST_F(ClipboardEngineTest, OtherKeysDoNotPostponeTheRead)
 }
 
 // The clipboard and an application that answers the keystroke with the selection, behind the capture's
-// own step order (copy_capture.h); the keys the user holds are the desktop's.
+// own step order (copy_capture.h); the keys the user holds are the desktop's, as the hook follows them too.
 struct AnsweringClipboard {
     struct Snapshot {
         std::uint32_t sequence = 0;
@@ -664,6 +667,32 @@ struct AnsweringClipboard {
     std::uint32_t sequence = 10;
     int keystrokes = 0;
     std::uint64_t user_copies = 0; // the user's keys that copy, as the hook counts them
+    KeyPressTracker hooked_keys;
+
+    void press(std::uint16_t key)
+    {
+        desktop->keys_down.insert(key);
+        hooked_keys.note(key, true);
+    }
+    void release_all()
+    {
+        for (const std::uint16_t key : std::exchange(desktop->keys_down, {}))
+            hooked_keys.note(key, false);
+    }
+    // Ctrl+C pressed and released, Ctrl held on when it was held before.
+    void users_ctrl_c()
+    {
+        const bool ctrl_held = desktop->keys_down.contains(0x11);
+        press(0x11);
+        press('C');
+        user_copies += 1;
+        desktop->keys_down.erase('C');
+        hooked_keys.note('C', false);
+        if (!ctrl_held) {
+            desktop->keys_down.erase(0x11);
+            hooked_keys.note(0x11, false);
+        }
+    }
 
     CopyCaptureSteps<Snapshot> steps()
     {
@@ -677,7 +706,13 @@ struct AnsweringClipboard {
         s.sequence_number = [this] { return sequence; };
         s.copy_target = [] { return CopyTarget { 7, 0 }; };
         s.clipboard_writer = [] { return 7u; };
-        s.keys_held = [this] { return !desktop->keys_down.empty(); };
+        s.modifiers_held = [this] {
+            return std::ranges::any_of(copy_blocking_keys,
+                                       [this](std::uint16_t key) { return desktop->keys_down.contains(key); });
+        };
+        s.key_press_mark = [this] { return hooked_keys.mark(); };
+        s.key_pressed_since = [this](std::uint64_t mark) { return hooked_keys.pressed_since(mark); };
+        s.foreground_window = [this] { return desktop->foreground; };
         s.user_copy_count = [this] { return user_copies; };
         s.send_keystroke = [this]() -> Status {
             ++keystrokes;
@@ -702,16 +737,19 @@ struct AnsweringClipboard {
 // Automation is asked about the focus or the clipboard is saved (hundreds of milliseconds on a slow
 // desktop), is seen by the copy's last look: no keystroke, nothing owed or watched, and the gesture is not
 // read, since the user, who often presses Ctrl+C themselves right after selecting, has moved on. So is a
-// Ctrl+C pressed and released during the question: a slow application may write its copy only after the
-// snapshot, and that write must stay the user's.
+// Ctrl+C pressed and released after the gesture: during the read delay, while the read waits for a
+// modifier's release, during the question. A slow application may write its copy only after the snapshot,
+// and that write must stay the user's.
 TEST_F(ClipboardEngineTest, AKeyPressedWhileTheCopyIsPreparedGetsNoKeystroke)
 {
-    enum class When { before_the_question, during_the_question, while_saving };
+    enum class When { during_the_read_delay, before_the_question, during_the_question, while_saving };
     struct Case {
         const char* name;
         When when;
-        std::uint16_t key; // 0: a key that copies, pressed and released
+        std::uint16_t key; // 0: Ctrl+C pressed and released
         bool read_waits;
+        // Ctrl+C pressed and released while the read waits for the key's release.
+        bool copy_while_waiting = false;
     };
     const Case cases[] = {
         { "Ctrl held before the question", When::before_the_question, 0x11, true },
@@ -720,6 +758,8 @@ TEST_F(ClipboardEngineTest, AKeyPressedWhileTheCopyIsPreparedGetsNoKeystroke)
         { "Alt pressed during the question", When::during_the_question, 0x12, false },
         { "Shift pressed while the clipboard is saved", When::while_saving, 0x10, false },
         { "Ctrl+C pressed and released during the question", When::during_the_question, 0, false },
+        { "Ctrl+C pressed and released during the read delay", When::during_the_read_delay, 0, false },
+        { "Ctrl+C pressed while Ctrl is still held", When::before_the_question, 0x11, true, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -731,34 +771,45 @@ TEST_F(ClipboardEngineTest, AKeyPressedWhileTheCopyIsPreparedGetsNoKeystroke)
         ClipboardEngineSystem system = desktop.system();
         system.focus_is_terminal = [&]() -> std::optional<bool> {
             if (c.when == When::during_the_question && c.key != 0)
-                desktop.keys_down.insert(c.key);
+                clipboard.press(c.key);
             else if (c.when == When::during_the_question)
-                clipboard.user_copies += 1;
+                clipboard.users_ctrl_c();
             return false;
         };
         if (c.when == When::while_saving)
-            clipboard.while_saving = [&] { desktop.keys_down.insert(c.key); };
-        system.copy_selection = [&] { return capture.capture(); };
-        system.copy_decided = [&] { capture.expect_copy(); };
+            clipboard.while_saving = [&] { clipboard.press(c.key); };
+        system.copy_selection = [&](const std::optional<CopyBaseline>& baseline) { return capture.capture(baseline); };
+        system.note_copy_baseline = [&](WindowHandle window) { return capture.note_baseline(window); };
         engine.emplace(active, std::move(system));
 
         drag(100, 100, 200, 100);
-        wait(180ms);
+        wait(100ms);
+        poll();
+        if (c.when == When::during_the_read_delay)
+            clipboard.users_ctrl_c();
+        wait(80ms);
         if (c.when == When::before_the_question)
-            desktop.keys_down.insert(c.key);
+            clipboard.press(c.key);
         EXPECT_FALSE(take().has_value());
         EXPECT_EQ(clipboard.keystrokes, 0);
         EXPECT_FALSE(capture.restore_pending());
         EXPECT_FALSE(capture.watching());
         EXPECT_EQ(engine->is_active(), c.read_waits) << engine->status_text();
 
-        // Released on the next cycle: only a read that waited for it is made.
-        desktop.keys_down.clear();
+        if (c.copy_while_waiting) {
+            poll();
+            wait(80ms);
+            EXPECT_FALSE(take().has_value());
+            clipboard.users_ctrl_c();
+        }
+        // Released on the next cycle: only a read that waited for it, and met nothing meanwhile, is made.
+        clipboard.release_all();
         poll();
         wait(80ms);
+        const bool reads = c.read_waits && !c.copy_while_waiting;
         const std::optional<CapturedText> captured = take();
-        EXPECT_EQ(clipboard.keystrokes, c.read_waits ? 1 : 0);
-        EXPECT_EQ(captured.has_value(), c.read_waits);
+        EXPECT_EQ(clipboard.keystrokes, reads ? 1 : 0);
+        EXPECT_EQ(captured.has_value(), reads);
         if (captured) {
             EXPECT_EQ(captured->text, "selected");
         }

@@ -157,6 +157,29 @@ TEST_F(ClipboardEngineWithHooks, TheUsersOwnCopyOfTheWordKeepsIt)
     EXPECT_EQ(captured->text, "beta");
 }
 
+// A key whose release never came stays down in the system's key state (the Korean Hanja key sends none;
+// a remote-desktop window that lost the focus swallows one): pressed before the gesture, it holds no copy
+// back. Another program injects it, unmarked, as a key of the user's; it is released whatever the test does.
+class StuckKeyWithHooks : public ClipboardEngineWithHooks {
+protected:
+    void TearDown() override
+    {
+        EXPECT_TRUE(testing::send_key(VK_F13, true));
+        EXPECT_TRUE(testing::pump_until([] { return !key_down(VK_F13); })) << "F13 is still down";
+        ClipboardEngineWithHooks::TearDown();
+    }
+};
+
+TEST_F(StuckKeyWithHooks, AKeyDownSinceBeforeTheGestureHoldsNoCopyBack)
+{
+    ASSERT_TRUE(testing::send_key(VK_F13, false));
+    ASSERT_TRUE(testing::pump_until([] { return key_down(VK_F13); })) << "F13 never went down";
+    const std::uint64_t keystrokes = load_synthetic_copy_count();
+    ASSERT_NO_FATAL_FAILURE(read_the_word());
+    EXPECT_EQ(load_synthetic_copy_count(), keystrokes + 1);
+    EXPECT_TRUE(key_down(VK_F13));
+}
+
 // UI Automation takes its time to tell whether the focus is a terminal (up to 300 ms on a real desktop),
 // and the user meanwhile presses Ctrl to copy the word themselves. Their Ctrl is released whatever the
 // test does, so that it meets no later test.
@@ -211,6 +234,28 @@ TEST_F(SlowFocusQuestionWithHooks, CtrlPressedWhileTheFocusIsAskedAboutMeetsNoKe
     ASSERT_TRUE(testing::pump_until([] { return !key_down(VK_CONTROL); }));
     EXPECT_EQ(window_text(edit->hwnd()), edit_text) << "the C was typed over the word";
     EXPECT_TRUE(copied_the_word()) << "the user's Ctrl+C did not copy the word";
+}
+
+// A window that comes to the front while the focus is asked about (the user clicked a console, where
+// Ctrl+C interrupts its program) would get the keystroke: none is sent, and the clipboard stays the user's.
+TEST_F(SlowFocusQuestionWithHooks, AnotherWindowInFrontAfterTheGestureGetsNoKeystroke)
+{
+    std::optional<testing::ForegroundWindow> other;
+    during_the_question = [&other] {
+        // Not a second EDIT: see ForegroundWindow on two of them at once.
+        other.emplace(L"VexiloAnotherDocument", 0, L"another document");
+        ASSERT_EQ(GetForegroundWindow(), other->hwnd());
+    };
+    const std::uint64_t keystrokes = load_synthetic_copy_count();
+    ASSERT_TRUE(testing::double_click_edit_char(edit->hwnd(), 7));
+    edit->select(6, 10);
+    ASSERT_TRUE(cycle_until([this] { return questions == 1; })) << engine->status_text();
+    EXPECT_EQ(load_synthetic_copy_count(), keystrokes) << "the keystroke went to the window in front";
+    EXPECT_FALSE(captured.has_value());
+    EXPECT_FALSE(engine->restore_in_play());
+    const Result<CopiedText> text = read_clipboard_text();
+    ASSERT_TRUE(text.has_value()) << text.error().to_string();
+    EXPECT_EQ(*text, CopiedText("the user's own clipboard"));
 }
 
 // A busy edit: its copy holds until the test lets it answer, well inside the copy's wait. Its context
