@@ -37,6 +37,12 @@ struct UserInputCounts {
     // Clicks and keys, modifiers alone not among them: such input after the copy's answer was put back
     // makes the next write the user's.
     std::function<std::uint64_t()> actions {};
+    // Told right before the keystroke goes out, and once the wait for its answer is over (at once when it
+    // could not be sent). In between, a key that copies injected without our mark and with no real key or
+    // mouse press of the user's since is our keystroke forwarded by a key remapper or hotkey script that
+    // takes Ctrl+C: the copies above leave it out.
+    std::function<void()> keystroke_going_out {};
+    std::function<void()> keystroke_wait_over {};
 };
 
 class SelectionCopier {
