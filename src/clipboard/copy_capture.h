@@ -35,9 +35,10 @@
 // - when the user pressed a key that copies (Ctrl+C, Ctrl+X, Ctrl+Insert, Shift+Delete, Print Screen) or
 //   picked from a menu during the wait and the clipboard was written, the write may be their own copy
 //   (their Ctrl+C goes to the same window as ours): it is kept, the snapshot is dropped and no text is
-//   taken from it. Nothing else the user does is a copy of theirs (a plain click, a layout switch, Alt+Tab,
-//   Ctrl+B, a modifier alone): the clipboard is put back and the text taken as always, and a copy by a
-//   chord outside that list is undone like any other write of the target;
+//   taken from it. A key that copies which a key remapper sends in place of our keystroke is ours
+//   (input_counters.h). Nothing else the user does is a copy of theirs (a plain click, a layout switch,
+//   Alt+Tab, Ctrl+B, a modifier alone): the clipboard is put back and the text taken as always, and a copy
+//   by a chord outside that list is undone like any other write of the target;
 // - otherwise the snapshot is restored, also when the wait failed;
 // - every restore is told the sequence number of the contents it may write over, and leaves newer ones
 //   alone;
@@ -124,7 +125,8 @@ struct CopyCaptureSteps {
     // The process of the clipboard's owner window; 0 for none, and for the copier's own.
     std::function<std::uint32_t()> clipboard_writer;
     // A count of the user's own input that copies: the keys that copy and picks from a menu (keys another
-    // program injects included, the copier's own marked keystroke not); empty when not known.
+    // program injects included, the copier's own marked keystroke not, nor the keys a key remapper sends
+    // in its place while the answer is awaited); empty when not known.
     std::function<std::uint64_t()> user_copy_count;
     // A count of the user's clicks and keys, modifiers alone not among them; empty when not known.
     std::function<std::uint64_t()> user_action_count;

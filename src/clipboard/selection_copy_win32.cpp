@@ -54,6 +54,22 @@ Result<ClipboardLook> look_at_clipboard(const ClipboardRestorer& restorer, const
     return look;
 }
 
+// Ends the span of our keystroke however the wait ends.
+class WaitOver {
+public:
+    explicit WaitOver(const std::function<void()>& tell) : m_tell(tell) {}
+    WaitOver(const WaitOver&) = delete;
+    WaitOver& operator=(const WaitOver&) = delete;
+    ~WaitOver()
+    {
+        if (m_tell)
+            m_tell();
+    }
+
+private:
+    const std::function<void()>& m_tell;
+};
+
 } // namespace
 
 CopyCaptureSteps<ClipboardSnapshot> system_copy_steps(UserInputCounts user_input,
@@ -84,8 +100,19 @@ CopyCaptureSteps<ClipboardSnapshot> system_copy_steps(UserInputCounts user_input
             return std::nullopt;
         return reinterpret_cast<WindowHandle>(*front);
     };
-    steps.send_keystroke = [] { return send_copy_keystroke(); };
-    steps.wait_for_text = [restorer](std::uint32_t sequence_before, const CopyTarget& target) {
+    // A copy key that forwards our keystroke can come from the moment it goes out until the wait is over.
+    steps.send_keystroke = [going_out = std::move(user_input.keystroke_going_out),
+                            wait_over = user_input.keystroke_wait_over] {
+        if (going_out)
+            going_out();
+        Status sent = send_copy_keystroke();
+        if (!sent && wait_over)
+            wait_over();
+        return sent;
+    };
+    steps.wait_for_text = [restorer, wait_over = std::move(user_input.keystroke_wait_over)](
+                              std::uint32_t sequence_before, const CopyTarget& target) {
+        const WaitOver over { wait_over };
         CopyWaitOps ops;
         ops.sequence_number = clipboard_sequence_number;
         ops.look = [restorer](const CopyTarget& looked_for) { return look_at_clipboard(*restorer, looked_for); };

@@ -46,6 +46,12 @@ struct UserInputCounts {
     // (keys_down.h): such a key would meet the keystroke.
     std::function<std::uint64_t()> key_press_mark {};
     std::function<bool(std::uint64_t mark)> key_pressed_since {};
+    // Told right before the keystroke goes out, and once the wait for its answer is over (at once when it
+    // could not be sent). In between, a key that copies injected without our mark and with no real key or
+    // mouse press of the user's since is our keystroke forwarded by a key remapper or hotkey script that
+    // takes Ctrl+C: the copies above leave it out.
+    std::function<void()> keystroke_going_out {};
+    std::function<void()> keystroke_wait_over {};
 };
 
 class SelectionCopier {

@@ -29,6 +29,12 @@ std::atomic<bool> MENU_OPEN { false };
 // held through one from being a key tapped alone. The system hands each input to the hooks in turn, so a
 // press before a key's release is counted before the keyboard hook sees that release.
 std::atomic<std::uint64_t> MOUSE_PRESS_COUNT { 0 };
+// The program's own keystroke is out and its answer awaited, and whether a real key press or a mouse press
+// of the user's came since it went out. One cell: the keyboard hook never sees a span open together with
+// the real input of an earlier one.
+enum class OwnKeystrokeSpan : std::uint8_t { closed, quiet, real_input_since };
+std::atomic<OwnKeystrokeSpan> OWN_KEYSTROKE_SPAN { OwnKeystrokeSpan::closed };
+static_assert(std::atomic<OwnKeystrokeSpan>::is_always_lock_free);
 std::atomic<std::uint64_t> SHIFT_TAP_TOTAL { 0 };
 std::atomic<std::uint64_t> TRIPLE_SHIFT_COUNT { 0 };
 std::atomic<InputEventListener> INPUT_EVENT_LISTENER { nullptr };
@@ -59,6 +65,22 @@ bool is_action_key(std::uint32_t virtual_key)
 {
     return modifier_bit_of(virtual_key) == 0 && virtual_key != vk_capital && virtual_key != vk_numlock &&
         virtual_key != vk_scroll;
+}
+
+// A key the user pressed on a keyboard, or a press of a mouse button: a copy key injected after it may be
+// one the user asked for (a side button's Copy, the on-screen keyboard's), not our keystroke forwarded.
+void note_real_input() noexcept
+{
+    OwnKeystrokeSpan quiet = OwnKeystrokeSpan::quiet;
+    OWN_KEYSTROKE_SPAN.compare_exchange_strong(quiet, OwnKeystrokeSpan::real_input_since, relaxed);
+}
+
+// A key that copies, injected without our mark while our own keystroke awaits its answer and nothing real
+// of the user's came since: a key remapper or hotkey script took our marked keys and sent its own.
+bool forwards_own_keystroke(const KeyEvent& event, std::uint32_t virtual_key) noexcept
+{
+    return event.injected() && event.down && key_copies(virtual_key, event.modifiers) &&
+        OWN_KEYSTROKE_SPAN.load(relaxed) == OwnKeystrokeSpan::quiet;
 }
 
 void count_menu_pick()
@@ -237,6 +259,10 @@ void report_outside_change() noexcept { tell_listener(InputEventKind::change); }
 
 std::unique_lock<std::mutex> lock_shift_gesture_readers() { return try_lock(shift_gesture_readers().mutex); }
 
+void begin_own_keystroke_span() noexcept { OWN_KEYSTROKE_SPAN.store(OwnKeystrokeSpan::quiet, relaxed); }
+
+void end_own_keystroke_span() noexcept { OWN_KEYSTROKE_SPAN.store(OwnKeystrokeSpan::closed, relaxed); }
+
 void report_key_event(KeyModifierTracker& modifiers, const KeyHookInput& input) noexcept
 {
     const auto transition = classify_key_message(input.message);
@@ -257,10 +283,14 @@ void report_key_event(KeyModifierTracker& modifiers, const KeyHookInput& input) 
     // Typed keys are the keyboard's alone, as in the keyboard buffer they go with.
     if (event.down && !event.injected() && !is_shift_key(input.virtual_key))
         TYPED_KEY_COUNT.fetch_add(1, relaxed);
+    if (event.down && !event.injected())
+        note_real_input();
     // A key injected by another program (a mouse's Copy button, the on-screen keyboard, voice control) is
     // one the user asked for: the application answers it like their own, so it copies, opens and picks
-    // from menus and acts as theirs. Only the program's own marked keystroke is nobody's.
-    const bool own = event.injected() && input.extra_info == synthetic_input_mark;
+    // from menus and acts as theirs. Only the program's own marked keystroke is nobody's, and so is a copy
+    // key that forwards it.
+    const bool own = (event.injected() && input.extra_info == synthetic_input_mark) ||
+        forwards_own_keystroke(event, input.virtual_key);
     if (!own) {
         note_key_transition(input.virtual_key, event.down);
         follow_menu_keys(event, modifiers.released_alone());
@@ -274,6 +304,9 @@ void report_key_event(KeyModifierTracker& modifiers, const KeyHookInput& input) 
 
 void report_mouse_event(MousePressTracker& press, const MouseHookInput& input) noexcept
 {
+    if (input.message == wm_lbuttondown || input.message == wm_rbuttondown || input.message == wm_mbuttondown ||
+        input.message == wm_xbuttondown)
+        note_real_input();
     switch (input.message) {
     case wm_lbuttondown: {
         MOUSE_PRESS_COUNT.fetch_add(1, relaxed);

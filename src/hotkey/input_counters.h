@@ -13,9 +13,13 @@
 // button, the on-screen keyboard, voice control, a key remapper) stands for a key the user pressed, so it
 // counts as the user's copy, menu key and action, and as a key down, like a real one. Only the program's
 // own synthetic Ctrl+C, injected and carrying synthetic_input_mark (synthetic_input_mark.h), is left out of
-// those counts and of the keys down. The
-// typed keys and the Shift gestures keep to keys the user pressed on a keyboard: they leave every
-// injected key out, as the key ring's readers do (the keyboard buffer, the selection engine).
+// those counts and of the keys down, and so is a key that copies injected without the mark while that
+// keystroke awaits its answer, with no key pressed on a keyboard and no mouse button pressed since it went
+// out (left out of the counts): a key remapper or hotkey script that takes Ctrl+C swallows the marked keys
+// and sends its own, and a copy the user asks for by other means starts with a real press (a side button's
+// Copy, the on-screen keyboard's key). The typed keys and the Shift gestures keep to keys the user pressed
+// on a keyboard: they leave every injected key out, as the key ring's readers do (the keyboard buffer, the
+// selection engine).
 //
 // Counters are 64-bit, start at 0, only grow (wrapping) and are never reset; readers keep their own last
 // values and react to differences. Any thread may call the loaders. Portable: the hook threads
@@ -51,16 +55,16 @@ std::optional<LastClick> load_last_click();
 // copy.
 std::uint64_t load_menu_pick_count();
 std::uint64_t load_typed_key_count();
-// The user's presses of a key that copies, injected ones but the program's own included: Ctrl or
-// Ctrl+Shift with C, X or Insert (not with Alt: Windows reports AltGr as Ctrl and Alt, and AltGr+C
-// types), Shift+Delete, Print Screen with any modifier. No other chord counts: a modifier alone, a layout
+// The user's presses of a key that copies, injected ones but the program's own (and those forwarding it)
+// included: Ctrl or Ctrl+Shift with C, X or Insert (not with Alt: Windows reports AltGr as Ctrl and Alt,
+// and AltGr+C types), Shift+Delete, Print Screen with any modifier. No other chord counts: a modifier alone, a layout
 // switch, Alt+Tab, Ctrl+B or Win+D copy nothing.
 std::uint64_t load_copy_key_count();
 bool key_copies(std::uint32_t virtual_key, std::uint16_t modifiers);
 // The user's clicks (left, right or side-button presses, injected ones included: the program injects no
 // mouse input) and their presses of keys other than the modifiers and the lock keys (injected ones but
-// the program's own included): what they do next, once a copy's answer was read. A modifier tapped
-// alone, a Shift tap among them, is none.
+// the program's own, forwarded or not, included): what they do next, once a copy's answer was read. A
+// modifier tapped alone, a Shift tap among them, is none.
 std::uint64_t load_user_action_count();
 // The user's presses of any mouse button (left, right, middle, side; injected ones included): the copy's
 // last look takes one since the gesture for a click that may have brought another window to the front.
@@ -107,8 +111,9 @@ struct MousePressTracker {
 
 // Called by the keyboard hook for every event, injected ones included: stamps it with the tracker's
 // modifiers and appends it to the key ring; a key-down of a key other than Shift that was not injected
-// also counts as a typed key, and every key but the program's own marked ones goes to the counts of
-// copies, menu picks and actions and to the keys down (keys_down.h). Other messages are ignored.
+// also counts as a typed key, and every key but the program's own marked ones (and a copy key forwarding
+// them, see begin_own_keystroke_span) goes to the counts of copies, menu picks and actions; every key but
+// the marked ones goes to the keys down (keys_down.h). Other messages are ignored.
 void report_key_event(KeyModifierTracker& modifiers, const KeyHookInput& input) noexcept;
 // Called by the mouse hook for left presses, releases and moves and presses of the right, middle and side
 // buttons, injected ones included: a left press is the new last click (and a pick while a menu is open)
@@ -119,6 +124,13 @@ void report_key_event(KeyModifierTracker& modifiers, const KeyHookInput& input) 
 void report_mouse_event(MousePressTracker& press, const MouseHookInput& input) noexcept;
 // A left press at the point: the last click, counted. (report_mouse_event's press path.)
 void record_left_press(std::int32_t x, std::int32_t y) noexcept;
+
+// The span of the program's own Ctrl+C: begun right before SendInput, ended once the wait for the
+// application's answer is over (or at once when the keys could not be sent). Inside it, until a key is
+// pressed on a keyboard or any mouse button is pressed, a key that copies injected without the program's
+// mark is that keystroke forwarded and counts as the program's own keys do. Any thread; lock-free.
+void begin_own_keystroke_span() noexcept;
+void end_own_keystroke_span() noexcept;
 
 // The readers' lock of the Shift gesture, for the test that the hooks never wait for it.
 std::unique_lock<std::mutex> lock_shift_gesture_readers();

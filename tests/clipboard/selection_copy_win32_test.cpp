@@ -39,6 +39,7 @@
 #include "src/hotkey/input_hooks_win32.h"
 #include "src/hotkey/input_rings.h"
 #include "src/win32/owners.h"
+#include "tests/support/ctrl_c_remapper_win32.h"
 #include "tests/support/foreground_window_win32.h"
 #include "tests/support/hung_window_win32.h"
 #include "tests/support/vexilo_program_win32.h"
@@ -1049,9 +1050,13 @@ protected:
         ASSERT_TRUE(wait_for([] { return input_hook_running(InputHook::keyboard); })) << "no keyboard hook";
     }
 
+    // As the clipboard engine binds them.
     static UserInputCounts hook_counts()
     {
-        return { [] { return load_copy_key_count() + load_menu_pick_count(); }, &load_user_action_count };
+        return { .copies = [] { return load_copy_key_count() + load_menu_pick_count(); },
+                 .actions = &load_user_action_count,
+                 .keystroke_going_out = &begin_own_keystroke_span,
+                 .keystroke_wait_over = &end_own_keystroke_span };
     }
 
     static bool wait_for(const std::function<bool()>& condition)
@@ -1065,17 +1070,29 @@ protected:
     }
 };
 
-// Ctrl+C as a mouse's Copy button or the on-screen keyboard sends it: injected, unmarked, at a person's
-// speed. False when a key was not sent.
-bool inject_users_ctrl_c()
+bool send_side_button(bool up)
 {
+    INPUT input {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = up ? MOUSEEVENTF_XUP : MOUSEEVENTF_XDOWN;
+    input.mi.mouseData = XBUTTON1;
+    return SendInput(1, &input, sizeof(INPUT)) == 1;
+}
+
+// A mouse's Copy button: the side button pressed, and Ctrl+C sent for it as the mouse's software sends it,
+// injected and unmarked, at a person's speed. False when an input was not sent.
+bool press_copy_side_button()
+{
+    if (!send_side_button(false))
+        return false;
     const std::pair<WORD, bool> keys[] = { { VK_CONTROL, false }, { 'C', false }, { 'C', true }, { VK_CONTROL, true } };
     for (const auto& [key, up] : keys) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
         if (!testing::send_key(key, up))
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
     }
-    return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    return send_side_button(true);
 }
 
 // The injected key events the keyboard hook reported since this was made.
@@ -1093,12 +1110,29 @@ private:
 };
 
 // The hook tells the program's own Ctrl+C by its mark: it is nobody's copy, and the application's late
-// answer to it is put back. A Ctrl+C another program injects for the user during the wait is the user's
-// copy: the application's write after it stays.
-TEST_F(LateAnswerUnderTheHooks, OwnKeystrokeIsNobodysCopyAndAnInjectedCtrlCIsTheUsers)
+// answer to it is put back. So is the Ctrl+C that a key remapper sends in place of the marked keys it
+// swallowed while the copy waits. A Ctrl+C that another program injects for the user during the wait (a
+// mouse's Copy button, which starts with a press of the button) is the user's copy: the application's
+// write after it stays.
+TEST_F(LateAnswerUnderTheHooks, OwnKeystrokeIsNobodysCopyEvenRemappedAndAnInjectedCtrlCIsTheUsers)
 {
-    for (const bool user_copies : { false, true }) {
-        SCOPED_TRACE(user_copies ? "the user's Ctrl+C injected during the wait" : "no input of the user's");
+    enum class During { nothing, copy_button, remapper };
+    struct Case {
+        const char* name;
+        During during;
+    };
+    const Case cases[] = {
+        { "no input of the user's", During::nothing },
+        { "the mouse's Copy button pressed during the wait", During::copy_button },
+        { "a key remapper sending Ctrl+C for the program's", During::remapper },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<testing::CtrlCRemapper> remapper;
+        if (c.during == During::remapper) {
+            remapper.emplace();
+            ASSERT_TRUE(remapper->installed());
+        }
         SelectionCopier hooked_copier(hook_counts());
         fill(restored_cases()[2]);
         const auto before = clipboard_contents();
@@ -1108,11 +1142,11 @@ TEST_F(LateAnswerUnderTheHooks, OwnKeystrokeIsNobodysCopyAndAnInjectedCtrlCIsThe
         InjectedKeysSeen seen;
 
         std::thread copy_button;
-        if (user_copies) {
+        if (c.during == During::copy_button) {
             copy_button = std::thread([&, ours = InjectedKeysSeen()]() mutable {
                 // After our four keys went through the hook: a Ctrl the user holds across our Ctrl's release
                 // is let go for the application too, and its C would type.
-                EXPECT_TRUE(wait_for([&] { return ours.count() >= 4; }) && inject_users_ctrl_c());
+                EXPECT_TRUE(wait_for([&] { return ours.count() >= 4; }) && press_copy_side_button());
             });
         }
         const auto copied = hooked_copier.capture();
@@ -1120,10 +1154,15 @@ TEST_F(LateAnswerUnderTheHooks, OwnKeystrokeIsNobodysCopyAndAnInjectedCtrlCIsThe
             copy_button.join();
         ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
         EXPECT_FALSE(copied->has_value()) << "no answer within the wait";
-        const std::size_t sent_keys = user_copies ? 8 : 4;
+        if (remapper) {
+            ASSERT_TRUE(wait_for([&] { return remapper->sent() == 4; }))
+                << "the remapper sent " << remapper->sent() << " of the four keys again";
+        }
+        // The remapper's hook may come before ours or after it: ours sees its four keys, and perhaps ours too.
+        const std::size_t sent_keys = c.during == During::copy_button ? 8 : 4;
         ASSERT_TRUE(wait_for([&] { return seen.count() >= sent_keys; }))
             << "the hook saw " << seen.count() << " of " << sent_keys << " injected keys";
-        if (user_copies)
+        if (c.during == During::copy_button)
             EXPECT_NE(load_copy_key_count(), copies) << "the user's Ctrl+C was not counted as their copy";
         else
             EXPECT_EQ(load_copy_key_count(), copies) << "the program's own Ctrl+C was counted as the user's";
@@ -1133,7 +1172,7 @@ TEST_F(LateAnswerUnderTheHooks, OwnKeystrokeIsNobodysCopyAndAnInjectedCtrlCIsThe
         ASSERT_EQ(WaitForSingleObject(written.get(), 10000), WAIT_OBJECT_0);
         hooked_copier.follow_up();
 
-        if (user_copies) {
+        if (c.during == During::copy_button) {
             EXPECT_FALSE(hooked_copier.watching());
             expect_clipboard_text("copied late");
         } else {

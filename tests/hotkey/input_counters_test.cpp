@@ -182,8 +182,16 @@ struct Counted {
 // button, the on-screen keyboard), or this program, injecting them with its mark.
 enum class KeySource { keyboard, injected_for_the_user, own_keystroke };
 
-// Reports the inputs and says what they added to the counts.
-Counted count_inputs(const Inputs& inputs, KeySource source = KeySource::keyboard)
+// A part of an input sequence: inputs from one source, or the program's keystroke going out, or the end of
+// its wait for the answer.
+struct Step {
+    enum Kind { input_events, keystroke_out, wait_over } kind = input_events;
+    Inputs inputs {};
+    KeySource source = KeySource::keyboard;
+};
+
+// Reports the steps and says what they added to the counts. No keystroke's span is left open.
+Counted count_steps(const std::vector<Step>& steps)
 {
     const GestureInstant t = long_ago();
     KeyModifierTracker modifiers;
@@ -196,31 +204,44 @@ Counted count_inputs(const Inputs& inputs, KeySource source = KeySource::keyboar
     close_menus(t);
     const std::uint64_t copies = load_copy_key_count() + load_menu_pick_count();
     const std::uint64_t actions = load_user_action_count();
-    const std::uint32_t flags = source == KeySource::keyboard ? 0 : 0x10;
-    const std::uint64_t extra_info = source == KeySource::own_keystroke ? synthetic_input_mark : 0;
     int i = 0;
-    for (const Input& input : inputs) {
-        const GestureInstant at = t + 60ms * ++i;
-        switch (input.kind) {
-        case Input::down:
-        case Input::up:
-            report_key_event(modifiers,
-                             KeyHookInput { input.kind == Input::down ? wm_keydown : wm_keyup, input.key,
-                                            input.scan_code, flags, at, extra_info });
-            break;
-        default: {
-            if (source == KeySource::own_keystroke)
-                break; // the program injects no mouse input
-            constexpr std::uint32_t messages[] = { 0x201, 0x202, 0x204, 0x207, 0x20B };
-            report_mouse_event(press, MouseHookInput { messages[input.kind - Input::left_press], 300, 200, at });
-            break;
-        }
+    for (const Step& step : steps) {
+        if (step.kind == Step::keystroke_out)
+            begin_own_keystroke_span();
+        if (step.kind == Step::wait_over)
+            end_own_keystroke_span();
+        const std::uint32_t flags = step.source == KeySource::keyboard ? 0 : 0x10;
+        const std::uint64_t extra_info = step.source == KeySource::own_keystroke ? synthetic_input_mark : 0;
+        for (const Input& input : step.inputs) {
+            const GestureInstant at = t + 60ms * ++i;
+            switch (input.kind) {
+            case Input::down:
+            case Input::up:
+                report_key_event(modifiers,
+                                 KeyHookInput { input.kind == Input::down ? wm_keydown : wm_keyup, input.key,
+                                                input.scan_code, flags, at, extra_info });
+                break;
+            default: {
+                if (step.source == KeySource::own_keystroke)
+                    break; // the program injects no mouse input
+                constexpr std::uint32_t messages[] = { 0x201, 0x202, 0x204, 0x207, 0x20B };
+                report_mouse_event(press, MouseHookInput { messages[input.kind - Input::left_press], 300, 200, at });
+                break;
+            }
+            }
         }
     }
+    end_own_keystroke_span();
     const Counted counted { load_copy_key_count() + load_menu_pick_count() - copies,
                             load_user_action_count() - actions };
     close_menus(t + 60ms * i);
     return counted;
+}
+
+// Reports the inputs, all from one source, and says what they added to the counts.
+Counted count_inputs(const Inputs& inputs, KeySource source = KeySource::keyboard)
+{
+    return count_steps({ Step { Step::input_events, inputs, source } });
 }
 
 // Only a key that copies, or a pick from a menu, is the user's own copy: a modifier alone, a layout
@@ -323,6 +344,70 @@ TEST(InputCounters, OnlyKeysThatCopyAndMenuPicksAreTheUsersOwnCopy)
         EXPECT_EQ(count_inputs(c.inputs, KeySource::injected_for_the_user), c.counted) << "injected for the user";
         // The program's own marked Ctrl+C is no one's copy and no one's action.
         EXPECT_EQ(count_inputs(c.inputs, KeySource::own_keystroke), Counted {}) << "the program's own keys";
+    }
+}
+
+// A key remapper or hotkey script that takes Ctrl+C swallows the program's marked keys and sends its own,
+// unmarked: a key that copies injected while the program's keystroke awaits its answer, with no key
+// pressed on a keyboard and no mouse press since it went out, is that keystroke, no copy or action of
+// the user's. Before the keystroke, after its wait, or after a real press (a side button's or the
+// on-screen keyboard's copy starts with one), an injected key that copies is the user's as always.
+TEST(InputCounters, CopyKeyInjectedWhileTheProgramsKeystrokeAwaitsItsAnswerIsTheProgramsForwarded)
+{
+    const Step out { Step::keystroke_out };
+    const Step over { Step::wait_over };
+    const auto own = [](Inputs inputs) {
+        return Step { Step::input_events, std::move(inputs), KeySource::own_keystroke };
+    };
+    const auto injected = [](Inputs inputs) {
+        return Step { Step::input_events, std::move(inputs), KeySource::injected_for_the_user };
+    };
+    const auto keyboard = [](Inputs inputs) {
+        return Step { Step::input_events, std::move(inputs), KeySource::keyboard };
+    };
+    const Inputs ctrl_c = chord({ vk_left_ctrl }, 'C');
+    const Inputs side_press { { Input::side_press } };
+    const Inputs middle_press { { Input::middle_press } };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        Counted counted;
+    };
+    const Case cases[] = {
+        { "the program's marked Ctrl+C", { out, own(ctrl_c), over }, {} },
+        { "all four keys swallowed and sent again unmarked", { out, injected(ctrl_c), over }, {} },
+        { "the marked Ctrl let through, the C sent again unmarked",
+          { out, own({ { Input::down, vk_left_ctrl } }), injected(tap('C')), own({ { Input::up, vk_left_ctrl } }),
+            over },
+          {} },
+        { "sent again as Ctrl+Insert", { out, injected(chord({ vk_left_ctrl }, vk_insert)), over }, {} },
+        { "sent again twice", { out, own(ctrl_c), injected(ctrl_c), injected(ctrl_c), over }, {} },
+        { "real input in an earlier span only",
+          { out, keyboard(tap(vk_left_shift)), over, out, injected(ctrl_c), over },
+          {} },
+        // An injected key that copies nothing is no forwarded copy: the user's action as always.
+        { "an injected Ctrl+B", { out, injected(chord({ vk_left_ctrl }, 'B')), over }, { 0, 1 } },
+        { "an injected letter, then Ctrl+C", { out, injected(tap('A')), injected(ctrl_c), over }, { 0, 1 } },
+        // Outside the span: the user's.
+        { "an injected Ctrl+C before the keystroke", { injected(ctrl_c), out, over }, { 1, 1 } },
+        { "an injected Ctrl+C after the wait", { out, over, injected(ctrl_c) }, { 1, 1 } },
+        // After a real press inside the span: the user's.
+        { "after a Shift tap on the keyboard",
+          { out, keyboard(tap(vk_left_shift)), injected(ctrl_c), over },
+          { 1, 1 } },
+        { "after a letter typed", { out, keyboard(tap('A')), injected(ctrl_c), over }, { 1, 2 } },
+        { "after a Ctrl pressed on the keyboard",
+          { out, keyboard({ { Input::down, vk_left_ctrl } }), injected(tap('C')),
+            keyboard({ { Input::up, vk_left_ctrl } }), over },
+          { 1, 1 } },
+        { "after a click", { out, keyboard(click), injected(ctrl_c), over }, { 1, 2 } },
+        { "after a side button's press", { out, keyboard(side_press), injected(ctrl_c), over }, { 1, 2 } },
+        { "after a middle press", { out, keyboard(middle_press), injected(ctrl_c), over }, { 1, 1 } },
+        { "after a right press", { out, keyboard(right_press), injected(ctrl_c), over }, { 1, 2 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(count_steps(c.steps), c.counted);
     }
 }
 

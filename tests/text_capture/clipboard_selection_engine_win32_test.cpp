@@ -31,6 +31,7 @@
 #include "src/hotkey/input_hooks_win32.h"
 #include "src/hotkey/input_rings.h"
 #include "src/win32/window_queries.h"
+#include "tests/support/ctrl_c_remapper_win32.h"
 #include "tests/support/foreground_window_win32.h"
 #include "tests/win32/test_window.h"
 #include "tests/win32/x_input.h"
@@ -550,6 +551,20 @@ TEST_F(SlowCopyWithHooks, TheApplicationsCopyButtonClickedAfterTheAnswerKeepsIts
     const Result<CopiedText> text = read_clipboard_text();
     ASSERT_TRUE(text.has_value()) << text.error().to_string();
     EXPECT_EQ(*text, CopiedText("copied by the button")) << "the user's copy was undone";
+}
+
+// A key remapper that takes Ctrl+C swallows the copy's marked keys and sends its own: the busy edit
+// answers those, the word is read and the user's clipboard comes back, as without the remapper.
+TEST_F(SlowCopyWithHooks, CopyKeysARemapperSendsForTheCopysOwnAreNoCopyOfTheUsers)
+{
+    const testing::CtrlCRemapper remapper;
+    ASSERT_TRUE(remapper.installed());
+    const auto before = clipboard_blocks();
+    copy_the_word_while([] { std::this_thread::sleep_for(300ms); });
+    EXPECT_EQ(remapper.sent(), 4) << "the remapper did not send the four keys again";
+    ASSERT_TRUE(captured.has_value()) << engine->status_text();
+    EXPECT_EQ(captured->text, "beta");
+    EXPECT_TRUE(clipboard_blocks() == before) << "the user's clipboard was not put back as it was";
 }
 
 class SlowCopyWithScrollBar : public SlowCopyWithHooks {

@@ -4,7 +4,7 @@
 // Every call raises SYNTHETIC_COPY_COUNT first, whether or not the keys can be sent. The keys go to
 // whichever window has the keyboard focus of the foreground thread. Each carries synthetic_input_mark in
 // dwExtraInfo: the keyboard hook tells the program's own keys by it, and takes every other injected key
-// for the user's (input_counters.h). Any thread.
+// for the user's but a copy key that a remapper sends in their place (input_counters.h). Any thread.
 
 #include <windows.h>
 
