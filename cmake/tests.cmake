@@ -48,7 +48,9 @@ endforeach()
 if(VEXILO_NATIVE)
   add_test(NAME layering COMMAND ${PROJECT_SOURCE_DIR}/tools/check-layering ${PROJECT_SOURCE_DIR})
   add_test(NAME tools_wine_run_test COMMAND ${PROJECT_SOURCE_DIR}/tests/tools/wine_run_test.sh)
-  set_tests_properties(tools_wine_run_test PROPERTIES TIMEOUT 120)
+  # About 25 runs of the runner and its stops, each some bash processes and Xvfb connections: 106 s on a
+  # fully loaded machine here.
+  set_tests_properties(tools_wine_run_test PROPERTIES TIMEOUT 240)
 endif()
 
 # Benchmarks are built only by the `benchmarks` target and never run by the test command; tools/bench
