@@ -161,6 +161,8 @@ TEST_F(ClipboardEngineWithHooks, TheUsersOwnCopyOfTheWordKeepsIt)
 // A key whose release never came stays down in the system's key state (the Korean Hanja key sends none;
 // a remote-desktop window that lost the focus swallows one): pressed before the gesture, it holds no copy
 // back. Another program injects it, unmarked, as a key of the user's; it is released whatever the test does.
+// Wine sets its key state from the X server's keymap, where the injected key is up, when the X focus comes
+// to one of its windows: the key goes down once the edit has the X focus.
 class StuckKeyWithHooks : public ClipboardEngineWithHooks {
 protected:
     void TearDown() override
@@ -173,6 +175,8 @@ protected:
 
 TEST_F(StuckKeyWithHooks, AKeyDownSinceBeforeTheGestureHoldsNoCopyBack)
 {
+    ASSERT_TRUE(xdotool("sleep 0.05"));
+    testing::pump_messages(200ms);
     ASSERT_TRUE(testing::send_key(VK_F13, false));
     ASSERT_TRUE(testing::pump_until([] { return key_down(VK_F13); })) << "F13 never went down";
     const std::uint64_t keystrokes = load_synthetic_copy_count();

@@ -38,14 +38,17 @@ constexpr int focus_rounds = 3;
 
 // Shell functions that describe the display: each X query gets 2 s, so that a display held by a server
 // grab is told instead of waited on. `grabs` tries a keyboard and a pointer grab on the root window
-// and lets go at once: AlreadyGrabbed means another client holds one (a menu, a drag).
+// and lets go at once: AlreadyGrabbed means another client holds one (a menu, a drag). Its 2 s are its
+// X calls' own (an alarm once libX11 is loaded): on a loaded machine python's start alone can take longer,
+// and that is no answer of the display's.
 inline const char* describe_functions()
 {
     return R"SH(ask() { timeout -k 1 2 "$@" 2>/dev/null; }
 map_state() { ask xwininfo -id "$1" | sed -n 's/^ *Map State: //p'; }
 grabs() {
-  ask python3 - <<'PROBE' || echo "grabs: unknown, python3 with libX11 gave no answer"
+  timeout -k 1 30 python3 - 2>/dev/null <<'PROBE' || echo "grabs: unknown, python3 with libX11 gave no answer"
 import ctypes
+import signal
 x = ctypes.CDLL("libX11.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
 x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
@@ -57,6 +60,7 @@ x.XUngrabKeyboard.argtypes = x.XUngrabPointer.argtypes = [ctypes.c_void_p, ctype
 x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 names = {0: "free", 1: "held by another client (AlreadyGrabbed)", 2: "GrabInvalidTime", 3: "GrabNotViewable",
          4: "frozen by another client (GrabFrozen)"}
+signal.alarm(2)  # its default action ends the probe, in the middle of an X call too
 display = x.XOpenDisplay(None)
 root = x.XDefaultRootWindow(display)
 keyboard = x.XGrabKeyboard(display, root, 0, 1, 1, 0)
